@@ -1,0 +1,32 @@
+# tw_folder_library(<target> [DEPS ...]): the core library of a folder, built
+# from the folder's own .cpp files; it never links Qt Widgets.
+function(tw_folder_library target)
+  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT srcs)
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${L_DEPS})
+    return()
+  endif()
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${L_DEPS})
+  tw_target_warnings(${target})
+endfunction()
+
+# tw_forms_library(<target> [DEPS ...]): the windows of a folder (its forms/).
+function(tw_forms_library target)
+  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT srcs)
+    # A folder whose windows are still to come.
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE Qt6::Widgets ${L_DEPS})
+    return()
+  endif()
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC Qt6::Widgets ${L_DEPS})
+  tw_target_warnings(${target})
+endfunction()

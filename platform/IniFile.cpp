@@ -1,0 +1,423 @@
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStringDecoder>
+#include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/SafeSave.h"
+
+namespace {
+
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
+enum class TEncoding { Utf8, Latin1 };
+
+// The file as it stands on disk, split into lines without their endings.
+struct TIniText {
+  bool exists = false;
+  bool readable = true;
+  QByteArray raw;
+  QStringList lines;
+  QByteArray eol = "\r\n";
+  TEncoding encoding = TEncoding::Utf8;
+  bool bom = false;
+};
+
+enum class TLineKind { Other, Section, Key };
+
+struct TLine {
+  TLineKind kind = TLineKind::Other;
+  QString name;              // section or key name
+  qsizetype valueStart = 0;  // where the value begins on a key line
+  QString value;
+};
+
+bool IsBlank(QChar c) {
+  return c == u' ' || c == u'\t';
+}
+
+QString TrimBlanks(QStringView s) {
+  qsizetype b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return s.mid(b, e - b).toString();
+}
+
+bool SameName(const QString& a, const QString& b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+TLine ParseLine(const QString& line) {
+  TLine result;
+  const QString trimmed = TrimBlanks(line);
+  if (trimmed.isEmpty() || trimmed.startsWith(u';')) return result;
+  if (trimmed.startsWith(u'[')) {
+    const qsizetype close = trimmed.indexOf(u']');
+    if (close > 0) {
+      result.kind = TLineKind::Section;
+      result.name = TrimBlanks(QStringView(trimmed).mid(1, close - 1));
+    }
+    return result;
+  }
+  const qsizetype eq = line.indexOf(u'=');
+  if (eq < 0) return result;
+  result.name = TrimBlanks(QStringView(line).left(eq));
+  if (result.name.isEmpty()) return result;
+  result.kind = TLineKind::Key;
+  qsizetype start = eq + 1;
+  while (start < line.size() && IsBlank(line[start])) ++start;
+  result.valueStart = start;
+  result.value = TrimBlanks(QStringView(line).mid(start));
+  return result;
+}
+
+std::vector<TLine> ParseLines(const TIniText& text) {
+  std::vector<TLine> parsed;
+  parsed.reserve(text.lines.size());
+  for (const QString& line : text.lines) parsed.push_back(ParseLine(line));
+  return parsed;
+}
+
+// One occurrence of a section: its header line and the lines up to the next header.
+struct TPart {
+  qsizetype header;
+  qsizetype end;
+};
+
+std::vector<TPart> SectionParts(const std::vector<TLine>& parsed, const QString& section) {
+  std::vector<TPart> parts;
+  const auto count = static_cast<qsizetype>(parsed.size());
+  for (qsizetype i = 0; i < count; ++i) {
+    if (parsed[i].kind != TLineKind::Section || !SameName(parsed[i].name, section)) continue;
+    qsizetype end = i + 1;
+    while (end < count && parsed[end].kind != TLineKind::Section) ++end;
+    parts.push_back({i, end});
+  }
+  return parts;
+}
+
+std::optional<qsizetype> FindKey(const std::vector<TLine>& parsed, const std::vector<TPart>& parts,
+                                 const QString& key) {
+  for (const TPart& part : parts)
+    for (qsizetype i = part.header + 1; i < part.end; ++i)
+      if (parsed[i].kind == TLineKind::Key && SameName(parsed[i].name, key)) return i;
+  return std::nullopt;
+}
+
+TIniText Load(const QString& fileName) {
+  TIniText text;
+  const QFileInfo info(fileName);
+  if (!info.exists()) return text;
+  text.exists = true;
+  QFile file(fileName);
+  if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    text.readable = false;
+    return text;
+  }
+  text.raw = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    text.readable = false;
+    text.raw.clear();
+    return text;
+  }
+
+  QByteArrayView bytes(text.raw);
+  if (bytes.startsWith(kUtf8Bom)) {
+    text.bom = true;
+    bytes = bytes.sliced(kUtf8Bom.size());
+  }
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  QString content = utf8.decode(bytes);
+  if (utf8.hasError()) {
+    text.encoding = TEncoding::Latin1;
+    content = QString::fromLatin1(bytes);
+  }
+
+  const qsizetype firstNewline = content.indexOf(u'\n');
+  if (firstNewline >= 0) text.eol = (firstNewline > 0 && content[firstNewline - 1] == u'\r') ? "\r\n" : "\n";
+  text.lines = content.split(u'\n');
+  if (!text.lines.isEmpty() && text.lines.last().isEmpty()) text.lines.removeLast();
+  for (QString& line : text.lines)
+    if (line.endsWith(u'\r')) line.chop(1);
+  return text;
+}
+
+QByteArray Encode(const TIniText& text) {
+  QString content;
+  for (const QString& line : text.lines) {
+    content += line;
+    content += QLatin1StringView(text.eol);
+  }
+  bool latin1 = text.encoding == TEncoding::Latin1;
+  // A character Latin-1 cannot hold turns the file into UTF-8 rather than
+  // storing a wrong one.
+  if (latin1)
+    for (QChar c : content)
+      if (c.unicode() > 0xFF) {
+        latin1 = false;
+        break;
+      }
+  QByteArray bytes = text.bom ? kUtf8Bom : QByteArray();
+  bytes += latin1 ? content.toLatin1() : content.toUtf8();
+  return bytes;
+}
+
+QString Quoted(const QString& s) {
+  return QStringLiteral("\"%1\"").arg(s);
+}
+
+bool HasLineBreak(const QString& s) {
+  return s.contains(u'\r') || s.contains(u'\n') || s.contains(QChar(u'\0'));
+}
+
+void CheckSection(const QString& fileName, const QString& section) {
+  if (section.isEmpty() || section != TrimBlanks(section) || section.contains(u']') || HasLineBreak(section))
+    throw EIniFileError(QStringLiteral("%1 is not a valid section name for the settings file %2")
+                            .arg(Quoted(section), Quoted(QDir::toNativeSeparators(fileName))));
+}
+
+void CheckKey(const QString& fileName, const QString& key) {
+  if (key.isEmpty() || key != TrimBlanks(key) || key.contains(u'=') || key.startsWith(u';') || key.startsWith(u'[') ||
+      HasLineBreak(key))
+    throw EIniFileError(QStringLiteral("%1 is not a valid key name for the settings file %2")
+                            .arg(Quoted(key), Quoted(QDir::toNativeSeparators(fileName))));
+}
+
+void CheckValue(const QString& fileName, const QString& key, const QString& value) {
+  if (HasLineBreak(value))
+    throw EIniFileError(
+        QStringLiteral("The value of %1 holds a line break and cannot be stored in the settings file %2")
+            .arg(Quoted(key), Quoted(QDir::toNativeSeparators(fileName))));
+}
+
+// Reads the file afresh, lets change() edit its lines and writes the result
+// at once when anything changed.
+template <typename Change>
+void Rewrite(const QString& fileName, Change change) {
+  TIniText text = Load(fileName);
+  if (!text.readable)
+    throw EIniFileError(QStringLiteral("The settings file %1 cannot be read, so it is not rewritten")
+                            .arg(Quoted(QDir::toNativeSeparators(fileName))));
+  if (!change(text)) return;
+  const QByteArray bytes = Encode(text);
+  if (text.exists && bytes == text.raw) return;
+  SafeSave(fileName, bytes);
+}
+
+void AppendSectionHeader(TIniText& text, const QString& section) {
+  // A blank line keeps sections apart for whoever reads the file by eye.
+  if (!text.lines.isEmpty() && !TrimBlanks(text.lines.last()).isEmpty()) text.lines.append(QString());
+  text.lines.append(QStringLiteral("[%1]").arg(section));
+}
+
+std::optional<QString> Lookup(const QString& fileName, const QString& section, const QString& key) {
+  const TIniText text = Load(fileName);
+  const std::vector<TLine> parsed = ParseLines(text);
+  const auto at = FindKey(parsed, SectionParts(parsed, section), key);
+  if (!at) return std::nullopt;
+  return parsed[*at].value;
+}
+
+std::optional<int> ParseInteger(const QString& s) {
+  QStringView digits(s);
+  bool negative = false;
+  if (digits.startsWith(u'-') || digits.startsWith(u'+')) {
+    negative = digits.startsWith(u'-');
+    digits = digits.mid(1);
+  }
+  int base = 10;
+  if (digits.startsWith(u'$')) {
+    base = 16;
+    digits = digits.mid(1);
+  } else if (digits.startsWith(QLatin1StringView("0x"), Qt::CaseInsensitive)) {
+    base = 16;
+    digits = digits.mid(2);
+  }
+  if (digits.isEmpty()) return std::nullopt;
+  for (QChar c : digits) {
+    const bool digit = c >= u'0' && c <= u'9';
+    const bool hexLetter = (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    if (!digit && !(base == 16 && hexLetter)) return std::nullopt;
+  }
+  bool ok = false;
+  const qulonglong magnitude = digits.toULongLong(&ok, base);
+  if (!ok) return std::nullopt;
+  if (base == 16) {
+    // Hexadecimal is a bit pattern: $FFFFFFFF is -1, as the Windows-era readers took it.
+    if (magnitude > 0xFFFFFFFFull) return std::nullopt;
+    const auto bits = static_cast<qint32>(static_cast<quint32>(magnitude));
+    return negative ? static_cast<int>(-static_cast<qint64>(bits)) : bits;
+  }
+  const qint64 value = negative ? -static_cast<qint64>(magnitude) : static_cast<qint64>(magnitude);
+  if (magnitude > 0x80000000ull || value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+std::optional<double> ParseFloat(QString s) {
+  if (s.isEmpty()) return std::nullopt;
+  bool ok = false;
+  double value = QLocale::c().toDouble(s, &ok);
+  if (!ok && s.count(u',') == 1 && !s.contains(u'.')) value = QLocale::c().toDouble(s.replace(u',', u'.'), &ok);
+  if (!ok || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+TIniFile::TIniFile(QString fileName) : m_fileName(std::move(fileName)) {}
+
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const {
+  return Lookup(m_fileName, section, key).value_or(defaultValue);
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const {
+  const auto text = Lookup(m_fileName, section, key);
+  if (!text) return defaultValue;
+  return ParseInteger(*text).value_or(defaultValue);
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const {
+  const auto text = Lookup(m_fileName, section, key);
+  if (!text) return defaultValue;
+  if (SameName(*text, QStringLiteral("true"))) return true;
+  if (SameName(*text, QStringLiteral("false"))) return false;
+  const auto number = ParseInteger(*text);
+  return number ? *number != 0 : defaultValue;
+}
+
+double TIniFile::ReadFloat(const QString& section, const QString& key, double defaultValue) const {
+  const auto text = Lookup(m_fileName, section, key);
+  if (!text) return defaultValue;
+  return ParseFloat(*text).value_or(defaultValue);
+}
+
+double TIniFile::ReadDateTime(const QString& section, const QString& key, double defaultValue) const {
+  return ReadFloat(section, key, defaultValue);
+}
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+  CheckSection(m_fileName, section);
+  CheckKey(m_fileName, key);
+  CheckValue(m_fileName, key, value);
+  Rewrite(m_fileName, [&](TIniText& text) {
+    const std::vector<TLine> parsed = ParseLines(text);
+    const std::vector<TPart> parts = SectionParts(parsed, section);
+    if (parts.empty()) {
+      AppendSectionHeader(text, section);
+      text.lines.append(key + u'=' + value);
+      return true;
+    }
+    if (const auto at = FindKey(parsed, parts, key)) {
+      // Only the value changes; the key keeps its spelling and spacing.
+      QString& line = text.lines[*at];
+      line = line.left(parsed[*at].valueStart) + value;
+      return true;
+    }
+    qsizetype insertAt = parts.front().header + 1;
+    for (qsizetype i = parts.front().header + 1; i < parts.front().end; ++i)
+      if (parsed[i].kind == TLineKind::Key) insertAt = i + 1;
+    text.lines.insert(insertAt, key + u'=' + value);
+    return true;
+  });
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
+  WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString& section, const QString& key, bool value) {
+  WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TIniFile::WriteFloat(const QString& section, const QString& key, double value) {
+  if (!std::isfinite(value))
+    throw EIniFileError(QStringLiteral("%1 is not a number that can be stored in the settings file %2")
+                            .arg(QString::number(value), Quoted(QDir::toNativeSeparators(m_fileName))));
+  WriteString(section, key, QString::number(value, 'g', QLocale::FloatingPointShortest));
+}
+
+void TIniFile::WriteDateTime(const QString& section, const QString& key, double value) {
+  WriteFloat(section, key, value);
+}
+
+QStringList TIniFile::ReadSection(const QString& section) const {
+  const TIniText text = Load(m_fileName);
+  const std::vector<TLine> parsed = ParseLines(text);
+  QStringList keys;
+  for (const TPart& part : SectionParts(parsed, section))
+    for (qsizetype i = part.header + 1; i < part.end; ++i)
+      if (parsed[i].kind == TLineKind::Key && !keys.contains(parsed[i].name, Qt::CaseInsensitive))
+        keys.append(parsed[i].name);
+  return keys;
+}
+
+QStringList TIniFile::ReadSectionValues(const QString& section) const {
+  const TIniText text = Load(m_fileName);
+  const std::vector<TLine> parsed = ParseLines(text);
+  QStringList keys;
+  QStringList lines;
+  for (const TPart& part : SectionParts(parsed, section))
+    for (qsizetype i = part.header + 1; i < part.end; ++i)
+      if (parsed[i].kind == TLineKind::Key && !keys.contains(parsed[i].name, Qt::CaseInsensitive)) {
+        keys.append(parsed[i].name);
+        lines.append(parsed[i].name + u'=' + parsed[i].value);
+      }
+  return lines;
+}
+
+QStringList TIniFile::ReadSections() const {
+  const TIniText text = Load(m_fileName);
+  QStringList sections;
+  for (const TLine& line : ParseLines(text))
+    if (line.kind == TLineKind::Section && !sections.contains(line.name, Qt::CaseInsensitive))
+      sections.append(line.name);
+  return sections;
+}
+
+bool TIniFile::SectionExists(const QString& section) const {
+  const TIniText text = Load(m_fileName);
+  return !SectionParts(ParseLines(text), section).empty();
+}
+
+bool TIniFile::ValueExists(const QString& section, const QString& key) const {
+  return Lookup(m_fileName, section, key).has_value();
+}
+
+void TIniFile::CreateSection(const QString& section) {
+  CheckSection(m_fileName, section);
+  Rewrite(m_fileName, [&](TIniText& text) {
+    if (!SectionParts(ParseLines(text), section).empty()) return false;
+    AppendSectionHeader(text, section);
+    return true;
+  });
+}
+
+void TIniFile::DeleteKey(const QString& section, const QString& key) {
+  Rewrite(m_fileName, [&](TIniText& text) {
+    const std::vector<TLine> parsed = ParseLines(text);
+    bool changed = false;
+    const std::vector<TPart> parts = SectionParts(parsed, section);
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part)
+      for (qsizetype i = part->end - 1; i > part->header; --i)
+        if (parsed[i].kind == TLineKind::Key && SameName(parsed[i].name, key)) {
+          text.lines.removeAt(i);
+          changed = true;
+        }
+    return changed;
+  });
+}
+
+void TIniFile::EraseSection(const QString& section) {
+  Rewrite(m_fileName, [&](TIniText& text) {
+    const std::vector<TPart> parts = SectionParts(ParseLines(text), section);
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part)
+      text.lines.remove(part->header, part->end - part->header);
+    return !parts.empty();
+  });
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/Exception.h"
+
+// Raised for a write that would break the file's layout (a key holding '=',
+// a value holding a line break...) and for a write to a file that exists but
+// cannot be read, which would otherwise be replaced and lost.
+TW_EXCEPTION_CLASS(EIniFileError, Exception)
+
+// A settings file of sections and key=value lines, read and written the way
+// the suite's Windows-era files were: a plain text editor shows exactly what
+// is stored.
+//
+// - Sections and keys are matched without regard to letter case. A section
+//   that appears more than once is treated as one: reads look through its
+//   parts in order, writes change the first occurrence of a key.
+// - Spaces and tabs around a key and around a value are not part of them
+//   (as on Windows); everything between is kept verbatim: backslashes, commas,
+//   semicolons, quotes. A value therefore cannot begin or end with a space.
+// - A line beginning with ';' is a comment. Comments, blank lines and lines
+//   that are not key=value are never returned and are kept on every rewrite.
+// - CRLF and LF files read alike; a rewrite keeps the file's own line ending;
+//   a new file gets CRLF. Text is UTF-8 when the bytes are valid UTF-8, else
+//   Latin-1 (Windows-era files), and a rewrite keeps that encoding.
+// - Nothing is held open: every read takes the file as it is on disk now, and
+//   every write rewrites it at once through SafeSave, creating the file and
+//   its folder on the first write. A missing or unreadable file reads as empty,
+//   so every read returns its default.
+class TIniFile {
+public:
+  explicit TIniFile(QString fileName);
+
+  const QString& FileName() const { return m_fileName; }
+
+  QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
+  // Decimal, optionally signed, or hexadecimal written "$1F" or "0x1F"; any
+  // other text, and a number beyond 32 bits, gives the default.
+  int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
+  // "true"/"false" in any case, or a number (0 is false, any other true);
+  // any other text gives the default.
+  bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
+  // A decimal number with '.' (or ',' when the file came from a machine that
+  // wrote one); any other text gives the default.
+  double ReadFloat(const QString& section, const QString& key, double defaultValue) const;
+  // A date-time stored as its floating-point number of days since 1899-12-30.
+  double ReadDateTime(const QString& section, const QString& key, double defaultValue) const;
+
+  void WriteString(const QString& section, const QString& key, const QString& value);
+  void WriteInteger(const QString& section, const QString& key, int value);
+  // Written as "1" or "0".
+  void WriteBool(const QString& section, const QString& key, bool value);
+  // Written with '.' and as many digits as give the same number back.
+  void WriteFloat(const QString& section, const QString& key, double value);
+  void WriteDateTime(const QString& section, const QString& key, double value);
+
+  // Key names of the section, in file order, each once, spelled as in the file.
+  QStringList ReadSection(const QString& section) const;
+  // "key=value" for every key of the section, in file order.
+  QStringList ReadSectionValues(const QString& section) const;
+  // Section names, in file order, each once, spelled as in the file.
+  QStringList ReadSections() const;
+  bool SectionExists(const QString& section) const;
+  bool ValueExists(const QString& section, const QString& key) const;
+
+  // Writes an empty section header when the file lacks the section (the file
+  // is created when missing); does nothing otherwise.
+  void CreateSection(const QString& section);
+  // Removes every line of the key in the section; the file is not rewritten
+  // when there is none.
+  void DeleteKey(const QString& section, const QString& key);
+  // Removes the section with all its lines, up to the next section header.
+  void EraseSection(const QString& section);
+
+private:
+  QString m_fileName;
+};

@@ -1,0 +1,112 @@
+#include "platform/forms/GuiMessages.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <utility>
+
+namespace {
+
+QWidget* Parent() {
+  return QApplication::activeWindow();
+}
+
+QMessageBox::Icon IconOf(TMsgKind kind) {
+  switch (kind) {
+    case TMsgKind::Information:
+      return QMessageBox::Information;
+    case TMsgKind::Warning:
+      return QMessageBox::Warning;
+    case TMsgKind::Error:
+      return QMessageBox::Critical;
+    case TMsgKind::Confirmation:
+      return QMessageBox::Question;
+    case TMsgKind::Plain:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+const std::pair<TMsgButton, QMessageBox::StandardButton> kButtons[] = {
+    {TMsgButton::Yes, QMessageBox::Yes},
+    {TMsgButton::No, QMessageBox::No},
+    {TMsgButton::Ok, QMessageBox::Ok},
+    {TMsgButton::Cancel, QMessageBox::Cancel},
+    {TMsgButton::YesToAll, QMessageBox::YesToAll},
+    {TMsgButton::Abort, QMessageBox::Abort},
+    {TMsgButton::Retry, QMessageBox::Retry},
+    {TMsgButton::Ignore, QMessageBox::Ignore},
+};
+
+QString CaptionOr(const QString& caption, TMsgKind kind) {
+  return caption.isEmpty() ? GuiMessages::DefaultCaption(kind) : caption;
+}
+
+}  // namespace
+
+QString GuiMessages::DefaultCaption(TMsgKind kind) {
+  switch (kind) {
+    case TMsgKind::Information:
+      return QStringLiteral("Information");
+    case TMsgKind::Warning:
+      return QStringLiteral("Warning");
+    case TMsgKind::Error:
+      return QStringLiteral("Error");
+    case TMsgKind::Confirmation:
+      return QStringLiteral("Confirm");
+    case TMsgKind::Plain:
+      break;
+  }
+  return QCoreApplication::applicationName();
+}
+
+void GuiMessages::Show(TMsgKind kind, const QString& text, const QString& caption) {
+  Ask(kind, text, TMsgButton::Ok, caption);
+}
+
+TMsgButton GuiMessages::Ask(TMsgKind kind, const QString& text, TMsgButtons buttons, const QString& caption) {
+  if (!buttons) buttons = TMsgButton::Ok;
+  QMessageBox box(IconOf(kind), CaptionOr(caption, kind), text, QMessageBox::NoButton, Parent());
+  // Fixed texts are shown as written, never taken for markup.
+  box.setTextFormat(Qt::PlainText);
+  QMessageBox::StandardButtons standard;
+  for (const auto& [ours, theirs] : kButtons)
+    if (buttons.testFlag(ours)) standard |= theirs;
+  box.setStandardButtons(standard);
+  const TMsgButton cancel = CancelAnswer(buttons);
+  for (const auto& [ours, theirs] : kButtons)
+    if (ours == cancel) box.setEscapeButton(theirs);
+  for (const auto& [ours, theirs] : kButtons)
+    if (buttons.testFlag(ours)) {
+      box.setDefaultButton(theirs);
+      break;
+    }
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  for (const auto& [ours, theirs] : kButtons)
+    if (clicked && clicked == box.button(theirs)) return ours;
+  return cancel;
+}
+
+int GuiMessages::Choose(const QString& caption, const QString& prompt, const QStringList& items, int current) {
+  if (items.isEmpty()) return -1;
+  QInputDialog dialog(Parent());
+  dialog.setWindowTitle(caption);
+  dialog.setLabelText(prompt);
+  dialog.setComboBoxItems(items);
+  dialog.setComboBoxEditable(false);
+  auto* combo = dialog.findChild<QComboBox*>();
+  // The index, not the text: two items may read alike.
+  if (combo) combo->setCurrentIndex(qBound(0, current, static_cast<int>(items.size()) - 1));
+  if (dialog.exec() != QDialog::Accepted || !combo) return -1;
+  return combo->currentIndex();
+}
+
+bool GuiMessages::AskText(const QString& caption, const QString& prompt, QString& value) {
+  bool ok = false;
+  const QString text = QInputDialog::getText(Parent(), caption, prompt, QLineEdit::Normal, value, &ok);
+  if (ok) value = text;
+  return ok;
+}
