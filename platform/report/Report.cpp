@@ -1,0 +1,129 @@
+#include "platform/report/Report.h"
+
+#include "platform/report/ReportError.h"
+#include "platform/report/ReportLayout.h"
+
+namespace {
+
+bool IsSingleBand(TBandType type) {
+  switch (type) {
+    case TBandType::Title:
+    case TBandType::PageHeader:
+    case TBandType::ColumnHeader:
+    case TBandType::Detail:
+    case TBandType::Summary:
+    case TBandType::PageFooter:
+      return true;
+    case TBandType::GroupHeader:
+    case TBandType::GroupFooter:
+    case TBandType::Child:
+      break;
+  }
+  return false;
+}
+
+}  // namespace
+
+TReport::TReport(QString name) : m_name(std::move(name)) {}
+
+TReport::~TReport() = default;
+
+void TReport::SetDataSet(TReportDataSet* dataSet, const QString& name) {
+  m_ownedDataSet.reset();
+  m_dataSet = dataSet;
+  m_dataSetName = name;
+}
+
+void TReport::SetDataSet(std::unique_ptr<TReportDataSet> dataSet, const QString& name) {
+  m_ownedDataSet = std::move(dataSet);
+  m_dataSet = m_ownedDataSet.get();
+  m_dataSetName = name;
+}
+
+void TReport::AddDataSet(const QString& name, const TReportDataSet* dataSet) {
+  for (auto& [known, set] : m_otherDataSets)
+    if (known.compare(name, Qt::CaseInsensitive) == 0) {
+      set = dataSet;
+      return;
+    }
+  m_otherDataSets.emplace_back(name, dataSet);
+}
+
+const TReportDataSet* TReport::FindDataSet(const QString& name) const {
+  if (m_dataSet && !m_dataSetName.isEmpty() && m_dataSetName.compare(name, Qt::CaseInsensitive) == 0) return m_dataSet;
+  for (const auto& [known, set] : m_otherDataSets)
+    if (known.compare(name, Qt::CaseInsensitive) == 0) return set;
+  return nullptr;
+}
+
+TReportBand* TReport::Adopt(std::unique_ptr<TReportBand> band) {
+  if (!band->Name().isEmpty() && FindBand(band->Name()))
+    throw EReportError(QStringLiteral("The report already has a band named \"%1\"").arg(band->Name()));
+  TReportBand* raw = band.get();
+  m_bands.push_back(std::move(band));
+  return raw;
+}
+
+TReportBand* TReport::AddBand(TBandType type, const QString& name, double height) {
+  if (!IsSingleBand(type))
+    throw EReportError(QStringLiteral("Band \"%1\": child and group bands are added with their own calls").arg(name));
+  if (Band(type)) throw EReportError(QStringLiteral("The report already has a %1 band").arg(BandTypeName(type)));
+  return Adopt(std::make_unique<TReportBand>(*this, type, name, height));
+}
+
+TReportBand* TReport::AddChildBand(TReportBand* parent, const QString& name, double height) {
+  if (!parent || &parent->Report() != this)
+    throw EReportError(QStringLiteral("Child band \"%1\" needs a parent band of the same report").arg(name));
+  if (parent->ChildBand())
+    throw EReportError(QStringLiteral("Band \"%1\" already has a child band").arg(parent->Name()));
+  TReportBand* child = Adopt(std::make_unique<TReportBand>(*this, TBandType::Child, name, height));
+  parent->m_child = child;
+  child->m_parent = parent;
+  return child;
+}
+
+TReportBand* TReport::AddGroupHeader(const QString& name, const QString& expression, double height) {
+  TReportBand* header = Adopt(std::make_unique<TReportBand>(*this, TBandType::GroupHeader, name, height));
+  header->SetExpression(expression);
+  return header;
+}
+
+TReportBand* TReport::AddGroupFooter(TReportBand* header, const QString& name, double height) {
+  if (!header || &header->Report() != this || header->Type() != TBandType::GroupHeader)
+    throw EReportError(QStringLiteral("Group footer \"%1\" needs a group header of the same report").arg(name));
+  if (header->FooterBand()) throw EReportError(QStringLiteral("Group \"%1\" already has a footer").arg(header->Name()));
+  TReportBand* footer = Adopt(std::make_unique<TReportBand>(*this, TBandType::GroupFooter, name, height));
+  header->m_footer = footer;
+  return footer;
+}
+
+TReportBand* TReport::Band(TBandType type) const {
+  for (const auto& b : m_bands)
+    if (b->Type() == type) return b.get();
+  return nullptr;
+}
+
+TReportBand* TReport::FindBand(const QString& name) const {
+  for (const auto& b : m_bands)
+    if (!b->Name().isEmpty() && b->Name().compare(name, Qt::CaseInsensitive) == 0) return b.get();
+  return nullptr;
+}
+
+std::vector<TReportBand*> TReport::GroupHeaders() const {
+  std::vector<TReportBand*> headers;
+  for (const auto& b : m_bands)
+    if (b->Type() == TBandType::GroupHeader) headers.push_back(b.get());
+  return headers;
+}
+
+TReportControl* TReport::FindControl(const QString& name) const {
+  for (const auto& b : m_bands)
+    if (TReportControl* c = b->FindControl(name)) return c;
+  return nullptr;
+}
+
+TReportDocument TReport::Prepare() {
+  if (m_running) throw EReportError(QStringLiteral("The report is already being laid out"));
+  TReportLayout layout(*this);
+  return layout.Run();
+}

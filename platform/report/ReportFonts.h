@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QString>
+#include <utility>
+#include <vector>
+
+// Fonts of report controls. Layouts name the Windows faces they were drawn
+// with ("Arial" above all); they print in a metric-compatible face where one
+// is installed, so texts keep the widths their columns were laid out for.
+struct TReportFont {
+  QString family = QStringLiteral("Arial");
+  double size = 10;  // points
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+  QColor color = Qt::black;
+
+  bool operator==(const TReportFont&) const = default;
+};
+
+// The installed family a layout's family prints in: the family itself when it
+// is installed, else its metric-compatible stand-in ("Arial" -> "Liberation
+// Sans", "Times New Roman" -> "Liberation Serif", "Courier New" -> "Liberation
+// Mono"), else a DejaVu face of the same kind. Needs a QGuiApplication.
+QString ResolveFontFamily(const QString& family);
+
+// The QFont that draws f, sized in points (the paint device turns points into
+// its own pixels).
+QFont ToQFont(const TReportFont& f);
+
+// QFonts of report fonts, each resolved once.
+class TFontCache {
+public:
+  const QFont& Font(const TReportFont& font);
+
+private:
+  std::vector<std::pair<TReportFont, QFont>> m_fonts;
+};
+
+// Measures texts in layout units (1/96 inch) the same way for every output:
+// on a fine reference grid, unhinted.
+class TTextMeasurer {
+public:
+  TTextMeasurer();
+  double TextWidth(const TReportFont& font, const QString& text) const;
+  // Height of one line of text (ascent + descent).
+  double LineHeight(const TReportFont& font) const;
+  // Distance from one line to the next.
+  double LineSpacing(const TReportFont& font) const;
+
+private:
+  const QFontMetricsF& Metrics(const TReportFont& font) const;
+
+  QImage m_device;
+  // A report uses a handful of fonts; each is resolved and measured once.
+  mutable std::vector<std::pair<TReportFont, QFontMetricsF>> m_metrics;
+};

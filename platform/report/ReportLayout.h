@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QVariant>
+#include <vector>
+
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportExpression.h"
+#include "platform/report/ReportFonts.h"
+
+class TReport;
+class TReportBand;
+class TReportExpr;
+
+// One run of a report: walks the rows, asks the band handlers, and places the
+// bands that print onto pages. Used by TReport::Prepare.
+class TReportLayout {
+public:
+  explicit TReportLayout(TReport& report);
+  ~TReportLayout();
+  TReportLayout(const TReportLayout&) = delete;
+  TReportLayout& operator=(const TReportLayout&) = delete;
+
+  TReportDocument Run();
+
+private:
+  struct TGroup {
+    TReportBand* header = nullptr;
+    TReportExpression key;
+    QVariant value;
+    bool open = false;
+  };
+
+  void BeginRun();
+  void EndRun();
+  bool FetchFirst();
+  bool FetchNext();
+
+  void StartPage();
+  void FinishPage(bool lastPage);
+  void NewPage();
+  double Bottom() const;
+
+  void ProcessChain(TReportBand* band);
+  void ProcessBand(TReportBand& band);
+  void Place(TReportBand& band);
+  void AfterBand(TReportBand& band, bool printed);
+
+  void OpenGroups();
+  void CloseGroupsEndingHere();
+  void CloseGroupsFrom(int level);
+
+  TReport& m_report;
+  TTextMeasurer m_measurer;
+  TReportDocument m_doc;
+  std::vector<TGroup> m_groups;
+  std::vector<TReportExpr*> m_exprs;
+  TReportBand* m_detail = nullptr;
+  bool m_lookAhead = false;
+  double m_y = 0;
+  double m_bodyTop = 0;
+  bool m_inPageFrame = false;
+};

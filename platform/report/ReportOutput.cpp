@@ -1,0 +1,216 @@
+#include "platform/report/ReportOutput.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/SafeSave.h"
+#include "platform/report/ReportError.h"
+
+namespace {
+
+constexpr double kLayoutDpi = 96;
+constexpr int kPdfDpi = 1200;
+// Plain text: twelve characters to the inch.
+constexpr double kTextColumn = kLayoutDpi / 12;
+
+Qt::Alignment ToQtAlign(TTextAlign align) {
+  switch (align) {
+    case TTextAlign::Right:
+      return Qt::AlignRight;
+    case TTextAlign::Center:
+      return Qt::AlignHCenter;
+    case TTextAlign::Left:
+      break;
+  }
+  return Qt::AlignLeft;
+}
+
+QRectF Scaled(const QRectF& r, double sx, double sy) {
+  return QRectF(r.left() * sx, r.top() * sy, r.width() * sx, r.height() * sy);
+}
+
+void PaintItem(QPainter& p, const TReportItem& item, const QRectF& box, double sx, TFontCache& fonts) {
+  switch (item.kind) {
+    case TReportItem::Kind::Text: {
+      p.setFont(fonts.Font(item.font));
+      p.setPen(item.font.color);
+      const int flags = int(ToQtAlign(item.align)) | Qt::AlignTop | Qt::TextSingleLine;
+      if (item.clip) {
+        p.save();
+        p.setClipRect(box, Qt::IntersectClip);
+        p.drawText(box, flags, item.text);
+        p.restore();
+      } else {
+        p.drawText(box, flags | Qt::TextDontClip, item.text);
+      }
+      break;
+    }
+    case TReportItem::Kind::Line: {
+      QPen pen(item.pen.isValid() ? item.pen : QColor(Qt::black));
+      pen.setWidthF(std::max(item.penWidth, 0.0) * sx);
+      pen.setCapStyle(Qt::SquareCap);
+      p.setPen(pen);
+      p.drawLine(box.topLeft(), box.bottomRight());
+      break;
+    }
+    case TReportItem::Kind::Rect:
+    case TReportItem::Kind::Ellipse: {
+      if (item.pen.isValid() && item.penWidth > 0) {
+        QPen pen(item.pen);
+        pen.setWidthF(item.penWidth * sx);
+        p.setPen(pen);
+      } else {
+        p.setPen(Qt::NoPen);
+      }
+      p.setBrush(item.brush.isValid() ? QBrush(item.brush) : QBrush(Qt::NoBrush));
+      if (item.kind == TReportItem::Kind::Rect)
+        p.drawRect(box);
+      else
+        p.drawEllipse(box);
+      p.setBrush(Qt::NoBrush);
+      break;
+    }
+  }
+}
+
+QString PageText(const TReportPage& page) {
+  struct TPiece {
+    int column;
+    QString text;
+  };
+  std::map<qint64, std::vector<TPiece>> lines;  // by position from the top
+  for (const TPlacedBand& band : page.bands)
+    for (const TReportItem& item : band.items) {
+      if (item.kind != TReportItem::Kind::Text || item.text.isEmpty()) continue;
+      const QString text = item.text.simplified();
+      const int length = int(text.size());
+      int column = 0;
+      switch (item.align) {
+        case TTextAlign::Left:
+          column = int(std::lround(item.box.left() / kTextColumn));
+          break;
+        case TTextAlign::Right:
+          column = int(std::lround(item.box.right() / kTextColumn)) - length;
+          break;
+        case TTextAlign::Center:
+          column = int(std::lround(item.box.center().x() / kTextColumn)) - length / 2;
+          break;
+      }
+      lines[std::llround(band.top + item.box.top())].push_back({std::max(column, 0), text});
+    }
+  QStringList out;
+  for (auto& [top, pieces] : lines) {
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const TPiece& a, const TPiece& b) { return a.column < b.column; });
+    QString line;
+    for (const TPiece& piece : pieces) {
+      // Texts that would overlap keep one blank between them.
+      const int start = std::max(piece.column, line.isEmpty() ? 0 : int(line.size()) + 1);
+      line += QString(start - line.size(), u' ') + piece.text;
+    }
+    out << line;
+  }
+  return out.join(u'\n');
+}
+
+}  // namespace
+
+void RenderPage(QPainter& painter, const TReportDocument& doc, int pageIndex) {
+  if (pageIndex < 0 || pageIndex >= doc.PageCount()) return;
+  QPaintDevice* device = painter.device();
+  const double sx = device ? device->logicalDpiX() / kLayoutDpi : 1;
+  const double sy = device ? device->logicalDpiY() / kLayoutDpi : 1;
+  const QPointF origin = doc.setup.ContentRect().topLeft();
+  TFontCache fonts;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  for (const TPlacedBand& band : doc.pages[pageIndex].bands)
+    for (const TReportItem& item : band.items) {
+      const QRectF box = item.box.translated(origin.x(), origin.y() + band.top);
+      PaintItem(painter, item, Scaled(box, sx, sy), sx, fonts);
+    }
+  painter.restore();
+}
+
+QByteArray PdfBytes(const TReportDocument& doc) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setResolution(kPdfDpi);
+    writer.setPageLayout(doc.setup.PageLayout());
+    writer.setTitle(doc.title);
+    writer.setCreator(QStringLiteral("Tillward"));
+    QPainter painter;
+    if (!painter.begin(&writer)) throw EReportError(QStringLiteral("The PDF file could not be started"));
+    for (int i = 0; i < doc.PageCount(); ++i) {
+      if (i > 0) writer.newPage();
+      RenderPage(painter, doc, i);
+    }
+    painter.end();
+  }
+  return bytes;
+}
+
+void ExportPdf(const TReportDocument& doc, const QString& path) {
+  SafeSave(path, PdfBytes(doc));
+}
+
+QString DocumentText(const TReportDocument& doc) {
+  QStringList pages;
+  for (const TReportPage& page : doc.pages) pages << PageText(page);
+  return pages.join(QStringLiteral("\n\f"));
+}
+
+void ExportText(const TReportDocument& doc, const QString& path) {
+  QString text = DocumentText(doc);
+  if (!text.isEmpty()) text += u'\n';
+  text.replace(u'\n', QStringLiteral("\r\n"));
+  SafeSave(path, text.toUtf8());
+}
+
+void ExportDocument(const TReportDocument& doc, const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == QLatin1String("pdf"))
+    ExportPdf(doc, path);
+  else if (suffix == QLatin1String("txt"))
+    ExportText(doc, path);
+  else
+    throw EReportError(QStringLiteral("Reports can be exported as .pdf or .txt files, not as \"%1\"").arg(path));
+}
+
+bool PrintDocument(const TReportDocument& doc, QPrinter& printer, const TPrintProgress& progress) {
+  if (doc.IsEmpty()) return true;
+  printer.setFullPage(true);
+  printer.setPageLayout(doc.setup.PageLayout());
+  if (!doc.title.isEmpty()) printer.setDocName(doc.title);
+  // The page range chosen in the print dialog, if any.
+  int first = 0;
+  int last = doc.PageCount() - 1;
+  if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+    first = std::min(printer.fromPage(), doc.PageCount()) - 1;
+    last = std::clamp(printer.toPage() > 0 ? printer.toPage() - 1 : last, first, last);
+  }
+  const int total = last - first + 1;
+  QPainter painter;
+  if (!painter.begin(&printer)) throw EReportError(QStringLiteral("The printer could not be started"));
+  for (int i = first; i <= last; ++i) {
+    if (i > first) printer.newPage();
+    RenderPage(painter, doc, i);
+    if (progress && !progress(i - first + 1, total)) {
+      printer.abort();
+      painter.end();
+      return false;
+    }
+  }
+  painter.end();
+  return true;
+}

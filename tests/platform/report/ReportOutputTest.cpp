@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <memory>
+
+#include "platform/SafeSave.h"
+#include "platform/report/MemoryDataSet.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/ReportOutput.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// Two pages: a framed page header with the heading and page number, a
+// column header, one line per department and a masked total.
+std::unique_ptr<TReport> DepartmentReport(int rows) {
+  auto report = std::make_unique<TReport>("QrEcrRptTecDept");
+  report->SetTitle("Department Report");
+  report->SetPrintDateTime(QDateTime(QDate(2024, 3, 7), QTime(9, 5)));
+  auto set = std::make_unique<TMemoryDataSet>(
+      QList<TReportField>{{"Code", TFieldKind::Integer}, {"GS Amt", TFieldKind::Currency}});
+  for (int i = 1; i <= rows; ++i) set->AppendRow({i, i * 1.25});
+  report->SetDataSet(std::move(set));
+  TReportBand* header = report->AddBand(TBandType::PageHeader, "TitleBand1", 60);
+  header->Frame().SetAll(true);
+  TReportLabel* heading = header->AddLabel("lblHeading", 244, 4, "Department Report");
+  heading->Font().size = 18;
+  header->AddSysData("qrPage", 600, 30, TSysDataKind::PageNumber, "Page: ");
+  TReportBand* columns = report->AddBand(TBandType::ColumnHeader, "ColumnHeaderBand1", 20);
+  columns->AddLabel("lblCode", 16, 2, "Code")->Font().underline = true;
+  TReportLabel* amount = columns->AddLabel("lblAmount", 300, 2, "GS Amount");
+  amount->SetWidth(124);
+  amount->SetAlignment(TTextAlign::Right);
+  TReportBand* detail = report->AddBand(TBandType::Detail, "DetailBand1", 20);
+  detail->AddDataText("qrCode", 16, 2, "Code");
+  TReportDataText* value = detail->AddDataText("qrAmt", 300, 2, "GS Amt");
+  value->SetWidth(124);
+  value->SetAlignment(TTextAlign::Right);
+  TReportBand* summary = report->AddBand(TBandType::Summary, "SummaryBand1", 24);
+  summary->Frame().top = true;
+  summary->AddLabel("lblTotal", 16, 4, "Total")->Font().bold = true;
+  TReportExpr* total = summary->AddExpr("qrTotal", 300, 4, "SUM(thetable.GS Amt)", "$###,###,###.00");
+  total->SetWidth(124);
+  total->SetAlignment(TTextAlign::Right);
+  return report;
+}
+
+QString PdfText(const QString& path) {
+  QProcess pdftotext;
+  pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  if (!pdftotext.waitForFinished(30000)) return {};
+  return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+bool HavePdfToText() {
+  return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+TEST(ReportExport, PdfHoldsThePrintedTextsOfEveryPage) {
+  if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  TestTempDir dir;
+  auto report = DepartmentReport(50);
+  const TReportDocument doc = report->Prepare();
+  ASSERT_EQ(doc.PageCount(), 2);
+  ExportPdf(doc, dir.file("dept.pdf"));
+
+  const QString text = PdfText(dir.file("dept.pdf"));
+  EXPECT_EQ(text.count(u'\f'), 2) << "one form feed after each page";
+  for (const char* expected : {"Department Report", "Page: 1", "Page: 2", "GS Amount", "$62.50", "Total", "$1,593.75"})
+    EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+  const QStringList pages = text.split(u'\f');
+  EXPECT_TRUE(pages[0].contains("$1.25"));
+  EXPECT_FALSE(pages[0].contains("Total"));
+  EXPECT_TRUE(pages[1].contains("Total"));
+}
+
+TEST(ReportExport, TextPutsEachLineInItsColumns) {
+  auto report = DepartmentReport(2);
+  const TReportDocument doc = report->Prepare();
+  const QStringList lines = DocumentText(doc).split(u'\n');
+  // 12 characters to the inch: x 16 is column 2, x 244 column 31 (rounded),
+  // and right-aligned texts end at 424, column 53.
+  ASSERT_GE(lines.size(), 6);
+  EXPECT_EQ(lines[0], QString(31, u' ') + "Department Report");
+  EXPECT_EQ(lines[1], QString(75, u' ') + "Page: 1");
+  EXPECT_EQ(lines[2], "  Code" + QString(53 - 9 - 6, u' ') + "GS Amount");
+  EXPECT_EQ(lines[3], "  1" + QString(53 - 5 - 3, u' ') + "$1.25");
+  EXPECT_EQ(lines[4], "  2" + QString(53 - 5 - 3, u' ') + "$2.50");
+  EXPECT_EQ(lines[5], "  Total" + QString(53 - 5 - 7, u' ') + "$3.75");
+}
+
+TEST(ReportExport, FilesGoThroughSafeSaveAndByTheirSuffix) {
+  TestTempDir dir;
+  auto report = DepartmentReport(3);
+  const TReportDocument doc = report->Prepare();
+
+  ExportDocument(doc, dir.file("dept.txt"));
+  QFile text(dir.file("dept.txt"));
+  ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+  const QByteArray bytes = text.readAll();
+  EXPECT_TRUE(bytes.contains("  Total")) << bytes.toStdString();
+  EXPECT_TRUE(bytes.contains("\r\n")) << "the suite's text files end their lines with CR LF";
+
+  ExportDocument(doc, dir.file("dept.PDF"));
+  QFile pdf(dir.file("dept.PDF"));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
+
+  EXPECT_THROW(ExportDocument(doc, dir.file("dept.rtf")), EReportError);
+  EXPECT_FALSE(QFile::exists(dir.file("dept.rtf")));
+  // A folder stands where the file should go: the write fails and loses nothing.
+  ASSERT_TRUE(QDir(dir.path()).mkdir("taken.txt"));
+  EXPECT_THROW(ExportDocument(doc, dir.file("taken.txt")), ESafeSaveError);
+  EXPECT_TRUE(QFileInfo(dir.file("taken.txt")).isDir());
+}
+
+TEST(ReportPrint, PrintsEveryPageAndStopsWhenTold) {
+  if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  TestTempDir dir;
+  auto report = DepartmentReport(50);
+  const TReportDocument doc = report->Prepare();
+
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.file("printed.pdf"));
+  QList<int> steps;
+  EXPECT_TRUE(PrintDocument(doc, printer, [&](int done, int total) {
+    steps << done << total;
+    return true;
+  }));
+  EXPECT_EQ(steps, (QList<int>{1, 2, 2, 2}));
+  const QString text = PdfText(dir.file("printed.pdf"));
+  EXPECT_TRUE(text.contains("Page: 2"));
+  EXPECT_TRUE(text.contains("$1,593.75"));
+
+  QPrinter stopped(QPrinter::HighResolution);
+  stopped.setOutputFormat(QPrinter::PdfFormat);
+  stopped.setOutputFileName(dir.file("stopped.pdf"));
+  int pages = 0;
+  EXPECT_FALSE(PrintDocument(doc, stopped, [&](int, int) { return ++pages < 1; }));
+  EXPECT_EQ(pages, 1);
+
+  QPrinter range(QPrinter::HighResolution);
+  range.setOutputFormat(QPrinter::PdfFormat);
+  range.setOutputFileName(dir.file("range.pdf"));
+  range.setPrintRange(QPrinter::PageRange);
+  range.setFromTo(2, 2);
+  EXPECT_TRUE(PrintDocument(doc, range));
+  const QString second = PdfText(dir.file("range.pdf"));
+  EXPECT_TRUE(second.contains("Page: 2"));
+  EXPECT_FALSE(second.contains("Page: 1"));
+}
+
+}  // namespace
