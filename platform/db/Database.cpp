@@ -1,0 +1,350 @@
+#include "platform/db/Database.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QSqlError>
+#include <algorithm>
+
+#include "platform/db/DbAliases.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/DbSchema.h"
+#include "platform/db/DbSql.h"
+
+namespace {
+
+QAtomicInt g_connectionCounter;
+
+QString Key(const QString& storedName) {
+  return storedName.toLower();
+}
+
+}  // namespace
+
+TDatabase::TDatabase(const QString& aliasOrFolder) : m_folder(GetAliasPath(aliasOrFolder)) {
+  if (!QDir().mkpath(m_folder))
+    throw EDbError(QStringLiteral("Cannot create the database folder %1.").arg(QDir::toNativeSeparators(m_folder)));
+  OpenConnection();
+}
+
+TDatabase::~TDatabase() {
+  for (TDbUser* user : QList<TDbUser*>(m_users)) user->DatabaseClosing();
+  m_users.clear();
+  CloseConnection();
+}
+
+QString TDatabase::FileName() const {
+  return m_folder + QStringLiteral("/tables.sqlite");
+}
+
+void TDatabase::OpenConnection() {
+  // Connection names are shared by everything in the process that uses Qt Sql, also by a copy
+  // of this engine inside a library loaded at run time: the address keeps them apart.
+  m_connectionName = QStringLiteral("tw_db_%1_%2")
+                         .arg(g_connectionCounter.fetchAndAddRelaxed(1))
+                         .arg(reinterpret_cast<quintptr>(this), 0, 16);
+  m_connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+  m_connection.setDatabaseName(FileName());
+  // Long enough to outwait another program's largest write (a whole report read).
+  m_connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+  if (!m_connection.open()) {
+    const QString error = m_connection.lastError().text();
+    CloseConnection();
+    throw EDbSqlError(
+        QStringLiteral("Cannot open the database %1: %2").arg(QDir::toNativeSeparators(FileName()), error));
+  }
+  try {
+    QSqlQuery wal = Exec(QStringLiteral("PRAGMA journal_mode=WAL"), {}, QStringLiteral("Opening the database"));
+    if (!wal.next() || wal.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
+      throw EDbSqlError(QStringLiteral("The database %1 cannot be shared: WAL mode was refused.")
+                            .arg(QDir::toNativeSeparators(FileName())));
+    wal.finish();
+    // Room for the indexes of a large report table, so that a long import does not read
+    // its pages back from the file over and over.
+    Exec(QStringLiteral("PRAGMA cache_size = -16384"), {}, QStringLiteral("Opening the database"));
+    DbSchema::EnsureMetadata(*this);
+  } catch (...) {
+    CloseConnection();
+    throw;
+  }
+}
+
+void TDatabase::CloseConnection() {
+  m_dataVersionQuery.reset();
+  if (m_connection.isOpen() && m_transactionDepth > 0) {
+    QSqlQuery(QStringLiteral("ROLLBACK"), m_connection);
+    m_transactionDepth = 0;
+  }
+  m_connection.close();
+  m_connection = QSqlDatabase();
+  if (!m_connectionName.isEmpty()) QSqlDatabase::removeDatabase(m_connectionName);
+  m_connectionName.clear();
+}
+
+QSqlQuery TDatabase::Exec(const QString& sql, const QVariantList& values, const QString& what, const QString& table,
+                          const TTableDef* def) {
+  QSqlQuery query(m_connection);
+  query.setForwardOnly(true);
+  if (!query.prepare(sql)) DbSql::Raise(query.lastError(), what, table, def);
+  for (int i = 0; i < values.size(); ++i) query.bindValue(i, values[i]);
+  if (!query.exec()) DbSql::Raise(query.lastError(), what, table, def);
+  return query;
+}
+
+QVariant TDatabase::ScalarValue(const QString& sql, const QVariantList& values, const QString& what) {
+  QSqlQuery query = Exec(sql, values, what);
+  QVariant value;
+  if (query.next()) value = query.value(0);
+  query.finish();
+  return value;
+}
+
+TDatabase::TTableState& TDatabase::TableState(const QString& storedName) {
+  return m_tables[Key(storedName)];
+}
+
+void TDatabase::AnythingChanged() {
+  ++m_globalStamp;
+}
+
+qint64 TDatabase::DataVersion() {
+  if (!m_dataVersionQuery) {
+    m_dataVersionQuery = std::make_unique<QSqlQuery>(m_connection);
+    m_dataVersionQuery->setForwardOnly(true);
+    m_dataVersionQuery->prepare(QStringLiteral("PRAGMA data_version"));
+  }
+  if (!m_dataVersionQuery->exec())
+    DbSql::Raise(m_dataVersionQuery->lastError(), QStringLiteral("Reading the data version"));
+  const qint64 version = m_dataVersionQuery->next() ? m_dataVersionQuery->value(0).toLongLong() : 0;
+  m_dataVersionQuery->finish();
+  return version;
+}
+
+void TDatabase::SchemaChanged() {
+  m_defs.clear();
+  ++m_globalStamp;
+}
+
+QString TDatabase::FindTable(const QString& name) const {
+  const QString stored = DbSql::StoredTableName(name);
+  if (stored.isEmpty() || DbSql::IsReservedName(stored)) return {};
+  QSqlQuery query(m_connection);
+  query.setForwardOnly(true);
+  query.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"));
+  query.bindValue(0, stored);
+  if (!query.exec()) DbSql::Raise(query.lastError(), QStringLiteral("Looking up table \"%1\"").arg(name));
+  QString found;
+  // lower() folds ASCII only; a name differing in other letters is matched here.
+  while (query.next()) {
+    const QString candidate = query.value(0).toString();
+    if (candidate == stored) return candidate;
+    if (candidate.compare(stored, Qt::CaseInsensitive) == 0) found = candidate;
+  }
+  if (found.isEmpty()) {
+    for (const QString& candidate : TableNames())
+      if (candidate.compare(stored, Qt::CaseInsensitive) == 0) return candidate;
+  }
+  return found;
+}
+
+bool TDatabase::TableExists(const QString& name) const {
+  return !FindTable(name).isEmpty();
+}
+
+QString TDatabase::RequireTable(const QString& name) const {
+  const QString stored = FindTable(name);
+  if (stored.isEmpty())
+    throw EDbTableNotFound(
+        QStringLiteral("Table \"%1\" does not exist in %2.").arg(name, QDir::toNativeSeparators(m_folder)));
+  return stored;
+}
+
+QStringList TDatabase::TableNames() const {
+  QSqlQuery query(m_connection);
+  query.setForwardOnly(true);
+  if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+    DbSql::Raise(query.lastError(), QStringLiteral("Listing the tables"));
+  QStringList names;
+  while (query.next()) {
+    const QString name = query.value(0).toString();
+    if (!DbSql::IsReservedName(name)) names << name;
+  }
+  std::sort(names.begin(), names.end(),
+            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  return names;
+}
+
+const TTableDef& TDatabase::TableDefinition(const QString& name) {
+  const QString stored = RequireTable(name);
+  // Another connection (another program, or the table-definition library) may have changed a
+  // definition since it was read.
+  const qint64 version = DataVersion();
+  if (version != m_defsVersion) {
+    m_defs.clear();
+    m_defsVersion = version;
+  }
+  auto it = m_defs.find(Key(stored));
+  if (it == m_defs.end()) it = m_defs.insert(Key(stored), DbSchema::Load(*this, stored));
+  return *it;
+}
+
+void TDatabase::CheckNotOpen(const QString& storedName, const QString& what) const {
+  const auto it = m_tables.find(Key(storedName));
+  if (it != m_tables.end() && it->second.openCursors > 0)
+    throw EDbTableBusy(QStringLiteral("Table \"%1\" is open and cannot be %2.").arg(storedName, what));
+}
+
+void TDatabase::EmptyTable(const QString& name) {
+  const QString stored = RequireTable(name);
+  Exec(QStringLiteral("DELETE FROM %1").arg(DbSql::Quote(stored)), {},
+       QStringLiteral("Emptying table \"%1\"").arg(stored));
+  TableChanged(stored);
+}
+
+void TDatabase::DeleteTable(const QString& name) {
+  const QString stored = RequireTable(name);
+  CheckNotOpen(stored, QStringLiteral("deleted"));
+  TTransaction transaction(*this);
+  Exec(QStringLiteral("DROP TABLE %1").arg(DbSql::Quote(stored)), {},
+       QStringLiteral("Deleting table \"%1\"").arg(stored));
+  DbSchema::Forget(*this, stored);
+  transaction.Commit();
+  TableChanged(stored);
+  SchemaChanged();
+}
+
+void TDatabase::RenameTable(const QString& name, const QString& newName) {
+  const QString stored = RequireTable(name);
+  const QString target = DbSql::StoredTableName(newName);
+  if (target.isEmpty() || DbSql::IsReservedName(target))
+    throw EDbInvalidDefinition(QStringLiteral("\"%1\" cannot be a table name.").arg(newName));
+  const QString existing = FindTable(target);
+  if (!existing.isEmpty() && existing != stored)
+    throw EDbTableExists(
+        QStringLiteral("Table \"%1\" cannot be renamed to \"%2\": that table exists.").arg(stored, target));
+  if (target == stored) return;
+  CheckNotOpen(stored, QStringLiteral("renamed"));
+  TTableDef def = TableDefinition(stored);
+  TTransaction transaction(*this);
+  DbSchema::DropIndexes(*this, stored, def);
+  // A rename that only changes letter case goes through a name of our own: SQLite sees the
+  // two spellings as one table.
+  if (target.compare(stored, Qt::CaseInsensitive) == 0) {
+    const QString step = QStringLiteral("__tw_rename");
+    Exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(DbSql::Quote(stored), DbSql::Quote(step)), {},
+         QStringLiteral("Renaming table \"%1\"").arg(stored));
+    Exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(DbSql::Quote(step), DbSql::Quote(target)), {},
+         QStringLiteral("Renaming table \"%1\"").arg(stored));
+  } else {
+    Exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(DbSql::Quote(stored), DbSql::Quote(target)), {},
+         QStringLiteral("Renaming table \"%1\"").arg(stored));
+  }
+  DbSchema::Forget(*this, stored);
+  def.name = target;
+  DbSchema::Save(*this, target, def);
+  DbSchema::CreateIndexes(*this, target, def);
+  transaction.Commit();
+  TableChanged(stored);
+  TableChanged(target);
+  SchemaChanged();
+}
+
+void TDatabase::CopyTable(const QString& name, TDatabase& target, const QString& targetName, TCopyMode mode) {
+  const QString stored = RequireTable(name);
+  TTableDef def = TableDefinition(stored);
+  def.name = targetName;
+  const QString targetStored = DbSql::StoredTableName(targetName);
+  if (&target == this && targetStored.compare(stored, Qt::CaseInsensitive) == 0)
+    throw EDbTableExists(QStringLiteral("Table \"%1\" cannot be copied onto itself.").arg(stored));
+  const QString existing = target.FindTable(targetStored);
+  if (!existing.isEmpty() && mode == TCopyMode::FailIfExists)
+    throw EDbTableExists(
+        QStringLiteral("Table \"%1\" cannot be copied to \"%2\": that table exists.").arg(stored, targetStored));
+
+  bool hasAutoInc = false;
+  QStringList columns;
+  for (const TFieldDef& f : def.fields) {
+    columns << f.name;
+    hasAutoInc = hasAutoInc || f.type == TFieldType::AutoInc;
+  }
+  // Row ids travel with the rows, so that an auto-increment column keeps its numbers.
+  const QString selectList = (hasAutoInc ? QString() : QStringLiteral("rowid, ")) + DbSql::QuoteList(columns);
+  const QString insertList = (hasAutoInc ? QString() : QStringLiteral("rowid, ")) + DbSql::QuoteList(columns);
+  const int width = int(columns.size()) + (hasAutoInc ? 0 : 1);
+  const qint64 sequence = hasAutoInc ? DbSchema::Sequence(*this, stored) : 0;
+  const QString what = QStringLiteral("Copying table \"%1\"").arg(stored);
+
+  TTransaction transaction(target);
+  if (!existing.isEmpty()) target.DeleteTable(existing);
+  CreateTable(target, def);
+  if (&target == this) {
+    Exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+             .arg(DbSql::Quote(targetStored), insertList, selectList, DbSql::Quote(stored)),
+         {}, what, targetStored, &def);
+  } else {
+    QSqlQuery read = Exec(QStringLiteral("SELECT %1 FROM %2").arg(selectList, DbSql::Quote(stored)), {}, what);
+    QStringList marks;
+    for (int i = 0; i < width; ++i) marks << QStringLiteral("?");
+    QSqlQuery write(target.Connection());
+    write.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(DbSql::Quote(targetStored), insertList, marks.join(u',')));
+    while (read.next()) {
+      for (int i = 0; i < width; ++i) write.bindValue(i, read.value(i));
+      if (!write.exec()) DbSql::Raise(write.lastError(), what, targetStored, &def);
+    }
+  }
+  if (hasAutoInc) DbSchema::RaiseSequence(target, targetStored, sequence);
+  transaction.Commit();
+  target.TableChanged(targetStored);
+}
+
+void TDatabase::StartTransaction() {
+  if (m_transactionDepth == 0)
+    Exec(QStringLiteral("BEGIN IMMEDIATE"), {}, QStringLiteral("Starting a transaction"));
+  else
+    Exec(QStringLiteral("SAVEPOINT tw_%1").arg(m_transactionDepth), {},
+         QStringLiteral("Starting a nested transaction"));
+  ++m_transactionDepth;
+}
+
+void TDatabase::Commit() {
+  if (m_transactionDepth == 0) throw EDbInvalidState(QStringLiteral("Commit without a transaction."));
+  if (m_transactionDepth == 1)
+    Exec(QStringLiteral("COMMIT"), {}, QStringLiteral("Committing a transaction"));
+  else
+    Exec(QStringLiteral("RELEASE SAVEPOINT tw_%1").arg(m_transactionDepth - 1), {},
+         QStringLiteral("Committing a nested transaction"));
+  --m_transactionDepth;
+}
+
+void TDatabase::Rollback() {
+  if (m_transactionDepth == 0) throw EDbInvalidState(QStringLiteral("Rollback without a transaction."));
+  // Whatever happens below, cursors must read again what they hold.
+  SchemaChanged();
+  if (m_transactionDepth == 1) {
+    --m_transactionDepth;
+    Exec(QStringLiteral("ROLLBACK"), {}, QStringLiteral("Rolling back a transaction"));
+  } else {
+    const QString name = QStringLiteral("tw_%1").arg(m_transactionDepth - 1);
+    --m_transactionDepth;
+    Exec(QStringLiteral("ROLLBACK TO SAVEPOINT %1").arg(name), {}, QStringLiteral("Rolling back a nested transaction"));
+    Exec(QStringLiteral("RELEASE SAVEPOINT %1").arg(name), {}, QStringLiteral("Rolling back a nested transaction"));
+  }
+}
+
+TTransaction::TTransaction(TDatabase& db) : m_db(db) {
+  m_db.StartTransaction();
+}
+
+TTransaction::~TTransaction() {
+  if (!m_open) return;
+  try {
+    m_db.Rollback();
+  } catch (...) {
+    // A failed rollback leaves SQLite to undo the transaction when the connection closes.
+  }
+}
+
+void TTransaction::Commit() {
+  m_db.Commit();
+  m_open = false;
+}

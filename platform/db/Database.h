@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/db/TableDef.h"
+
+// What a database closes when it goes: its cursors and queries, which then report the database
+// as gone instead of touching a removed connection.
+class TDbUser {
+public:
+  virtual void DatabaseClosing() = 0;
+
+protected:
+  ~TDbUser() = default;
+};
+
+// One database: a folder whose tables all live in its file "tables.sqlite". The file is kept in
+// WAL mode with a busy timeout, so that two programs may read and write the same folder at once:
+// a writer waits for the other's write to end instead of failing.
+//
+// Table names are taken as callers give them ("AllPolls.DB", "Machine"); a trailing ".db" is not
+// part of the stored name, and names are matched without regard to case.
+//
+// A database outlives the cursors and queries made on it; closing it closes them.
+class TDatabase {
+public:
+  // Opens the database of an alias (see DbAliases.h) or of a folder path; a folder path that
+  // does not exist yet is created. EDbAliasNotFound for a name that is neither.
+  explicit TDatabase(const QString& aliasOrFolder);
+  ~TDatabase();
+  TDatabase(const TDatabase&) = delete;
+  TDatabase& operator=(const TDatabase&) = delete;
+
+  const QString& Folder() const { return m_folder; }
+  QString FileName() const;
+
+  // Tables.
+  bool TableExists(const QString& name) const;
+  // The stored name of the table called `name` (any case, with or without ".db"); empty when missing.
+  QString FindTable(const QString& name) const;
+  // The stored names of every table, sorted without regard to case.
+  QStringList TableNames() const;
+  // The definition the table was made with; EDbTableNotFound when missing.
+  const TTableDef& TableDefinition(const QString& name);
+  // Removes every row; the table and its definition stay.
+  void EmptyTable(const QString& name);
+  // EDbTableBusy when a cursor of this database has the table open.
+  void DeleteTable(const QString& name);
+  void RenameTable(const QString& name, const QString& newName);
+  enum class TCopyMode { FailIfExists, Replace };
+  // Copies definition and rows into `target` (which may be this database) under `targetName`;
+  // Replace drops a table of that name first, FailIfExists raises EDbTableExists.
+  void CopyTable(const QString& name, TDatabase& target, const QString& targetName,
+                 TCopyMode mode = TCopyMode::FailIfExists);
+
+  // Transactions. Nested calls make savepoints: an inner Rollback undoes the inner part only.
+  // The outermost start takes the write lock at once (waiting out another program's write), so
+  // a transaction never fails half way because someone else wrote meanwhile.
+  void StartTransaction();
+  void Commit();
+  void Rollback();
+  bool InTransaction() const { return m_transactionDepth > 0; }
+  int TransactionDepth() const { return m_transactionDepth; }
+
+  // --- For the engine's own classes (cursors, queries, table definitions). ---
+
+  QSqlDatabase Connection() const { return m_connection; }
+  // Runs one statement with bound values; EDbSqlError (or a key/width error) on failure.
+  // `what` names the operation in the message.
+  QSqlQuery Exec(const QString& sql, const QVariantList& values, const QString& what, const QString& table = {},
+                 const TTableDef* def = nullptr);
+  // The value of the first column of the first row of a query; an invalid QVariant when no row.
+  QVariant ScalarValue(const QString& sql, const QVariantList& values, const QString& what);
+
+  // Change stamps: cursors keep what they read until these move. A table's stamp moves with every
+  // write made through this database on it; the global stamp with writes whose table is not
+  // known (free SQL) and rollbacks; the data version with commits of any other connection.
+  struct TTableState {
+    quint64 changes = 0;
+    int openCursors = 0;
+  };
+  TTableState& TableState(const QString& storedName);
+  void TableChanged(const QString& storedName) { ++TableState(storedName).changes; }
+  quint64 GlobalStamp() const { return m_globalStamp; }
+  void AnythingChanged();
+  qint64 DataVersion();
+  // Forgets cached definitions after a schema change.
+  void SchemaChanged();
+  // The stored name; EDbTableNotFound when missing.
+  QString RequireTable(const QString& name) const;
+  void CheckNotOpen(const QString& storedName, const QString& what) const;
+
+  void Attach(TDbUser* user) { m_users.push_back(user); }
+  void Detach(TDbUser* user) { m_users.removeOne(user); }
+
+private:
+  void OpenConnection();
+  void CloseConnection();
+
+  QString m_folder;
+  QString m_connectionName;
+  QSqlDatabase m_connection;
+  int m_transactionDepth = 0;
+  quint64 m_globalStamp = 0;
+  std::unique_ptr<QSqlQuery> m_dataVersionQuery;
+  std::unordered_map<QString, TTableState> m_tables;  // by lower-case stored name; references stay valid
+  QHash<QString, TTableDef> m_defs;                   // by lower-case stored name
+  qint64 m_defsVersion = -1;                          // the data version the definitions were read at
+  QList<TDbUser*> m_users;
+};
+
+// A transaction scope: started on construction, rolled back on destruction unless committed.
+class TTransaction {
+public:
+  explicit TTransaction(TDatabase& db);
+  ~TTransaction();
+  TTransaction(const TTransaction&) = delete;
+  TTransaction& operator=(const TTransaction&) = delete;
+  void Commit();
+
+private:
+  TDatabase& m_db;
+  bool m_open = true;
+};

@@ -1,0 +1,112 @@
+#include "platform/db/DbAliases.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "platform/Places.h"
+#include "platform/db/DbErrors.h"
+
+namespace {
+
+QString& ProgramAliasFile() {
+  static QString fileName;
+  return fileName;
+}
+
+const QString kSection = QStringLiteral("[Aliases]");
+
+}  // namespace
+
+TDbAliases::TDbAliases(QString fileName) : m_fileName(std::move(fileName)) {}
+
+QList<TDbAliases::Entry> TDbAliases::Read() const {
+  QList<Entry> entries;
+  QFile file(m_fileName);
+  if (!file.open(QIODevice::ReadOnly)) return entries;
+  bool inSection = false;
+  for (const QByteArray& raw : file.readAll().split('\n')) {
+    const QString line = QString::fromUtf8(raw).trimmed();
+    if (line.startsWith(u'[')) {
+      inSection = line.compare(kSection, Qt::CaseInsensitive) == 0;
+      continue;
+    }
+    const int eq = line.indexOf(u'=');
+    if (!inSection || eq <= 0 || line.startsWith(u';')) continue;
+    entries.push_back({line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
+  }
+  return entries;
+}
+
+void TDbAliases::Write(const QList<Entry>& entries) const {
+  QDir().mkpath(QFileInfo(m_fileName).absolutePath());
+  QSaveFile file(m_fileName);
+  if (!file.open(QIODevice::WriteOnly))
+    throw EDbError(QStringLiteral("Cannot write the alias file %1: %2").arg(m_fileName, file.errorString()));
+  QByteArray text = kSection.toUtf8() + '\n';
+  for (const Entry& e : entries) text += (e.name + u'=' + e.folder).toUtf8() + '\n';
+  file.write(text);
+  if (!file.commit())
+    throw EDbError(QStringLiteral("Cannot write the alias file %1: %2").arg(m_fileName, file.errorString()));
+}
+
+QStringList TDbAliases::Names() const {
+  QStringList names;
+  for (const Entry& e : Read()) names << e.name;
+  return names;
+}
+
+bool TDbAliases::Contains(const QString& alias) const {
+  return !Path(alias).isEmpty();
+}
+
+QString TDbAliases::Path(const QString& alias) const {
+  for (const Entry& e : Read())
+    if (e.name.compare(alias.trimmed(), Qt::CaseInsensitive) == 0) return e.folder;
+  return {};
+}
+
+void TDbAliases::SetPath(const QString& alias, const QString& folder) {
+  const QString name = alias.trimmed();
+  if (name.isEmpty() || name.contains(u'=') || name.contains(u'\n') || name.startsWith(u'[') || name.startsWith(u';'))
+    throw EDbError(QStringLiteral("\"%1\" cannot be a database alias name.").arg(alias));
+  if (folder.trimmed().isEmpty() || folder.contains(u'\n'))
+    throw EDbError(QStringLiteral("The database alias \"%1\" needs a folder.").arg(alias));
+  QList<Entry> entries = Read();
+  bool found = false;
+  for (Entry& e : entries) {
+    if (e.name.compare(name, Qt::CaseInsensitive) == 0) {
+      e.folder = folder.trimmed();
+      found = true;
+    }
+  }
+  if (!found) entries.push_back({name, folder.trimmed()});
+  Write(entries);
+}
+
+void TDbAliases::Remove(const QString& alias) {
+  QList<Entry> entries = Read();
+  const auto removed =
+      entries.removeIf([&](const Entry& e) { return e.name.compare(alias.trimmed(), Qt::CaseInsensitive) == 0; });
+  if (removed > 0) Write(entries);
+}
+
+void SetAliasFileName(const QString& fileName) {
+  ProgramAliasFile() = fileName;
+}
+
+QString AliasFileName() {
+  return ProgramAliasFile();
+}
+
+QString GetAliasPath(const QString& aliasName) {
+  const QString name = aliasName.trimmed();
+  if (!ProgramAliasFile().isEmpty()) {
+    const QString folder = TDbAliases(ProgramAliasFile()).Path(name);
+    if (!folder.isEmpty()) return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+  }
+  if (!name.isEmpty() && (name.contains(u'/') || QFileInfo(name).isDir()))
+    return QDir::cleanPath(QFileInfo(name).absoluteFilePath());
+  throw EDbAliasNotFound(QStringLiteral("Unknown database alias \"%1\".").arg(aliasName));
+}

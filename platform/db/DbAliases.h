@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Database aliases: names that stand for data folders ("Q7_TEC_DATA"). They are kept in an alias
+// file of our own, in the engine's settings folder, one "name=folder" line each under the section
+// "[Aliases]"; names are matched without regard to case. The file is rewritten whole through a
+// safe save, so a crash leaves the old file or the new one.
+class TDbAliases {
+public:
+  explicit TDbAliases(QString fileName);
+
+  const QString& FileName() const { return m_fileName; }
+  QStringList Names() const;
+  bool Contains(const QString& alias) const;
+  // The folder of an alias; empty when there is no such alias.
+  QString Path(const QString& alias) const;
+  // Adds or changes an alias; the file (and its folder) is written at once.
+  void SetPath(const QString& alias, const QString& folder);
+  void Remove(const QString& alias);
+
+private:
+  struct Entry {
+    QString name;
+    QString folder;
+  };
+  QList<Entry> Read() const;
+  void Write(const QList<Entry>& entries) const;
+
+  QString m_fileName;
+};
+
+// The alias file the engine reads for the whole program; set once at start (and by tests).
+// Empty until set: then only folder paths name databases.
+void SetAliasFileName(const QString& fileName);
+QString AliasFileName();
+// Where the program keeps it: "aliases.ini" in the database engine's folder (Places.h).
+QString DefaultAliasFileName();
+
+// The folder of a database alias or database name: an alias of the alias file gives its folder;
+// a name that is a folder path (it holds a "/" or is an existing folder) gives that folder,
+// absolute. EDbAliasNotFound otherwise.
+QString GetAliasPath(const QString& aliasName);

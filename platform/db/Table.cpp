@@ -1,0 +1,842 @@
+#include "platform/db/Table.h"
+
+#include <QSqlError>
+#include <algorithm>
+
+#include "platform/db/DbErrors.h"
+#include "platform/db/DbSql.h"
+#include "platform/db/DbValue.h"
+
+TTable::TTable(TDatabase& db, const QString& tableName) : m_db(&db), m_tableName(tableName) {
+  m_db->Attach(this);
+}
+
+TTable::~TTable() {
+  try {
+    Close();
+  } catch (...) {
+    // Closing gives up a pending row and releases statements; nothing here can be reported.
+  }
+  ClearMasterLink();
+  for (TTable* detail : std::vector<TTable*>(m_details)) detail->ClearMasterLink();
+  if (m_db) m_db->Detach(this);
+}
+
+void TTable::DatabaseClosing() {
+  try {
+    Close();
+  } catch (...) {
+  }
+  ReleaseStatements();
+  m_db = nullptr;
+}
+
+void TTable::SetTableName(const QString& tableName) {
+  if (Active())
+    throw EDbInvalidState(
+        QStringLiteral("Table \"%1\" is open: close it before naming another table.").arg(OwnerName()));
+  m_tableName = tableName;
+}
+
+void TTable::CheckActive() const {
+  if (!Active()) throw EDbInvalidState(QStringLiteral("Table \"%1\" is not open.").arg(OwnerName()));
+}
+
+void TTable::Open() {
+  if (Active()) return;
+  if (!m_db)
+    throw EDbInvalidState(QStringLiteral("Table \"%1\" cannot be opened: its database is closed.").arg(m_tableName));
+  const QString stored = m_db->RequireTable(m_tableName);
+  const TTableDef& def = m_db->TableDefinition(stored);
+  if (m_fields.empty() || def.fields != m_def.fields || stored != m_stored || def.indexes != m_def.indexes) {
+    m_def = def;
+    m_stored = stored;
+    m_fields.clear();
+    m_fieldExact.clear();
+    m_fieldFolded.clear();
+    m_autoIncField = -1;
+    const TIndexDef* primary = m_def.PrimaryIndex();
+    QStringList columns;
+    for (int i = 0; i < m_def.fields.size(); ++i) {
+      const TFieldDef& f = m_def.fields[i];
+      bool key = false;
+      if (primary)
+        for (const QString& k : primary->fields) key = key || k.compare(f.name, Qt::CaseInsensitive) == 0;
+      m_fields.push_back(std::make_unique<TField>(*this, i, f, key));
+      m_fieldExact.insert(f.name, i);
+      m_fieldFolded.insert(f.name.toCaseFolded(), i);
+      if (f.type == TFieldType::AutoInc) m_autoIncField = i;
+      columns << f.name;
+    }
+    m_columnList = DbSql::QuoteList(columns);
+  }
+  ReleaseStatements();
+  m_values.assign(m_fields.size(), QVariant());
+  m_modified.assign(m_fields.size(), 0);
+  m_tableState = &m_db->TableState(m_stored);
+  ++m_tableState->openCursors;
+  m_state = TDataSetState::Browse;
+  try {
+    // An index named before opening is selected now.
+    m_indexPosition = -1;
+    for (int i = 0; i < m_def.indexes.size(); ++i) {
+      const TIndexDef& ix = m_def.indexes[i];
+      if (m_indexName.isEmpty() ? ix.IsPrimary() : ix.name.compare(m_indexName, Qt::CaseInsensitive) == 0)
+        m_indexPosition = i;
+    }
+    if (m_indexPosition < 0 && !m_indexName.isEmpty())
+      throw EDbIndexNotFound(QStringLiteral("Table \"%1\" has no index \"%2\".").arg(m_stored, m_indexName));
+    m_hasRange = false;
+    if (m_master) m_masterHasValues = ReadMasterValues(m_masterValues);
+    BuildView();
+    m_hasRow = false;
+    First();
+  } catch (...) {
+    Close();
+    throw;
+  }
+  FireViewChanged();
+}
+
+void TTable::Close() {
+  if (!Active()) return;
+  m_state = TDataSetState::Browse;
+  ReleaseStatements();
+  m_list.clear();
+  m_listValid = false;
+  m_listIndex.clear();
+  m_listIndexValid = false;
+  std::fill(m_values.begin(), m_values.end(), QVariant());
+  m_hasRow = false;
+  m_eof = m_bof = true;
+  m_state = TDataSetState::Inactive;
+  if (m_tableState) --m_tableState->openCursors;
+  m_tableState = nullptr;
+  FireViewChanged();
+  FireDataChanged(-1);
+}
+
+void TTable::ReleaseStatements() {
+  m_rowStatements.clear();
+  m_viewStatements.clear();
+  m_findStatements.clear();
+  m_fetch.reset();
+  m_insert[0].reset();
+  m_insert[1].reset();
+}
+
+TField& TTable::Fields(int index) {
+  if (index < 0 || index >= FieldCount())
+    throw EDbFieldNotFound(QStringLiteral("Table \"%1\" has no field number %2.").arg(OwnerName()).arg(index));
+  return *m_fields[index];
+}
+
+TField* TTable::FindField(const QString& name) {
+  auto it = m_fieldExact.constFind(name);
+  if (it != m_fieldExact.constEnd()) return m_fields[*it].get();
+  it = m_fieldFolded.constFind(name.toCaseFolded());
+  return it != m_fieldFolded.constEnd() ? m_fields[*it].get() : nullptr;
+}
+
+TField& TTable::FieldByName(const QString& name) {
+  if (TField* f = FindField(name)) return *f;
+  if (m_fields.empty()) CheckActive();
+  throw EDbFieldNotFound(QStringLiteral("Field \"%1\" not found in table \"%2\".").arg(name, OwnerName()));
+}
+
+const QVariant& TTable::StoredValue(int index) const {
+  return m_filterRow ? (*m_filterRow)[index] : m_values[index];
+}
+
+void TTable::SetStoredValue(int index, QVariant stored) {
+  if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert && m_state != TDataSetState::Append)
+    throw EDbInvalidState(QStringLiteral("Table \"%1\" is not in edit or insert mode: field \"%2\" cannot be set.")
+                              .arg(OwnerName(), m_def.fields[index].name));
+  m_values[index] = std::move(stored);
+  m_modified[index] = 1;
+  if (!OnDataChanged.Empty()) OnDataChanged.Fire(*this, index);
+}
+
+// --- Statements -----------------------------------------------------------------------------
+
+QSqlQuery& TTable::Prepared(std::unordered_map<QString, std::unique_ptr<QSqlQuery>>& cache, const QString& sql) {
+  auto it = cache.find(sql);
+  if (it != cache.end()) return *it->second;
+  auto query = std::make_unique<QSqlQuery>(m_db->Connection());
+  query->setForwardOnly(true);
+  if (!query->prepare(sql))
+    DbSql::Raise(query->lastError(), QStringLiteral("Reading table \"%1\"").arg(m_stored), m_stored);
+  return *cache.emplace(sql, std::move(query)).first->second;
+}
+
+void TTable::Run(QSqlQuery& query, const QString& what) {
+  if (!query.exec()) DbSql::Raise(query.lastError(), what, m_stored, &m_def);
+}
+
+void TTable::Bind(QSqlQuery& query, int position, const QVariant& stored) {
+  // Qt binds a null QString or QByteArray as SQL NULL; an empty value must stay empty.
+  if (stored.typeId() == QMetaType::QString && stored.toString().isNull())
+    query.bindValue(position, QStringLiteral(""));
+  else if (stored.typeId() == QMetaType::QByteArray && stored.toByteArray().isNull())
+    query.bindValue(position, QByteArray(""));
+  else
+    query.bindValue(position, stored);
+}
+
+void TTable::ReadValues(const QSqlQuery& query, int firstColumn, std::vector<QVariant>& out) const {
+  out.resize(m_fields.size());
+  for (size_t i = 0; i < m_fields.size(); ++i) {
+    QVariant v = query.value(firstColumn + int(i));
+    out[i] = v.isNull() ? QVariant() : std::move(v);
+  }
+}
+
+// --- The walk -------------------------------------------------------------------------------
+
+TTable::TStamp TTable::CurrentStamp() const {
+  return {m_tableState ? m_tableState->changes : 0, m_db->GlobalStamp()};
+}
+
+void TTable::SyncExternal() {
+  const qint64 version = m_db->DataVersion();
+  if (version != m_dataVersion) {
+    m_dataVersion = version;
+    m_listValid = false;
+  }
+}
+
+const TIndexDef* TTable::CurrentIndex() const {
+  return m_indexPosition >= 0 && m_indexPosition < m_def.indexes.size() ? &m_def.indexes[m_indexPosition] : nullptr;
+}
+
+QString TTable::KeySql(int keyField) const {
+  const TIndexDef* ix = CurrentIndex();
+  return DbSql::KeyColumn(m_def.fields[keyField], ix && ix->caseInsensitive);
+}
+
+QVariant TTable::KeyStorage(int keyField, const QVariant& value) const {
+  const TFieldDef& f = m_def.fields[keyField];
+  return DbValue::ToStorage(f.type, value, f.name, m_stored);
+}
+
+void TTable::BuildView() {
+  m_viewStatements.clear();
+  m_findStatements.clear();
+  m_keyFields.clear();
+  const TIndexDef* ix = CurrentIndex();
+  QStringList order;
+  if (ix) {
+    for (const QString& name : ix->fields) {
+      const int field = FieldByName(name).Index();
+      m_keyFields << field;
+      order << KeySql(field) + (ix->descending ? QStringLiteral(" DESC") : QString());
+    }
+  }
+  order << (ix && ix->descending ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
+  m_orderBy = order.join(QStringLiteral(", "));
+
+  QStringList where;
+  m_viewValues.clear();
+  m_viewEmpty = false;
+  auto bound = [&](const QVariantList& values, const char* op) {
+    if (values.isEmpty()) return;
+    QStringList keys, marks;
+    for (int i = 0; i < values.size(); ++i) {
+      keys << KeySql(m_keyFields[i]);
+      marks << QStringLiteral("?");
+      m_viewValues << values[i];
+    }
+    if (values.size() == 1)
+      where << QStringLiteral("%1 %2 ?").arg(keys[0], QLatin1String(op));
+    else
+      where << QStringLiteral("(%1) %2 (%3)").arg(keys.join(QStringLiteral(", ")), QLatin1String(op), marks.join(u','));
+  };
+  if (m_hasRange) {
+    bound(m_rangeLow, ">=");
+    bound(m_rangeHigh, "<=");
+  }
+  if (m_master) {
+    if (!m_masterHasValues) m_viewEmpty = true;
+    for (int i = 0; i < m_detailFields.size() && m_masterHasValues; ++i) {
+      where << DbSql::Quote(FieldByName(m_detailFields[i]).FieldName()) + QStringLiteral(" = ?");
+      m_viewValues << m_masterValues[i];
+    }
+  }
+  m_viewWhere = where.join(QStringLiteral(" AND "));
+  m_listValid = false;
+  m_positionKnown = false;
+}
+
+int TTable::BindView(QSqlQuery& query) {
+  for (int i = 0; i < m_viewValues.size(); ++i) Bind(query, i, m_viewValues[i]);
+  return int(m_viewValues.size());
+}
+
+void TTable::BuildList() {
+  m_list.clear();
+  m_listIndex.clear();
+  m_listIndexValid = false;
+  m_positionKnown = false;
+  if (!m_viewEmpty) {
+    const QString where = m_viewWhere.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_viewWhere;
+    const QString columns = m_filter ? QStringLiteral("rowid, ") + m_columnList : QStringLiteral("rowid");
+    QSqlQuery& query = Prepared(
+        m_viewStatements,
+        QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4").arg(columns, DbSql::Quote(m_stored), where, m_orderBy));
+    BindView(query);
+    Run(query, QStringLiteral("Reading table \"%1\"").arg(m_stored));
+    if (!m_filter) {
+      while (query.next()) m_list.push_back(query.value(0).toLongLong());
+    } else {
+      std::vector<QVariant> candidate;
+      try {
+        while (query.next()) {
+          ReadValues(query, 1, candidate);
+          m_filterRow = &candidate;
+          if (m_filter(*this)) m_list.push_back(query.value(0).toLongLong());
+          m_filterRow = nullptr;
+        }
+      } catch (...) {
+        m_filterRow = nullptr;
+        query.finish();
+        throw;
+      }
+    }
+    query.finish();
+  }
+  m_listValid = true;
+  m_listStamp = CurrentStamp();
+}
+
+void TTable::EnsureList() {
+  if (!ListFresh()) BuildList();
+}
+
+int TTable::IndexOf(qint64 rowId) {
+  if (m_position >= 0 && m_position < int(m_list.size()) && m_list[m_position] == rowId) return m_position;
+  if (!m_listIndexValid) {
+    m_listIndex.clear();
+    m_listIndex.reserve(qsizetype(m_list.size()));
+    for (size_t i = 0; i < m_list.size(); ++i) m_listIndex.insert(m_list[i], int(i));
+    m_listIndexValid = true;
+  }
+  return m_listIndex.value(rowId, -1);
+}
+
+void TTable::ResolvePosition() {
+  EnsureList();
+  if (m_positionKnown) return;
+  m_positionKnown = true;
+  if (!m_hasRow) {
+    m_position = -1;
+    if (!m_list.empty()) MoveToPosition(0);
+    return;
+  }
+  const int found = IndexOf(m_rowId);
+  if (found >= 0) {
+    m_position = found;
+    return;
+  }
+  // The current row left the walk (deleted elsewhere, or no longer in range): stand on the row
+  // that now has its place.
+  if (m_list.empty())
+    NoRow();
+  else
+    MoveToPosition(std::min(PlaceOf(m_values, m_rowId), int(m_list.size()) - 1));
+}
+
+int TTable::PlaceOf(const std::vector<QVariant>& values, qint64 rowId) {
+  const TIndexDef* ix = CurrentIndex();
+  QStringList keys;
+  QVariantList bound;
+  for (int field : m_keyFields) {
+    // A null key cannot be compared; the place is then guessed from the last position.
+    if (!values[field].isValid()) return std::clamp(m_position, 0, int(m_list.size()));
+    keys << KeySql(field);
+    bound << values[field];
+  }
+  keys << QStringLiteral("rowid");
+  bound << rowId;
+  QStringList where;
+  if (!m_viewWhere.isEmpty()) where << m_viewWhere;
+  where << QStringLiteral("(%1) %2 (%3)")
+               .arg(keys.join(QStringLiteral(", ")), ix && ix->descending ? QStringLiteral("<") : QStringLiteral(">"),
+                    QStringList(keys.size(), QStringLiteral("?")).join(u','));
+  QSqlQuery& query =
+      Prepared(m_viewStatements, QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3")
+                                     .arg(DbSql::Quote(m_stored), where.join(QStringLiteral(" AND ")), m_orderBy));
+  int position = BindView(query);
+  for (const QVariant& v : bound) Bind(query, position++, v);
+  Run(query, QStringLiteral("Reading table \"%1\"").arg(m_stored));
+  int place = int(m_list.size());
+  while (query.next()) {
+    const int at = IndexOf(query.value(0).toLongLong());
+    if (at >= 0) {
+      place = at;
+      break;
+    }
+  }
+  query.finish();
+  return place;
+}
+
+bool TTable::LoadRow(qint64 rowId) {
+  if (!m_fetch) {
+    m_fetch = std::make_unique<QSqlQuery>(m_db->Connection());
+    m_fetch->setForwardOnly(true);
+    if (!m_fetch->prepare(
+            QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(m_columnList, DbSql::Quote(m_stored))))
+      DbSql::Raise(m_fetch->lastError(), QStringLiteral("Reading table \"%1\"").arg(m_stored), m_stored);
+  }
+  m_fetch->bindValue(0, rowId);
+  Run(*m_fetch, QStringLiteral("Reading table \"%1\"").arg(m_stored));
+  const bool found = m_fetch->next();
+  if (found) ReadValues(*m_fetch, 0, m_values);
+  m_fetch->finish();
+  if (found) {
+    m_rowId = rowId;
+    m_hasRow = true;
+  }
+  return found;
+}
+
+void TTable::MoveToPosition(int position) {
+  // A row that went since the walk was read (deleted by another program) makes the walk be read
+  // again; the cursor then stands on the row that has the place.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (m_list.empty()) {
+      NoRow();
+      return;
+    }
+    position = std::clamp(position, 0, int(m_list.size()) - 1);
+    if (LoadRow(m_list[position])) {
+      m_position = position;
+      m_positionKnown = true;
+      return;
+    }
+    m_dataVersion = m_db->DataVersion();
+    BuildList();
+  }
+  throw EDbRecordNotFound(
+      QStringLiteral("The rows of table \"%1\" keep changing; the cursor cannot stand on one.").arg(m_stored));
+}
+
+void TTable::NoRow() {
+  m_hasRow = false;
+  m_position = -1;
+  m_positionKnown = true;
+  m_eof = m_bof = true;
+  std::fill(m_values.begin(), m_values.end(), QVariant());
+}
+
+void TTable::StandOnFound(const QSqlQuery& query) {
+  ReadValues(query, 1, m_values);
+  m_rowId = query.value(0).toLongLong();
+  m_hasRow = true;
+  m_positionKnown = false;
+  m_eof = m_bof = false;
+}
+
+void TTable::FireDataChanged(int field) {
+  OnDataChanged.Fire(*this, field);
+  if (field < 0)
+    for (TTable* detail : std::vector<TTable*>(m_details)) detail->MasterChanged();
+}
+
+void TTable::FireViewChanged() {
+  OnViewChanged.Fire(*this);
+}
+
+void TTable::CheckBrowseMode() {
+  CheckActive();
+  if (m_state == TDataSetState::Browse) return;
+  if (Modified())
+    Post();
+  else
+    Cancel();
+}
+
+void TTable::First() {
+  CheckBrowseMode();
+  SyncExternal();
+  EnsureList();
+  if (m_list.empty())
+    NoRow();
+  else {
+    MoveToPosition(0);
+    m_bof = true;
+    m_eof = m_list.empty();
+  }
+  FireDataChanged(-1);
+}
+
+void TTable::Last() {
+  CheckBrowseMode();
+  SyncExternal();
+  EnsureList();
+  if (m_list.empty())
+    NoRow();
+  else {
+    MoveToPosition(int(m_list.size()) - 1);
+    m_eof = true;
+    m_bof = m_list.empty();
+  }
+  FireDataChanged(-1);
+}
+
+bool TTable::Step(int delta) {
+  CheckBrowseMode();
+  ResolvePosition();
+  if (!m_hasRow) {
+    NoRow();
+    return false;
+  }
+  const qint64 from = m_rowId;
+  bool reread = false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int to = m_position + delta;
+    if (to < 0 || to >= int(m_list.size())) break;
+    if (LoadRow(m_list[to])) {
+      m_position = to;
+      m_positionKnown = true;
+      m_eof = m_bof = false;
+      FireDataChanged(-1);
+      return true;
+    }
+    // The neighbour was deleted by another program: read the walk again and step from the
+    // cursor's row, or from the place its row had when that went too.
+    m_dataVersion = m_db->DataVersion();
+    BuildList();
+    reread = true;
+    const int at = IndexOf(from);
+    if (at >= 0) {
+      m_position = at;
+      continue;
+    }
+    const int place = PlaceOf(m_values, from);
+    m_position = delta > 0 ? place - 1 : place;
+  }
+  // Nothing beyond: the cursor stays at the end it reached, on a row that still exists.
+  if (reread && IndexOf(m_rowId) < 0) {
+    if (m_list.empty())
+      NoRow();
+    else
+      MoveToPosition(delta > 0 ? int(m_list.size()) - 1 : 0);
+  } else {
+    m_positionKnown = true;
+  }
+  if (m_hasRow) {
+    m_eof = delta > 0;
+    m_bof = delta < 0;
+  }
+  if (m_rowId != from) FireDataChanged(-1);
+  return false;
+}
+
+bool TTable::Next() {
+  return Step(1);
+}
+
+bool TTable::Prior() {
+  return Step(-1);
+}
+
+int TTable::RecordCount() {
+  CheckActive();
+  SyncExternal();
+  EnsureList();
+  return int(m_list.size());
+}
+
+int TTable::RecNo() {
+  CheckActive();
+  if (!m_hasRow) return -1;
+  ResolvePosition();
+  return m_hasRow ? m_position : -1;
+}
+
+void TTable::MoveTo(int position) {
+  CheckBrowseMode();
+  EnsureList();
+  if (position < 0 || position >= int(m_list.size()))
+    throw EDbInvalidState(
+        QStringLiteral("Table \"%1\" has no row %2: it shows %3 rows.").arg(m_stored).arg(position).arg(m_list.size()));
+  MoveToPosition(position);
+  m_eof = m_bof = false;
+  FireDataChanged(-1);
+}
+
+void TTable::Refresh() {
+  CheckBrowseMode();
+  m_dataVersion = m_db->DataVersion();
+  m_listValid = false;
+  m_positionKnown = false;
+  ResolvePosition();
+  if (m_hasRow && !LoadRow(m_rowId)) {
+    m_listValid = false;
+    m_positionKnown = false;
+    ResolvePosition();
+  }
+  if (!m_hasRow) NoRow();
+  FireViewChanged();
+  FireDataChanged(-1);
+}
+
+bool TTable::PeekRow(int position, std::vector<QVariant>& values) {
+  CheckActive();
+  EnsureList();
+  if (position < 0 || position >= int(m_list.size())) return false;
+  const qint64 rowId = m_list[position];
+  const bool newRow = m_state == TDataSetState::Insert || m_state == TDataSetState::Append;
+  if (m_hasRow && rowId == m_rowId && !newRow) {
+    values = m_values;
+    return true;
+  }
+  QSqlQuery& query = Prepared(
+      m_rowStatements, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(m_columnList, DbSql::Quote(m_stored)));
+  query.bindValue(0, rowId);
+  Run(query, QStringLiteral("Reading table \"%1\"").arg(m_stored));
+  const bool found = query.next();
+  if (found) ReadValues(query, 0, values);
+  query.finish();
+  return found;
+}
+
+// --- Editing --------------------------------------------------------------------------------
+
+bool TTable::Modified() const {
+  return std::any_of(m_modified.begin(), m_modified.end(), [](char m) { return m != 0; });
+}
+
+void TTable::StartNewRow(TDataSetState state) {
+  CheckActive();
+  if (m_state != TDataSetState::Browse) Post();
+  m_savedHasRow = m_hasRow;
+  m_savedRowId = m_rowId;
+  std::fill(m_values.begin(), m_values.end(), QVariant());
+  std::fill(m_modified.begin(), m_modified.end(), 0);
+  m_state = state;
+  if (m_master && m_masterHasValues) {
+    for (int i = 0; i < m_detailFields.size(); ++i) {
+      const int field = FieldByName(m_detailFields[i]).Index();
+      m_values[field] = m_masterValues[i];
+      m_modified[field] = 1;
+    }
+  }
+  OnNewRecord.Fire(*this);
+  FireDataChanged(-1);
+}
+
+void TTable::Insert() {
+  StartNewRow(TDataSetState::Insert);
+}
+
+void TTable::Append() {
+  StartNewRow(TDataSetState::Append);
+}
+
+void TTable::Edit() {
+  CheckActive();
+  if (m_state != TDataSetState::Browse) return;
+  if (!m_hasRow) ResolvePosition();
+  if (!m_hasRow) {
+    Insert();
+    return;
+  }
+  // Start from what is stored now, not from what was read when the cursor came here.
+  if (!LoadRow(m_rowId))
+    throw EDbRecordNotFound(
+        QStringLiteral("The row of table \"%1\" that was to be edited has been deleted by another user.")
+            .arg(m_stored));
+  m_savedValues = m_values;
+  std::fill(m_modified.begin(), m_modified.end(), 0);
+  m_state = TDataSetState::Edit;
+  FireDataChanged(-1);
+}
+
+void TTable::Cancel() {
+  CheckActive();
+  if (m_state == TDataSetState::Browse) return;
+  const TDataSetState was = m_state;
+  m_state = TDataSetState::Browse;
+  std::fill(m_modified.begin(), m_modified.end(), 0);
+  if (was == TDataSetState::Edit)
+    m_values = m_savedValues;
+  else if (m_savedHasRow) {
+    m_rowId = m_savedRowId;
+    m_hasRow = true;
+    if (!LoadRow(m_rowId)) {
+      m_positionKnown = false;
+      ResolvePosition();
+    }
+  } else {
+    m_hasRow = false;
+    std::fill(m_values.begin(), m_values.end(), QVariant());
+    m_positionKnown = false;
+    ResolvePosition();
+    if (!m_hasRow) NoRow();
+  }
+  FireDataChanged(-1);
+}
+
+void TTable::ValidateRow(bool allFields) const {
+  for (size_t i = 0; i < m_fields.size(); ++i) {
+    if (!allFields && !m_modified[i]) continue;
+    const TFieldDef& f = m_def.fields[int(i)];
+    const QVariant& v = m_values[i];
+    if (!v.isValid()) {
+      if (f.required && f.type != TFieldType::AutoInc)
+        throw EDbFieldRequired(QStringLiteral("Field \"%1\" of table \"%2\" must have a value.").arg(f.name, m_stored));
+      continue;
+    }
+    if (f.type == TFieldType::Alpha) {
+      const QString text = v.toString();
+      if (text.size() > f.size && DbValue::CharCount(text) > f.size)
+        throw EDbValueTooLong(
+            QStringLiteral("The value \"%1\" has %2 characters: field \"%3\" of table \"%4\" holds at most %5.")
+                .arg(text)
+                .arg(DbValue::CharCount(text))
+                .arg(f.name, m_stored)
+                .arg(f.size));
+    } else if (f.type == TFieldType::Bytes && v.toByteArray().size() > f.size) {
+      throw EDbValueTooLong(QStringLiteral("The value has %1 bytes: field \"%2\" of table \"%3\" holds at most %4.")
+                                .arg(v.toByteArray().size())
+                                .arg(f.name, m_stored)
+                                .arg(f.size));
+    }
+  }
+}
+
+void TTable::Post() {
+  CheckActive();
+  if (m_state == TDataSetState::Browse) return;
+  BeforePost.Fire(*this);
+  if (m_state == TDataSetState::Edit)
+    PostEdit();
+  else
+    PostInsert();
+  std::fill(m_modified.begin(), m_modified.end(), 0);
+  m_state = TDataSetState::Browse;
+  AfterPost.Fire(*this);
+  FireDataChanged(-1);
+}
+
+void TTable::PostInsert() {
+  ValidateRow(true);
+  const bool withAutoInc = m_autoIncField >= 0 && m_values[m_autoIncField].isValid();
+  std::unique_ptr<QSqlQuery>& query = m_insert[withAutoInc ? 1 : 0];
+  if (!query) {
+    QStringList columns, marks;
+    for (int i = 0; i < int(m_fields.size()); ++i) {
+      if (i == m_autoIncField && !withAutoInc) continue;
+      columns << m_def.fields[i].name;
+      marks << QStringLiteral("?");
+    }
+    query = std::make_unique<QSqlQuery>(m_db->Connection());
+    query->setForwardOnly(true);
+    if (!query->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(DbSql::Quote(m_stored), DbSql::QuoteList(columns), marks.join(u','))))
+      DbSql::Raise(query->lastError(), QStringLiteral("Adding a row to table \"%1\"").arg(m_stored), m_stored);
+  }
+  int position = 0;
+  for (int i = 0; i < int(m_fields.size()); ++i) {
+    if (i == m_autoIncField && !withAutoInc) continue;
+    Bind(*query, position++, m_values[i]);
+  }
+  Run(*query, QStringLiteral("Adding a row to table \"%1\"").arg(m_stored));
+  const qint64 rowId = query->lastInsertId().toLongLong();
+  query->finish();
+  m_tableState->changes++;
+  if (m_autoIncField >= 0) m_values[m_autoIncField] = qlonglong(rowId);
+  m_rowId = rowId;
+  m_hasRow = true;
+  m_positionKnown = false;
+  m_eof = m_bof = false;
+}
+
+void TTable::PostEdit() {
+  ValidateRow(false);
+  if (!Modified()) return;
+  QStringList sets;
+  for (size_t i = 0; i < m_fields.size(); ++i)
+    if (m_modified[i]) sets << DbSql::Quote(m_def.fields[int(i)].name) + QStringLiteral(" = ?");
+  QSqlQuery& query = Prepared(
+      m_rowStatements,
+      QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(DbSql::Quote(m_stored), sets.join(QStringLiteral(", "))));
+  int position = 0;
+  for (size_t i = 0; i < m_fields.size(); ++i)
+    if (m_modified[i]) Bind(query, position++, m_values[i]);
+  query.bindValue(position, m_rowId);
+  Run(query, QStringLiteral("Changing a row of table \"%1\"").arg(m_stored));
+  const int changed = query.numRowsAffected();
+  query.finish();
+  if (changed == 0)
+    throw EDbRecordNotFound(
+        QStringLiteral("The row of table \"%1\" being edited has been deleted by another user.").arg(m_stored));
+  // The walk keeps its order: the edited row stays where it was until the cursor is refreshed.
+  const bool fresh = ListFresh();
+  m_tableState->changes++;
+  const bool rowIdChanged =
+      m_autoIncField >= 0 && m_modified[m_autoIncField] && m_values[m_autoIncField].toLongLong() != m_rowId;
+  if (rowIdChanged) {
+    m_rowId = m_values[m_autoIncField].toLongLong();
+    m_positionKnown = false;
+  } else if (fresh) {
+    m_listStamp = CurrentStamp();
+  }
+}
+
+void TTable::Delete() {
+  CheckActive();
+  if (m_state == TDataSetState::Insert || m_state == TDataSetState::Append) {
+    Cancel();
+    return;
+  }
+  if (m_state == TDataSetState::Edit) Cancel();
+  if (!m_hasRow) ResolvePosition();
+  if (!m_hasRow) throw EDbInvalidState(QStringLiteral("Table \"%1\" has no row to delete.").arg(m_stored));
+  BeforeDelete.Fire(*this);
+  const qint64 rowId = m_rowId;
+  // Where the row stands in the walk, read before it goes.
+  EnsureList();
+  const int position = IndexOf(rowId);
+  QSqlQuery& query =
+      Prepared(m_rowStatements, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(DbSql::Quote(m_stored)));
+  query.bindValue(0, rowId);
+  Run(query, QStringLiteral("Deleting a row of table \"%1\"").arg(m_stored));
+  query.finish();
+  m_tableState->changes++;
+  int next = m_position;
+  if (position >= 0) {
+    m_list.erase(m_list.begin() + position);
+    m_listIndexValid = false;
+    m_listStamp = CurrentStamp();
+    next = position;
+  }
+  const bool wasLast = next >= int(m_list.size());
+  MoveToPosition(wasLast ? int(m_list.size()) - 1 : std::max(next, 0));
+  if (m_hasRow) {
+    m_bof = false;
+    m_eof = wasLast;
+  }
+  AfterDelete.Fire(*this);
+  FireViewChanged();
+  FireDataChanged(-1);
+}
+
+void TTable::AppendRecord(const QVariantList& values) {
+  if (values.size() > FieldCount())
+    throw EDbError(QStringLiteral("%1 values were given for table \"%2\", which has %3 fields.")
+                       .arg(values.size())
+                       .arg(OwnerName())
+                       .arg(FieldCount()));
+  Append();
+  try {
+    for (int i = 0; i < values.size(); ++i)
+      if (values[i].isValid()) Fields(i).SetValue(values[i]);
+    Post();
+  } catch (...) {
+    Cancel();
+    throw;
+  }
+}

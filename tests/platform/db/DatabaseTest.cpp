@@ -1,0 +1,168 @@
+#include <QFile>
+
+#include "DbTestSupport.h"
+#include "platform/db/DbAliases.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/Query.h"
+
+TEST_F(DbTest, TablesLiveInOneSqliteFileInWalMode) {
+  CreateTable(*db, ItemsDef());
+  EXPECT_TRUE(QFile::exists(dir.file("tables.sqlite")));
+  TQuery q(*db, "PRAGMA journal_mode");
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsString(), "wal");
+}
+
+TEST_F(DbTest, TableNamesDropDotDbAndMatchWithoutCase) {
+  TTableDef def = ItemsDef();
+  def.name = "Default.tEcrPrgTecDept.db";
+  CreateTable(*db, def);
+  CreateTable(*db, AllPollsDef());
+  EXPECT_EQ(db->TableNames(), (QStringList{"AllPolls", "Default.tEcrPrgTecDept"}));
+  for (const char* name : {"default.tecrprgtecdept.DB", "DEFAULT.TECRPRGTECDEPT", "Default.tEcrPrgTecDept.db"})
+    EXPECT_EQ(db->FindTable(name), "Default.tEcrPrgTecDept") << name;
+  EXPECT_FALSE(db->TableExists("Default.tEcrPrgTecDept.dbx"));
+  EXPECT_FALSE(db->TableExists("__tw_fields"));
+}
+
+TEST_F(DbTest, TableOperationsOnAMissingTableSayWhichTable) {
+  const std::function<void()> operations[] = {
+      [&] { db->EmptyTable("Nothing.db"); },
+      [&] { db->DeleteTable("Nothing.db"); },
+      [&] { db->RenameTable("Nothing.db", "Other"); },
+      [&] { db->CopyTable("Nothing.db", *db, "Other"); },
+      [&] { ReadTableDef(*db, "Nothing.db"); },
+      [&] {
+        TTable t(*db, "Nothing.db");
+        t.Open();
+      },
+  };
+  for (const auto& op : operations) {
+    try {
+      op();
+      ADD_FAILURE() << "no error";
+    } catch (const EDbTableNotFound& e) {
+      EXPECT_TRUE(e.Message().contains("\"Nothing.db\"")) << e.Message().toStdString();
+    }
+  }
+}
+
+TEST_F(DbTest, EmptyDeleteAndRenameKeepDefinitionsInStep) {
+  MakeItems();
+  db->EmptyTable("items.db");
+  {
+    TTable t(*db, "Items");
+    t.Open();
+    EXPECT_TRUE(t.IsEmpty());
+    EXPECT_THROW(db->DeleteTable("Items"), EDbTableBusy);
+    EXPECT_THROW(db->RenameTable("Items", "Goods"), EDbTableBusy);
+  }
+  db->RenameTable("Items", "Goods.DB");
+  EXPECT_FALSE(db->TableExists("Items"));
+  EXPECT_EQ(ReadTableDef(*db, "goods").fields, ItemsDef().fields);
+  CreateTable(*db, ItemsDef());  // the old name (and its index names) is free again
+  EXPECT_THROW(db->RenameTable("Goods", "ITEMS"), EDbTableExists);
+  db->RenameTable("Goods", "GOODS");  // only the case changes
+  EXPECT_EQ(db->FindTable("goods"), "GOODS");
+  db->DeleteTable("GOODS.db");
+  EXPECT_EQ(db->TableNames(), QStringList{"Items"});
+}
+
+TEST_F(DbTest, CopyToABackupFolderKeepsRowsNumbersAndDefinition) {
+  DefineTable(*db, AllPollsDef());
+  TTable t(*db, "AllPolls");
+  t.Open();
+  for (const char* cls : {"a", "b", "c"}) t.AppendRecord({QVariant(), cls});
+  t.Last();
+  t.Delete();
+  t.Close();
+
+  TDatabase backup(dir.file("Backup"));
+  db->CopyTable("AllPolls.DB", backup, "AllPolls.DB");
+  EXPECT_THROW(db->CopyTable("AllPolls", backup, "allpolls"), EDbTableExists);
+  EXPECT_EQ(ReadTableDef(backup, "AllPolls").indexes, AllPollsDef().indexes);
+  TTable copy(backup, "AllPolls");
+  copy.Open();
+  EXPECT_EQ(Walk(copy, "EcrRptClass"), (QStringList{"a", "b"}));
+  copy.AppendRecord({QVariant(), "d"});
+  EXPECT_EQ(copy.FieldByName("Poll Id").AsInteger(), 4);
+  copy.Close();
+
+  // Replacing an older copy; and a copy inside one database.
+  db->CopyTable("AllPolls", backup, "AllPolls", TDatabase::TCopyMode::Replace);
+  copy.Open();
+  EXPECT_EQ(copy.RecordCount(), 2);
+  db->CopyTable("AllPolls", *db, "AllPolls Copy");
+  TTable inside(*db, "AllPolls Copy");
+  inside.Open();
+  EXPECT_EQ(Walk(inside, "Poll Id"), (QStringList{"1", "2"}));
+  EXPECT_THROW(db->CopyTable("AllPolls", *db, "allpolls.db"), EDbTableExists);
+}
+
+TEST_F(DbTest, TransactionRollbackLeavesTheOldRows) {
+  MakeItems();
+  TTable t(*db, "Items");
+  t.Open();
+  // An import that fails part way: its first rows must not stay.
+  try {
+    TTransaction import(*db);
+    t.AppendRecord({60, "f"});
+    t.AppendRecord({70, "g"});
+    t.AppendRecord({10, "duplicate"});
+    import.Commit();
+  } catch (const EDbKeyViolation&) {
+  }
+  EXPECT_EQ(Walk(t, "Number"), (QStringList{"10", "20", "30", "40", "50"}));
+  EXPECT_FALSE(db->InTransaction());
+
+  // Nested: the inner rollback undoes the inner part only.
+  db->StartTransaction();
+  t.AppendRecord({60, "f"});
+  db->StartTransaction();
+  t.AppendRecord({70, "g"});
+  db->Rollback();
+  db->Commit();
+  EXPECT_EQ(t.RecordCount(), 6);
+  EXPECT_FALSE(t.FindKey({70}));
+  EXPECT_TRUE(t.FindKey({60}));
+  EXPECT_THROW(db->Commit(), EDbInvalidState);
+}
+
+TEST(DbAliases, AliasesNameFoldersWithoutRegardToCase) {
+  TestTempDir dir;
+  TDbAliases aliases(dir.file("Engine/aliases.ini"));
+  aliases.SetPath("Q7_TEC_DATA", dir.file("Data"));
+  aliases.SetPath("Other", dir.file("Other"));
+  aliases.SetPath("q7_tec_data", dir.file("Data2"));
+  EXPECT_EQ(aliases.Names(), (QStringList{"Q7_TEC_DATA", "Other"}));
+  EXPECT_EQ(aliases.Path("Q7_tec_DATA"), dir.file("Data2"));
+  aliases.Remove("OTHER");
+  EXPECT_FALSE(aliases.Contains("Other"));
+  EXPECT_THROW(aliases.SetPath("a=b", dir.path()), EDbError);
+
+  SetAliasFileName(aliases.FileName());
+  EXPECT_EQ(GetAliasPath("q7_tec_data"), dir.file("Data2"));
+  EXPECT_EQ(GetAliasPath(dir.file("Loose")), dir.file("Loose"));
+  EXPECT_THROW(GetAliasPath("NO_SUCH_ALIAS"), EDbAliasNotFound);
+  {
+    TDatabase byAlias("Q7_TEC_DATA");
+    CreateTable(byAlias, ItemsDef());
+  }
+  TDatabase byFolder(dir.file("Data2"));
+  EXPECT_TRUE(byFolder.TableExists("Items"));
+  SetAliasFileName({});
+  EXPECT_THROW(GetAliasPath("Q7_TEC_DATA"), EDbAliasNotFound);
+}
+
+TEST_F(DbTest, ClosingTheDatabaseClosesItsCursors) {
+  MakeItems();
+  TTable t(*db, "Items");
+  TQuery q(*db, "SELECT * FROM \"Items\"");
+  t.Open();
+  q.Open();
+  db.reset();
+  EXPECT_FALSE(t.Active());
+  EXPECT_FALSE(q.Active());
+  EXPECT_THROW(t.Open(), EDbInvalidState);
+  EXPECT_THROW(q.Open(), EDbInvalidState);
+}

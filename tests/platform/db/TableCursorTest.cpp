@@ -1,0 +1,306 @@
+#include "DbTestSupport.h"
+#include "platform/db/DbErrors.h"
+
+TEST_F(DbTest, NavigationSetsEofAndBofAsTheWalkEnds) {
+  MakeItems();
+  TTable t(*db, "Items.DB");
+  t.Open();
+  EXPECT_TRUE(t.Bof());
+  EXPECT_FALSE(t.Eof());
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 10);
+  EXPECT_FALSE(t.Prior());
+  EXPECT_TRUE(t.Bof());
+  EXPECT_TRUE(t.Next());
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 20);
+  t.Last();
+  EXPECT_TRUE(t.Eof());
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 50);
+  EXPECT_FALSE(t.Next());
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 50);
+  EXPECT_TRUE(t.Prior());
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 40);
+  EXPECT_EQ(t.RecNo(), 3);
+  t.MoveTo(1);
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 20);
+  EXPECT_EQ(t.RecordCount(), 5);
+  EXPECT_FALSE(t.IsEmpty());
+
+  db->EmptyTable("Items");
+  t.First();
+  EXPECT_TRUE(t.Eof() && t.Bof() && t.IsEmpty());
+  EXPECT_TRUE(t.FieldByName("Number").IsNull());
+  EXPECT_FALSE(t.Next());
+  EXPECT_THROW(t.Delete(), EDbInvalidState);
+
+  t.Close();
+  EXPECT_THROW(t.First(), EDbInvalidState);
+}
+
+TEST_F(DbTest, TheWalkFollowsTheCurrentIndex) {
+  MakeItems();
+  TTable t(*db, "Items");
+  t.Open();
+  struct Case {
+    const char* index;
+    QStringList order;
+  };
+  const Case cases[] = {
+      {"", {"10", "20", "30", "40", "50"}},
+      {"Name", {"50", "40", "30", "20", "10"}},   // a, B, c, D, e: letter case does not count
+      {"GROUP", {"10", "20", "30", "40", "50"}},  // composite: group, then number
+      {"Price", {"50", "40", "30", "20", "10"}},  // descending
+  };
+  for (const Case& c : cases) {
+    t.SetIndexName(c.index);
+    EXPECT_EQ(Walk(t, "Number"), c.order) << c.index;
+  }
+  EXPECT_THROW(t.SetIndexName("Nothing"), EDbIndexNotFound);
+  EXPECT_EQ(t.IndexName(), "Price");
+
+  // Changing the index keeps the current row.
+  t.SetIndexName("");
+  ASSERT_TRUE(t.FindKey({30}));
+  t.SetIndexName("Name");
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 30);
+  t.Next();
+  EXPECT_EQ(t.FieldByName("Name").AsString(), "D");
+}
+
+TEST_F(DbTest, FindKeySearchesTheCurrentIndexWithOneOrMoreValues) {
+  MakeItems();
+  TTable t(*db, "Items");
+  t.Open();
+  EXPECT_TRUE(t.FindKey({40}));
+  EXPECT_EQ(t.FieldByName("Name").AsString(), "B");
+  EXPECT_TRUE(t.FindKey({QString("20")}));  // values may come as text
+  EXPECT_EQ(t.FieldByName("Name").AsString(), "D");
+  EXPECT_FALSE(t.FindKey({35}));
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 20);  // a failed search does not move
+
+  t.SetIndexName("Group");
+  EXPECT_TRUE(t.FindKey({2, 40}));
+  EXPECT_EQ(t.FieldByName("Name").AsString(), "B");
+  EXPECT_TRUE(t.FindKey({2}));  // a partial key finds the first of its rows
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 30);
+  EXPECT_TRUE(t.Next());
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 40);
+  EXPECT_FALSE(t.FindKey({2, 50}));
+  EXPECT_THROW(t.FindKey({2, 40, 1}), EDbError);
+  EXPECT_THROW(t.FindKey({}), EDbError);
+  EXPECT_THROW(t.FindKey({"two"}), EDbConversionError);
+
+  t.SetIndexName("Name");
+  EXPECT_TRUE(t.FindKey({"d"}));
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 20);
+
+  TTableDef loose;
+  loose.name = "Loose";
+  loose.AddField("A", TFieldType::Long);
+  CreateTable(*db, loose);
+  TTable noIndex(*db, "Loose");
+  noIndex.Open();
+  EXPECT_THROW(noIndex.FindKey({1}), EDbIndexNotFound);
+}
+
+TEST_F(DbTest, FindNearestStandsOnTheNextKeyOrTheLastRow) {
+  MakeItems();
+  TTable t(*db, "Items");
+  t.Open();
+  EXPECT_TRUE(t.FindNearest({25}));
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 30);
+  EXPECT_TRUE(t.FindNearest({30}));
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 30);
+  EXPECT_FALSE(t.FindNearest({99}));
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 50);
+  EXPECT_TRUE(t.Eof());
+
+  t.SetIndexName("Name");
+  EXPECT_TRUE(t.FindNearest({"C"}));
+  EXPECT_EQ(t.FieldByName("Name").AsString(), "c");
+  t.SetIndexName("Price");  // descending: "after" means lower
+  EXPECT_TRUE(t.FindNearest({4.0}));
+  EXPECT_EQ(t.FieldByName("Price").AsFloat(), 3.0);
+  t.SetIndexName("Group");
+  EXPECT_TRUE(t.FindNearest({2, 35}));
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 40);
+}
+
+TEST_F(DbTest, LocateMatchesColumnsWithCaseAndPartialOptions) {
+  MakeItems();
+  TTable t(*db, "Items");
+  t.Open();
+  t.AppendRecord({60, "Banana", 2, 9.0});
+  t.AppendRecord({70, "bandit", 2, 9.0});
+  EXPECT_FALSE(t.Locate("Name", "banana"));
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 70);
+  EXPECT_TRUE(t.Locate("Name", "banana", {.caseInsensitive = true}));
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 60);
+  EXPECT_TRUE(t.Locate("Name", "ban", {.partialKey = true}));
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 70);
+  EXPECT_TRUE(t.Locate("name", "BAN", {.caseInsensitive = true, .partialKey = true}));
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 60);
+  EXPECT_TRUE(t.Locate({"Group", "Price"}, {2, 4.5}));
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 30);
+  EXPECT_TRUE(t.Locate("Day", QVariant()));  // the null value
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 60);
+  EXPECT_THROW(t.Locate("Nothing", 1), EDbFieldNotFound);
+  EXPECT_THROW(t.Locate({"Group", "Price"}, {2}), EDbError);
+}
+
+TEST_F(DbTest, RangesRestrictTheWalkAndItsSearches) {
+  MakeItems();
+  TTable t(*db, "Items");
+  t.Open();
+  t.SetRange({20}, {40});
+  EXPECT_TRUE(t.HasRange());
+  EXPECT_EQ(Walk(t, "Number"), (QStringList{"20", "30", "40"}));
+  EXPECT_EQ(t.RecordCount(), 3);
+  EXPECT_FALSE(t.FindKey({50}));
+  EXPECT_TRUE(t.Locate("Name", "c"));
+  t.Last();
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 40);
+
+  t.SetIndexName("Group");  // a new index drops the range
+  EXPECT_FALSE(t.HasRange());
+  t.SetRange({2}, {3});
+  EXPECT_EQ(Walk(t, "Number"), (QStringList{"30", "40", "50"}));
+  t.SetRange({1, 20}, {2, 30});
+  EXPECT_EQ(Walk(t, "Number"), (QStringList{"20", "30"}));
+  t.SetRange({}, {1});  // open at the low end
+  EXPECT_EQ(Walk(t, "Number"), (QStringList{"10", "20"}));
+  t.SetIndexName("Name");
+  t.SetRange({"b"}, {"D"});  // the index ignores case, so does its range
+  EXPECT_EQ(Walk(t, "Name"), (QStringList{"B", "c", "D"}));
+  t.CancelRange();
+  EXPECT_EQ(t.RecordCount(), 5);
+}
+
+TEST_F(DbTest, AFilterHidesRowsFromTheWalkAndFromSearches) {
+  MakeItems();
+  TTable t(*db, "Items");
+  t.Open();
+  t.SetFilter([](TTable& row) { return row.FieldByName("Group").AsInteger() != 2; });
+  EXPECT_EQ(Walk(t, "Number"), (QStringList{"10", "20", "50"}));
+  EXPECT_EQ(t.RecordCount(), 3);
+  EXPECT_FALSE(t.FindKey({30}));
+  EXPECT_TRUE(t.FindNearest({25}));
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 50);
+  EXPECT_FALSE(t.Locate("Name", "c"));
+  t.SetFilter({});
+  EXPECT_EQ(t.RecordCount(), 5);
+}
+
+TEST_F(DbTest, BookmarksSurviveChangesToOtherRows) {
+  MakeItems();
+  TTable t(*db, "Items");
+  t.Open();
+  ASSERT_TRUE(t.FindKey({30}));
+  const TBookmark mark = t.GetBookmark();
+  t.First();
+  t.Edit();
+  t.FieldByName("Name").SetAsString("changed");
+  t.Post();
+  t.AppendRecord({5, "first now"});
+  t.Last();
+  t.Delete();
+  EXPECT_TRUE(t.BookmarkValid(mark));
+  EXPECT_TRUE(t.GotoBookmark(mark));
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 30);
+  t.Edit();
+  t.FieldByName("Number").SetAsInteger(33);  // the row's own key may change too
+  t.Post();
+  t.First();
+  EXPECT_TRUE(t.GotoBookmark(mark));
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 33);
+  t.Delete();
+  EXPECT_FALSE(t.GotoBookmark(mark));
+  EXPECT_FALSE(t.GotoBookmark(TBookmark{}));
+}
+
+TEST_F(DbTest, EditingTheKeyDuringAWalkVisitsEveryRowOnce) {
+  MakeItems();
+  TTable t(*db, "Items");
+  t.Open();
+  QStringList seen;
+  for (t.First(); !t.Eof(); t.Next()) {
+    seen << t.FieldByName("Number").AsString();
+    t.Edit();
+    // Each row moves to the end of the key order.
+    t.FieldByName("Number").SetAsInteger(t.FieldByName("Number").AsInteger() + 100);
+    t.Post();
+    EXPECT_EQ(t.FieldByName("Number").AsInteger() % 100, seen.size() * 10);
+  }
+  EXPECT_EQ(seen, (QStringList{"10", "20", "30", "40", "50"}));
+  t.Refresh();
+  EXPECT_EQ(Walk(t, "Number"), (QStringList{"110", "120", "130", "140", "150"}));
+}
+
+TEST_F(DbTest, DeleteLeavesTheCursorOnTheNextRowOrTheLast) {
+  MakeItems();
+  TTable t(*db, "Items");
+  t.Open();
+  ASSERT_TRUE(t.FindKey({20}));
+  t.Delete();
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 30);
+  EXPECT_FALSE(t.Eof());
+  t.Last();
+  t.Delete();
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 40);
+  EXPECT_TRUE(t.Eof());
+  // Deleting while walking: every row of group 1 or 3 goes, the others are visited once.
+  t.First();
+  QStringList kept;
+  while (!t.Eof()) {
+    if (t.FieldByName("Group").AsInteger() != 2) {
+      t.Delete();
+    } else {
+      kept << t.FieldByName("Number").AsString();
+      t.Next();
+    }
+  }
+  EXPECT_EQ(kept, (QStringList{"30", "40"}));
+  EXPECT_EQ(t.RecordCount(), 2);
+  t.First();
+  t.Delete();
+  t.Delete();
+  EXPECT_TRUE(t.IsEmpty());
+  EXPECT_TRUE(t.Eof() && t.Bof());
+}
+
+TEST_F(DbTest, CursorOperationsRefuseWhatTheyCannotDo) {
+  MakeItems();
+  TTableDef loose;
+  loose.name = "Loose";
+  loose.AddField("A", TFieldType::Long);
+  CreateTable(*db, loose);
+  TTable closed(*db, "Items");
+  const std::function<void()> whileClosed[] = {
+      [&] { closed.First(); },
+      [&] { closed.Next(); },
+      [&] { closed.RecordCount(); },
+      [&] { closed.Append(); },
+      [&] { closed.Edit(); },
+      [&] { closed.Delete(); },
+      [&] { closed.FindKey({10}); },
+      [&] { closed.Locate("Name", "a"); },
+      [&] { closed.FieldByName("Name"); },
+      [&] {
+        closed.GotoBookmark({1, true});
+      },
+  };
+  for (const auto& op : whileClosed) EXPECT_THROW(op(), EDbInvalidState);
+
+  TTable t(*db, "Items");
+  t.Open();
+  EXPECT_THROW(t.SetTableName("Other"), EDbInvalidState);
+  EXPECT_THROW(t.MoveTo(5), EDbInvalidState);
+  EXPECT_THROW(t.SetRange({1, 2}, {3}), EDbError);
+  t.Post();  // nothing to post: no error, no change
+  EXPECT_EQ(t.RecordCount(), 5);
+
+  TTable noIndex(*db, "Loose");
+  noIndex.Open();
+  EXPECT_THROW(noIndex.FindNearest({1}), EDbIndexNotFound);
+  EXPECT_THROW(noIndex.SetRange({1}, {2}), EDbIndexNotFound);
+  EXPECT_EQ(noIndex.CurrentIndex(), nullptr);
+}
