@@ -38,3 +38,7 @@ private:
     Name() : Base(QStringLiteral(Text)) {}                    \
     const char* ClassName() const override { return #Name; } \
   };
+
+// A text or value that does not convert to the type asked for: a non-digit in a
+// number, a date or time that does not exist ("13/32/89").
+TW_EXCEPTION_CLASS(EConvertError, Exception)

@@ -143,7 +143,8 @@ void Save(TDatabase& db, const QString& storedName, const TTableDef& def) {
     db.Exec(QStringLiteral("INSERT INTO %1 (\"table_name\", \"position\", \"index_name\", \"fields\", \"is_unique\", "
                            "\"case_insensitive\", \"descending\") VALUES (?, ?, ?, ?, ?, ?, ?)")
                 .arg(kIndexes),
-            {storedName, i, ix.name, ix.fields.join(u'\n'), ix.unique ? 1 : 0, ix.caseInsensitive ? 1 : 0,
+            // A null name (a default primary index) is bound as SQL NULL: store it as the empty text.
+            {storedName, i, ix.name.isNull() ? QStringLiteral("") : ix.name, ix.fields.join(u'\n'), ix.unique ? 1 : 0, ix.caseInsensitive ? 1 : 0,
              ix.descending ? 1 : 0},
             what);
   }

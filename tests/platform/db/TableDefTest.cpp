@@ -214,3 +214,15 @@ TEST_F(DbTest, ADefinitionChangedByAnotherConnectionIsReadAgain) {
   EXPECT_TRUE(t.FieldByName("Name").Required());
   EXPECT_EQ(t.RecordCount(), 5);
 }
+
+TEST_F(DbTest, APrimaryIndexWithoutANameGivenIsStored) {
+  TTableDef def;
+  def.name = "Keyed";
+  def.AddField("Id", TFieldType::Long);
+  TIndexDef primary;  // the name left as constructed
+  primary.fields = {"Id"};
+  def.indexes << primary;
+  EXPECT_EQ(DefineTable(*db, def), TDefineResult::Created);
+  ASSERT_EQ(ReadTableDef(*db, "Keyed").indexes.size(), 1);
+  EXPECT_TRUE(ReadTableDef(*db, "Keyed").indexes[0].IsPrimary());
+}

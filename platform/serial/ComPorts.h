@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <vector>
+
+// The program's COM port table: which COM numbers (1 to 50) exist on this
+// machine and the serial device each one stands for.
+//
+// The devices come from two places:
+// - the settings file "serial.ini" in the engine's folder, section
+//   "COM Ports", keys "COM1" to "COM50" holding a device path
+//   ("COM3=/dev/serial/by-id/usb-FTDI..."; a bare name means one under /dev);
+//   these always hold, whether or not the device is plugged in now;
+// - the serial devices found on the machine: /dev/ttyS* (those that are real
+//   ports), /dev/ttyUSB*, /dev/ttyACM*, then any other the serial library
+//   reports, each family in the order of its number. They take the free COM
+//   numbers from 1 up in that order; a device a setting already names (also
+//   through a link) is not listed twice.
+//
+// A table is a snapshot; Current() reads the machine and the settings again.
+// Serial ports appear to the user as "Direct to COM" and their number.
+class TComPorts {
+public:
+  static constexpr int kFirstComNumber = 1;
+  static constexpr int kLastComNumber = 50;
+  static constexpr char kDirectPrefix[] = "Direct to COM";
+  static constexpr char kSettingsFileName[] = "serial.ini";
+  static constexpr char kSettingsSection[] = "COM Ports";
+
+  // The table of this machine now.
+  static TComPorts Current();
+  // The table of the given devices, in the order given, and the settings file.
+  TComPorts(const QStringList& foundDevices, const QString& settingsFile);
+
+  // The device of the COM number; empty when the number does not exist.
+  QString DevicePath(int comNumber) const;
+  bool Exists(int comNumber) const { return m_paths.count(comNumber) != 0; }
+  // The COM numbers that exist, ascending.
+  std::vector<int> ComNumbers() const;
+  // "Direct to COM" + number for every COM number that exists, ascending.
+  QStringList DeviceNames() const;
+  // Settings that were ignored, each with why (for the log).
+  const QStringList& SettingsProblems() const { return m_problems; }
+
+  // "Direct to COM" followed by the number.
+  static QString DeviceName(int comNumber);
+  // Whether a device name is a serial port's (otherwise it names a modem device).
+  static bool IsDirectName(const QString& deviceName);
+  // The number after "Direct to COM"; ESerialError when there is no such
+  // prefix or no positive decimal number after it.
+  static int ComNumberOf(const QString& deviceName);
+
+  // The serial devices of this machine in the table's order.
+  static QStringList FindSerialDevices();
+  // Sorts device paths into the table's order and drops repeats.
+  static QStringList SortDevices(const QStringList& paths);
+  // The settings file in the engine's folder.
+  static QString SettingsFile();
+
+  // Makes the table the resolver of every serial port that has none of its
+  // own; the table is read afresh at each resolution, so a device plugged in
+  // or a setting changed is seen at the next opening.
+  static void InstallDefaultResolver();
+
+private:
+  void ReadSettings(const QString& settingsFile);
+
+  std::map<int, QString> m_paths;
+  QStringList m_problems;
+};

@@ -1,0 +1,255 @@
+// The program-wide values: the object and program databases on the data alias,
+// the brand settings file and the UPC check digits.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "ObjTestSupport.h"
+#include "OdbTestSupport.h"
+#include "platform/Exception.h"
+#include "framework/GlobalValues.h"
+#include "platform/Messages.h"
+#include "platform/Places.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbAliases.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// A fresh places root, no alias file, scripted messages and a terminate
+// handler that only counts, for each test; everything is put back after.
+class GlobalValuesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_hadRoot = qEnvironmentVariableIsSet(Places::kRootVariable);
+    m_oldRoot = qgetenv(Places::kRootVariable);
+    qputenv(Places::kRootVariable, dir.path().toLocal8Bit());
+    root = QDir(dir.path()).absolutePath();
+    m_oldAliasFile = AliasFileName();
+    SetAliasFileName({});
+    m_oldTerminate = SetTerminateHandler([this] { ++terminations; });
+    RegisterOdbTestClasses();
+  }
+  void TearDown() override {
+    FinalizeGlobalValues();
+    SetTerminateHandler(m_oldTerminate);
+    SetAliasFileName(m_oldAliasFile);
+    if (m_hadRoot)
+      qputenv(Places::kRootVariable, m_oldRoot);
+    else
+      qunsetenv(Places::kRootVariable);
+  }
+
+  // The alias file of the test, with the data alias on the given folder.
+  void UseAlias(const QString& folder) {
+    SetAliasFileName(dir.file("test-aliases.ini"));
+    TDbAliases(AliasFileName()).SetPath(GetAliasName(), folder);
+  }
+
+  // What the engine says when it cannot open a database on the folder.
+  static QString EngineError(const QString& folder) {
+    try {
+      TDatabase db(folder);
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    ADD_FAILURE() << "the engine opened " << folder.toStdString();
+    return {};
+  }
+
+  static QString FailureText(const QString& error) {
+    return "Got Error: " + error + ".   Can not find DB.  Program will terminate.";
+  }
+
+  // A file where a folder should be.
+  QString Blocker(const QString& name) {
+    QFile file(dir.file(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    return QFileInfo(file).absoluteFilePath();
+  }
+
+  TestTempDir dir;
+  QString root;
+  ScriptedMessages messages;
+  int terminations = 0;
+
+private:
+  bool m_hadRoot = false;
+  QByteArray m_oldRoot;
+  QString m_oldAliasFile;
+  TTerminateHandler m_oldTerminate;
+};
+
+TEST_F(GlobalValuesTest, TheFirstRunStartsOnADefaultDataFolder) {
+  ASSERT_TRUE(OpenObjectDatabase());
+  EXPECT_EQ(AliasFileName(), root + "/Aliases.ini");
+  EXPECT_EQ(TDbAliases(AliasFileName()).Path("Q7_TEC_DATA"), root + "/Q7_TEC_DATA");
+  EXPECT_TRUE(QFileInfo(root + "/Q7_TEC_DATA/Program Data").isDir());
+  ASSERT_NE(ObjectDatabase(), nullptr);
+  EXPECT_TRUE(ObjectDatabase()->Connected());
+  // The engine's folder stays as it was: the settings file is still the one beside the program.
+  EXPECT_FALSE(QFileInfo::exists(root + "/BDE"));
+
+  TOdbTestFile machines(*ObjectDatabase());
+  OpenCreating(machines);
+  EXPECT_TRUE(QFileInfo(root + "/Q7_TEC_DATA/tables.sqlite").isFile());
+  machines.Close();
+
+  ASSERT_TRUE(OpenProgDatabase());
+  ASSERT_NE(ProgDatabase(), nullptr);
+  EXPECT_EQ(ProgDatabase()->Folder(), root + "/Q7_TEC_DATA/Program Data");
+  EXPECT_TRUE(messages.Shown().empty());
+  EXPECT_EQ(terminations, 0);
+}
+
+TEST_F(GlobalValuesTest, AConfiguredAliasIsUsedAsItStands) {
+  UseAlias(dir.file("shop data"));
+  ASSERT_TRUE(OpenObjectDatabase());
+  ASSERT_TRUE(OpenProgDatabase());
+  EXPECT_EQ(ProgDatabase()->Folder(), QDir(dir.path()).absolutePath() + "/shop data/Program Data");
+  EXPECT_FALSE(QFileInfo::exists(root + "/Q7_TEC_DATA"));
+}
+
+TEST_F(GlobalValuesTest, AFailingObjectDatabaseOpenSaysSoAndAsksToTerminate) {
+  const QString blocked = Blocker("not a folder");
+  UseAlias(blocked);
+  EXPECT_FALSE(OpenObjectDatabase());
+  EXPECT_EQ(messages.Texts(), QStringList({FailureText(EngineError(blocked))}));
+  EXPECT_EQ(terminations, 1);
+  EXPECT_EQ(ObjectDatabase(), nullptr);
+
+  // Nothing was kept, so the next call tries again.
+  UseAlias(dir.file("data"));
+  EXPECT_TRUE(OpenObjectDatabase());
+  EXPECT_NE(ObjectDatabase(), nullptr);
+  EXPECT_EQ(messages.Texts().size(), 1);
+}
+
+TEST_F(GlobalValuesTest, AFailingProgramDatabaseOpenSaysSoAndAsksToTerminate) {
+  QDir().mkpath(dir.file("data"));
+  Blocker("data/Program Data");
+  UseAlias(dir.file("data"));
+  EXPECT_FALSE(OpenProgDatabase());
+  const QString progData = QDir(dir.path()).absolutePath() + "/data/Program Data";
+  EXPECT_EQ(messages.Texts(), QStringList({FailureText(EngineError(progData))}));
+  EXPECT_EQ(terminations, 1);
+  EXPECT_EQ(ProgDatabase(), nullptr);
+}
+
+TEST_F(GlobalValuesTest, TheObjectDatabaseStaysWhileObjectFilesAreOpen) {
+  ASSERT_TRUE(OpenObjectDatabase());
+  TObjectDatabase* database = ObjectDatabase();
+  TOdbTestFile machines(*database);
+  OpenCreating(machines);
+  AddOpenObjectFile();
+  EXPECT_EQ(OpenObjectFileCount(), 1);
+
+  CloseObjectDatabase();
+  EXPECT_EQ(ObjectDatabase(), database);
+  EXPECT_TRUE(machines.IsOpen());
+
+  machines.Close();
+  ReleaseOpenObjectFile();
+  CloseObjectDatabase();
+  EXPECT_EQ(ObjectDatabase(), nullptr);
+  EXPECT_EQ(machines.Database(), nullptr);
+  ReleaseOpenObjectFile();
+  EXPECT_EQ(OpenObjectFileCount(), 0);
+
+  // Opened again on demand.
+  EXPECT_TRUE(OpenObjectDatabase());
+  EXPECT_NE(ObjectDatabase(), nullptr);
+}
+
+TEST_F(GlobalValuesTest, TheSettingsFileFollowsTheAliasAndTheEngineFolder) {
+  const QString engine = "C:\\Program Files\\Borland\\Common Files\\BDE";
+  const QString program = "D:\\App\\Prog.exe";
+  struct Case {
+    QString alias;
+    QString withEngine;
+    QString withoutEngine;
+  };
+  const Case cases[] = {
+      {"Q7_CRS_DATA", engine + "\\ipcr634.cgr", "D:\\App\\ipcr636.cgr"},
+      {"Q7_SAMSUNG_DATA", engine + "\\ipsa634.cgr", "D:\\App\\ipsa636.cgr"},
+      {"Q7_SHARP_DATA", engine + "\\ipsh634.cgr", "D:\\App\\ipsh636.cgr"},
+      {"Q7_TEC_DATA", engine + "\\ipte634.cgr", "D:\\App\\ipte636.cgr"},
+      {"Q7_OTHER_DATA", "D:\\App\\Prog.cgr", "D:\\App\\Prog.cgr"},
+      // Alias names match exactly.
+      {"q7_tec_data", "D:\\App\\Prog.cgr", "D:\\App\\Prog.cgr"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BrandSettingsFile(c.alias, true, engine, program), c.withEngine) << c.alias.toStdString();
+    EXPECT_EQ(BrandSettingsFile(c.alias, false, engine, program), c.withoutEngine) << c.alias.toStdString();
+  }
+  EXPECT_EQ(BrandSettingsFile("X", false, engine, "/opt/till.d/Tillward"), "/opt/till.d/Tillward.cgr");
+  EXPECT_EQ(BrandSettingsFile("Q7_TEC_DATA", false, engine, "Tillward"), "ipte636.cgr");
+}
+
+TEST_F(GlobalValuesTest, TheEngineFolderIsTestedOnEveryAccess) {
+  EXPECT_EQ(BrandSettingsFileName(), root + "/Program/ipte636.cgr");
+  std::unique_ptr<TSettingsSection> history = OpenSettingsSection("History");
+  history->WriteInteger("WaitTime", 45);
+  QFile beside(root + "/Program/ipte636.cgr");
+  ASSERT_TRUE(beside.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(beside.readAll().startsWith("[History]"));
+
+  QDir().mkpath(root + "/BDE");
+  EXPECT_EQ(BrandSettingsFileName(), root + "/BDE/ipte634.cgr");
+  std::unique_ptr<TSettingsSection> inEngine;
+  OpenSettingsSection(inEngine, "History");
+  EXPECT_EQ(inEngine->ReadInteger("WaitTime", 30), 30);
+  EXPECT_TRUE(QFileInfo(root + "/BDE/ipte634.cgr").isFile());
+  EXPECT_EQ(history->ReadInteger("WaitTime", 30), 45);
+}
+
+TEST_F(GlobalValuesTest, TheBarcodingPathComesFromTheSettingsOrItsDefault) {
+  EXPECT_EQ(GetBarcodingPath(), "C:\\Program Files\\KORVANE SYSTEMS\\Barcoding.exe");
+  OpenSettingsSection("Barcoding")->WriteString("Barcoding", "E:\\Labels\\Barcoding.exe");
+  EXPECT_EQ(GetBarcodingPath(), "E:\\Labels\\Barcoding.exe");
+  EXPECT_THROW(OpenSettingsSection(""), EIniFileError);
+}
+
+TEST(UpcCheckDigits, WorkedExamplesAndEdges) {
+  struct Case {
+    QString code;
+    QString digit;
+  };
+  const Case upcA[] = {
+      {"03600029145", "2"},
+      {"12345", "7"},  // padded to 00000012345
+      {"", "0"},
+      // Twelve digits: the 1st, 3rd ... 11th count three times, from the left.
+      {"036000291452", "0"},
+      {"100000000000", "7"},
+  };
+  for (const Case& c : upcA) EXPECT_EQ(UpcCheckDigit(c.code), c.digit) << c.code.toStdString();
+
+  struct ECase {
+    QString code;
+    QString body;
+    QString digit;
+  };
+  const ECase upcE[] = {
+      {"425261", "04210000526", "4"}, {"123456", "01234500006", "5"}, {"4", "00000000000", "0"},
+      {"123453", "01230000045", "1"}, {"123454", "01234000005", "3"}, {"1234569", "01234500006", "5"},
+  };
+  for (const ECase& c : upcE) {
+    EXPECT_EQ(UpcEToUpcA(c.code), c.body) << c.code.toStdString();
+    EXPECT_EQ(UpcECheckDigit(c.code), c.digit) << c.code.toStdString();
+  }
+
+  EXPECT_THROW(UpcCheckDigit("0360002914A"), EConvertError);
+  EXPECT_THROW(UpcECheckDigit("12x456"), EConvertError);
+  // Only d1 to d6 count in a UPC-E code.
+  EXPECT_EQ(UpcECheckDigit("123456x"), "5");
+}
+
+TEST(UserAbort, CarriesItsFixedText) {
+  EXPECT_RAISES(throw EUserAbort(), EUserAbort, "User Abort");
+}
+
+}  // namespace
