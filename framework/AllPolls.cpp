@@ -1,0 +1,98 @@
+#include "framework/AllPolls.h"
+
+#include <QFile>
+
+#include "framework/EcrFnct.h"
+#include "framework/EcrUnitDialogs.h"
+#include "framework/PolledDataServices.h"
+#include "framework/TblScn.h"
+#include "platform/Waits.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+
+namespace {
+
+struct TAllPollsColumn {
+  const char* name;
+  TFieldType type;
+  int code;
+  int size;  // alpha width
+};
+
+const TAllPollsColumn kColumns[] = {
+    {"Poll Id", TFieldType::AutoInc, kTblScnAutoInc, 0},       {"EcrRptClass", TFieldType::Alpha, kTblScnAlpha, 32},
+    {"Report Name", TFieldType::Alpha, kTblScnAlpha, 24},      {"EcrClass", TFieldType::Alpha, kTblScnAlpha, 24},
+    {"Poll Date", TFieldType::Timestamp, kTblScnTimestamp, 0}, {"Ecr Date", TFieldType::Timestamp, kTblScnTimestamp, 0},
+    {"From Date", TFieldType::Timestamp, kTblScnTimestamp, 0}, {"To Date", TFieldType::Timestamp, kTblScnTimestamp, 0},
+    {"Poll Type", TFieldType::Alpha, kTblScnAlpha, 16},        {"Polled Area", TFieldType::Alpha, kTblScnAlpha, 16},
+    {"Machine Id", TFieldType::Alpha, kTblScnAlpha, 24},       {"Store Number", TFieldType::Long, kTblScnLong, 0},
+    {"Machine Number", TFieldType::Long, kTblScnLong, 0},      {"Z Counter", TFieldType::Long, kTblScnLong, 0},
+    {"Data Type", TFieldType::Alpha, kTblScnAlpha, 24},        {"ROM", TFieldType::Long, kTblScnLong, 0},
+    {"Misc Info 1", TFieldType::Long, kTblScnLong, 0},         {"Misc Info 2", TFieldType::Long, kTblScnLong, 0},
+    {"Misc Info 3", TFieldType::Long, kTblScnLong, 0},         {"Misc Info 4", TFieldType::Long, kTblScnLong, 0},
+    {"Misc Info 5", TFieldType::Long, kTblScnLong, 0},         {"Misc Data 1", TFieldType::Alpha, kTblScnAlpha, 32},
+    {"Misc Data 2", TFieldType::Alpha, kTblScnAlpha, 32},      {"Misc Data 3", TFieldType::Alpha, kTblScnAlpha, 32},
+};
+
+}  // namespace
+
+void AllPollsFieldList(TTblScnRecords& records) {
+  records.Table(QLatin1StringView(kAllPollsFile), 24, 5);
+  for (const TAllPollsColumn& c : kColumns)
+    records.Field(QLatin1StringView(c.name), c.code, c.type == TFieldType::Alpha ? c.size : 1);
+  records.Index(QString(), {1, 2}, 0, kTblScnPrimary);
+  records.Index(QStringLiteral("Machine Id"), {11, 5}, 256, kTblScnCaseInsensitive);
+  records.Index(QStringLiteral("Ecr Date"), {6}, 6, 0);
+  records.Index(QStringLiteral("Poll Date"), {5}, 5, 0);
+  records.Index(QStringLiteral("Report Name"), {3}, 257, kTblScnCaseInsensitive);
+}
+
+TTableDef AllPollsEngineDef() {
+  TTableDef def;
+  def.name = QLatin1StringView(kAllPollsFile);
+  for (const TAllPollsColumn& c : kColumns) def.AddField(QLatin1StringView(c.name), c.type, c.size);
+  def.AddField(QStringLiteral("Misc Data 4"), TFieldType::Alpha, 100);
+  // The primary index's name is empty, not null: the engine records it.
+  def.AddIndex(QStringLiteral(""), {QStringLiteral("Poll Id"), QStringLiteral("EcrRptClass")}, true);
+  def.AddIndex(QStringLiteral("Report Name"), {QStringLiteral("Report Name")}, false, true);
+  def.AddIndex(QStringLiteral("Poll Date"), {QStringLiteral("Poll Date")});
+  def.AddIndex(QStringLiteral("Ecr Date"), {QStringLiteral("Ecr Date")});
+  def.AddIndex(QStringLiteral("Machine Id"), {QStringLiteral("Machine Id"), QStringLiteral("Poll Date")}, false, true);
+  return def;
+}
+
+void OpenAllPollsTable(const QString& databaseName) {
+  TdmAllPolls& module = EnsureAllPollsModule();
+  TTable* table = module.tblAllPolls();
+  if (table && table->Active()) return;
+
+  std::unique_ptr<TEcrWaitWindow> wait =
+      CurrentEcrDialogs().ShowWaitMessage(QStringLiteral("Opening New Table... Please Wait"));
+  struct TAfter {
+    std::unique_ptr<TEcrWaitWindow>& wait;
+    ~TAfter() {
+      wait.reset();
+      ProcessMessages();
+    }
+  } after{wait};
+  ProcessMessages();
+
+  TDatabase& db = EcrDatabase(databaseName);
+  if (!table || table->Database() != &db) {
+    module.SetAllPollsTable(std::make_unique<TTable>(db, QLatin1StringView(kAllPollsTable)));
+    table = module.tblAllPolls();
+  }
+  RunTblScnDefinition(
+      TblScnStart(db.Folder()),
+      [](TTblScnRegistrar& registrar) { registrar.Register(AllPollsFieldList, QLatin1StringView(kAllPollsFile)); },
+      TTblScnErrorMode::Raise);
+  db.SchemaChanged();
+  try {
+    table->Open();
+  } catch (const std::exception&) {
+    // A stored table that cannot be opened is never replaced.
+    if (db.TableExists(QLatin1StringView(kAllPollsTable))) throw;
+    CreateTable(db, AllPollsEngineDef());
+    table->Open();
+  }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/db/TableDef.h"
+
+class TTblScnRecords;
+
+// "AllPolls.DB": one row per poll of any report of any machine, the index of
+// every report table's row sets.
+inline constexpr char kAllPollsTable[] = "AllPolls";
+inline constexpr char kAllPollsFile[] = "AllPolls.DB";
+
+// The records the table-definition library is handed for AllPolls.DB: the
+// table record, its 24 fields and 5 indexes.
+void AllPollsFieldList(TTblScnRecords& records);
+
+// The definition the engine creates AllPolls.DB from when the library could
+// not: the same 24 columns and a 25th, "Misc Data 4", with the same indexes.
+TTableDef AllPollsEngineDef();
+
+// Opens the AllPolls table of the polled-data module on the database of
+// DatabaseName (defining it first, creating it through the engine when it is
+// missing and could not be opened); does nothing when it is open.
+void OpenAllPollsTable(const QString& databaseName);

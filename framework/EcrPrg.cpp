@@ -1,0 +1,279 @@
+#include "framework/EcrPrg.h"
+
+#include <QDir>
+#include <QFile>
+#include <utility>
+
+#include "framework/EcrUnit.h"
+#include "framework/GlobalValues.h"
+#include "framework/TblScn.h"
+#include "platform/Messages.h"
+#include "platform/Waits.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/Table.h"
+
+TW_DEFINE_CLASS(tEcrPrg, tEcrFnct)
+TW_DEFINE_CLASS(tEcrPrgMaint, TComponent)
+
+tEcrPrg::tEcrPrg(TBare) : tEcrFnct(TBare{}) {}
+
+tEcrPrg::~tEcrPrg() {
+  try {
+    if (m_table) m_table->Close();
+  } catch (const std::exception&) {
+    // The table goes in any case.
+  }
+  m_table.reset();
+}
+
+void tEcrPrg::Create(TComponent* owner) {
+  tEcrFnct::Create(owner);
+}
+
+void tEcrPrg::SetPrgId(const QString& id) {
+  if (id != m_prgId) m_prgId = id;
+}
+
+QString tEcrPrg::GetPrgId() const {
+  return m_prgId.isEmpty() ? kDefaultPrgId : m_prgId;
+}
+
+void tEcrPrg::CheckPrgId(const QString& id) {
+  // The id is typed by the user and becomes part of a table (file) name.
+  auto refuse = [&id](const QString& why) {
+    throw EEcrPrgIdError(QStringLiteral("The program ID \"%1\" cannot be used: %2.").arg(id, why));
+  };
+  if (id.contains(u'/') || id.contains(u'\\') || id.contains(u':')) refuse(QStringLiteral("it holds a path separator"));
+  if (id.contains(QLatin1StringView(".."))) refuse(QStringLiteral("it holds \"..\""));
+  if (id.contains(u'"') || id.contains(u'\'') || id.contains(u'`')) refuse(QStringLiteral("it holds a quote"));
+  for (QChar c : id)
+    if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+      refuse(QStringLiteral("it holds a control character"));
+}
+
+QString tEcrPrg::PrgTableName() const {
+  const QString id = GetPrgId();
+  CheckPrgId(id);
+  return id + u'.' + TableName();
+}
+
+tEcrPrgCapSet tEcrPrg::GetPrgCapSet() const {
+  return {tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgReceive, tEcrPrgCaps::EcrPrgMaint};
+}
+
+QString tEcrPrg::GetDataBaseName() const {
+  OpenProgDatabase();
+  return GetProgDatabaseName();
+}
+
+void tEcrPrg::CreateTTable() {
+  m_table = std::make_unique<TTable>(Database());
+}
+
+void tEcrPrg::CreatePrgTable(TTblScnRegistrar& registrar) {
+  TTableDef def = GetTableDef();
+  if (def.fields.isEmpty()) return;
+  def.name = PrgTableName() + QStringLiteral(".DB");
+  RegisterTableDefinition(registrar, def, def.name);
+}
+
+void tEcrPrg::DefineTable(const QString& folder) {
+  RunTblScnDefinition(
+      TblScnStart(folder), [this](TTblScnRegistrar& registrar) { CreatePrgTable(registrar); }, TTblScnErrorMode::Raise);
+}
+
+// Hands out the program's table open and on its first row. The first call of
+// a run has the table-definition library define the table (creating it, or
+// bringing a stored one in line with the class); a table that was missing is
+// filled with the class's default rows. A stored table that cannot be opened
+// is never replaced: the engine's error reaches the caller.
+TTable& tEcrPrg::OpenTable() {
+  const QString tableName = PrgTableName();
+  if (m_table && m_table->TableName() == tableName) {
+    m_table->Open();
+    m_table->First();
+    return *m_table;
+  }
+  TDatabase& db = Database();
+  const QString folder = db.Folder();
+  if (folder.isEmpty() || !QDir().mkpath(folder)) throw EDbError(QStringLiteral("Unable to create directory"));
+  const bool existed = db.TableExists(tableName);
+  DefineTable(folder);
+  // The library works on its own connection: what this one knew of the tables is stale.
+  db.SchemaChanged();
+
+  // The program id changed since the table object was made: the same object
+  // moves to the new set's table, so a reference handed out earlier never
+  // writes into the old set.
+  if (m_table)
+    m_table->Close();
+  else
+    CreateTTable();
+  TTable& table = *m_table;
+  table.SetTableName(tableName);
+  try {
+    table.Open();
+  } catch (const std::exception&) {
+    if (existed || db.TableExists(tableName)) throw;
+    OpenFailed(table);
+    TTableDef def = GetTableDef();
+    def.name = tableName;
+    // The engine records the primary index's name, which must be empty rather than null.
+    for (TIndexDef& index : def.indexes)
+      if (index.name.isNull()) index.name = QStringLiteral("");
+    CreateTable(db, def);
+    table.Open();
+    FillDefaults(table);
+    table.First();
+    return table;
+  }
+  if (!existed) FillDefaults(table);
+  table.First();
+  return table;
+}
+
+void tEcrPrg::Maintain() {
+  TTable& table = OpenTable();
+  struct TCloseTable {
+    TTable& table;
+    ~TCloseTable() { table.Close(); }
+  } closeTable{table};
+  // The source of the last maintenance is kept; an earlier one goes.
+  delete std::exchange(m_maint, nullptr);
+  m_maint = new tEcrPrgMaint(TBare{});
+  m_maint->Create(this, GetMntFrmClass(), table, *this);
+}
+
+bool tEcrPrg::MntPrgOpts() {
+  const TEcrOptionsDialogClass* dialogClass = GetOptFrmClass();
+  if (!dialogClass || dialogClass == TfmEcrRptOptNone() || !dialogClass->create) return true;
+  std::unique_ptr<TEcrOptionsDialog> dialog = dialogClass->create(*this);
+  dialog->SetCaption(PrgName());
+  return dialog->ShowModal();
+}
+
+void tEcrPrg::WriteSendFile(QFile& file, bool rewrite) {
+  auto buffer = std::make_unique<TEcrBlock>();
+  buffer->fill(0);
+  int32_t previousCount = 0;
+  if (rewrite) {
+    if (!file.resize(0) || !file.seek(0)) throw EEcrWorkFileError(QStringLiteral("The work file cannot be written."));
+    m_blockNo = 0;
+    EcrWorkFile::WriteInt32(file, m_blockNo);
+    m_blockLen = 0;
+  } else {
+    // The first block packed may extend the file's last one, so that one is
+    // read into the buffer and written again in its place.
+    file.seek(0);
+    const int32_t count = EcrWorkFile::ReadInt32(file);
+    qint64 lastStart = file.pos();
+    m_blockLen = 0;
+    m_blockNo = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      lastStart = file.pos();
+      if (file.atEnd()) throw EEcrWorkFileError(QStringLiteral("The work file holds fewer blocks than it counts."));
+      m_blockLen = EcrWorkFile::ReadBlock(file, *buffer);
+    }
+    if (count > 0) {
+      file.seek(lastStart);
+      previousCount = count;
+      m_blockNo = count - 1;
+    }
+  }
+  TTable& table = OpenTable();
+  const qint64 firstWrite = file.pos();
+  bool wrote = false;
+  do {
+    PackBlock(*buffer, m_blockNo, m_blockLen, table);
+    if (m_blockLen > 0) {
+      EcrWorkFile::WriteBlock(file, *buffer, m_blockLen);
+      buffer->fill(0);
+      wrote = true;
+    }
+  } while (m_blockLen > 0);
+  // What followed the rewritten last block would otherwise trail the new ones.
+  if (wrote && file.pos() > firstWrite) file.resize(file.pos());
+  const qint64 end = file.pos();
+  file.seek(0);
+  EcrWorkFile::WriteInt32(file, std::max(m_blockNo, previousCount));
+  file.seek(wrote ? end : file.size());
+  SetLastSnt(EcrClock::Now());
+  table.Close();
+  AfterWriteSendFile(file);
+}
+
+void tEcrPrg::ReadRcvdFile(QFile& file) {
+  file.seek(0);
+  const int32_t count = EcrWorkFile::ReadInt32(file);
+  TTable& table = OpenTable();
+  m_blockNo = 0;
+  TDatabase& db = *table.Database();
+  table.Close();
+  std::unique_ptr<TEcrProgressWindow> progress;
+  // A received program replaces the table's whole contents, but only once it
+  // has all been read: a failure part way leaves the old programming.
+  TTransaction transaction(db);
+  try {
+    db.EmptyTable(table.TableName());
+    table.Open();
+    if (count > 1) progress = CurrentEcrDialogs().ShowSaveProgress(this);
+    auto buffer = std::make_unique<TEcrBlock>();
+    while (!file.atEnd()) {
+      ProcessMessages();
+      buffer->fill(0);
+      m_blockLen = EcrWorkFile::ReadBlock(file, *buffer);
+      ++m_blockNo;
+      if (progress) progress->SetPercent(static_cast<int>(int64_t{m_blockNo} * 100 / count));
+      if (m_blockLen > 0) UnpackBlock(table, *buffer);
+      RandomPauseWithMessages();
+    }
+    transaction.Commit();
+  } catch (...) {
+    progress.reset();
+    table.Close();
+    throw;
+  }
+  progress.reset();
+  SetLastSvd(EcrClock::Now());
+  table.Close();
+  AfterReadRcvdFile(file);
+}
+
+void tEcrPrgMaint::Create(TComponent* owner, const TEcrMaintenanceFormClass* formClass, TTable& dataSet, tEcrPrg& prg) {
+  TComponent::Create(owner);
+  m_dataSet = &dataSet;
+  m_prg = &prg;
+  m_enabled = true;
+  m_autoEdit = true;
+  if (formClass && formClass->create) {
+    std::unique_ptr<TEcrMaintenanceForm> form = formClass->create(*this, dataSet, prg);
+    form->SetCaption(prg.PrgName());
+    form->ShowModal();
+  } else {
+    CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("Not Implemented"));
+  }
+}
+
+void WriteEcrPrg(const tEcrPrg& prg, TObjectWriter& writer) {
+  writer.WriteString(prg.GetPrgId());
+  writer.WriteFloat(prg.m_lastMod);
+  writer.WriteFloat(prg.m_lastSvd);
+  writer.WriteFloat(prg.m_lastSnt);
+  prg.WriteOptions(writer);
+}
+
+void ReadEcrPrg(tEcrPrg& prg, TObjectReader& reader) {
+  try {
+    prg.Create(CurrentModel());
+  } catch (const std::exception&) {
+    prg.Create(nullptr);
+  }
+  // Stored as it stands: an id that cannot name a table is refused when a
+  // table is opened, and the record keeps it until the user changes it.
+  prg.SetPrgId(reader.ReadString());
+  prg.m_lastMod = reader.ReadFloat();
+  prg.m_lastSvd = reader.ReadFloat();
+  prg.m_lastSnt = reader.ReadFloat();
+  prg.ReadOptions(reader);
+}

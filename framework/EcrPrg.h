@@ -1,0 +1,187 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "framework/EcrFnct.h"
+#include "framework/EcrUnitDialogs.h"
+#include "platform/db/TableDef.h"
+
+class QFile;
+class TTable;
+class tEcrPrgMaint;
+
+// A program id that cannot name a table file: it would reach outside the
+// program folder or break the table name.
+TW_EXCEPTION_CLASS(EEcrPrgIdError, Exception)
+
+// What a program table can do: be sent to the register, received from it,
+// edited on the PC, and be left out when all programs are sent.
+enum class tEcrPrgCaps : uint8_t { EcrPrgSend = 0, EcrPrgReceive = 1, EcrPrgMaint = 2, EcrPrgNotSendAll = 3 };
+
+class tEcrPrgCapSet {
+public:
+  constexpr tEcrPrgCapSet() = default;
+  constexpr tEcrPrgCapSet(std::initializer_list<tEcrPrgCaps> caps) {
+    for (tEcrPrgCaps c : caps) m_bits = static_cast<uint8_t>(m_bits | Bit(c));
+  }
+  constexpr bool Contains(tEcrPrgCaps c) const { return (m_bits & Bit(c)) != 0; }
+  constexpr uint8_t Bits() const { return m_bits; }
+  friend constexpr bool operator==(tEcrPrgCapSet, tEcrPrgCapSet) = default;
+
+private:
+  static constexpr uint8_t Bit(tEcrPrgCaps c) { return static_cast<uint8_t>(1u << static_cast<unsigned>(c)); }
+  uint8_t m_bits = 0;
+};
+
+// One programming table of a register model (PLU file, departments, cashiers
+// ...). Each program id is a program set of its own: the table lives in the
+// program database as "<program id>.<TableName>", so a user can keep several
+// sets of the same model side by side. The base carries identity,
+// capabilities, ids and transfer times, opens (and if need be creates) the
+// table, replays a received work file into it and writes its send blocks; the
+// brand's program base and the model classes give the block layout, the
+// record codecs, the table definition and the forms.
+class tEcrPrg : public tEcrFnct {
+  TW_DECLARE_CLASS(tEcrPrg)
+
+public:
+  static inline const QString kDefaultPrgId = QStringLiteral("Default");
+
+  explicit tEcrPrg(TBare);
+  ~tEcrPrg() override;
+
+  // The component constructor; no table object yet.
+  void Create(TComponent* owner) override;
+
+  double LastMod() const { return m_lastMod; }
+  double LastSvd() const { return m_lastSvd; }
+  double LastSnt() const { return m_lastSnt; }
+  void SetLastMod(double value) { m_lastMod = value; }
+  void SetLastSvd(double value) { m_lastSvd = value; }
+  void SetLastSnt(double value) { m_lastSnt = value; }
+
+  tEcrPrgCapSet PrgCapSet() const { return GetPrgCapSet(); }
+  uint8_t PrgCode() const { return GetPrgCode(); }
+  QString PrgName() const { return GetPrgName(); }
+  int16_t MaxRecsInBlk() const { return GetMaxRecsInBlk(); }
+
+  // Stores the id as given; it is checked when it comes to name a table.
+  void SetPrgId(const QString& id);
+  // EEcrPrgIdError unless Id can be part of a table name: no path separator,
+  // drive colon, "..", control character or quote.
+  static void CheckPrgId(const QString& id);
+  // "<program id>.<TableName>"; EEcrPrgIdError for an id that cannot name a table.
+  QString PrgTableName() const;
+
+  // The program's table, open and on its first row (see OpenTable in the source).
+  TTable& OpenTable();
+  // The table object, nullptr before the first OpenTable.
+  TTable* Table() const { return m_table.get(); }
+  tEcrPrgMaint* MaintenanceSource() const { return m_maint; }
+
+  // The options dialog, unless the class has none (then true at once): true
+  // when it ended with OK.
+  bool MntPrgOpts();
+
+  // The program database, once it is open.
+  QString GetDataBaseName() const override;
+
+  // --- Virtual operations added, in slot order. ---
+
+  virtual int32_t GetBlkExtraBytes() const { return 0; }
+  virtual int32_t GetLastDataBlk() const { return 32767; }
+  virtual int32_t GetFirstDataBlk() const { return 1; }
+  virtual int32_t GetRecOffset() const { return 0; }
+  virtual const TEcrFormClass* GetQrClass() const { return nullptr; }
+  virtual const TEcrFormClass* GetDtlFrmClass() const { return nullptr; }
+  virtual const TEcrMaintenanceFormClass* GetMntFrmClass() const { return nullptr; }
+  virtual int16_t GetMaxRecsInBlk() const { return 1; }
+  virtual const TEcrOptionsDialogClass* GetOptFrmClass() const { return TfmEcrRptOptNone(); }
+  // The program id, "Default" while none is set.
+  virtual QString GetPrgId() const;
+  virtual tEcrPrgCapSet GetPrgCapSet() const;
+  virtual uint8_t GetPrgCode() const { return 0; }
+  virtual QString GetPrgName() const { return QStringLiteral("Undefined"); }
+  // Makes the table object on the program database; the table stays closed.
+  virtual void CreateTTable();
+  // The program sent right after this one in the same operation; none in the base.
+  virtual const TClass* GetNextPrgClass() const { return nullptr; }
+  // Encodes the current row as one record into a send block at Pos; defined
+  // by the brand's program base.
+  virtual void WriteRecord(TTable& table, TEcrBlock& block, int& pos) {}
+  // Fills the next send block from the table and sets BlockLen to its length,
+  // 0 when no block remains (the base has none); counts BlockNo.
+  virtual void PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table) { blockLen = 0; }
+  // Appends the records of one received block to the table.
+  virtual void UnpackBlock(TTable& table, const TEcrBlock& block) {}
+  // Fills a newly created table with its default rows.
+  virtual void FillDefaults(TTable& table) {}
+  // Called when a missing table could not be opened, before the engine creates it.
+  virtual void OpenFailed(TTable& table) {}
+  // The registration call of the table definition. The base registers
+  // GetTableDef() when it has fields.
+  virtual void CreatePrgTable(TTblScnRegistrar& registrar);
+  // Runs the table definition; a library error is raised.
+  virtual void DefineTable(const QString& folder);
+  // Writes the table's send blocks into the work file (opened read-write by
+  // the link module): Rewrite starts the file, otherwise the blocks are added
+  // to those already in it, the last of which the first block may extend.
+  virtual void WriteSendFile(QFile& file, bool rewrite);
+  virtual void AfterWriteSendFile(QFile& file) {}
+  // Replaces the table's rows by the records of the received work file. The
+  // replay runs in one transaction: when any block fails the table keeps its
+  // old rows and the failure passes on.
+  virtual void ReadRcvdFile(QFile& file);
+  virtual void AfterReadRcvdFile(QFile& file) {}
+  // Opens the table in the class's maintenance form ("Not Implemented" without one).
+  virtual void Maintain();
+
+  // The table's fields and indexes (name left empty): what the definition
+  // registers and what the engine creates the table from when the
+  // table-definition library cannot. Empty in the base.
+  virtual TTableDef GetTableDef() const { return {}; }
+
+private:
+  friend void ReadEcrPrg(tEcrPrg& prg, TObjectReader& reader);
+  friend void WriteEcrPrg(const tEcrPrg& prg, TObjectWriter& writer);
+
+  double m_lastMod = 0;
+  double m_lastSvd = 0;
+  double m_lastSnt = 0;
+  QString m_prgId;
+  tEcrPrgMaint* m_maint = nullptr;  // owned as a component
+  std::unique_ptr<TTable> m_table;
+};
+
+// The data source of a maintenance form: bound to the program's table, with
+// automatic edit, and the program it edits.
+class tEcrPrgMaint : public TComponent {
+  TW_DECLARE_CLASS(tEcrPrgMaint)
+
+public:
+  explicit tEcrPrgMaint(TBare) : TComponent(TBare{}) {}
+  using TComponent::Create;
+
+  // With a form class: makes the form on this source, captions it with the
+  // program's name and shows it modally; without one shows "Not Implemented".
+  void Create(TComponent* owner, const TEcrMaintenanceFormClass* formClass, TTable& dataSet, tEcrPrg& prg);
+
+  TTable* DataSet() const { return m_dataSet; }
+  tEcrPrg* Prg() const { return m_prg; }
+  bool AutoEdit() const { return m_autoEdit; }
+  bool Enabled() const { return m_enabled; }
+
+private:
+  TTable* m_dataSet = nullptr;
+  tEcrPrg* m_prg = nullptr;
+  bool m_autoEdit = false;
+  bool m_enabled = false;
+};
+
+// The program record, registered for tEcrPrg and, by their own units, for
+// every program class: the program id (never empty), LastMod, LastSvd,
+// LastSnt, the 64-bit and the integer options. The reader makes the model
+// being read (CurrentModel) the owner.
+void ReadEcrPrg(tEcrPrg& prg, TObjectReader& reader);
+void WriteEcrPrg(const tEcrPrg& prg, TObjectWriter& writer);

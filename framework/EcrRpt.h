@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "framework/EcrFnct.h"
+#include "framework/EcrUnitDialogs.h"
+#include "platform/db/TableDef.h"
+
+class QFile;
+class TTable;
+class tMachine;
+
+// A report that does not sit in the model of a machine cannot add a poll.
+TW_EXCEPTION_CLASS(EEcrNoMachine, Exception)
+
+// One report a register delivers (financial, department, PLU, cashier...).
+// After a poll session has collected the report's blocks in the work file,
+// the report adds the poll's row to "AllPolls.DB" and replays the blocks into
+// its own table, one row set per poll tied to that row by "Poll Id". The
+// base owns identity, options and export options, the definition, backup and
+// opening of its table and of AllPolls.DB, the replay with the automatic
+// export and print after it, and the printing of one poll; the brand's
+// report base and the report classes decode the blocks, define the tables
+// and give the dialogs and printouts.
+class tEcrRpt : public tEcrFnct {
+  TW_DECLARE_CLASS(tEcrRpt)
+
+public:
+  explicit tEcrRpt(TBare);
+  ~tEcrRpt() override;
+
+  // The component constructor; clears the export options and lets the class
+  // build its consolidation lists.
+  void Create(TComponent* owner) override;
+
+  uint8_t RptCode() const { return GetRptCode(); }
+  QString RptName() const { return GetRptName(); }
+  double LastRead() const { return m_lastRead; }
+  void SetLastRead(double value) { m_lastRead = value; }
+
+  // The consolidation query of the polled-data browser; nullptr when the
+  // report cannot be consolidated.
+  const QStringList* SQLGroupList() const { return m_sqlGroupList.get(); }
+  const QStringList* SQLFieldsList() const { return m_sqlFieldsList.get(); }
+  const QStringList* SQLSumFieldsList() const { return m_sqlSumFieldsList.get(); }
+
+  // "Poll Id" of the poll this report added last.
+  int32_t PollId() const { return m_pollId; }
+
+  // The export options of the action that polls the report; not stored.
+  bool AutoReport = false;
+  bool AutoExport = false;
+  bool AppendFile = false;
+  QString FileName;
+
+  // The options dialog, unless the class has none (then true at once): true
+  // when it ended with OK.
+  bool MntRptOpts();
+  // Makes sure the polled-data module exists and its AllPolls table is open.
+  void OpenAllPolls();
+  // Defines the report's table, refreshes its backup in the folder "Backup"
+  // of the data folder and opens it in Table (made on the report's database).
+  // A table that cannot be opened is reported as corrupted and left closed.
+  void OpenRptTable(std::unique_ptr<TTable>& table);
+  // The machine that owns the model that owns this report, or nullptr.
+  tMachine* Machine() const;
+
+  // --- Virtual operations added, in slot order. ---
+
+  // Appends and posts the poll's row of AllPolls.DB, which stays the table's
+  // current row; EEcrNoMachine when the report is in no machine's model.
+  virtual void AddPoll();
+  virtual uint8_t GetRptCode() const { return 0; }
+  virtual QString GetRptName() const { return QStringLiteral("Undefined"); }
+  virtual const TEcrOptionsDialogClass* GetOptFrmClass() const { return TfmEcrRptOptNone(); }
+  virtual const TEcrPrintoutClass* GetQrClass() const { return nullptr; }
+  virtual void SetSQLGroupList() { m_sqlGroupList.reset(); }
+  virtual void SetSQLFieldsList() { m_sqlFieldsList.reset(); }
+  virtual void SetSQLSumFieldsList() { m_sqlSumFieldsList.reset(); }
+  // The registration call of the table definition. The base registers
+  // GetTableDef() when it has fields.
+  virtual void CreateRptTable(TTblScnRegistrar& registrar);
+  // Runs the table definition; a library error is shown to the user.
+  virtual void DefineTable(const QString& folder);
+  // Removes the poll that the failed read added, with its report rows; does
+  // nothing when the read added none (another read's poll is never touched).
+  virtual void DeleteLastPoll();
+  // Decodes one received block into the report table and the poll's AllPolls row.
+  virtual void ProcessBlock(TTable& table, const TEcrBlock& block) {}
+  // Replays the work file into the report table; after a good replay runs
+  // the automatic export and then the automatic print. A failure passes on.
+  virtual void ReadRptFile(QFile& file);
+  virtual void AfterReadRptFile(QFile& file) {}
+  // Prints (Print) or previews one poll with the report's printout.
+  virtual void Present(bool print, int32_t pollId);
+
+  // The table's fields and indexes (name left empty), "Poll Id" among them:
+  // what the definition registers. Empty in the base.
+  virtual TTableDef GetTableDef() const { return {}; }
+
+protected:
+  void SetSQLGroupList(QStringList list) { m_sqlGroupList = std::make_unique<QStringList>(std::move(list)); }
+  void SetSQLFieldsList(QStringList list) { m_sqlFieldsList = std::make_unique<QStringList>(std::move(list)); }
+  void SetSQLSumFieldsList(QStringList list) { m_sqlSumFieldsList = std::make_unique<QStringList>(std::move(list)); }
+
+private:
+  friend void ReadEcrRpt(tEcrRpt& rpt, TObjectReader& reader);
+  friend void WriteEcrRpt(const tEcrRpt& rpt, TObjectWriter& writer);
+
+  std::unique_ptr<QStringList> m_sqlGroupList;
+  std::unique_ptr<QStringList> m_sqlFieldsList;
+  std::unique_ptr<QStringList> m_sqlSumFieldsList;
+  int32_t m_pollId = 0;
+  // Set when AddPoll added m_pollId during the read now running; only that
+  // poll may be taken back.
+  bool m_pollAdded = false;
+  double m_lastRead = 0;
+};
+
+// The report record, registered for tEcrRpt and, by their own units, for
+// every report class: LastRead, the 64-bit and the integer options. The
+// reader makes the model being read (CurrentModel) the owner.
+void ReadEcrRpt(tEcrRpt& rpt, TObjectReader& reader);
+void WriteEcrRpt(const tEcrRpt& rpt, TObjectWriter& writer);
+
+// The corruption message names this address; it is read from the settings
+// section "Reports", key "Support Address".
+QString SupportAddress();

@@ -1,0 +1,281 @@
+#include "framework/MachineUnit.h"
+
+#include <QCoreApplication>
+
+#include "framework/EcrPrg.h"
+#include "framework/EcrUnit.h"
+#include "framework/EcrUnitDialogs.h"
+#include "framework/GlobalValues.h"
+#include "platform/Waits.h"
+#include "platform/db/DbErrors.h"
+
+TW_DEFINE_CLASS(tMachine, TComponent)
+TW_DEFINE_ABSTRACT_CLASS(tMachineFile, TObjectFile)
+
+namespace {
+
+const QString kMachineFileName = QStringLiteral("Machine");
+const QString kMachineIdField = QStringLiteral("MachineId");
+
+struct TMachineUnitState {
+  std::unique_ptr<tMachineFile> file;
+  // One access to the machine file at a time: waits that pump messages can
+  // re-enter from a timer, a session or a query of another program.
+  bool busy = false;
+  std::unique_ptr<tMachine> cached;
+};
+
+TMachineUnitState& UnitState() {
+  static TMachineUnitState state;
+  return state;
+}
+
+std::unique_ptr<tMachine> Copy(const tMachine* machine) {
+  return machine ? CloneObjectOf(machine) : nullptr;
+}
+
+// Stands the file on the record of Id; false when there is none.
+bool FindMachine(tMachineFile& file, const QString& id) {
+  file.SetIndexName(kMachineIdField);
+  auto key = NewComponent<tMachine>(nullptr);
+  key->SetMachineId(id);
+  file.SetObject(key.get());
+  return file.Find();
+}
+
+const tMachine& CurrentMachine(tMachineFile& file) {
+  return static_cast<const tMachine&>(*file.GetObject());
+}
+
+}  // namespace
+
+// --- tMachine ---
+
+tMachine::~tMachine() {
+  try {
+    delete std::exchange(m_ecr, nullptr);
+  } catch (...) {
+    // The machine goes in any case.
+  }
+}
+
+void tMachine::SetEcr(std::unique_ptr<tEcr> ecr) {
+  if (ecr.get() == m_ecr) {
+    ecr.release();
+    return;
+  }
+  delete std::exchange(m_ecr, nullptr);
+  if (ecr) ecr->CreateBare(this);
+  m_ecr = ecr.release();
+}
+
+bool tMachine::DoMaint(int mode, const QStringList& machineIds) {
+  if (!m_ecr) {
+    std::unique_ptr<tEcr> chosen = tEcr::CreateSelected();
+    if (!chosen) throw EUserAbort();
+    SetEcr(std::move(chosen));
+  }
+  return CurrentEcrDialogs().MaintainMachine(*this, mode, machineIds);
+}
+
+void tMachine::Update() {
+  TMachineUnitState& state = UnitState();
+  TBusyFlagHold hold(state.busy);
+  OpenMachineFile();
+  tMachineFile& file = *state.file;
+  // Only the machine found is rewritten: after a failed find the file stands
+  // on some other machine's record.
+  if (!FindMachine(file, m_machineId)) return;
+  file.SetObject(this);
+  file.Update();
+  state.cached = Copy(this);
+}
+
+void WriteMachine(const tMachine& m, TObjectWriter& writer) {
+  writer.WriteString(m.m_machineId);
+  writer.WriteString(m.m_commPort);
+  writer.WriteInteger(m.m_baudRate);
+  writer.WriteString(m.m_romVersion);
+  writer.WriteInteger(m.m_storeNumber);
+  writer.WriteInteger(m.m_machineNumber);
+  writer.WriteString(m.m_dialStr);
+  writer.WriteString(m.m_programId);
+  writer.WriteString(m.m_contact1);
+  writer.WriteString(m.m_contact2);
+  writer.WriteInteger(m.m_switchNumber);
+  writer.WriteString(m.m_address);
+  writer.WriteString(m.m_state);
+  writer.WriteString(m.m_city);
+  writer.WriteInteger(m.m_currency);
+  writer.WriteInteger(m.m_zip);
+  writer.WriteString(m.m_phone);
+  writer.WriteString(m.m_fax);
+  writer.WriteString(m.m_switchType);
+  WriteObject(writer, m.m_ecr);
+}
+
+void ReadMachine(tMachine& m, TObjectReader& reader) {
+  m.m_machineId = reader.ReadString();
+  m.m_commPort = reader.ReadString();
+  m.m_baudRate = reader.ReadInteger();
+  m.m_romVersion = reader.ReadString();
+  m.m_storeNumber = reader.ReadInteger();
+  m.m_machineNumber = reader.ReadInteger();
+  m.m_dialStr = reader.ReadString();
+  m.m_programId = reader.ReadString();
+  m.m_contact1 = reader.ReadString();
+  m.m_contact2 = reader.ReadString();
+  m.m_switchNumber = reader.ReadInteger();
+  m.m_address = reader.ReadString();
+  m.m_state = reader.ReadString();
+  m.m_city = reader.ReadString();
+  m.m_currency = static_cast<uint8_t>(reader.ReadInteger());
+  m.m_zip = reader.ReadInteger();
+  m.m_phone = reader.ReadString();
+  m.m_fax = reader.ReadString();
+  m.m_switchType = reader.ReadString();
+
+  std::unique_ptr<tEcr> model;
+  try {
+    model = ReadObjectOf<tEcr>(reader);
+  } catch (const std::exception&) {
+    // A model that cannot be read costs the machine its model, not its record.
+    model = NewComponent<tEcr>(nullptr);
+  }
+  if (model && !model->Prgs()) {
+    const TClass* cls = FindStreamableClass(model->ClassName() + model->GetClassSuffix());
+    model = NewComponentOf<tEcr>(cls, nullptr);
+  }
+  if (model) model->CreateBare(&m);
+  m.m_ecr = model.release();
+}
+
+// --- the machine file ---
+
+tMachineFile::tMachineFile(TObjectDatabase& database)
+    : TObjectFile(database, tMachine::StaticClass(), kMachineFileName) {}
+
+void tMachineFile::ObjectToFields(const TObject& object) {
+  FieldByName(kMachineIdField).SetAsString(static_cast<const tMachine&>(object).MachineId());
+}
+
+void tMachineFile::FieldsToObject(TObject& object) {
+  static_cast<tMachine&>(object).SetMachineId(FieldByName(kMachineIdField).GetAsString());
+}
+
+void tMachineFile::DefineFields() {
+  AddField(kMachineIdField, TOdbFieldType::String, 32);
+}
+
+void tMachineFile::DefineIndexes() {
+  AddIndex(kMachineIdField, kOdbIndexPrimaryUnique, {kMachineIdField});
+}
+
+// --- the unit's functions ---
+
+void OpenMachineFile() {
+  TMachineUnitState& state = UnitState();
+  if (state.file) return;
+  OpenObjectDatabase();
+  // Registered after the object database's own: post routines run last
+  // first, so the file is closed before the database goes.
+  static const bool finalizeAtEnd = [] {
+    qAddPostRoutine(FinalizeMachineUnit);
+    return true;
+  }();
+  Q_UNUSED(finalizeAtEnd);
+  TObjectDatabase* db = ObjectDatabase();
+  if (!db) OdbError<EOdbDatabaseNotOpened>();
+  auto file = std::make_unique<tMachineFile>(*db);
+  try {
+    file->Open();
+  } catch (const EDbTableNotFound&) {
+    // The first run on this data: the table does not exist yet.
+    file->CreateFile();
+    file->Open();
+  }
+  state.file = std::move(file);
+  AddOpenObjectFile();
+}
+
+void EnsureMachineFile() {
+  OpenMachineFile();
+}
+
+tMachineFile* MachineFile() {
+  return UnitState().file.get();
+}
+
+std::unique_ptr<tMachine> GetMachine(const QString& machineId) {
+  TMachineUnitState& state = UnitState();
+  TBusyFlagHold hold(state.busy);
+  if (state.cached && state.cached->MachineId() == machineId) return Copy(state.cached.get());
+  state.cached.reset();
+  OpenMachineFile();
+  tMachineFile& file = *state.file;
+  if (file.IsEmpty()) return nullptr;
+  if (FindMachine(file, machineId)) state.cached = Copy(&CurrentMachine(file));
+  if (!state.cached) return nullptr;
+  if (tEcr* model = state.cached->GetEcr())
+    for (int i = 1; i <= model->PrgCount(); ++i)
+      if (model->Prg(i)->GetPrgId() == tEcrPrg::kDefaultPrgId) model->Prg(i)->SetPrgId(state.cached->ProgramID());
+  return Copy(state.cached.get());
+}
+
+void GetMachineIdList(QStringList& list) {
+  TMachineUnitState& state = UnitState();
+  TBusyFlagHold hold(state.busy);
+  OpenMachineFile();
+  tMachineFile& file = *state.file;
+  list.clear();
+  file.SetIndexName(kMachineIdField);
+  for (bool found = file.First(); found; found = file.Next()) list << CurrentMachine(file).MachineId();
+}
+
+std::unique_ptr<tMachine> SelectMachine(bool selectDisabled) {
+  {
+    TBusyFlagHold hold(UnitState().busy);
+    OpenMachineFile();
+  }
+  QStringList ids;
+  GetMachineIdList(ids);
+  const QString chosen = CurrentEcrDialogs().SelectMachine(ids, selectDisabled);
+  return chosen.isEmpty() ? nullptr : GetMachine(chosen);
+}
+
+tMachine* RewriteCurrentMachine(tMachineFile& file) {
+  TMachineUnitState& state = UnitState();
+  TBusyFlagHold hold(state.busy);
+  file.Update();
+  state.cached = Copy(&CurrentMachine(file));
+  return state.cached.get();
+}
+
+void ForgetCachedMachine(const QString& machineId) {
+  TMachineUnitState& state = UnitState();
+  if (state.cached && state.cached->MachineId() == machineId) state.cached.reset();
+}
+
+void RegisterMachineUnit() {
+  static bool registered = false;
+  if (registered) return;
+  RegisterEcrUnit();
+  RegisterOdbLibrary();
+  RegisterStreamableClass<tMachine>(ReadMachine, WriteMachine);
+  registered = true;
+}
+
+void FinalizeMachineUnit() {
+  TMachineUnitState& state = UnitState();
+  if (state.file) {
+    try {
+      state.file->Close();
+    } catch (const std::exception&) {
+      // The file goes in any case.
+    }
+    state.file.reset();
+    ReleaseOpenObjectFile();
+    CloseObjectDatabase();
+  }
+  state.cached.reset();
+}

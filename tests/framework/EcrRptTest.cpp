@@ -1,0 +1,232 @@
+// The report base: AllPolls.DB, the replay of a received report with the
+// export and print after it, the removal of a failed read's poll, and the
+// printout hand-over.
+
+#include "EcrTestSupport.h"
+#include "framework/AllPolls.h"
+#include "framework/PolledDataServices.h"
+
+namespace {
+
+// The browser's automatic export as a test sees it; it writes into the
+// printout log so that the order of export and print shows.
+class TRecordingServices : public TPolledDataServices {
+public:
+  TRecordingServices() : m_previous(SetCurrentPolledDataServices(this)) {}
+  ~TRecordingServices() override { SetCurrentPolledDataServices(m_previous); }
+  void AutoExport(tEcrRpt& sender, const QString& exportFileName) override {
+    const int32_t current = dmAllPolls()->tblAllPolls()->FieldByName("Poll Id").AsInteger();
+    tTestRpt::PrintoutLog()
+        << QStringLiteral("export %1 poll %2 at row %3").arg(exportFileName).arg(sender.PollId()).arg(current);
+  }
+
+private:
+  TPolledDataServices* m_previous;
+};
+
+class EcrRpt : public EcrTest {
+protected:
+  EcrRpt() : machine(NewMachine("Front")), rpt(machine->GetEcr()->Rpt(1)) {}
+
+  static QByteArray Header() { return QByteArray(30, '\x01'); }
+  static QByteArray Records(const std::vector<std::pair<int, int64_t>>& records) {
+    TEcrBlock block{};
+    int pos = 0;
+    for (const auto& [code, cents] : records) {
+      tTestRpt::EncodeRecord(block, pos, code, cents);
+      pos += tTestRpt::kRecSize;
+    }
+    return BlockBytes(block, pos);
+  }
+  void Read(tEcrRpt& report, const std::vector<QByteArray>& blocks) {
+    TWorkFile work;
+    work.Write(blocks);
+    report.ReadRptFile(work.File());
+  }
+  // "Poll Id Machine Id" per AllPolls row, in poll order.
+  QStringList Polls() {
+    TTable table(DataDb(), kAllPollsTable);
+    table.Open();
+    QStringList polls;
+    for (table.First(); !table.Eof(); table.Next())
+      polls << table.FieldByName("Poll Id").AsString() + u' ' + table.FieldByName("Machine Id").AsString();
+    return polls;
+  }
+  // "Poll Id:Code=Amount" per report row.
+  QStringList ReportRows(const QString& name = "tTestRpt") {
+    TTable table(DataDb(), name);
+    table.Open();
+    QStringList rows;
+    for (table.First(); !table.Eof(); table.Next())
+      rows << QStringLiteral("%1:%2=%3")
+                  .arg(table.FieldByName("Poll Id").AsString(), table.FieldByName("Code").AsString(),
+                       table.FieldByName("Amount").AsString());
+    return rows;
+  }
+
+  std::unique_ptr<tMachine> machine;
+  tEcrRpt* rpt;
+  TRecordingDialogs dialogs;
+};
+
+TEST_F(EcrRpt, AOneBlockReadAddsOnePollRowWithoutProgress) {
+  Read(*rpt, {Header()});
+  EXPECT_EQ(dialogs.progressWindows, 0);
+  TTable table(DataDb(), kAllPollsTable);
+  table.Open();
+  ASSERT_EQ(table.RecordCount(), 1);
+  EXPECT_EQ(table.FieldByName("Poll Id").AsInteger(), rpt->PollId());
+  EXPECT_EQ(table.FieldByName("EcrRptClass").AsString(), QStringLiteral("tTestRpt"));
+  EXPECT_EQ(table.FieldByName("Report Name").AsString(), QStringLiteral("Test Report"));
+  EXPECT_EQ(table.FieldByName("EcrClass").AsString(), QStringLiteral("tTestLeaf"));
+  EXPECT_EQ(table.FieldByName("Machine Id").AsString(), QStringLiteral("Front"));
+  EXPECT_EQ(table.FieldByName("Store Number").AsInteger(), 1);
+  EXPECT_EQ(table.FieldByName("Machine Number").AsInteger(), 10);
+  EXPECT_LE(table.FieldByName("Poll Date").AsDateTime().secsTo(QDateTime::currentDateTime()), 60);
+  EXPECT_TRUE(messages.Texts().isEmpty());
+  EXPECT_EQ(dialogs.waitMessages.value(0), QStringLiteral("Opening New Table... Please Wait"));
+}
+
+TEST_F(EcrRpt, AFixtureWorkFileAddsItsPollAndItsReportRows) {
+  Read(*rpt, {Header(), Records({{7, 1050}, {8, -20}}), Records({{9, 300}})});
+  const QString poll = QString::number(rpt->PollId());
+  EXPECT_EQ(Polls(), QStringList{poll + " Front"});
+  EXPECT_EQ(ReportRows(), (QStringList{poll + ":7=10.5", poll + ":8=-0.2", poll + ":9=3"}));
+  EXPECT_EQ(dialogs.percents, (std::vector<int>{33, 66, 100}));
+}
+
+TEST_F(EcrRpt, AFailedReadRemovesItsOwnPollAndNothingElse) {
+  auto other = NewMachine("Back", 2);
+  tEcrRpt* otherRpt = other->GetEcr()->Rpt(1);
+  Read(*rpt, {Header(), Records({{1, 100}})});
+  const int32_t first = rpt->PollId();
+
+  // A read of the same report fails part way, after its poll and some rows were stored ...
+  EXPECT_THROW(Read(*rpt, {Header(), Records({{2, 200}}), Records({{3, 300}}).left(5)}), ERecMismatch);
+  const int32_t failed = rpt->PollId();
+  // ... and another port's poll comes in before the session cleans up.
+  Read(*otherRpt, {Header(), Records({{4, 400}})});
+  const int32_t newest = otherRpt->PollId();
+  ASSERT_LT(failed, newest);
+
+  rpt->DeleteLastPoll();
+  EXPECT_EQ(Polls(), (QStringList{QString::number(first) + " Front", QString::number(newest) + " Back"}));
+  EXPECT_EQ(ReportRows(), (QStringList{QString::number(first) + ":1=1", QString::number(newest) + ":4=4"}));
+  // Once taken back, or after a good read, there is nothing more to take back.
+  rpt->DeleteLastPoll();
+  otherRpt->DeleteLastPoll();
+  EXPECT_EQ(Polls().size(), 2);
+  // A read that fails before its header added a poll takes back nothing either.
+  EXPECT_THROW(Read(*rpt, {QByteArray(kEcrBlockSize + 1, '\0')}), EEcrWorkFileError);
+  rpt->DeleteLastPoll();
+  EXPECT_EQ(Polls().size(), 2);
+}
+
+TEST_F(EcrRpt, AGoodReadIsExportedAndThenPrintedAFailedOneNeither) {
+  TRecordingServices services;
+  rpt->AutoExport = true;
+  rpt->AutoReport = true;
+  rpt->FileName = QStringLiteral("poll.txt");
+  OpenSettingsSection(QStringLiteral("Reports"))->WriteBool(QStringLiteral("Zero Skip"), false);
+  ZeroSkip = true;
+  Read(*rpt, {Header(), Records({{7, 100}, {8, 200}})});
+  const QString poll = QString::number(rpt->PollId());
+  EXPECT_EQ(tTestRpt::PrintoutLog(), (QStringList{"export poll.txt poll " + poll + " at row " + poll, "print 7,8"}));
+  EXPECT_FALSE(ZeroSkip);
+
+  tTestRpt::PrintoutLog().clear();
+  EXPECT_THROW(Read(*rpt, {Header(), Records({{9, 100}}).left(3)}), ERecMismatch);
+  EXPECT_TRUE(tTestRpt::PrintoutLog().isEmpty());
+}
+
+TEST_F(EcrRpt, ZeroSkipDefaultsToOnForAnAutomaticPrint) {
+  rpt->AutoReport = true;
+  ZeroSkip = false;
+  Read(*rpt, {Header(), Records({{7, 100}})});
+  EXPECT_TRUE(ZeroSkip);
+  ZeroSkip = false;
+}
+
+TEST_F(EcrRpt, PresentHandsThePollsRowsToThePrintout) {
+  Read(*rpt, {Header(), Records({{7, 100}, {8, 200}})});
+  const int32_t withRows = rpt->PollId();
+  Read(*rpt, {Header()});
+  const int32_t withoutRows = rpt->PollId();
+
+  rpt->Present(false, withRows);
+  EXPECT_EQ(tTestRpt::PrintoutLog(), QStringList{"preview 7,8"});
+  rpt->Present(true, withoutRows);
+  EXPECT_EQ(messages.Texts(), QStringList{"No Data Available"});
+  rpt->Present(true, 9999);  // not a poll: nothing, not even a message
+  EXPECT_EQ(messages.Texts().size(), 1);
+  EXPECT_EQ(tTestRpt::PrintoutLog().size(), 1);
+
+  LeafReportClasses() = {tTestTkRpt::StaticClass()};
+  auto model = NewComponent<tTestLeaf>(nullptr);
+  model->Rpt(1)->Present(true, withRows);
+  EXPECT_EQ(messages.Texts().last(), QStringLiteral("ReportFormClass is NIL."));
+}
+
+TEST_F(EcrRpt, EveryOpenOfTheReportTableRefreshesItsBackup) {
+  Read(*rpt, {Header(), Records({{7, 100}})});
+  const QString backupFolder = DataDb().Folder() + QStringLiteral("/Backup");
+  {
+    TDatabase backup(backupFolder);
+    TTable table(backup, "tTestRpt");
+    table.Open();
+    EXPECT_EQ(table.RecordCount(), 0);  // copied when the read began
+  }
+  std::unique_ptr<TTable> table;
+  rpt->OpenRptTable(table);
+  EXPECT_TRUE(table->Active());
+  TDatabase backup(backupFolder);
+  TTable copy(backup, "tTestRpt");
+  copy.Open();
+  EXPECT_EQ(copy.RecordCount(), 1);
+}
+
+TEST_F(EcrRpt, AReportTableThatCannotBeOpenedIsReportedAsCorrupted) {
+  LeafReportClasses() = {tTestTkRpt::StaticClass()};
+  auto model = NewComponent<tTestLeaf>(nullptr);
+  std::unique_ptr<TTable> table;
+  model->Rpt(1)->OpenRptTable(table);
+  ASSERT_TRUE(table);
+  EXPECT_FALSE(table->Active());
+  ASSERT_EQ(messages.Texts().size(), 2);  // the library's complaint, then the corruption
+  EXPECT_EQ(messages.Texts().last(),
+            QStringLiteral("The table tTestTkRpt has been corrupted.  Please report this error to "
+                           "KORVANE SYSTEMS technical support"));
+}
+
+TEST_F(EcrRpt, AllPollsIsDefinedByTheLibraryOrElseMadeByTheEngine) {
+  rpt->OpenAllPolls();
+  QStringList names;
+  for (const TFieldDef& f : ReadTableDef(DataDb(), kAllPollsTable).fields) names << f.name;
+  EXPECT_EQ(names.size(), 24);
+  EXPECT_EQ(names.first(), QStringLiteral("Poll Id"));
+  EXPECT_EQ(names.last(), QStringLiteral("Misc Data 3"));
+  QStringList indexes;
+  for (const TIndexDef& i : ReadTableDef(DataDb(), kAllPollsTable).indexes)
+    indexes << i.name + u'=' + i.fields.join(u';');
+  EXPECT_EQ(indexes, (QStringList{"=Poll Id;EcrRptClass", "Machine Id=Machine Id;Poll Date", "Ecr Date=Ecr Date",
+                                  "Poll Date=Poll Date", "Report Name=Report Name"}));
+}
+
+TEST_F(EcrRpt, WithoutTheLibraryAllPollsIsMadeByTheEngineWithItsExtraColumn) {
+  TRegistry registry(TRegRoot::LocalMachine);
+  ASSERT_TRUE(registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true));
+  registry.WriteString(QStringLiteral("DLLPath"), dir.path() + QStringLiteral("/nowhere"));
+  rpt->OpenAllPolls();
+  const TTableDef def = ReadTableDef(DataDb(), kAllPollsTable);
+  ASSERT_EQ(def.fields.size(), 25);
+  EXPECT_EQ(def.fields.last().name, QStringLiteral("Misc Data 4"));
+  EXPECT_EQ(def.fields.last().size, 100);
+  EXPECT_EQ(messages.Texts(), (QStringList{"Could not find TBLSCN.DLL", "Unable to Load TBLSCN.DLL"}));
+}
+
+TEST_F(EcrRpt, AReportOutsideAMachineCannotAddAPoll) {
+  auto model = NewComponent<tTestLeaf>(nullptr);
+  EXPECT_THROW(model->Rpt(1)->AddPoll(), EEcrNoMachine);
+}
+
+}  // namespace

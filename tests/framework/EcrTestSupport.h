@@ -1,0 +1,157 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include "EcrTestModels.h"
+#include "framework/EcrFnct.h"
+#include "framework/GlobalValues.h"
+#include "framework/MachineUnit.h"
+#include "framework/TblScn.h"
+#include "platform/Messages.h"
+#include "platform/Places.h"
+#include "platform/Registry.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbAliases.h"
+#include "platform/db/Table.h"
+#include "support/TempDir.h"
+
+// Points the places root at a folder for one test and puts the old value back.
+class TEcrRootVariable {
+public:
+  explicit TEcrRootVariable(const QString& value)
+      : m_had(qEnvironmentVariableIsSet(Places::kRootVariable)), m_old(qgetenv(Places::kRootVariable)) {
+    qputenv(Places::kRootVariable, value.toLocal8Bit());
+  }
+  ~TEcrRootVariable() {
+    if (m_had)
+      qputenv(Places::kRootVariable, m_old);
+    else
+      qunsetenv(Places::kRootVariable);
+  }
+  TEcrRootVariable(const TEcrRootVariable&) = delete;
+  TEcrRootVariable& operator=(const TEcrRootVariable&) = delete;
+
+private:
+  bool m_had;
+  QByteArray m_old;
+};
+
+// A fresh installation per test: its own places root and data alias, the
+// table-definition library named by "DLLPath", the messages read back, and
+// everything the units keep for the run released afterwards.
+class EcrTest : public ::testing::Test {
+protected:
+  EcrTest() {
+    messages.SetFailureHandler([](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+    RegisterTestModels();
+    SetAliasFileName(dir.path() + QStringLiteral("/Aliases.ini"));
+    TRegistry registry(TRegRoot::LocalMachine);
+    if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
+      registry.WriteString(QStringLiteral("DLLPath"),
+                           QFileInfo(QString::fromLocal8Bit(TW_ECR_TBLSCN_LIBRARY)).absolutePath());
+    LeafProgramClasses() = {tTestPrg::StaticClass()};
+    LeafReportClasses() = {tTestRpt::StaticClass()};
+    tTestRpt::PrintoutLog().clear();
+  }
+  ~EcrTest() override {
+    FinalizeMachineUnit();
+    CloseEcrDatabases();
+    FinalizeGlobalValues();
+    UnloadTblScnDll();
+    SetAliasFileName(QString());
+  }
+
+  TDatabase& DataDb() { return EcrDatabase(GetAliasName()); }
+  TDatabase& ProgDb() { return EcrDatabase(GetProgDatabaseName()); }
+
+  // A machine with a leaf model, as the machine list stores a new one.
+  static std::unique_ptr<tMachine> NewMachine(const QString& id, int32_t store = 1) {
+    auto machine = NewComponent<tMachine>(nullptr);
+    machine->SetMachineId(id);
+    machine->SetStoreNumber(store);
+    machine->SetMachineNumber(store * 10);
+    machine->SetProgramID(QStringLiteral("Shop") + id);
+    machine->SetEcr(NewComponent<tTestLeaf>(nullptr));
+    return machine;
+  }
+  static void StoreMachine(const tMachine& machine) {
+    OpenMachineFile();
+    MachineFile()->SetObject(&machine);
+    MachineFile()->Insert();
+  }
+
+  TestTempDir dir;
+  TEcrRootVariable root{dir.path()};
+  ScriptedMessages messages;
+};
+
+// A work file of blocks, in a temporary file opened read-write.
+class TWorkFile {
+public:
+  TWorkFile() { m_file.open(); }
+  QFile& File() { return m_file; }
+
+  // Count, then each block.
+  void Write(const std::vector<QByteArray>& blocks, int32_t count = -1) {
+    m_file.resize(0);
+    m_file.seek(0);
+    EcrWorkFile::WriteInt32(m_file, count < 0 ? static_cast<int32_t>(blocks.size()) : count);
+    for (const QByteArray& b : blocks) {
+      EcrWorkFile::WriteInt32(m_file, static_cast<int32_t>(b.size()));
+      m_file.write(b);
+    }
+    m_file.flush();
+  }
+  // The blocks as stored, and the count in Count.
+  std::vector<QByteArray> Read(int32_t& count) {
+    m_file.seek(0);
+    count = EcrWorkFile::ReadInt32(m_file);
+    std::vector<QByteArray> blocks;
+    while (!m_file.atEnd()) {
+      const int32_t length = EcrWorkFile::ReadInt32(m_file);
+      blocks.push_back(m_file.read(length));
+    }
+    return blocks;
+  }
+
+private:
+  QTemporaryFile m_file;
+};
+
+inline QByteArray BlockBytes(const TEcrBlock& block, int length) {
+  return QByteArray(reinterpret_cast<const char*>(block.data()), length);
+}
+
+// Windows of the register framework as a test sees them: what was shown, in order.
+class TRecordingDialogs : public TEcrDialogs {
+public:
+  TRecordingDialogs() : m_scope(*this) {}
+
+  std::unique_ptr<TEcrProgressWindow> ShowSaveProgress(TComponent*) override {
+    ++progressWindows;
+    return std::make_unique<TProgress>(*this);
+  }
+  std::unique_ptr<TEcrWaitWindow> ShowWaitMessage(const QString& text) override {
+    waitMessages << text;
+    return std::make_unique<TEcrWaitWindow>();
+  }
+
+  int progressWindows = 0;
+  std::vector<int> percents;
+  QStringList waitMessages;
+
+private:
+  class TProgress : public TEcrProgressWindow {
+  public:
+    explicit TProgress(TRecordingDialogs& owner) : m_owner(owner) {}
+    void SetPercent(int percent) override { m_owner.percents.push_back(percent); }
+
+  private:
+    TRecordingDialogs& m_owner;
+  };
+  TScopedEcrDialogs m_scope;
+};

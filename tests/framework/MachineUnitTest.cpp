@@ -1,0 +1,185 @@
+// The "Machine" object file and the functions that hand out machines.
+
+#include <QProcess>
+
+#include "EcrTestSupport.h"
+#include "ObjTestSupport.h"
+#include "framework/Odb.h"
+
+namespace {
+
+class Machines : public EcrTest {
+protected:
+  static QStringList Ids() {
+    QStringList ids{"stale"};
+    GetMachineIdList(ids);
+    return ids;
+  }
+};
+
+TEST_F(Machines, OpeningTheFileCreatesItsTableAndCountsOneOpenFile) {
+  const int32_t before = OpenObjectFileCount();
+  OpenMachineFile();
+  EnsureMachineFile();
+  EXPECT_EQ(OpenObjectFileCount(), before + 1);
+  const TTableDef def = ReadTableDef(DataDb(), "Machine");
+  ASSERT_EQ(def.fields.size(), 2);
+  EXPECT_EQ(def.fields[0].name, QStringLiteral("MachineId"));
+  EXPECT_EQ(def.fields[0].size, 31);
+  EXPECT_EQ(def.fields[1].name, QStringLiteral("Object"));
+  // The object database stays while the machine file is open.
+  CloseObjectDatabase();
+  EXPECT_NE(ObjectDatabase(), nullptr);
+  FinalizeMachineUnit();
+  EXPECT_EQ(OpenObjectFileCount(), before);
+  EXPECT_EQ(ObjectDatabase(), nullptr);
+}
+
+TEST_F(Machines, AMachineStreamsWithAllItsFieldsAndItsModel) {
+  auto machine = NewMachine("Till 1", 4);
+  machine->SetCommPort("Direct to COM2");
+  machine->SetBaudRate(9600);
+  machine->SetROMVersion("2.8");
+  machine->SetDialStr("555-0100");
+  machine->SetContact1("Ann");
+  machine->SetContact2("Bo");
+  machine->SetSwitchNumber(300);
+  machine->SetAddress("1 Main St");
+  machine->SetState("OH");
+  machine->SetCity("Dayton");
+  machine->SetCurrency(2);
+  machine->SetZip(45402);
+  machine->SetPhone("(937)555-0101");
+  machine->SetFax("(937)555-0102");
+  machine->SetSwitchType("4 Port");
+  machine->GetEcr()->Prg(1)->SetPrgId("Kept");
+  const std::unique_ptr<tMachine> copy = CloneObjectOf(machine.get());
+  EXPECT_EQ(RecordOf(copy.get()), RecordOf(machine.get()));
+  EXPECT_EQ(copy->Zip(), 45402);
+  EXPECT_EQ(copy->SwitchType(), QStringLiteral("4 Port"));
+  ASSERT_TRUE(copy->GetEcr());
+  EXPECT_EQ(copy->GetEcr()->Owner(), copy.get());
+  EXPECT_EQ(copy->GetEcr()->Prg(1)->Owner(), copy->GetEcr());
+  EXPECT_EQ(copy->GetEcr()->Prg(1)->GetPrgId(), QStringLiteral("Kept"));
+}
+
+TEST_F(Machines, ARecordWhoseModelCannotBeReadComesBackWithABaseModel) {
+  auto machine = NewMachine("Broken");
+  QByteArray record = RecordOf(machine.get());
+  record.replace("tTestLeaf", "tTestLeaX");
+  const std::unique_ptr<TObject> read = ObjectOf(record);
+  const auto& m = static_cast<const tMachine&>(*read);
+  EXPECT_EQ(m.MachineId(), QStringLiteral("Broken"));
+  ASSERT_TRUE(m.GetEcr());
+  EXPECT_EQ(m.GetEcr()->MfgName(), QStringLiteral("Manufacturer Undefined"));
+  EXPECT_EQ(m.GetEcr()->Owner(), &m);
+}
+
+TEST_F(Machines, AMakerModelWithoutProgramsIsReplacedByAFreshObjectOfItsClass) {
+  auto machine = NewMachine("Maker");
+  machine->SetEcr(NewComponent<tTestMaker>(nullptr));
+  const std::unique_ptr<tMachine> read = CloneObjectOf(machine.get());
+  ASSERT_TRUE(read->GetEcr());
+  EXPECT_EQ(read->GetEcr()->ClassName(), QStringLiteral("tTestMaker"));
+  EXPECT_NE(read->GetEcr()->Prgs(), nullptr);
+  EXPECT_EQ(read->GetEcr()->Owner(), read.get());
+}
+
+TEST_F(Machines, GetMachineHandsOutDistinctCopiesWithTheMachinesProgramId) {
+  auto machine = NewMachine("Till 1");
+  LeafProgramClasses() = {tTestPrg::StaticClass(), tTestPrgB::StaticClass()};
+  machine->SetEcr(NewComponent<tTestLeaf>(nullptr));
+  machine->GetEcr()->Prg(2)->SetPrgId("Own");
+  StoreMachine(*machine);
+  StoreMachine(*NewMachine("Till 2", 2));
+
+  std::unique_ptr<tMachine> a = GetMachine("Till 1");
+  std::unique_ptr<tMachine> b = GetMachine("Till 1");
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a.get(), b.get());
+  EXPECT_NE(a->GetEcr(), b->GetEcr());
+  EXPECT_EQ(a->GetEcr()->Prg(1)->GetPrgId(), QStringLiteral("ShopTill 1"));  // was "Default"
+  EXPECT_EQ(a->GetEcr()->Prg(2)->GetPrgId(), QStringLiteral("Own"));
+  a.reset();
+  EXPECT_EQ(b->GetEcr()->Prg(1)->GetPrgId(), QStringLiteral("ShopTill 1"));
+  EXPECT_EQ(GetMachine("till 1"), nullptr);  // ids match exactly
+  EXPECT_EQ(GetMachine("Till 2")->StoreNumber(), 2);
+  EXPECT_EQ(GetMachine("Nobody"), nullptr);
+}
+
+TEST_F(Machines, UpdateRewritesOnlyTheMachineFound) {
+  StoreMachine(*NewMachine("A", 1));
+  StoreMachine(*NewMachine("B", 2));
+  std::unique_ptr<tMachine> a = GetMachine("A");
+  a->SetStoreNumber(11);
+  a->Update();
+  EXPECT_EQ(GetMachine("A")->StoreNumber(), 11);
+
+  // An id that is not stored writes nothing, though the file stands on a record.
+  std::unique_ptr<tMachine> ghost = GetMachine("B");
+  ghost->SetMachineId("Ghost");
+  ghost->SetStoreNumber(99);
+  ghost->Update();
+  FinalizeMachineUnit();  // forget the cache: read what is stored
+  EXPECT_EQ(Ids(), (QStringList{"A", "B"}));
+  EXPECT_EQ(GetMachine("A")->StoreNumber(), 11);
+  EXPECT_EQ(GetMachine("B")->StoreNumber(), 2);
+}
+
+TEST_F(Machines, TheIdListReplacesTheListInIdOrder) {
+  EXPECT_EQ(Ids(), QStringList());
+  for (const char* id : {"Till 9", "Back", "Front"}) StoreMachine(*NewMachine(id));
+  EXPECT_EQ(Ids(), (QStringList{"Back", "Front", "Till 9"}));
+}
+
+TEST_F(Machines, SelectMachineGivesACopyOfTheChosenOneOrNone) {
+  for (const char* id : {"Back", "Front"}) StoreMachine(*NewMachine(id));
+  messages.QueueChoice(1);
+  std::unique_ptr<tMachine> chosen = SelectMachine(false);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->MachineId(), QStringLiteral("Front"));
+  EXPECT_EQ(messages.Shown().back().items, (QStringList{"Back", "Front"}));
+  messages.QueueChoice(-1);
+  EXPECT_EQ(SelectMachine(true), nullptr);
+}
+
+TEST_F(Machines, AMachineDeletedFromTheFileIsNotHandedOutFromTheCache) {
+  StoreMachine(*NewMachine("Gone"));
+  ASSERT_TRUE(GetMachine("Gone"));
+  // As the machine list deletes one: stand on its record, delete it, forget the cached copy.
+  auto key = NewComponent<tMachine>(nullptr);
+  key->SetMachineId("Gone");
+  MachineFile()->SetObject(key.get());
+  ASSERT_TRUE(MachineFile()->Find());
+  MachineFile()->Delete();
+  ForgetCachedMachine("Gone");
+  EXPECT_EQ(GetMachine("Gone"), nullptr);
+}
+
+TEST_F(Machines, ANewMachineWithoutAChosenModelIsAUserAbort) {
+  auto machine = NewComponent<tMachine>(nullptr);
+  messages.QueueChoice(-1);
+  EXPECT_THROW(machine->DoMaint(1, {}), EUserAbort);
+  EXPECT_EQ(machine->GetEcr(), nullptr);
+}
+
+TEST_F(Machines, AMachineStoredByOneProcessIsListedFetchedAndUpdatedByAnother) {
+  StoreMachine(*NewMachine("Here", 3));
+  auto peer = [&](const QStringList& args) {
+    QProcess process;
+    process.start(QString::fromLocal8Bit(TW_ECR_MACHINE_PEER), QStringList{dir.path()} + args);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  };
+  EXPECT_EQ(peer({"get", "Here"}), (QStringList{"Here 3 tTestLeaf ShopHere"}));
+  EXPECT_EQ(peer({"store", "There", "8"}), QStringList{"stored"});
+  EXPECT_EQ(peer({"update", "Here", "30"}), QStringList{"updated"});
+  EXPECT_EQ(peer({"list"}), (QStringList{"Here", "There"}));
+
+  EXPECT_EQ(Ids(), (QStringList{"Here", "There"}));
+  EXPECT_EQ(GetMachine("There")->StoreNumber(), 8);
+  EXPECT_EQ(GetMachine("Here")->StoreNumber(), 30);
+}
+
+}  // namespace
