@@ -1,0 +1,324 @@
+#include "comm/CommBase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QTime>
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "comm/ActnUnit.h"
+#include "framework/EcrPrg.h"
+#include "framework/EcrRpt.h"
+#include "framework/EcrUnit.h"
+#include "framework/MachineUnit.h"
+#include "platform/Places.h"
+#include "platform/Waits.h"
+#include "platform/serial/ComPort.h"
+
+TW_DEFINE_CLASS(TdmCommBase, TComponent)
+
+namespace {
+
+const char* const kStateNames[] = {"PollInit",    "PollSntSelct",   "PollSntIdEnq",  "PollSendCmnd",  "PollSntCmnd",
+                                   "PollNextBlk", "PollSndFrstBlk", "PollSndNxtBlk", "PollGetStatus", "PollClearing",
+                                   "PollCnsldt",  "PollGood",       "PollDone",      "PollCanceled",  "PollFailed"};
+const char* const kMsgNames[] = {"InitMsg", "GotBlock", "GotStat", "GotErr", "GotEnq",  "GotEot",  "BadCrc", "CommErr",
+                                 "GotAck",  "GotAck0",  "GotAck1", "GotNak", "TimeOut", "SentNak", "DoneMsg"};
+
+// The system's long time format without a time zone, as log lines have
+// always shown the time.
+QString LogTime() {
+  QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+  format.remove(QLatin1Char('t'));
+  return QLocale::system().toString(QTime::currentTime(), format.trimmed());
+}
+
+// The ten integer and ten 64-bit options of the action's copy go into the
+// model's own object, which is the one the link and the replay use.
+void CopyOptions(const tEcrFnct& from, tEcrFnct& to) {
+  for (int i = 0; i < tEcrFnct::kOptionCount; ++i) {
+    to.SetIntOpt(i, from.GetIntOpt(i));
+    to.SetInt64Opt(i, from.GetInt64Opt(i));
+  }
+}
+
+}  // namespace
+
+QString PollStateName(PollState state) {
+  return state < std::size(kStateNames) ? QLatin1StringView(kStateNames[state]) : QString::number(state);
+}
+
+QString PollMsgName(PollMsg msg) {
+  return msg < std::size(kMsgNames) ? QLatin1StringView(kMsgNames[msg]) : QString::number(msg);
+}
+
+void TStringLogMemo::AppendToLastLine(const QString& text) {
+  if (m_lines.isEmpty())
+    m_lines << text;
+  else
+    m_lines.last() += text;
+}
+
+// --- construction ---
+
+TdmCommBase::TdmCommBase(TBare) : TComponent(TBare{}) {}
+
+TdmCommBase::~TdmCommBase() {
+  // Packets first: a packet leaves its port as it goes, and none of their
+  // handlers may run on a half-destroyed module.
+  m_adpEot.reset();
+  m_adpAck.reset();
+  m_adpNak.reset();
+  m_tmrBlock.reset();
+}
+
+void TdmCommBase::Create(TComponent* owner) {
+  TComponent::Create(owner);
+  if (!m_rcvBuf) {
+    m_rcvBuf = std::make_unique<TEcrBlock>();
+    m_rcvBuf->fill(0);
+  }
+  if (!m_tmrBlock) {
+    m_tmrBlock = std::make_unique<TTickTimer>();
+    m_tmrBlock->OnTimer = [this] { TmrBlockTimer(); };
+  }
+  auto makePacket = [](std::unique_ptr<TDataPacket>& packet, const char* name, const char* start) {
+    if (packet) return;
+    packet = std::make_unique<TDataPacket>(QLatin1StringView(name));
+    packet->SetStartString(QByteArray(start, 2));
+    packet->SetEndNone();
+    packet->SetIgnoreCase(false);
+    packet->SetTimeout(kPacketTimeoutTicks);
+  };
+  makePacket(m_adpEot, "adpEot", "\x10\x04");
+  makePacket(m_adpAck, "adpAck", "\x10\x06");
+  makePacket(m_adpNak, "adpNak", "\x10\x15");
+}
+
+void TdmCommBase::Create(QObject*, TLogMemo* logMemo, QObject* ownerWindow, uint8_t sessionIndex, TComPort* port,
+                         tMachine* machine) {
+  if (!m_tmrBlock) Create(static_cast<TComponent*>(nullptr));
+  m_logMemo = logMemo;
+  m_ownerWindow = ownerWindow;
+  m_sessionIndex = sessionIndex;
+  m_port = port;
+  m_machine = machine;
+  BindPacket(*m_adpEot, [this] { adpEotPacket(); });
+  BindPacket(*m_adpNak, [this] { adpNakPacket(); });
+  BindPacket(*m_adpAck, [this] { adpAckPacket(); });
+  if (m_port) {
+    if (m_machine) m_port->SetBaudRate(m_machine->BaudRate());
+    m_port->SetDataBits(8);
+    const tEcr* model = m_machine ? m_machine->GetEcr() : nullptr;
+    // The Ma1535 talks with odd parity; every other register without.
+    m_port->SetParity(model && model->ModelName() == QLatin1StringView("Ma1535") ? TParity::Odd : TParity::None);
+    m_port->SetFlowControl(TFlowControl::Rts);
+  }
+  m_callback = nullptr;
+}
+
+void TdmCommBase::BindPacket(TDataPacket& packet, std::function<void()> handler) {
+  packet.SetComPort(m_port);
+  packet.OnPacket = [handler = std::move(handler)](const QByteArray&) { handler(); };
+}
+
+void TdmCommBase::Stop() {
+  for (TDataPacket* packet : {m_adpAck.get(), m_adpNak.get(), m_adpEot.get()}) {
+    packet->OnPacket = [this](const QByteArray&) { DefaultPacket(); };
+    packet->Disable();
+  }
+  m_tmrBlock->Stop();
+}
+
+// --- actions ---
+
+void TdmCommBase::DoAction(tActn& action) {
+  tEcr* model = m_machine ? m_machine->GetEcr() : nullptr;
+  if (auto* prgActn = dynamic_cast<tActnPrgBase*>(&action)) {
+    tEcrPrg* target = prgActn->Prg();
+    tEcrPrg* own = model && target ? model->FindPrgByClass(target->ClassName()) : nullptr;
+    if (!own) {
+      // Nothing to run: say so at once, or the session would wait for a
+      // result until its no-activity check gives up.
+      Log(QStringLiteral("Program not found in the register model: ") + (target ? target->PrgName() : QString()));
+      PostResult(MpmFailed);
+      return;
+    }
+    CopyOptions(*target, *own);
+    if (action.InheritsFrom(tActnPrgSnd::StaticClass()))
+      SendPrg(*own);
+    else
+      GetPrg(*own);
+    return;
+  }
+  if (auto* rptActn = dynamic_cast<tActnRpt*>(&action)) {
+    tEcrRpt* target = rptActn->Rpt();
+    tEcrRpt* own = nullptr;
+    if (model && target && model->Rpts()) {
+      const int32_t index = model->Rpts()->IndexOf(target);
+      if (index > 0) own = static_cast<tEcrRpt*>(model->Rpts()->GetItem(index));
+    }
+    if (!own) {
+      Log(QStringLiteral("Report not found in the register model: ") + (target ? target->RptName() : QString()));
+      PostResult(MpmFailed);
+      return;
+    }
+    CopyOptions(*target, *own);
+    own->AutoReport = action.AutoReport != 0;
+    own->AutoExport = action.AutoExport != 0;
+    own->AppendFile = action.AppendFile != 0;
+    own->FileName = action.FileName;
+    ReadRpt(*own);
+    return;
+  }
+  Log(QStringLiteral("Action not implemented, [This should be an exceptions]"));
+  PostResult(MpmFailed);
+}
+
+// --- log, trace and results ---
+
+void TdmCommBase::Log(const QString& text) {
+  if (m_logMemo) m_logMemo->AddLine(LogTime() + QLatin1Char(' ') + text);
+}
+
+void TdmCommBase::LogStatus(const QString& text, bool blank) {
+  Log(text);
+  if (blank && m_logMemo) m_logMemo->AddLine(QString());
+}
+
+void TdmCommBase::AppendToLog(const QString& text) {
+  if (m_logMemo) m_logMemo->AppendToLastLine(text);
+}
+
+void TdmCommBase::Trace(const QString& text) {
+  if (m_port && m_port->IsOpen()) m_port->AddTraceEntry(text);
+}
+
+void TdmCommBase::PostResult(tMpMessage message) {
+  PostPollMsg(m_ownerWindow, m_sessionIndex, message);
+}
+
+void TdmCommBase::DetachCallback() {
+  m_callback = nullptr;
+}
+
+void TdmCommBase::RunCallback() {
+  // A copy: the machine may install another callback while it runs.
+  std::function<void()> callback = m_callback;
+  if (callback) callback();
+}
+
+void TdmCommBase::HandleLineEvent(PollMsg event) {
+  m_event = event;
+  RandomPauseWithMessages();
+  RunCallback();
+}
+
+void TdmCommBase::SignalMsg(PollMsg event) {
+  HandleLineEvent(event);
+}
+
+void TdmCommBase::adpEotPacket() {
+  HandleLineEvent(GotEot);
+}
+
+void TdmCommBase::adpAckPacket() {
+  HandleLineEvent(GotAck);
+}
+
+void TdmCommBase::adpNakPacket() {
+  HandleLineEvent(GotNak);
+}
+
+void TdmCommBase::TmrBlockTimer() {
+  try {
+    HandleLineEvent(TimeOut);
+  } catch (const std::exception&) {
+    // The time-out ends here; the session's no-activity check ends a
+    // session whose log stops changing.
+    if (m_tmrBlock) m_tmrBlock->Stop();
+  }
+}
+
+// --- receive buffer ---
+
+bool TdmCommBase::StoreFrame(const QByteArray& frame) {
+  if (frame.size() > kRcvBufSize) {
+    m_rcvLen = 0;
+    return false;
+  }
+  std::memcpy(m_rcvBuf->data(), frame.constData(), static_cast<size_t>(frame.size()));
+  m_rcvLen = static_cast<int32_t>(frame.size());
+  return true;
+}
+
+QByteArray TdmCommBase::RcvBytes() const {
+  return QByteArray(reinterpret_cast<const char*>(m_rcvBuf->data()), m_rcvLen);
+}
+
+void TdmCommBase::SetRcvLen(int32_t length) {
+  m_rcvLen = std::clamp<int32_t>(length, 0, kRcvBufSize);
+}
+
+// --- work file ---
+
+QString TdmCommBase::WorkFileName(uint8_t sessionIndex) {
+  return QCoreApplication::applicationName() + QStringLiteral("WORKFILE") + QString::number(sessionIndex) +
+         QStringLiteral(".ECR");
+}
+
+QString TdmCommBase::WorkFilePath(uint8_t sessionIndex) {
+  return QDir(Places::WorkFolder()).filePath(WorkFileName(sessionIndex));
+}
+
+void TdmCommBase::OpenWorkFile(QIODevice::OpenMode mode) {
+  if (m_workFile.isOpen()) m_workFile.close();
+  m_workFile.setFileName(WorkFilePath());
+  if (!m_workFile.open(mode))
+    throw EEcrWorkFileError(
+        QStringLiteral("The work file %1 cannot be opened: %2").arg(m_workFile.fileName(), m_workFile.errorString()));
+}
+
+void TdmCommBase::CreateWorkFile() {
+  OpenWorkFile(QIODevice::ReadWrite | QIODevice::Truncate);
+  m_workBlockCount = 0;
+  EcrWorkFile::WriteInt32(m_workFile, 0);
+  WriteWorkBlock();
+}
+
+void TdmCommBase::WriteWorkBlock() {
+  if (!m_workFile.isOpen()) throw EEcrWorkFileError(QStringLiteral("The work file is not open."));
+  m_workFile.seek(m_workFile.size());
+  EcrWorkFile::WriteBlock(m_workFile, *m_rcvBuf, m_rcvLen);
+  ++m_workBlockCount;
+}
+
+void TdmCommBase::WriteWorkCount() {
+  if (m_workFile.isOpen() && !m_workFile.flush())
+    throw EEcrWorkFileError(QStringLiteral("The work file cannot be written."));
+  OpenWorkFile(QIODevice::ReadWrite);
+  EcrWorkFile::WriteInt32(m_workFile, m_workBlockCount);
+  if (!m_workFile.flush() || !m_workFile.seek(0))
+    throw EEcrWorkFileError(QStringLiteral("The work file cannot be written."));
+}
+
+void TdmCommBase::RewriteWorkFile() {
+  OpenWorkFile(QIODevice::ReadWrite | QIODevice::Truncate);
+  m_workBlockCount = 0;
+}
+
+bool TdmCommBase::ReadWorkBlock() {
+  if (!m_workFile.isOpen()) throw EEcrWorkFileError(QStringLiteral("The work file is not open."));
+  if (m_workFile.atEnd()) {
+    m_rcvLen = 0;
+    return false;
+  }
+  m_rcvLen = EcrWorkFile::ReadBlock(m_workFile, *m_rcvBuf);
+  return true;
+}
+
+void TdmCommBase::CloseWorkFile() {
+  m_workFile.close();
+}

@@ -1,0 +1,254 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "comm/PollMessage.h"
+#include "framework/Component.h"
+#include "framework/EcrFnct.h"
+#include "platform/serial/DataPacket.h"
+#include "platform/serial/TickTimer.h"
+
+class QObject;
+class TComPort;
+class tActn;
+class tEcrPrg;
+class tEcrRpt;
+class tMachine;
+
+// The steps of a link exchange, as the port trace names them.
+enum PollState : uint8_t {
+  PollInit,
+  PollSntSelct,
+  PollSntIdEnq,
+  PollSendCmnd,
+  PollSntCmnd,
+  PollNextBlk,
+  PollSndFrstBlk,
+  PollSndNxtBlk,
+  PollGetStatus,
+  PollClearing,
+  PollCnsldt,
+  PollGood,
+  PollDone,
+  PollCanceled,
+  PollFailed,
+};
+
+// The events that drive a link's state machine.
+enum PollMsg : uint8_t {
+  InitMsg,
+  GotBlock,
+  GotStat,
+  GotErr,
+  GotEnq,
+  GotEot,
+  BadCrc,
+  CommErr,
+  GotAck,
+  GotAck0,
+  GotAck1,
+  GotNak,
+  TimeOut,
+  SentNak,
+  DoneMsg,
+};
+
+// The names the port trace shows.
+QString PollStateName(PollState state);
+QString PollMsgName(PollMsg msg);
+
+// The session window's progress memo as the link sees it: lines it adds, and
+// marks appended to the last line. The window shows it; the session watches
+// it change to tell a stalled line from a busy one.
+class TLogMemo {
+public:
+  virtual ~TLogMemo() = default;
+  virtual int LineCount() const = 0;
+  virtual QString Line(int index) const = 0;
+  virtual void AddLine(const QString& text) = 0;
+  // Appends to the last line; starts the first line when there is none.
+  virtual void AppendToLastLine(const QString& text) = 0;
+};
+
+// A memo held in memory (tests, and sessions without a window).
+class TStringLogMemo : public TLogMemo {
+public:
+  int LineCount() const override { return static_cast<int>(m_lines.size()); }
+  QString Line(int index) const override { return m_lines.at(index); }
+  void AddLine(const QString& text) override { m_lines << text; }
+  void AppendToLastLine(const QString& text) override;
+  const QStringList& Lines() const { return m_lines; }
+  void Clear() { m_lines.clear(); }
+
+private:
+  QStringList m_lines;
+};
+
+// The base of every register link module. One instance serves one poll
+// session: the session window makes it through the register model's
+// ComModToUse, runs the initialiser Create(owner, memo, ...) on it and frees it
+// with itself. The base gives each protocol a block timer and three data
+// packets on the session's port, one protocol callback run on every line
+// event, the turn of a queued action into a protocol operation, the session's
+// progress log and port trace, the session message to the session manager,
+// and the work file through which blocks pass between the link and the
+// program and report objects.
+//
+// Every protocol operation ends by posting the session message with
+// MpmSuccessfull or MpmFailed (PostResult).
+class TdmCommBase : public TComponent {
+  TW_DECLARE_CLASS(TdmCommBase)
+
+public:
+  static constexpr int kRcvBufSize = kEcrBlockSize;
+  static constexpr int kPacketTimeoutTicks = 100;
+
+  explicit TdmCommBase(TBare);
+  ~TdmCommBase() override;
+
+  // The component constructor: makes the timer and the three packets, all
+  // disabled. Protocols add their own packets after calling it.
+  void Create(TComponent* owner) override;
+
+  // --- Virtual operations, in slot order. ---
+
+  // Performs one queued action (see the source for what each kind does).
+  virtual void DoAction(tActn& action);
+  // Receive / send one program table; read one report. Empty in the base.
+  virtual void GetPrg(tEcrPrg& prg) {}
+  virtual void SendPrg(tEcrPrg& prg) {}
+  virtual void ReadRpt(tEcrRpt& rpt) {}
+  // The first exchange once the line is open; the session's note that it succeeded.
+  virtual void LogOn() {}
+  virtual void LoggedOn() {}
+  // The initialiser the session window runs right after making the module.
+  // Owner is not kept. Binds the packets to the port and sets the port up:
+  // the machine's baud rate, 8 data bits, no parity (odd for the "Ma1535"),
+  // RTS flow control. The protocol callback is the no-op.
+  virtual void Create(QObject* owner, TLogMemo* logMemo, QObject* ownerWindow, uint8_t sessionIndex, TComPort* port,
+                      tMachine* machine);
+  // Detaches and disables every packet and the timer.
+  virtual void Stop();
+
+  // --- Log, trace and results. ---
+
+  // A memo line: the current time, one blank and the text.
+  void Log(const QString& text);
+  // The same, and an empty line after it when Blank.
+  void LogStatus(const QString& text, bool blank);
+  // Appends to the memo's last line (the one-letter progress marks).
+  void AppendToLog(const QString& text);
+  // Into the port's trace while the port is open.
+  void Trace(const QString& text);
+  // The session window feeds an event into the machine (a line error): as a
+  // packet handler, with the given event.
+  void SignalMsg(PollMsg event);
+  // Later line events do nothing (the session's Cancel).
+  void DetachCallback();
+  // Posts the session message with Message to the owner window.
+  void PostResult(tMpMessage message);
+
+  // --- The work file. ---
+
+  // The application title, "WORKFILE", the session index and ".ECR".
+  static QString WorkFileName(uint8_t sessionIndex);
+  // Its path in the folder of work files.
+  static QString WorkFilePath(uint8_t sessionIndex);
+  QString WorkFilePath() const { return WorkFilePath(m_sessionIndex); }
+  // Creates the work file afresh (count 0) and writes the receive buffer as
+  // its first block; the file stays open.
+  void CreateWorkFile();
+  // Appends the receive buffer as one block.
+  void WriteWorkBlock();
+  // Writes the block count at the file's start; the file is then open for
+  // reading and writing at its start, for the program or report to replay.
+  void WriteWorkCount();
+  // Opens the work file empty, for reading and writing (a send: the program
+  // writes its blocks into it).
+  void RewriteWorkFile();
+  // Reads the next block of the work file into the receive buffer; false at
+  // the end of the file (the received length is then 0).
+  bool ReadWorkBlock();
+  void CloseWorkFile();
+  QFile& WorkFile() { return m_workFile; }
+  int32_t WorkBlockCount() const { return m_workBlockCount; }
+
+  // --- The receive buffer. ---
+
+  // Copies a received frame into the buffer. A frame longer than the buffer is
+  // not stored: the buffer is left empty and the answer is false, and the
+  // caller treats it as a frame with a bad check byte.
+  bool StoreFrame(const QByteArray& frame);
+  TEcrBlock& RcvBuf() { return *m_rcvBuf; }
+  const TEcrBlock& RcvBuf() const { return *m_rcvBuf; }
+  QByteArray RcvBytes() const;
+  int32_t RcvLen() const { return m_rcvLen; }
+  void SetRcvLen(int32_t length);
+
+  // --- State. ---
+
+  PollMsg CurrentEvent() const { return m_event; }
+  void SetCurrentEvent(PollMsg event) { m_event = event; }
+  PollState CurrentState() const { return m_state; }
+  void SetCurrentState(PollState state) { m_state = state; }
+  tMachine* Machine() const { return m_machine; }
+  TComPort* Port() const { return m_port; }
+  tEcrPrg* CurrentPrg() const { return m_prg; }
+  void SetCurrentPrg(tEcrPrg* prg) { m_prg = prg; }
+  tEcrRpt* CurrentRpt() const { return m_rpt; }
+  void SetCurrentRpt(tEcrRpt* rpt) { m_rpt = rpt; }
+  TLogMemo* LogMemo() const { return m_logMemo; }
+  QObject* OwnerWindow() const { return m_ownerWindow; }
+  uint8_t SessionIndex() const { return m_sessionIndex; }
+
+  // The protocol's state machine; an empty one is the no-op.
+  void SetCallback(std::function<void()> callback) { m_callback = std::move(callback); }
+  bool HasCallback() const { return static_cast<bool>(m_callback); }
+  // Runs the state machine once with the current event.
+  void RunCallback();
+
+  TTickTimer& TmrBlock() { return *m_tmrBlock; }
+  TDataPacket& adpEot() { return *m_adpEot; }
+  TDataPacket& adpAck() { return *m_adpAck; }
+  TDataPacket& adpNak() { return *m_adpNak; }
+
+  // The line-event handlers, bound to the packets and the timer.
+  void adpEotPacket();
+  void adpAckPacket();
+  void adpNakPacket();
+  void TmrBlockTimer();
+  void DefaultPacket() {}
+
+protected:
+  // Sets the event, pauses 0 to 9 ms with messages and runs the callback.
+  void HandleLineEvent(PollMsg event);
+  // Binds a packet of the protocol to the port with the handler.
+  void BindPacket(TDataPacket& packet, std::function<void()> handler);
+
+private:
+  void OpenWorkFile(QIODevice::OpenMode mode);
+
+  PollMsg m_event = InitMsg;
+  PollState m_state = PollInit;
+  tMachine* m_machine = nullptr;
+  TComPort* m_port = nullptr;
+  tEcrPrg* m_prg = nullptr;
+  tEcrRpt* m_rpt = nullptr;
+  std::function<void()> m_callback;
+  TLogMemo* m_logMemo = nullptr;
+  QObject* m_ownerWindow = nullptr;
+  uint8_t m_sessionIndex = 0;
+  std::unique_ptr<TEcrBlock> m_rcvBuf;
+  int32_t m_rcvLen = 0;
+  int32_t m_workBlockCount = 0;
+  QFile m_workFile;
+
+  std::unique_ptr<TTickTimer> m_tmrBlock;
+  std::unique_ptr<TDataPacket> m_adpEot;
+  std::unique_ptr<TDataPacket> m_adpAck;
+  std::unique_ptr<TDataPacket> m_adpNak;
+};
