@@ -1,17 +1,59 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
+
+#include "framework/EcrUnitDialogs.h"
+#include "framework/MachineUnit.h"
+#include "framework/forms/EcrFormDialogs.h"
+#include "platform/Messages.h"
+
+namespace {
+
+// Until the main window is built: a window whose menu reaches the machine list.
+class TfmTemporaryMain : public QMainWindow {
+public:
+  TfmTemporaryMain() {
+    setWindowTitle(QStringLiteral("Tillward"));
+    QMenu* setup = menuBar()->addMenu(QStringLiteral("&Setup"));
+    setup->addAction(QStringLiteral("&Machines..."), this, &TfmTemporaryMain::Machines);
+    setup->addSeparator();
+    setup->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+    auto* notice = new QLabel(QStringLiteral("Setup > Machines keeps the machine list.\n"
+                                             "Polling and programming come with later releases."),
+                              this);
+    notice->setAlignment(Qt::AlignCenter);
+    setCentralWidget(notice);
+    resize(640, 400);
+  }
+
+private:
+  void Machines() {
+    try {
+      SelectMachine(true);
+    } catch (const std::exception& e) {
+      CurrentMessages().Error(QString::fromUtf8(e.what()));
+    }
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName("Tillward");
-  QMainWindow window;
-  window.setWindowTitle("Tillward");
-  auto* notice = new QLabel(
-      "The main window is not built yet.\nMachines, polling and programming come with later releases.", &window);
-  notice->setAlignment(Qt::AlignCenter);
-  window.setCentralWidget(notice);
-  window.resize(640, 400);
-  window.show();
-  return app.exec();
+  QApplication::setApplicationName(QStringLiteral("Tillward"));
+  TEcrFormMessages messages;
+  TScopedMessages installMessages(messages);
+  TEcrFormDialogs dialogs;
+  TScopedEcrDialogs installDialogs(dialogs);
+  RegisterMachineUnit();
+
+  int result = 0;
+  {
+    TfmTemporaryMain window;
+    window.show();
+    result = app.exec();
+  }
+  FinalizeMachineUnit();
+  return result;
 }

@@ -1,0 +1,75 @@
+#include "framework/forms/EcrFormDialogs.h"
+
+#include <QApplication>
+#include <QLabel>
+
+#include "framework/MachineUnit.h"
+#include "framework/forms/EcrGetUnit.h"
+#include "framework/forms/EcrPrgOptsU.h"
+#include "framework/forms/EcrPrgSlctFmU.h"
+#include "framework/forms/EcrRptSlctFmU.h"
+#include "framework/forms/MachSlctUnit.h"
+#include "framework/forms/MachineMaint.h"
+#include "framework/forms/PrgSavProgressFm.h"
+#include "framework/forms/WaitMessage.h"
+
+std::unique_ptr<TEcrProgressWindow> TEcrFormDialogs::ShowSaveProgress(TComponent*) {
+  auto window = std::make_unique<TfmSaveProgress>();
+  window->show();
+  return window;
+}
+
+std::unique_ptr<TEcrWaitWindow> TEcrFormDialogs::ShowWaitMessage(const QString& text) {
+  auto window = std::make_unique<TfrmWaitMessage>();
+  window->OpenMessage()->setText(text);
+  window->ShowNow();
+  return window;
+}
+
+bool TEcrFormDialogs::ChoosePrograms(const QString& caption, const QStringList& names, QStringList& chosen) {
+  chosen.clear();
+  TfmEcrPrgSlct dialog(names, caption, QApplication::activeWindow());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  chosen = dialog.Result();
+  return true;
+}
+
+void TEcrFormDialogs::EditProgramIds(tEcr& model, const QString& defaultId) {
+  TfmEcrPrgOpts dialog(model, defaultId, QApplication::activeWindow());
+  dialog.exec();
+}
+
+QString TEcrFormDialogs::SelectMachine(const QStringList&, bool selectDisabled) {
+  // The list reads the machine file itself, so it shows what add, edit and
+  // delete left there.
+  TfmMachSelct list(nullptr, selectDisabled);
+  if (list.exec() != QDialog::Accepted || !list.Chosen()) return QString();
+  return list.Chosen()->MachineId();
+}
+
+bool TEcrFormDialogs::MaintainMachine(tMachine& machine, int mode, const QStringList& machineIds) {
+  TfmMachineMaint editor(machine, mode == 1, machineIds, QApplication::activeWindow());
+  return editor.exec() == QDialog::Accepted;
+}
+
+int TEcrFormMessages::Choose(const QString& caption, const QString& prompt, const QStringList& items, int current) {
+  QWidget* parent = QApplication::activeWindow();
+  static const QStringList kLevels{QStringLiteral("Manufacturer"), QStringLiteral("Model"),
+                                   QStringLiteral("ROM Version")};
+  if (kLevels.contains(prompt) && caption == QStringLiteral("Select ") + prompt) {
+    TfmEcrGet dialog(prompt, parent);
+    for (int i = 0; i < items.size(); ++i) dialog.AddItem(items.at(i), i);
+    return dialog.exec() == QDialog::Accepted ? dialog.Chosen() : -1;
+  }
+  if (caption == QStringLiteral("Program Selector")) {
+    TfmEcrPrgSlct dialog(items, parent);
+    if (dialog.exec() != QDialog::Accepted) return -1;
+    return static_cast<int>(items.indexOf(dialog.ChosenPrg()));
+  }
+  if (caption == QStringLiteral("Report Selection")) {
+    TfmEcrRptSlct dialog(items, parent);
+    if (dialog.exec() != QDialog::Accepted) return -1;
+    return static_cast<int>(items.indexOf(dialog.ChosenRpt()));
+  }
+  return GuiMessages::Choose(caption, prompt, items, current);
+}

@@ -1,0 +1,140 @@
+#include "framework/forms/EcrRptQr.h"
+
+#include "framework/EcrRpt.h"
+#include "framework/PolledDataServices.h"
+#include "platform/db/Table.h"
+#include "platform/report/CursorDataSet.h"
+#include "platform/report/MemoryDataSet.h"
+#include "platform/report/forms/ReportPrinting.h"
+
+namespace {
+
+// The heading's labels, data fields and where they stand; the data fields of
+// the middle column move right when their labels get longer.
+struct THeadingLabel {
+  const char* name;
+  double left;
+  double top;
+  const char* single;
+  const char* consolidated;  // null: the same for both
+};
+const THeadingLabel kLabels[] = {
+    {"QRLabel1", 16, 38, "Machine ID:", "First Store:"},
+    {"QRLabel2", 16, 58, "Store Number:", "Last Store:"},
+    {"QRLabel5", 16, 78, "Machine Number:", "First Machine:"},
+    {"QRLabel3", 280, 38, "Polled Date:", "First Date:"},
+    {"QRLabel4", 280, 58, "ECR Date:", "Last Date:"},
+    {"QRLabel6", 280, 78, "Z Counter:", "Last Machine:"},
+    {"QRLabel7", 536, 38, "Totalizer:", nullptr},
+    {"QRLabel8", 536, 58, "Type:", nullptr},
+    {"QRLabel9", 536, 78, "Area:", nullptr},
+};
+
+struct THeadingField {
+  const char* name;
+  double left;
+  double top;
+  const char* field;
+};
+const THeadingField kFields[] = {
+    {"QRDBText1", 128, 38, "Machine Id"},     {"QRDBText2", 128, 58, "Store Number"},
+    {"QRDBText3", 128, 78, "Machine Number"}, {"QRDBText6", 362, 38, "Poll Date"},
+    {"QRDBText4", 362, 58, "Ecr Date"},       {"QRDBText5", 362, 78, "Z Counter"},
+    {"QRDBText7", 600, 38, "Data Type"},      {"QRDBText8", 600, 58, "Poll Type"},
+    {"QRDBText9", 600, 78, "Polled Area"},
+};
+const char* const kMovingFields[] = {"QRDBText6", "QRDBText4", "QRDBText5"};
+constexpr double kMiddleLeft = 362;
+constexpr double kMiddleLeftConsolidated = 370;
+
+}  // namespace
+
+TQrEcrRpt::TQrEcrRpt(tEcrRpt* owner) : m_owner(owner), m_report(QStringLiteral("QrEcrRpt")) {
+  TPageSetup& page = m_report.Page();
+  page.SetPaper(QPageSize::Letter);
+  page.SetOrientation(TPageOrientation::Portrait);
+  page.SetUnits(TReportUnits::Millimetres);
+  page.SetMargins(6, 6, 6, 6);
+  m_report.SetFirstPageHeader(true);
+  m_report.SetPrintIfEmpty(false);
+  if (owner) m_report.SetTitle(owner->RptName());
+
+  m_titleBand = m_report.AddBand(TBandType::PageHeader, QStringLiteral("TitleBand1"), 100);
+  m_columnHeaderBand = m_report.AddBand(TBandType::ColumnHeader, QStringLiteral("ColumnHeaderBand1"), 20);
+  m_detailBand = m_report.AddBand(TBandType::Detail, QStringLiteral("DetailBand1"), 18);
+
+  m_titleBand->AddLabel(QStringLiteral("QRLabelPrinted"), 16, 6, QStringLiteral("Date Printed:"));
+  m_titleBand->AddSysData(QStringLiteral("QRSysDataDate"), 96, 6, TSysDataKind::DateTime);
+  m_titleBand->AddLabel(QStringLiteral("QRLabelPage"), 637, 6, QStringLiteral("Page:"));
+  m_titleBand->AddSysData(QStringLiteral("QRSysDataPage"), 678, 6, TSysDataKind::PageNumber);
+  TReportSysData* title = m_titleBand->AddSysData(QStringLiteral("QRSysDataTitle"), 244, 6, TSysDataKind::ReportTitle);
+  title->SetWidth(page.PageWidth() - 2 * page.ContentRect().left() - 2 * 244);
+  title->SetAlignment(TTextAlign::Center);
+  title->Font().bold = true;
+  for (const THeadingLabel& l : kLabels)
+    m_titleBand->AddLabel(QLatin1StringView(l.name), l.left, l.top, QLatin1StringView(l.single));
+
+  m_noAllPolls = std::make_unique<TMemoryDataSet>(QList<TReportField>{});
+  for (const THeadingField& f : kFields)
+    m_headingFields.push_back(m_titleBand->AddDataText(QLatin1StringView(f.name), f.left, f.top,
+                                                       QLatin1StringView(f.field), m_noAllPolls.get()));
+  m_titleBand->SetBeforePrint([this](TReportBand& band, bool& print) { TitleBand1BeforePrint(band, print); });
+}
+
+TQrEcrRpt::~TQrEcrRpt() = default;
+
+const TReportDataSet* TQrEcrRpt::AllPollsData() const {
+  return m_allPollsData ? static_cast<const TReportDataSet*>(m_allPollsData.get()) : m_noAllPolls.get();
+}
+
+void TQrEcrRpt::SetAllPollsTable(TTable* table) {
+  m_allPollsTable = table;
+}
+
+void TQrEcrRpt::BindData() {
+  TTable* allPolls = m_allPollsTable;
+  if (!allPolls && dmAllPolls()) allPolls = dmAllPolls()->tblAllPolls();
+  if (allPolls && !m_allPollsData) {
+    m_allPollsData = std::make_unique<TCursorDataSet>(*allPolls);
+    m_report.AddDataSet(QStringLiteral("tblAllPolls"), m_allPollsData.get());
+  }
+  for (TReportDataText* field : m_headingFields) field->SetDataSet(AllPollsData());
+  if (TheTable() && !m_detailData) {
+    m_detailData = std::make_unique<TCursorDataSet>(*TheTable());
+    m_report.SetDataSet(m_detailData.get());
+  }
+}
+
+TReportDocument TQrEcrRpt::Prepare() {
+  BindData();
+  // Without a report table there is nothing to print.
+  if (!m_detailData) return TReportDocument{};
+  return m_report.Prepare();
+}
+
+void TQrEcrRpt::Print() {
+  BindData();
+  if (!m_detailData) return;
+  PrintReport(m_report, WindowParent());
+}
+
+void TQrEcrRpt::Preview() {
+  BindData();
+  if (!m_detailData) return;
+  PreviewReport(m_report, WindowParent());
+}
+
+void TQrEcrRpt::TitleBand1BeforePrint(TReportBand&, bool&) {
+  // A consolidated poll of several machines marks itself with -1.
+  bool ok = false;
+  const QVariant mark = AllPollsData()->FieldValue(QStringLiteral("Misc Info 3"));
+  const bool consolidated = !IsNullValue(mark) && FieldNumber(mark, &ok) == -1 && ok;
+  for (const THeadingLabel& l : kLabels) {
+    if (!l.consolidated) continue;
+    if (auto* label = m_report.Control<TReportLabel>(QLatin1StringView(l.name)))
+      label->SetCaption(QLatin1StringView(consolidated ? l.consolidated : l.single));
+  }
+  for (const char* name : kMovingFields)
+    if (TReportControl* field = m_report.FindControl(QLatin1StringView(name)))
+      field->SetLeft(consolidated ? kMiddleLeftConsolidated : kMiddleLeft);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+
+#include "framework/EcrUnitDialogs.h"
+#include "platform/report/Report.h"
+
+class QWidget;
+class TCursorDataSet;
+class TMemoryDataSet;
+class TReportDataText;
+class TReportLabel;
+class TTable;
+class tEcrRpt;
+
+// TQrEcrRpt: the base printout of a polled report. Its heading shows the
+// poll's row of AllPolls.DB; its detail rows are the report table's rows of
+// that poll (TheTable, opened and linked by the report before it prints).
+// Descendants add their column headings to ColumnHeaderBand1 and their
+// fields to DetailBand1 (and bands of their own) in their constructors.
+class TQrEcrRpt : public TEcrPrintout {
+public:
+  explicit TQrEcrRpt(tEcrRpt* owner = nullptr);
+  ~TQrEcrRpt() override;
+
+  // The class reference of a printout of class T.
+  template <class T>
+  static TEcrPrintoutClass ClassOf(const QString& name) {
+    return {name, [](tEcrRpt& owner) -> std::unique_ptr<TEcrPrintout> { return std::make_unique<T>(&owner); }};
+  }
+
+  tEcrRpt* Owner() const { return m_owner; }
+  TReport& Report() { return m_report; }
+  TReportBand* TitleBand1() const { return m_titleBand; }
+  TReportBand* ColumnHeaderBand1() const { return m_columnHeaderBand; }
+  TReportBand* DetailBand1() const { return m_detailBand; }
+  // The AllPolls row the heading shows (the polled-data module's table, or
+  // the one a test gives); never null once the data is bound.
+  const TReportDataSet* AllPollsData() const;
+  // Reads the heading from this table's current row instead of the polled-data module's.
+  void SetAllPollsTable(TTable* table);
+
+  // Lays the printout out over TheTable and the AllPolls row.
+  TReportDocument Prepare();
+  void Print() override;
+  void Preview() override;
+
+  // Relabels the heading for a consolidated poll ("Misc Info 3" = -1).
+  // Descendants that override it call it first.
+  virtual void TitleBand1BeforePrint(TReportBand& band, bool& printBand);
+
+protected:
+  // The parent of the preview and print windows.
+  virtual QWidget* WindowParent() const { return nullptr; }
+
+private:
+  void BindData();
+
+  tEcrRpt* m_owner;
+  TReport m_report;
+  TReportBand* m_titleBand;
+  TReportBand* m_columnHeaderBand;
+  TReportBand* m_detailBand;
+  TTable* m_allPollsTable = nullptr;
+  std::unique_ptr<TCursorDataSet> m_detailData;
+  std::unique_ptr<TCursorDataSet> m_allPollsData;
+  std::unique_ptr<TMemoryDataSet> m_noAllPolls;
+  std::vector<TReportDataText*> m_headingFields;
+};

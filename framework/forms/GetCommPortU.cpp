@@ -1,0 +1,100 @@
+#include "framework/forms/GetCommPortU.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/serial/ComPort.h"
+#include "platform/serial/ComPorts.h"
+#include "platform/serial/ModemDevice.h"
+
+namespace {
+
+TfmGetCommPort::TComPortsSource& ComPortsSource() {
+  static TfmGetCommPort::TComPortsSource source;
+  return source;
+}
+
+TComPorts CurrentComPorts() {
+  return ComPortsSource() ? ComPortsSource()() : TComPorts::Current();
+}
+
+}  // namespace
+
+TfrmDeviceSelect::TfrmDeviceSelect(const QStringList& devices, QWidget* parent)
+    : QDialog(parent),
+      m_list(new QListWidget(this)),
+      m_ok(new QPushButton(QStringLiteral("OK"), this)),
+      m_cancel(new QPushButton(QStringLiteral("Cancel"), this)) {
+  setObjectName(QStringLiteral("frmDeviceSelect"));
+  setWindowTitle(QStringLiteral("Device Selection"));
+  m_list->setObjectName(QStringLiteral("lbDevices"));
+  m_list->addItems(devices);
+  m_ok->setObjectName(QStringLiteral("btnOk"));
+  m_ok->setDefault(true);
+  m_cancel->setObjectName(QStringLiteral("btnCancel"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(m_ok);
+  buttons->addWidget(m_cancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(m_list);
+  layout->addLayout(buttons);
+  connect(m_ok, &QPushButton::clicked, this, [this] {
+    if (!DeviceName().isEmpty()) accept();
+  });
+  connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+}
+
+bool TfrmDeviceSelect::SelectDevice(const QString& name) {
+  const QList<QListWidgetItem*> found = m_list->findItems(name, Qt::MatchExactly);
+  if (found.isEmpty()) return false;
+  m_list->setCurrentItem(found.first());
+  return true;
+}
+
+QString TfrmDeviceSelect::DeviceName() const {
+  const QListWidgetItem* item = m_list->currentItem();
+  return item && item->isSelected() ? item->text() : QString();
+}
+
+TfmGetCommPort::TfmGetCommPort(QObject* parent)
+    : QObject(parent), m_port(std::make_unique<TComPort>()), m_tapi(std::make_unique<TModemDevice>(*m_port)) {
+  m_port->SetComNumber(kStartComNumber);
+}
+
+TfmGetCommPort::~TfmGetCommPort() {
+  // The modem refers to the port; it goes first.
+  m_tapi.reset();
+  m_port.reset();
+}
+
+TfmGetCommPort::TComPortsSource TfmGetCommPort::SetComPortsSource(TComPortsSource source) {
+  return std::exchange(ComPortsSource(), std::move(source));
+}
+
+bool TfmGetCommPort::PickDevice(QString& device) {
+  QStringList devices = m_tapi->DeviceNames();
+  devices << CurrentComPorts().DeviceNames();
+  TfrmDeviceSelect dialog(devices, QApplication::activeWindow());
+  // The dialog starts on what the components hold, not on the machine's setting.
+  if (!m_tapiMode)
+    dialog.SelectDevice(TComPorts::DeviceName(m_port->ComNumber()));
+  else
+    dialog.SelectDevice(m_tapi->SelectedDevice());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QString chosen = dialog.DeviceName();
+  if (chosen.isEmpty()) return false;
+  if (TComPorts::IsDirectName(chosen)) {
+    m_tapiMode = false;
+    m_port->SetComNumber(TComPorts::ComNumberOf(chosen));
+  } else {
+    m_tapi->SelectDevice(chosen);
+    m_tapiMode = true;
+  }
+  device = chosen;
+  return true;
+}

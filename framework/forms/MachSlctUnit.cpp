@@ -1,0 +1,211 @@
+#include "framework/forms/MachSlctUnit.h"
+
+#include <QGridLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "framework/EcrUnit.h"
+#include "framework/GlobalValues.h"
+#include "framework/MachineUnit.h"
+#include "framework/forms/MachineQr.h"
+#include "platform/Messages.h"
+
+namespace {
+
+const QString kMachineIdIndex = QStringLiteral("MachineId");
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QLatin1StringView(name));
+  button->setToolTip(hint);
+  button->setAutoDefault(false);
+  return button;
+}
+
+// Stands the machine file on the record of Id; false when none is stored.
+bool FindStored(tMachineFile& file, const QString& id) {
+  file.SetIndexName(kMachineIdIndex);
+  auto key = NewComponent<tMachine>(nullptr);
+  key->SetMachineId(id);
+  file.SetObject(key.get());
+  return file.Find();
+}
+
+tMachineFile& OpenFile() {
+  OpenMachineFile();
+  return *MachineFile();
+}
+
+}  // namespace
+
+TfmMachSelct::TfmMachSelct(QWidget* owner, bool selectDisabled)
+    : QDialog(owner),
+      m_list(new QListWidget(this)),
+      m_select(
+          NewButton(this, "btnSelect", QStringLiteral("&Select"), QStringLiteral("Select the Highlighted Machine"))),
+      m_dup(NewButton(this, "btnDup", QStringLiteral("D&uplicate"),
+                      QStringLiteral("Create a copy of the selected machine"))),
+      m_edit(NewButton(this, "btnEdit", QStringLiteral("&Edit"), QStringLiteral("Edit The highlighted Machine"))),
+      m_add(NewButton(this, "btnAddMachine", QStringLiteral("&Add Machine"), QStringLiteral("Add a new Machine "))),
+      m_listing(NewButton(this, "btnListing", QStringLiteral("&Print Listing"))),
+      m_delete(NewButton(this, "btnDeleteMachine", QStringLiteral("&Delete Machine"),
+                         QStringLiteral("Delete the highlighted Machine"))),
+      m_help(NewButton(this, "btnHelp", QStringLiteral("&Help"))),
+      m_cancel(NewButton(this, "btnCancel", QStringLiteral("&Cancel"))) {
+  setObjectName(QStringLiteral("fmMachSelct"));
+  setWindowTitle(QStringLiteral("Machine List"));
+  m_list->setObjectName(QStringLiteral("MachineList"));
+  m_select->setEnabled(!selectDisabled);
+  auto* buttons = new QGridLayout;
+  QPushButton* const left[] = {m_select, m_dup, m_edit, m_add};
+  QPushButton* const right[] = {m_listing, m_delete, m_help, m_cancel};
+  for (int r = 0; r < 4; ++r) {
+    buttons->addWidget(left[r], r, 0);
+    buttons->addWidget(right[r], r, 1);
+  }
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(m_list, 1);
+  layout->addLayout(buttons);
+  resize(320, 420);
+
+  connect(m_select, &QPushButton::clicked, this, &TfmMachSelct::btnSelectClick);
+  connect(m_list, &QListWidget::itemDoubleClicked, this, [this] {
+    if (m_select->isEnabled()) btnSelectClick();
+  });
+  connect(m_cancel, &QPushButton::clicked, this, &TfmMachSelct::btnCancelClick);
+  connect(m_add, &QPushButton::clicked, this, &TfmMachSelct::btnAddMachineClick);
+  connect(m_dup, &QPushButton::clicked, this, &TfmMachSelct::btnDupClick);
+  connect(m_edit, &QPushButton::clicked, this, &TfmMachSelct::btnEditClick);
+  connect(m_delete, &QPushButton::clicked, this, &TfmMachSelct::btnDeleteMachineClick);
+  connect(m_listing, &QPushButton::clicked, this, &TfmMachSelct::btnListingClick);
+
+  QStringList ids;
+  GetMachineIdList(ids);
+  m_list->addItems(ids);
+  if (m_list->count() > 0) m_list->setCurrentRow(0);
+}
+
+TfmMachSelct::~TfmMachSelct() = default;
+
+std::unique_ptr<tMachine> TfmMachSelct::TakeChosen() {
+  return std::move(m_chosen);
+}
+
+QStringList TfmMachSelct::MachineIds() const {
+  QStringList ids;
+  for (int i = 0; i < m_list->count(); ++i) ids << m_list->item(i)->text();
+  return ids;
+}
+
+QString TfmMachSelct::Highlighted() const {
+  const QListWidgetItem* item = m_list->currentItem();
+  return item ? item->text() : QString();
+}
+
+template <class F>
+void TfmMachSelct::Guarded(F&& action) {
+  try {
+    action();
+  } catch (const EUserAbort&) {
+    // The user declined the model of a new machine: nothing to say.
+  } catch (const std::exception& e) {
+    CurrentMessages().Error(QString::fromUtf8(e.what()));
+  }
+}
+
+void TfmMachSelct::btnSelectClick() {
+  const QString id = Highlighted();
+  if (id.isEmpty()) return;
+  Guarded([&] {
+    m_chosen = GetMachine(id);
+    accept();
+  });
+}
+
+void TfmMachSelct::btnCancelClick() {
+  reject();
+}
+
+void TfmMachSelct::reject() {
+  m_chosen.reset();
+  QDialog::reject();
+}
+
+bool TfmMachSelct::StoreNew(tMachine& machine) {
+  tMachineFile& file = OpenFile();
+  file.SetObject(&machine);
+  file.Insert();
+  QStringList ids = MachineIds();
+  ids << machine.MachineId();
+  ids.sort(Qt::CaseInsensitive);
+  m_list->clear();
+  m_list->addItems(ids);
+  m_list->setCurrentRow(static_cast<int>(ids.indexOf(machine.MachineId())));
+  return true;
+}
+
+void TfmMachSelct::btnAddMachineClick() {
+  Guarded([&] {
+    auto machine = NewComponent<tMachine>(nullptr);
+    if (machine->DoMaint(1, MachineIds())) StoreNew(*machine);
+  });
+}
+
+void TfmMachSelct::btnDupClick() {
+  const QString id = Highlighted();
+  if (id.isEmpty()) return;
+  Guarded([&] {
+    std::unique_ptr<tMachine> original = GetMachine(id);
+    if (!original) return;
+    std::unique_ptr<tMachine> copy = CloneObjectOf(original.get());
+    copy->SetMachineId(QString());
+    if (copy->DoMaint(1, MachineIds())) StoreNew(*copy);
+  });
+}
+
+void TfmMachSelct::btnEditClick() {
+  const int row = m_list->currentRow();
+  const QString id = Highlighted();
+  if (id.isEmpty()) return;
+  Guarded([&] {
+    std::unique_ptr<tMachine> machine = GetMachine(id);
+    if (!machine) return;
+    const QString oldId = machine->MachineId();
+    if (!machine->DoMaint(0, MachineIds())) return;
+    tMachineFile& file = OpenFile();
+    // Without its record the file would stand on another machine, which the
+    // rewrite would then overwrite.
+    if (!FindStored(file, oldId)) {
+      CurrentMessages().Error(QStringLiteral("Machine ") + oldId + QStringLiteral(" does not exist"));
+      return;
+    }
+    file.SetObject(machine.get());
+    RewriteCurrentMachine(file);
+    if (oldId != machine->MachineId()) ForgetCachedMachine(oldId);
+    m_list->item(row)->setText(machine->MachineId());
+  });
+}
+
+void TfmMachSelct::btnDeleteMachineClick() {
+  const int row = m_list->currentRow();
+  const QString id = Highlighted();
+  if (id.isEmpty()) return;
+  if (CurrentMessages().Ask(TMsgKind::Warning,
+                            QStringLiteral("Deleting this machine will also delete schedules associated with it"),
+                            TMsgButton::Ok | TMsgButton::Cancel) != TMsgButton::Ok)
+    return;
+  Guarded([&] {
+    tMachineFile& file = OpenFile();
+    if (FindStored(file, id)) file.Delete();
+    ForgetCachedMachine(id);
+    delete m_list->takeItem(row);
+  });
+}
+
+void TfmMachSelct::btnListingClick() {
+  Guarded([&] {
+    TQrMachine listing(MachineIds());
+    listing.Preview(this);
+  });
+}

@@ -1,0 +1,98 @@
+#include "FormsTestSupport.h"
+
+TW_DEFINE_CLASS(tFormsMaker, tEcr)
+TW_DEFINE_CLASS(tFormsModel, tFormsMaker)
+TW_DEFINE_CLASS(tFormsPrgA, tEcrPrg)
+TW_DEFINE_CLASS(tFormsPrgB, tEcrPrg)
+TW_DEFINE_CLASS(tFormsRpt, tEcrRpt)
+
+void tFormsMaker::GetModelClasses(TEcrClassList& list, int high) const {
+  WriteClassList(list, high, {tFormsModel::StaticClass()});
+}
+
+void tFormsModel::Create(TComponent* owner) {
+  tFormsMaker::Create(owner);
+  AddPrg(NewComponent<tFormsPrgA>(this));
+  AddPrg(NewComponent<tFormsPrgB>(this));
+  AddRpt(NewComponent<tFormsRpt>(this));
+}
+
+void RegisterFormsTestModels() {
+  static bool registered = false;
+  if (registered) return;
+  RegisterMachineUnit();
+  RegisterStreamableClass<tFormsMaker>(ReadEcr, WriteEcr);
+  RegisterStreamableClass<tFormsModel>(ReadEcr, WriteEcr);
+  RegisterStreamableClass<tFormsPrgA>(ReadEcrPrg, WriteEcrPrg);
+  RegisterStreamableClass<tFormsPrgB>(ReadEcrPrg, WriteEcrPrg);
+  RegisterStreamableClass<tFormsRpt>(ReadEcrRpt, WriteEcrRpt);
+  registered = true;
+}
+
+void WhenModal(std::function<void(QWidget*)> drive, QWidget* notThis) {
+  auto* timer = new QTimer(qApp);
+  auto* clock = new QElapsedTimer;
+  clock->start();
+  timer->setInterval(2);
+  QObject::connect(timer, &QTimer::timeout, [timer, clock, drive, notThis] {
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool ready = modal && modal != notThis && modal->isVisible();
+    // A window that never opens is a failure of the test, not a hang.
+    if (!ready && clock->elapsed() < 20000) return;
+    timer->stop();
+    timer->deleteLater();
+    delete clock;
+    if (!ready) {
+      ADD_FAILURE() << "no modal window opened";
+      return;
+    }
+    drive(modal);
+  });
+  timer->start();
+}
+
+FormsTest::FormsTest()
+    : m_oldRoot(qgetenv(Places::kRootVariable)), m_hadRoot(qEnvironmentVariableIsSet(Places::kRootVariable)) {
+  qputenv(Places::kRootVariable, dir.path().toLocal8Bit());
+  SetAliasFileName(dir.path() + QStringLiteral("/Aliases.ini"));
+  messages.SetFailureHandler([](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+  RegisterFormsTestModels();
+  m_oldMakers = SetEcrMakerClasses({tFormsMaker::StaticClass()});
+}
+
+FormsTest::~FormsTest() {
+  FinalizeMachineUnit();
+  CloseEcrDatabases();
+  FinalizeGlobalValues();
+  SetAliasFileName(QString());
+  SetEcrMakerClasses(m_oldMakers);
+  if (m_hadRoot)
+    qputenv(Places::kRootVariable, m_oldRoot);
+  else
+    qunsetenv(Places::kRootVariable);
+}
+
+std::unique_ptr<tMachine> FormsTest::NewMachine(const QString& id, int32_t store) {
+  auto machine = NewComponent<tMachine>(nullptr);
+  machine->SetMachineId(id);
+  machine->SetStoreNumber(store);
+  machine->SetMachineNumber(store * 10);
+  machine->SetProgramID(QStringLiteral("Shop") + id);
+  machine->SetCommPort(QStringLiteral("Direct to COM1"));
+  machine->SetBaudRate(9600);
+  machine->SetSwitchType(QStringLiteral("None"));
+  machine->SetEcr(NewComponent<tFormsModel>(nullptr));
+  return machine;
+}
+
+void FormsTest::StoreMachine(const tMachine& machine) {
+  OpenMachineFile();
+  MachineFile()->SetObject(&machine);
+  MachineFile()->Insert();
+}
+
+QStringList FormsTest::StoredIds() {
+  QStringList ids;
+  GetMachineIdList(ids);
+  return ids;
+}

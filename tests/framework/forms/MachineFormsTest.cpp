@@ -1,0 +1,421 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+
+#include "FormsTestSupport.h"
+#include "framework/forms/GetCommPortU.h"
+#include "framework/forms/MachSlctUnit.h"
+#include "framework/forms/MachineMaint.h"
+#include "framework/forms/MachineQr.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/report/forms/ReportPreview.h"
+#include "platform/serial/ComPort.h"
+#include "platform/serial/ComPorts.h"
+
+namespace {
+
+// What a test types into the machine editor; empty entries leave a field as it opened.
+struct TEntry {
+  QString machineId;
+  QString programId;
+  QString commPort;
+  QString baud;
+  QString storeNumber;
+};
+
+void Fill(QWidget* form, const TEntry& e) {
+  auto* editor = qobject_cast<TfmMachineMaint*>(form);
+  ASSERT_NE(editor, nullptr);
+  if (!e.machineId.isNull()) editor->edMachineId()->setText(e.machineId);
+  if (!e.programId.isNull()) editor->edProgramId()->setText(e.programId);
+  if (!e.commPort.isNull()) editor->edCommPort()->setText(e.commPort);
+  if (!e.baud.isNull()) editor->cbBaudRate()->setCurrentText(e.baud);
+  if (!e.storeNumber.isNull()) editor->edStoreNumber()->setText(e.storeNumber);
+}
+
+// Types the entry, presses Save, and presses Cancel when the editor is still open.
+void SaveOrCancel(const TEntry& e, QStringList* seen = nullptr) {
+  WhenModal([e, seen](QWidget* form) {
+    auto* editor = qobject_cast<TfmMachineMaint*>(form);
+    if (seen) *seen << editor->edMachineId()->text() << editor->edModel()->text();
+    Fill(form, e);
+    editor->btnSave()->click();
+    if (editor->isVisible()) editor->btnCancel()->click();
+  });
+}
+
+class MachineListTest : public FormsTest {
+protected:
+  void Store(std::initializer_list<const char*> ids) {
+    int store = 1;
+    for (const char* id : ids) StoreMachine(*NewMachine(QLatin1StringView(id), store++));
+  }
+};
+
+}  // namespace
+
+TEST_F(MachineListTest, AddStoresTheNewMachineAndListsItInOrder) {
+  Store({"Beta", "delta"});
+  TfmMachSelct list(nullptr, true);
+  EXPECT_FALSE(list.btnSelect()->isEnabled());
+  EXPECT_EQ(list.Highlighted(), "Beta");
+  messages.QueueChoice(0);  // maker
+  messages.QueueChoice(0);  // model
+  SaveOrCancel({"Charlie", "Main", "Direct to COM2", "19200", "7"});
+  list.btnAddMachineClick();
+
+  EXPECT_EQ(list.MachineIds(), (QStringList{"Beta", "Charlie", "delta"}));
+  EXPECT_EQ(list.Highlighted(), "Charlie");
+  std::unique_ptr<tMachine> stored = GetMachine("Charlie");
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->CommPort(), "Direct to COM2");
+  EXPECT_EQ(stored->BaudRate(), 19200);
+  EXPECT_EQ(stored->StoreNumber(), 7);
+  EXPECT_EQ(stored->ProgramID(), "Main");
+  EXPECT_EQ(stored->SwitchType(), "None");
+  ASSERT_NE(stored->GetEcr(), nullptr);
+  EXPECT_EQ(stored->GetEcr()->ModelName(), "Forms Model");
+  EXPECT_EQ(stored->GetEcr()->Prg(1)->GetPrgId(), "Main");
+}
+
+TEST_F(MachineListTest, AddRefusesAnIdThatDiffersOnlyInCase) {
+  Store({"Front"});
+  TfmMachSelct list;
+  messages.QueueChoice(0);
+  messages.QueueChoice(0);
+  SaveOrCancel({"FRONT", "Main", "Direct to COM1", "9600", {}});
+  list.btnAddMachineClick();
+  ASSERT_EQ(messages.Shown().size(), 3u);
+  EXPECT_EQ(messages.Shown().back().text, "This Machine ID is already being used");
+  EXPECT_EQ(messages.Shown().back().kind, TMsgKind::Error);
+  EXPECT_EQ(StoredIds(), QStringList{"Front"});
+}
+
+TEST_F(MachineListTest, DecliningTheModelEndsAddQuietly) {
+  TfmMachSelct list;
+  messages.QueueChoice(-1);
+  list.btnAddMachineClick();
+  EXPECT_EQ(messages.Shown().size(), 1u);  // the maker chooser only
+  EXPECT_TRUE(StoredIds().isEmpty());
+  EXPECT_EQ(list.MachineList()->count(), 0);
+}
+
+TEST_F(MachineListTest, DuplicateOpensWithoutIdAndKeepsTheModel) {
+  Store({"Front"});
+  TfmMachSelct list;
+  QStringList seen;
+  // First without an id (refused), then with one.
+  WhenModal([&seen](QWidget* form) {
+    auto* editor = qobject_cast<TfmMachineMaint*>(form);
+    seen << editor->edMachineId()->text() << editor->edModel()->text() << editor->edProgramId()->text();
+    editor->btnSave()->click();
+    seen << QString::number(editor->isVisible());
+    editor->edMachineId()->setText("Back");
+    editor->btnSave()->click();
+  });
+  list.btnDupClick();
+  EXPECT_EQ(seen, (QStringList{"", "Forms Model", "ShopFront", "1"}));
+  EXPECT_EQ(messages.Texts(), QStringList{"Please enter a Machine ID"});
+  EXPECT_EQ(list.MachineIds(), (QStringList{"Back", "Front"}));
+  std::unique_ptr<tMachine> copy = GetMachine("Back");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->StoreNumber(), 1);
+  EXPECT_EQ(copy->GetEcr()->PrgCount(), 2);
+}
+
+TEST_F(MachineListTest, EditRenamesInPlaceButNotToTheOwnIdInAnotherCase) {
+  Store({"Alpha", "Front", "Zulu"});
+  TfmMachSelct list;
+  list.MachineList()->setCurrentRow(1);
+  // The own id in another case is taken by the machine itself.
+  SaveOrCancel({"front", {}, {}, {}, {}});
+  list.btnEditClick();
+  EXPECT_EQ(messages.Texts(), QStringList{"This Machine ID is already being used"});
+  // Unchanged, it saves.
+  messages.Clear();
+  SaveOrCancel({{}, {}, {}, {}, "42"});
+  list.btnEditClick();
+  EXPECT_TRUE(messages.Texts().isEmpty());
+  EXPECT_EQ(GetMachine("Front")->StoreNumber(), 42);
+  // A new id replaces the old at the same place.
+  SaveOrCancel({"Middle", {}, {}, {}, {}});
+  list.btnEditClick();
+  EXPECT_EQ(list.MachineIds(), (QStringList{"Alpha", "Middle", "Zulu"}));
+  EXPECT_EQ(StoredIds(), (QStringList{"Alpha", "Middle", "Zulu"}));
+  EXPECT_EQ(GetMachine("Middle")->StoreNumber(), 42);
+  EXPECT_EQ(GetMachine("Front"), nullptr);
+}
+
+TEST_F(MachineListTest, DeleteAsksAndRemovesOnlyThatMachine) {
+  Store({"Alpha", "Front"});
+  ASSERT_NE(GetMachine("Front"), nullptr);  // now cached
+  TfmMachSelct list;
+  list.MachineList()->setCurrentRow(1);
+  messages.QueueAnswer(TMsgButton::Cancel);
+  list.btnDeleteMachineClick();
+  EXPECT_EQ(StoredIds(), (QStringList{"Alpha", "Front"}));
+  messages.QueueAnswer(TMsgButton::Ok);
+  list.btnDeleteMachineClick();
+  ASSERT_EQ(messages.Shown().size(), 2u);
+  EXPECT_EQ(messages.Shown()[1].text, "Deleting this machine will also delete schedules associated with it");
+  EXPECT_EQ(messages.Shown()[1].kind, TMsgKind::Warning);
+  EXPECT_EQ(messages.Shown()[1].buttons, TMsgButton::Ok | TMsgButton::Cancel);
+  EXPECT_EQ(StoredIds(), QStringList{"Alpha"});
+  EXPECT_EQ(list.MachineIds(), QStringList{"Alpha"});
+  EXPECT_EQ(GetMachine("Front"), nullptr);
+}
+
+TEST_F(MachineListTest, SelectHandsOverACopyAndCancelNone) {
+  Store({"Alpha", "Front"});
+  {
+    TfmMachSelct list;
+    list.MachineList()->setCurrentRow(1);
+    list.btnSelectClick();
+    EXPECT_EQ(list.result(), QDialog::Accepted);
+    std::unique_ptr<tMachine> chosen = list.TakeChosen();
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->MachineId(), "Front");
+  }
+  TfmMachSelct list;
+  list.btnSelectClick();
+  list.btnCancelClick();
+  EXPECT_EQ(list.Chosen(), nullptr);
+  // Through the unit's function and the seam: a double click selects.
+  WhenModal([](QWidget* form) {
+    auto* shown = qobject_cast<TfmMachSelct*>(form);
+    shown->MachineList()->setCurrentRow(0);
+    emit shown->MachineList()->itemDoubleClicked(shown->MachineList()->item(0));
+  });
+  std::unique_ptr<tMachine> picked = SelectMachine(false);
+  ASSERT_NE(picked, nullptr);
+  EXPECT_EQ(picked->MachineId(), "Alpha");
+}
+
+// --- the editor on its own ---
+
+class MachineEditorTest : public FormsTest {};
+
+TEST_F(MachineEditorTest, NewMachineChecksInOrder) {
+  auto machine = NewComponent<tMachine>(nullptr);
+  machine->SetEcr(NewComponent<tFormsModel>(nullptr));
+  TfmMachineMaint editor(*machine, true, {});
+  for (QLineEdit* e : {editor.edMachineNumber(), editor.edStoreNumber(), editor.edSwitchNumber(), editor.edCurrency()})
+    EXPECT_EQ(e->text(), "0");
+  EXPECT_EQ(editor.cbBaudRate()->currentIndex(), -1);
+  EXPECT_EQ(editor.cbSwitchType()->currentText(), "None");
+  EXPECT_EQ(editor.edManufacturer()->text(), "Forms Maker");
+  EXPECT_EQ(editor.edRomVersion()->text(), "R2");
+
+  struct TStep {
+    TEntry entry;
+    const char* message;
+  };
+  const TStep steps[] = {
+      {{"", {}, {}, {}, {}}, "Please enter a Machine ID"},
+      {{"Till 1", {}, {}, {}, {}}, "Please enter a Program ID"},
+      {{{}, "Main", {}, {}, {}}, "Please enter a Comm Port"},
+      {{{}, {}, "Direct to COM1", {}, {}}, "Please enter a Baud Rate"},
+  };
+  for (const TStep& s : steps) {
+    messages.Clear();
+    Fill(&editor, s.entry);
+    editor.SaveClick();
+    EXPECT_EQ(messages.Texts(), QStringList{QLatin1StringView(s.message)});
+    EXPECT_EQ(messages.Shown().back().kind, TMsgKind::Warning);
+    EXPECT_EQ(editor.result(), QDialog::Rejected);
+  }
+  EXPECT_TRUE(machine->MachineId().isEmpty());
+  messages.Clear();
+  Fill(&editor, {{}, {}, {}, "2400", {}});
+  editor.SaveClick();
+  EXPECT_TRUE(messages.Texts().isEmpty());
+  EXPECT_EQ(editor.result(), QDialog::Accepted);
+  EXPECT_EQ(machine->MachineId(), "Till 1");
+  EXPECT_EQ(machine->BaudRate(), 2400);
+}
+
+TEST_F(MachineEditorTest, NotAWholeNumberStopsTheSaveAndChangesNothing) {
+  std::unique_ptr<tMachine> machine = NewMachine("Front", 5);
+  TfmMachineMaint editor(*machine, false, {"Front"});
+  editor.edMachineId()->setText("Renamed");
+  editor.edStoreNumber()->setText("12a");
+  editor.SaveClick();
+  EXPECT_EQ(messages.Texts(), QStringList{"'12a' is not a valid integer value"});
+  EXPECT_EQ(machine->MachineId(), "Front");
+  EXPECT_EQ(machine->StoreNumber(), 5);
+  EXPECT_EQ(editor.result(), QDialog::Rejected);
+}
+
+TEST_F(MachineEditorTest, CancelGivesTheProgramsTheirIdsBack) {
+  std::unique_ptr<tMachine> machine = NewMachine("Front");
+  machine->GetEcr()->Prg(2)->SetPrgId("Own");
+  TfmMachineMaint editor(*machine, false, {"Front"});
+  editor.edProgramId()->setText("Typed");
+  EXPECT_EQ(machine->GetEcr()->Prg(1)->GetPrgId(), "Typed");
+  EXPECT_EQ(machine->GetEcr()->Prg(2)->GetPrgId(), "Typed");
+  editor.CancelClick();
+  EXPECT_EQ(machine->GetEcr()->Prg(1)->GetPrgId(), "Default");
+  EXPECT_EQ(machine->GetEcr()->Prg(2)->GetPrgId(), "Own");
+  EXPECT_EQ(machine->ProgramID(), "ShopFront");
+}
+
+TEST_F(MachineEditorTest, UnknownSwitchTypeOpensAndSavesAsNone) {
+  std::unique_ptr<tMachine> machine = NewMachine("Front");
+  machine->SetSwitchType("16 Port");
+  machine->SetBaudRate(1234);
+  TfmMachineMaint editor(*machine, false, {"Front"});
+  EXPECT_EQ(editor.cbSwitchType()->currentText(), "None");
+  EXPECT_EQ(editor.cbBaudRate()->currentIndex(), -1);
+  editor.cbBaudRate()->setCurrentText("57600");
+  editor.SaveClick();
+  EXPECT_EQ(machine->SwitchType(), "None");
+  EXPECT_EQ(machine->BaudRate(), 57600);
+}
+
+TEST_F(MachineEditorTest, CurrencyKeepsItsLowByteAndMaskedFieldsTheirDigits) {
+  std::unique_ptr<tMachine> machine = NewMachine("Front");
+  TfmMachineMaint editor(*machine, false, {"Front"});
+  editor.edCurrency()->setText("258");
+  editor.edZip()->setText("02134");
+  editor.edPhone()->setText("5551234567");
+  editor.SaveClick();
+  EXPECT_EQ(machine->Currency(), 2);
+  EXPECT_EQ(machine->Zip(), 2134);
+  EXPECT_EQ(machine->Phone(), "(555)123-4567");
+  EXPECT_EQ(machine->Fax(), "");
+}
+
+TEST_F(MachineEditorTest, EditEcrOpensTheProgramIdsWithTheTypedDefault) {
+  std::unique_ptr<tMachine> machine = NewMachine("Front");
+  TfmMachineMaint editor(*machine, false, {"Front"});
+  editor.edProgramId()->setText("Typed");
+  QString shownDefault;
+  WhenModal([&shownDefault](QWidget* form) {
+    auto* reset = form->findChild<QPushButton*>("btnSetPrgId");
+    reset->click();
+    shownDefault = form->windowTitle();
+    form->close();
+  });
+  machine->GetEcr()->Prg(1)->SetPrgId("Other");
+  editor.EditEcrClick();
+  EXPECT_EQ(shownDefault, "Edit Ecr - Program ID's");
+  EXPECT_EQ(machine->GetEcr()->Prg(1)->GetPrgId(), "Typed");
+}
+
+// --- the device chooser ---
+
+class DeviceChooserTest : public FormsTest {
+protected:
+  DeviceChooserTest() {
+    m_oldSource = TfmGetCommPort::SetComPortsSource([this] {
+      return TComPorts({"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"}, dir.path() + "/none.ini");
+    });
+  }
+  ~DeviceChooserTest() override { TfmGetCommPort::SetComPortsSource(m_oldSource); }
+  TfmGetCommPort::TComPortsSource m_oldSource;
+};
+
+TEST_F(DeviceChooserTest, StartsOnPortThreeAndWritesTheChoiceBack) {
+  TfmGetCommPort chooser;
+  QString device = "unchanged";
+  QStringList offered;
+  QString preselected;
+  WhenModal([&](QWidget* form) {
+    auto* dialog = qobject_cast<TfrmDeviceSelect*>(form);
+    for (int i = 0; i < dialog->lbDevices()->count(); ++i) offered << dialog->lbDevices()->item(i)->text();
+    preselected = dialog->DeviceName();
+    dialog->SelectDevice("Direct to COM1");
+    dialog->btnOk()->click();
+  });
+  EXPECT_TRUE(chooser.PickDevice(device));
+  EXPECT_EQ(offered, (QStringList{"Direct to COM1", "Direct to COM2", "Direct to COM3"}));
+  EXPECT_EQ(preselected, "Direct to COM3");
+  EXPECT_EQ(device, "Direct to COM1");
+  EXPECT_EQ(chooser.ApdComPort().ComNumber(), 1);
+  EXPECT_FALSE(chooser.TapiMode());
+
+  WhenModal([&](QWidget* form) {
+    auto* dialog = qobject_cast<TfrmDeviceSelect*>(form);
+    preselected = dialog->DeviceName();
+    dialog->btnCancel()->click();
+  });
+  EXPECT_FALSE(chooser.PickDevice(device));
+  EXPECT_EQ(preselected, "Direct to COM1");
+  EXPECT_EQ(device, "Direct to COM1");
+}
+
+TEST_F(DeviceChooserTest, ClickOnCommPortFillsTheField) {
+  std::unique_ptr<tMachine> machine = NewMachine("Front");
+  TfmMachineMaint editor(*machine, false, {"Front"});
+  WhenModal([](QWidget* form) {
+    auto* dialog = qobject_cast<TfrmDeviceSelect*>(form);
+    dialog->SelectDevice("Direct to COM2");
+    dialog->btnOk()->click();
+  });
+  editor.CommPortClick();
+  EXPECT_EQ(editor.edCommPort()->text(), "Direct to COM2");
+  EXPECT_TRUE(editor.edCommPort()->isReadOnly());
+}
+
+// --- the listing ---
+
+class MachineListingTest : public FormsTest {};
+
+TEST_F(MachineListingTest, ListsEveryMachineOnLandscapeLetter) {
+  std::unique_ptr<tMachine> a = NewMachine("Front", 3);
+  a->SetSwitchType("4 Port");
+  a->SetSwitchNumber(2);
+  StoreMachine(*a);
+  StoreMachine(*NewMachine("Back", 4));
+  TQrMachine listing({"Back", "Front", "Gone"});
+  listing.Report().SetPrintDateTime(QDateTime(QDate(2024, 3, 7), QTime(13, 5)));
+  TReportDocument doc = listing.Prepare();
+  EXPECT_EQ(doc.setup.Orientation(), TPageOrientation::Landscape);
+  EXPECT_EQ(doc.setup.Paper(), QPageSize::Letter);
+  ASSERT_EQ(doc.PageCount(), 1);
+  const QStringList texts = doc.Texts();
+  for (const char* heading : {"Machine Listing", "Id", "Store", "Machine", "ROM ", "Prog Id", "Mfg.", "Model", "Port",
+                              "Baud", "Switch Type", "Switch"})
+    EXPECT_TRUE(texts.contains(QLatin1StringView(heading))) << heading;
+  EXPECT_EQ(doc.BandNames(0), (QStringList{"TitleBand1", "ColumnHeaderBand1", "DetailBand1", "DetailBand1"}));
+  const QString text = DocumentText(doc);
+  for (const char* line : {"Back", "ShopBack", "Front", "ShopFront", "Forms Maker", "Forms Model", "R2", "4 Port",
+                           "Direct to COM1", "9600"})
+    EXPECT_TRUE(text.contains(QLatin1StringView(line))) << line;
+  EXPECT_FALSE(text.contains("Gone"));
+
+  // The PDF carries the same lines.
+  const QString pdf = dir.path() + "/listing.pdf";
+  ExportPdf(doc, pdf);
+  QProcess pdftotext;
+  pdftotext.start("pdftotext", {"-layout", pdf, "-"});
+  if (pdftotext.waitForFinished(10000) && pdftotext.exitCode() == 0) {
+    const QString fromPdf = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(fromPdf.contains("Machine Listing"));
+    EXPECT_TRUE(fromPdf.contains("ShopFront"));
+    EXPECT_TRUE(fromPdf.contains("ShopBack"));
+  }
+}
+
+TEST_F(MachineListingTest, EmptyListPrintsNothing) {
+  TQrMachine listing({});
+  EXPECT_TRUE(listing.Prepare().IsEmpty());
+  listing.Preview();  // returns at once: no window for an empty list
+}
+
+TEST_F(MachineListingTest, PrintListingPreviewsUntilClosed) {
+  StoreMachine(*NewMachine("Front"));
+  TfmMachSelct list;
+  QString caption;
+  WhenModal([&caption](QWidget* form) {
+    auto* preview = qobject_cast<TfrmReportPreview*>(form);
+    ASSERT_NE(preview, nullptr);
+    caption = preview->PageCaption();
+    preview->close();
+  });
+  list.btnListingClick();
+  EXPECT_EQ(caption, "Page 1 of 1");
+  EXPECT_TRUE(messages.Shown().empty());
+}
