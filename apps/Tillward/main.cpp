@@ -7,6 +7,7 @@
 #include "framework/MachineUnit.h"
 #include "framework/forms/EcrFormDialogs.h"
 #include "platform/Messages.h"
+#include "platform/serial/ComPorts.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   TScopedMessages installMessages(messages);
   TEcrFormDialogs dialogs;
   TScopedEcrDialogs installDialogs(dialogs);
+  TComPorts::InstallDefaultResolver();
   RegisterMachineUnit();
 
   int result = 0;
