@@ -16,37 +16,9 @@
 #include "platform/db/DbValue.h"
 #include "platform/db/Table.h"
 #include "platform/db/TableDef.h"
+#include "tests/platform/db/AllPollsDef.h"
 
 namespace {
-
-TTableDef AllPollsDef() {
-  TTableDef def;
-  def.name = "AllPolls.DB";
-  def.AddField("Poll Id", TFieldType::AutoInc)
-      .AddField("EcrRptClass", TFieldType::Alpha, 32)
-      .AddField("Report Name", TFieldType::Alpha, 24)
-      .AddField("EcrClass", TFieldType::Alpha, 24)
-      .AddField("Poll Date", TFieldType::Timestamp)
-      .AddField("Ecr Date", TFieldType::Timestamp)
-      .AddField("From Date", TFieldType::Timestamp)
-      .AddField("To Date", TFieldType::Timestamp)
-      .AddField("Poll Type", TFieldType::Alpha, 16)
-      .AddField("Polled Area", TFieldType::Alpha, 16)
-      .AddField("Machine Id", TFieldType::Alpha, 24)
-      .AddField("Store Number", TFieldType::Long)
-      .AddField("Machine Number", TFieldType::Long)
-      .AddField("Z Counter", TFieldType::Long)
-      .AddField("Data Type", TFieldType::Alpha, 24)
-      .AddField("ROM", TFieldType::Long);
-  for (int i = 1; i <= 5; ++i) def.AddField(QStringLiteral("Misc Info %1").arg(i), TFieldType::Long);
-  for (int i = 1; i <= 3; ++i) def.AddField(QStringLiteral("Misc Data %1").arg(i), TFieldType::Alpha, 32);
-  def.AddIndex("", {"Poll Id", "EcrRptClass"}, true)
-      .AddIndex("Machine Id", {"Machine Id", "Poll Date"}, false, true)
-      .AddIndex("Ecr Date", {"Ecr Date"})
-      .AddIndex("Poll Date", {"Poll Date"})
-      .AddIndex("Report Name", {"Report Name"}, false, true);
-  return def;
-}
 
 const QString kClasses[] = {"tEcrRptTecFncl", "tEcrRptTecDept", "tEcrRptTecCashier", "tEcrRptTecPLU"};
 const QDateTime kStart(QDate(2024, 1, 1), QTime(6, 0));

@@ -48,6 +48,14 @@ TTableDef Inferred(TDatabase& db, const QString& storedName) {
   return def;
 }
 
+// The rows one of the definition tables holds for a table, in their order.
+QSqlQuery DefinitionRows(TDatabase& db, const QString& definitionTable, const QString& columns,
+                         const QString& storedName) {
+  return db.Exec(
+      QStringLiteral("SELECT %1 FROM %2 WHERE \"table_name\" = ? ORDER BY \"position\"").arg(columns, definitionTable),
+      {storedName}, QStringLiteral("Reading the definition of \"%1\"").arg(storedName));
+}
+
 }  // namespace
 
 QString TypeNameOf(TFieldType type) {
@@ -87,10 +95,8 @@ void EnsureMetadata(TDatabase& db) {
 TTableDef Load(TDatabase& db, const QString& storedName) {
   TTableDef def;
   def.name = storedName;
-  QSqlQuery fields = db.Exec(QStringLiteral("SELECT \"field_name\", \"field_type\", \"size\", \"required\" FROM %1 "
-                                            "WHERE \"table_name\" = ? ORDER BY \"position\"")
-                                 .arg(kFields),
-                             {storedName}, QStringLiteral("Reading the definition of \"%1\"").arg(storedName));
+  QSqlQuery fields =
+      DefinitionRows(db, kFields, QStringLiteral("\"field_name\", \"field_type\", \"size\", \"required\""), storedName);
   while (fields.next()) {
     TFieldDef field;
     field.name = fields.value(0).toString();
@@ -105,10 +111,9 @@ TTableDef Load(TDatabase& db, const QString& storedName) {
     def.fields << field;
   }
   if (def.fields.isEmpty()) return Inferred(db, storedName);
-  QSqlQuery indexes = db.Exec(QStringLiteral("SELECT \"index_name\", \"fields\", \"is_unique\", \"case_insensitive\", "
-                                             "\"descending\" FROM %1 WHERE \"table_name\" = ? ORDER BY \"position\"")
-                                  .arg(kIndexes),
-                              {storedName}, QStringLiteral("Reading the definition of \"%1\"").arg(storedName));
+  QSqlQuery indexes = DefinitionRows(
+      db, kIndexes, QStringLiteral("\"index_name\", \"fields\", \"is_unique\", \"case_insensitive\", \"descending\""),
+      storedName);
   while (indexes.next()) {
     TIndexDef index;
     index.name = indexes.value(0).toString();
@@ -144,8 +149,8 @@ void Save(TDatabase& db, const QString& storedName, const TTableDef& def) {
                            "\"case_insensitive\", \"descending\") VALUES (?, ?, ?, ?, ?, ?, ?)")
                 .arg(kIndexes),
             // A null name (a default primary index) is bound as SQL NULL: store it as the empty text.
-            {storedName, i, ix.name.isNull() ? QStringLiteral("") : ix.name, ix.fields.join(u'\n'), ix.unique ? 1 : 0, ix.caseInsensitive ? 1 : 0,
-             ix.descending ? 1 : 0},
+            {storedName, i, ix.name.isNull() ? QStringLiteral("") : ix.name, ix.fields.join(u'\n'), ix.unique ? 1 : 0,
+             ix.caseInsensitive ? 1 : 0, ix.descending ? 1 : 0},
             what);
   }
 }

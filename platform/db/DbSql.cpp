@@ -75,6 +75,12 @@ QString KeyColumn(const TFieldDef& field, bool caseInsensitive) {
   return caseInsensitive && text ? Quote(field.name) + QStringLiteral(" COLLATE NOCASE") : Quote(field.name);
 }
 
+QString KeyComparison(const QStringList& keys, const QString& op) {
+  if (keys.size() == 1) return QStringLiteral("%1 %2 ?").arg(keys[0], op);
+  return QStringLiteral("(%1) %2 (%3)")
+      .arg(keys.join(QStringLiteral(", ")), op, QStringList(keys.size(), QStringLiteral("?")).join(u','));
+}
+
 void Raise(const QSqlError& error, const QString& what, const QString& table, const TTableDef* def) {
   const QString detail = error.databaseText().isEmpty() ? error.text() : error.databaseText();
   const QString code = error.nativeErrorCode();

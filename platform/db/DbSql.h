@@ -29,6 +29,10 @@ QString ColumnSql(const TFieldDef& field);
 // A column reference with the collation of a case-insensitive key on text fields.
 QString KeyColumn(const TFieldDef& field, bool caseInsensitive);
 
+// The key columns compared, in index order, with as many bound values: "k >= ?" for one key,
+// "(k1, k2) >= (?,?)" for more.
+QString KeyComparison(const QStringList& keys, const QString& op);
+
 // The engine's error for a failed statement: key violations and width checks get their own
 // classes; `table` names the table in the message and `def`, when given, finds the index of a
 // key violation.

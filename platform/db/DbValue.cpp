@@ -85,6 +85,9 @@ QString Label(const QString& field, const QString& table) {
 bool IsText(const QVariant& v) {
   return v.typeId() == QMetaType::QString;
 }
+
+}  // namespace
+
 bool IsIntegral(const QVariant& v) {
   switch (v.typeId()) {
     case QMetaType::Int:
@@ -106,6 +109,8 @@ bool IsIntegral(const QVariant& v) {
 bool IsFloating(const QVariant& v) {
   return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
 }
+
+namespace {
 
 // A whole number from any value that is one; false when it is none.
 bool WholeNumber(const QVariant& v, qint64& out) {
@@ -177,6 +182,26 @@ bool Truth(const QVariant& v, bool& out) {
     }
   }
   return false;
+}
+
+// Dates, times and bytes have no numeric reading, whatever their stored text looks like.
+bool HasNumericReading(TFieldType type) {
+  return type != TFieldType::Date && type != TFieldType::Time && type != TFieldType::Timestamp &&
+         type != TFieldType::Binary && type != TFieldType::Bytes;
+}
+
+// The stored text of a date, time or timestamp value; an invalid QVariant for any other value.
+QVariant TemporalText(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::QDate:
+      return DateText(value.toDate());
+    case QMetaType::QTime:
+      return TimeText(value.toTime());
+    case QMetaType::QDateTime:
+      return TimestampText(value.toDateTime());
+    default:
+      return {};
+  }
 }
 
 QString TrimmedTimeText(QTime t) {
@@ -251,13 +276,8 @@ QVariant ToStorage(TFieldType type, const QVariant& value, const QString& field,
   switch (type) {
     case TFieldType::Alpha:
     case TFieldType::Memo:
+      if (QVariant text = TemporalText(value); text.isValid()) return text;
       switch (value.typeId()) {
-        case QMetaType::QDate:
-          return DateText(value.toDate());
-        case QMetaType::QTime:
-          return TimeText(value.toTime());
-        case QMetaType::QDateTime:
-          return TimestampText(value.toDateTime());
         case QMetaType::Bool:
           return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
         case QMetaType::Double:
@@ -343,18 +363,9 @@ QVariant ToStorage(TFieldType type, const QVariant& value, const QString& field,
 
 QVariant ToSqlParameter(const QVariant& value) {
   if (!value.isValid() || value.isNull()) return {};
-  switch (value.typeId()) {
-    case QMetaType::QDate:
-      return DateText(value.toDate());
-    case QMetaType::QTime:
-      return TimeText(value.toTime());
-    case QMetaType::QDateTime:
-      return TimestampText(value.toDateTime());
-    case QMetaType::Bool:
-      return qlonglong(value.toBool() ? 1 : 0);
-    default:
-      return value;
-  }
+  if (QVariant text = TemporalText(value); text.isValid()) return text;
+  if (value.typeId() == QMetaType::Bool) return qlonglong(value.toBool() ? 1 : 0);
+  return value;
 }
 
 QString AsString(TFieldType type, const QVariant& stored) {
@@ -385,21 +396,15 @@ QString AsString(TFieldType type, const QVariant& stored) {
 
 qint64 AsLargeInt(TFieldType type, const QVariant& stored, const QString& field, const QString& table) {
   if (stored.isNull()) return 0;
-  if (type == TFieldType::Date || type == TFieldType::Time || type == TFieldType::Timestamp ||
-      type == TFieldType::Binary || type == TFieldType::Bytes)
-    Refuse(stored, "whole number", field, table);
   qint64 n = 0;
-  if (!WholeNumber(stored, n)) Refuse(stored, "whole number", field, table);
+  if (!HasNumericReading(type) || !WholeNumber(stored, n)) Refuse(stored, "whole number", field, table);
   return n;
 }
 
 double AsFloat(TFieldType type, const QVariant& stored, const QString& field, const QString& table) {
   if (stored.isNull()) return 0;
-  if (type == TFieldType::Date || type == TFieldType::Time || type == TFieldType::Timestamp ||
-      type == TFieldType::Binary || type == TFieldType::Bytes)
-    Refuse(stored, "number", field, table);
   double d = 0;
-  if (!FloatNumber(stored, d)) Refuse(stored, "number", field, table);
+  if (!HasNumericReading(type) || !FloatNumber(stored, d)) Refuse(stored, "number", field, table);
   return d;
 }
 

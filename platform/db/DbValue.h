@@ -59,6 +59,10 @@ QByteArray AsBytes(TFieldType type, const QVariant& stored);
 // QDateTime, QByteArray); an invalid QVariant for null.
 QVariant AsVariant(TFieldType type, const QVariant& stored, const QString& field, const QString& table);
 
+// The value's Qt type is a whole-number type (bool is not), or a floating-point one.
+bool IsIntegral(const QVariant& v);
+bool IsFloating(const QVariant& v);
+
 // Characters of a text as SQLite counts them (code points), the unit of alpha widths.
 int CharCount(const QString& text);
 

@@ -240,16 +240,12 @@ void TTable::BuildView() {
   m_viewEmpty = false;
   auto bound = [&](const QVariantList& values, const char* op) {
     if (values.isEmpty()) return;
-    QStringList keys, marks;
+    QStringList keys;
     for (int i = 0; i < values.size(); ++i) {
       keys << KeySql(m_keyFields[i]);
-      marks << QStringLiteral("?");
       m_viewValues << values[i];
     }
-    if (values.size() == 1)
-      where << QStringLiteral("%1 %2 ?").arg(keys[0], QLatin1String(op));
-    else
-      where << QStringLiteral("(%1) %2 (%3)").arg(keys.join(QStringLiteral(", ")), QLatin1String(op), marks.join(u','));
+    where << DbSql::KeyComparison(keys, QLatin1String(op));
   };
   if (m_hasRange) {
     bound(m_rangeLow, ">=");
@@ -359,9 +355,7 @@ int TTable::PlaceOf(const std::vector<QVariant>& values, qint64 rowId) {
   bound << rowId;
   QStringList where;
   if (!m_viewWhere.isEmpty()) where << m_viewWhere;
-  where << QStringLiteral("(%1) %2 (%3)")
-               .arg(keys.join(QStringLiteral(", ")), ix && ix->descending ? QStringLiteral("<") : QStringLiteral(">"),
-                    QStringList(keys.size(), QStringLiteral("?")).join(u','));
+  where << DbSql::KeyComparison(keys, ix && ix->descending ? QStringLiteral("<") : QStringLiteral(">"));
   QSqlQuery& query =
       Prepared(m_viewStatements, QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3")
                                      .arg(DbSql::Quote(m_stored), where.join(QStringLiteral(" AND ")), m_orderBy));
@@ -457,29 +451,24 @@ void TTable::CheckBrowseMode() {
 }
 
 void TTable::First() {
-  CheckBrowseMode();
-  SyncExternal();
-  EnsureList();
-  if (m_list.empty())
-    NoRow();
-  else {
-    MoveToPosition(0);
-    m_bof = true;
-    m_eof = m_list.empty();
-  }
-  FireDataChanged(-1);
+  StandAtEnd(false);
 }
 
 void TTable::Last() {
+  StandAtEnd(true);
+}
+
+void TTable::StandAtEnd(bool last) {
   CheckBrowseMode();
   SyncExternal();
   EnsureList();
   if (m_list.empty())
     NoRow();
   else {
-    MoveToPosition(int(m_list.size()) - 1);
-    m_eof = true;
-    m_bof = m_list.empty();
+    MoveToPosition(last ? int(m_list.size()) - 1 : 0);
+    // The end reached is flagged; the other end only when the walk emptied while moving.
+    m_bof = !last || m_list.empty();
+    m_eof = last || m_list.empty();
   }
   FireDataChanged(-1);
 }

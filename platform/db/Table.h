@@ -206,7 +206,13 @@ private:
   bool LoadRow(qint64 rowId);
   void MoveToPosition(int position);
   bool Step(int delta);
+  // First (last false) or Last: stands on that end of the walk, read afresh.
+  void StandAtEnd(bool last);
   void StandOnFound(const QSqlQuery& query);
+  // A search's statement: the walk's own conditions and the search's, in the walk's order.
+  QString SearchSql(QStringList where) const;
+  // Runs a search's statement and stands on the first row found that is in the walk.
+  bool RunSearch(QSqlQuery& query);
   void NoRow();
   void FireDataChanged(int field);
   void FireViewChanged();

@@ -12,12 +12,6 @@ bool IsText(TFieldType type) {
   return type == TFieldType::Alpha || type == TFieldType::Memo;
 }
 
-QString Marks(int count) {
-  QStringList marks;
-  for (int i = 0; i < count; ++i) marks << QStringLiteral("?");
-  return marks.join(u',');
-}
-
 }  // namespace
 
 void TTable::SetIndexName(const QString& name) {
@@ -60,6 +54,26 @@ QVariantList KeyPrefix(const QVariantList& stored) {
 
 }  // namespace
 
+QString TTable::SearchSql(QStringList where) const {
+  if (!m_viewWhere.isEmpty()) where.prepend(m_viewWhere);
+  // A filtered search reads every candidate: the filter decides which of them is in the walk.
+  return QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4%5")
+      .arg(m_columnList, DbSql::Quote(m_stored), where.join(QStringLiteral(" AND ")), m_orderBy,
+           m_filter ? QString() : QStringLiteral(" LIMIT 1"));
+}
+
+bool TTable::RunSearch(QSqlQuery& query) {
+  Run(query, QStringLiteral("Searching table \"%1\"").arg(m_stored));
+  bool found = false;
+  while (!found && query.next()) {
+    if (m_filter && IndexOf(query.value(0).toLongLong()) < 0) continue;
+    StandOnFound(query);
+    found = true;
+  }
+  query.finish();
+  return found;
+}
+
 bool TTable::FindKey(const QVariantList& keyValues) {
   CheckBrowseMode();
   const TIndexDef* ix = CurrentIndex();
@@ -83,15 +97,12 @@ bool TTable::FindKey(const QVariantList& keyValues) {
   auto it = m_findStatements.find(key);
   if (it == m_findStatements.end()) {
     QStringList where;
-    if (!m_viewWhere.isEmpty()) where << m_viewWhere;
     for (int i = 0; i < n; ++i)
       where << ((nulls >> i) & 1 ? DbSql::Quote(m_def.fields[m_keyFields[i]].name) + QStringLiteral(" IS NULL")
                                  : KeySql(m_keyFields[i]) + QStringLiteral(" = ?"));
     auto query = std::make_unique<QSqlQuery>(m_db->Connection());
     query->setForwardOnly(true);
-    if (!query->prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4%5")
-                            .arg(m_columnList, DbSql::Quote(m_stored), where.join(QStringLiteral(" AND ")), m_orderBy,
-                                 m_filter ? QString() : QStringLiteral(" LIMIT 1"))))
+    if (!query->prepare(SearchSql(where)))
       DbSql::Raise(query->lastError(), QStringLiteral("Searching table \"%1\"").arg(m_stored), m_stored);
     it = m_findStatements.emplace(key, std::move(query)).first;
   }
@@ -99,14 +110,7 @@ bool TTable::FindKey(const QVariantList& keyValues) {
   int position = BindView(query);
   for (int i = 0; i < n; ++i)
     if (stored[i].isValid()) Bind(query, position++, stored[i]);
-  Run(query, QStringLiteral("Searching table \"%1\"").arg(m_stored));
-  bool found = false;
-  while (!found && query.next()) {
-    if (m_filter && IndexOf(query.value(0).toLongLong()) < 0) continue;
-    StandOnFound(query);
-    found = true;
-  }
-  query.finish();
+  const bool found = RunSearch(query);
   if (found) FireDataChanged(-1);
   return found;
 }
@@ -133,25 +137,11 @@ bool TTable::FindNearest(const QVariantList& keyValues) {
     const int n = int(stored.size());
     QStringList keys;
     for (int i = 0; i < n; ++i) keys << KeySql(m_keyFields[i]);
-    const char* op = ix->descending ? "<=" : ">=";
-    QStringList where;
-    if (!m_viewWhere.isEmpty()) where << m_viewWhere;
-    where << (n == 1
-                  ? QStringLiteral("%1 %2 ?").arg(keys[0], QLatin1String(op))
-                  : QStringLiteral("(%1) %2 (%3)").arg(keys.join(QStringLiteral(", ")), QLatin1String(op), Marks(n)));
-    QSqlQuery& query =
-        Prepared(m_viewStatements, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4%5")
-                                       .arg(m_columnList, DbSql::Quote(m_stored), where.join(QStringLiteral(" AND ")),
-                                            m_orderBy, m_filter ? QString() : QStringLiteral(" LIMIT 1")));
+    const QString from = DbSql::KeyComparison(keys, ix->descending ? QStringLiteral("<=") : QStringLiteral(">="));
+    QSqlQuery& query = Prepared(m_viewStatements, SearchSql({from}));
     int position = BindView(query);
     for (const QVariant& v : stored) Bind(query, position++, v);
-    Run(query, QStringLiteral("Searching table \"%1\"").arg(m_stored));
-    while (!found && query.next()) {
-      if (m_filter && IndexOf(query.value(0).toLongLong()) < 0) continue;
-      StandOnFound(query);
-      found = true;
-    }
-    query.finish();
+    found = RunSearch(query);
   }
   if (!found) {
     Last();
@@ -168,7 +158,6 @@ bool TTable::Locate(const QStringList& fieldNames, const QVariantList& values, T
                        .arg(m_stored)
                        .arg(fieldNames.size()));
   QStringList where;
-  if (!m_viewWhere.isEmpty()) where << m_viewWhere;
   QVariantList parameters;
   for (int i = 0; i < fieldNames.size(); ++i) {
     const TField& field = FieldByName(fieldNames[i]);
@@ -188,20 +177,10 @@ bool TTable::Locate(const QStringList& fieldNames, const QVariantList& values, T
   }
   if (m_viewEmpty) return false;
   if (m_filter) EnsureList();
-  QSqlQuery& query =
-      Prepared(m_viewStatements, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4%5")
-                                     .arg(m_columnList, DbSql::Quote(m_stored), where.join(QStringLiteral(" AND ")),
-                                          m_orderBy, m_filter ? QString() : QStringLiteral(" LIMIT 1")));
+  QSqlQuery& query = Prepared(m_viewStatements, SearchSql(where));
   int position = BindView(query);
   for (const QVariant& v : parameters) Bind(query, position++, v);
-  Run(query, QStringLiteral("Searching table \"%1\"").arg(m_stored));
-  bool found = false;
-  while (!found && query.next()) {
-    if (m_filter && IndexOf(query.value(0).toLongLong()) < 0) continue;
-    StandOnFound(query);
-    found = true;
-  }
-  query.finish();
+  const bool found = RunSearch(query);
   if (found) FireDataChanged(-1);
   return found;
 }

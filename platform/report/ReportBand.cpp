@@ -77,15 +77,7 @@ TPlacedBand TReportBand::Render(const TRenderContext& ctx, double top, double wi
   out.top = top;
   out.height = LaidOutHeight(ctx);
   const QRectF box(0, 0, width, out.height);
-  if (m_color.isValid()) {
-    TReportItem fill;
-    fill.kind = TReportItem::Kind::Rect;
-    fill.box = box;
-    fill.penWidth = 0;
-    fill.pen = QColor();
-    fill.brush = m_color;
-    out.items.push_back(fill);
-  }
+  AddFillItem(m_color, box, out.items);
   for (const auto& c : m_controls)
     if (c->Enabled()) c->Render(ctx, out);
   AddFrameItems(m_frame, box, out.items);

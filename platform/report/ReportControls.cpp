@@ -53,6 +53,17 @@ void AddFrameItems(const TReportFrame& frame, const QRectF& box, std::vector<TRe
   if (frame.right) out.push_back(LineItem(box.topRight(), box.bottomRight(), frame.width, frame.color));
 }
 
+void AddFillItem(const QColor& color, const QRectF& box, std::vector<TReportItem>& out) {
+  if (!color.isValid()) return;
+  TReportItem item;
+  item.kind = TReportItem::Kind::Rect;
+  item.box = box;
+  item.penWidth = 0;
+  item.pen = QColor();
+  item.brush = color;
+  out.push_back(item);
+}
+
 // ---- TReportControl ----
 
 TReportControl::TReportControl(TReportBand& band, QString name) : m_band(band), m_name(std::move(name)) {
@@ -64,17 +75,6 @@ void TReportControl::SetBounds(double left, double top, double width, double hei
   m_top = top;
   m_width = width;
   m_height = height;
-}
-
-void TReportControl::AddBackground(const QRectF& box, TPlacedBand& out) const {
-  if (!m_color.isValid()) return;
-  TReportItem item;
-  item.kind = TReportItem::Kind::Rect;
-  item.box = box;
-  item.penWidth = 0;
-  item.pen = QColor();
-  item.brush = m_color;
-  out.items.push_back(item);
 }
 
 // ---- TReportTextControl ----
@@ -96,7 +96,7 @@ void TReportTextControl::Render(const TRenderContext& ctx, TPlacedBand& out) con
     item.box = QRectF(Left(), Top(), Width(), Height() > 0 ? Height() : lineHeight);
     item.clip = true;
   }
-  AddBackground(item.box, out);
+  AddFillItem(Color(), item.box, out.items);
   if (!item.text.isEmpty()) out.items.push_back(item);
   AddFrameItems(Frame(), item.box, out.items);
 }
@@ -178,7 +178,7 @@ void TReportMemo::Render(const TRenderContext& ctx, TPlacedBand& out) const {
   const double lineHeight = ctx.measurer.LineHeight(Font());
   const double height = LaidOutHeight(ctx);
   const QRectF bounds(Left(), Top(), Width(), height);
-  AddBackground(bounds, out);
+  AddFillItem(Color(), bounds, out.items);
   const QStringList lines = PrintedLines(ctx);
   for (int i = 0; i < lines.size(); ++i) {
     const double top = Top() + i * spacing;

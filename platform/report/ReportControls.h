@@ -33,6 +33,8 @@ struct TReportFrame {
 
 // Adds the frame lines of box to out.
 void AddFrameItems(const TReportFrame& frame, const QRectF& box, std::vector<TReportItem>& out);
+// Adds box filled with color, without an outline, to out; nothing for an invalid colour.
+void AddFillItem(const QColor& color, const QRectF& box, std::vector<TReportItem>& out);
 
 // What a control reads while it is laid out.
 struct TRenderContext {
@@ -78,9 +80,6 @@ public:
   virtual bool Stretches() const { return false; }
   // Adds the control's items to out; called for enabled controls only.
   virtual void Render(const TRenderContext& ctx, TPlacedBand& out) const = 0;
-
-protected:
-  void AddBackground(const QRectF& box, TPlacedBand& out) const;
 
 private:
   TReportBand& m_band;

@@ -3,29 +3,17 @@
 #include <QDateTime>
 #include <cmath>
 
+#include "platform/db/DbValue.h"
 #include "platform/report/FormatFloat.h"
 
 namespace {
 
 TFieldKind KindOfValue(const QVariant& value) {
+  if (DbValue::IsIntegral(value)) return TFieldKind::Integer;
+  if (DbValue::IsFloating(value)) return TFieldKind::Float;
   switch (value.typeId()) {
     case QMetaType::Bool:
       return TFieldKind::Boolean;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-      return TFieldKind::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
-      return TFieldKind::Float;
     case QMetaType::QDate:
       return TFieldKind::Date;
     case QMetaType::QTime:

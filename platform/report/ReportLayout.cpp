@@ -33,7 +33,7 @@ TReportDocument TReportLayout::Run() {
   if (m_report.m_beforePrint) m_report.m_beforePrint(m_report, print);
   if (!print) return std::move(m_doc);
 
-  const bool haveRow = FetchFirst();
+  const bool haveRow = Fetch(true);
   if (!haveRow && !m_report.PrintIfEmpty()) return std::move(m_doc);
 
   StartPage();
@@ -43,7 +43,7 @@ TReportDocument TReportLayout::Run() {
       OpenGroups();
       ProcessChain(m_detail);
       if (m_lookAhead) CloseGroupsEndingHere();
-    } while (FetchNext());
+    } while (Fetch(false));
   }
   CloseGroupsFrom(0);
   ProcessChain(m_report.Band(TBandType::Summary));
@@ -92,7 +92,7 @@ void TReportLayout::EndRun() {
   m_report.m_running = false;
 }
 
-bool TReportLayout::FetchFirst() {
+bool TReportLayout::Fetch(bool first) {
   if (m_report.m_needData) {
     bool more = false;
     m_report.m_needData(m_report, more);
@@ -100,18 +100,10 @@ bool TReportLayout::FetchFirst() {
   }
   TReportDataSet* set = m_report.DataSet();
   if (!set) return false;
-  set->First();
-  return !set->Eof();
-}
-
-bool TReportLayout::FetchNext() {
-  if (m_report.m_needData) {
-    bool more = false;
-    m_report.m_needData(m_report, more);
-    return more;
-  }
-  TReportDataSet* set = m_report.DataSet();
-  set->Next();
+  if (first)
+    set->First();
+  else
+    set->Next();
   return !set->Eof();
 }
 

@@ -32,8 +32,9 @@ private:
 
   void BeginRun();
   void EndRun();
-  bool FetchFirst();
-  bool FetchNext();
+  // Moves to the first row (first) or the next one; false when there is none. A report fed by
+  // its callback asks the callback either way.
+  bool Fetch(bool first);
 
   void StartPage();
   void FinishPage(bool lastPage);

@@ -60,6 +60,14 @@ bool ReadCounts(int fd, TLineCounts* counts) {
 
 constexpr qint64 kCompactAfter = 4096;
 
+// A modem line reads as up only when the port could read the lines at all.
+bool LineIsUp(QSerialPort& port, QSerialPort::PinoutSignal line) {
+  const QSerialPort::PinoutSignals s = port.pinoutSignals();
+  const bool failed = port.error() != QSerialPort::NoError;
+  port.clearError();
+  return !failed && (s & line);
+}
+
 }  // namespace
 
 QString LineErrorText(int code) {
@@ -600,27 +608,15 @@ void TComPort::PacketDisabled(TDataPacket* packet) {
 // ---- modem lines, errors, journals ---------------------------------------
 
 bool TComPort::CTS() const {
-  if (!IsOpen()) return false;
-  const QSerialPort::PinoutSignals s = m_port->pinoutSignals();
-  const bool failed = m_port->error() != QSerialPort::NoError;
-  m_port->clearError();
-  return !failed && (s & QSerialPort::ClearToSendSignal);
+  return IsOpen() && LineIsUp(*m_port, QSerialPort::ClearToSendSignal);
 }
 
 bool TComPort::DSR() const {
-  if (!IsOpen()) return false;
-  const QSerialPort::PinoutSignals s = m_port->pinoutSignals();
-  const bool failed = m_port->error() != QSerialPort::NoError;
-  m_port->clearError();
-  return !failed && (s & QSerialPort::DataSetReadySignal);
+  return IsOpen() && LineIsUp(*m_port, QSerialPort::DataSetReadySignal);
 }
 
 bool TComPort::DCD() const {
-  if (!IsOpen()) return false;
-  const QSerialPort::PinoutSignals s = m_port->pinoutSignals();
-  const bool failed = m_port->error() != QSerialPort::NoError;
-  m_port->clearError();
-  return !failed && (s & QSerialPort::DataCarrierDetectSignal);
+  return IsOpen() && LineIsUp(*m_port, QSerialPort::DataCarrierDetectSignal);
 }
 
 void TComPort::SetDTR(bool on) {

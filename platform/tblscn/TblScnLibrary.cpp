@@ -243,13 +243,17 @@ void TTblScnLibrary::DefineOne(const TRegistration& registration) {
   DefineTableInFolder(m_folder, collected.def);
 }
 
-void TTblScnLibrary::TableRecord(const TblScnValue* values, int count) {
+TTblScnLibrary::TCollecting* TTblScnLibrary::RunOfRecord(const QString& record) {
   if (!m_collecting)
     throw ETblScnCallError(
-        QStringLiteral("A table record came outside a run; records are handed over by the "
-                       "field-list routine"));
-  if (!m_error.isEmpty()) return;
-  TCollecting& c = *m_collecting;
+        QStringLiteral("%1 came outside a run; records are handed over by the field-list routine").arg(record));
+  return m_error.isEmpty() ? &*m_collecting : nullptr;
+}
+
+void TTblScnLibrary::TableRecord(const TblScnValue* values, int count) {
+  TCollecting* run = RunOfRecord(QStringLiteral("A table record"));
+  if (!run) return;
+  TCollecting& c = *run;
   const QString what = QStringLiteral("The table record of %1").arg(Quoted(c.fileName));
   if (c.tableSeen) throw ETblScnCallError(QStringLiteral("%1 came twice").arg(what));
   const TElements e(values, count, what);
@@ -270,12 +274,9 @@ void TTblScnLibrary::TableRecord(const TblScnValue* values, int count) {
 }
 
 void TTblScnLibrary::FieldRecord(const TblScnValue* values, int count) {
-  if (!m_collecting)
-    throw ETblScnCallError(
-        QStringLiteral("A field record came outside a run; records are handed over by the "
-                       "field-list routine"));
-  if (!m_error.isEmpty()) return;
-  TCollecting& c = *m_collecting;
+  TCollecting* run = RunOfRecord(QStringLiteral("A field record"));
+  if (!run) return;
+  TCollecting& c = *run;
   const QString table = Quoted(c.fileName);
   const int number = static_cast<int>(c.def.fields.size()) + 1;
   if (!c.tableSeen)
@@ -303,12 +304,9 @@ void TTblScnLibrary::FieldRecord(const TblScnValue* values, int count) {
 }
 
 void TTblScnLibrary::IndexRecord(const TblScnValue* values, int count) {
-  if (!m_collecting)
-    throw ETblScnCallError(
-        QStringLiteral("An index record came outside a run; records are handed over by the "
-                       "field-list routine"));
-  if (!m_error.isEmpty()) return;
-  TCollecting& c = *m_collecting;
+  TCollecting* run = RunOfRecord(QStringLiteral("An index record"));
+  if (!run) return;
+  TCollecting& c = *run;
   const QString table = Quoted(c.fileName);
   const int number = static_cast<int>(c.def.indexes.size()) + 1;
   if (!c.tableSeen)

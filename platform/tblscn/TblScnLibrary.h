@@ -46,6 +46,9 @@ private:
   void Register(const TblScnValue* values, int count);
   void Run(const TblScnValue* values, int count);
   void DefineOne(const TRegistration& registration);
+  // The run a record belongs to (record names it in the complaint when there is none); nullptr
+  // when the run has already failed and the record is passed over.
+  TCollecting* RunOfRecord(const QString& record);
   void TableRecord(const TblScnValue* values, int count);
   void FieldRecord(const TblScnValue* values, int count);
   void IndexRecord(const TblScnValue* values, int count);

@@ -7,30 +7,9 @@
 
 #include "platform/Places.h"
 #include "support/TempDir.h"
+#include "tests/platform/RootVariable.h"
 
 namespace {
-
-// Sets the root variable for one test and puts the old value back.
-class TRootVariable {
-public:
-  explicit TRootVariable(const QString& value)
-      : m_had(qEnvironmentVariableIsSet(Places::kRootVariable)), m_old(qgetenv(Places::kRootVariable)) {
-    if (value.isNull())
-      qunsetenv(Places::kRootVariable);
-    else
-      qputenv(Places::kRootVariable, value.toLocal8Bit());
-  }
-  ~TRootVariable() {
-    if (m_had)
-      qputenv(Places::kRootVariable, m_old);
-    else
-      qunsetenv(Places::kRootVariable);
-  }
-
-private:
-  bool m_had;
-  QByteArray m_old;
-};
 
 struct PlacesTest : ::testing::Test {
   TestTempDir dir;

@@ -118,6 +118,11 @@ void BuildGroupedReport(TReport& report) {
 
 const QList<QVariantList> kGroupedRows = {
     {1, 11, 10.0, 1.0}, {1, 12, 20.0, 1.0}, {2, 21, 5.0, 1.0}, {3, 31, 1.0, 1.0}, {3, 32, 2.0, 1.0}};
+// The bands the grouped report prints for those rows, in order.
+const QStringList kGroupedBands = {"qrDeptGroup", "DetailBand1", "DetailBand1",  "qrDeptFooter",  //
+                                   "qrDeptGroup", "DetailBand1", "qrDeptFooter",                  //
+                                   "qrDeptGroup", "DetailBand1", "DetailBand1",  "qrDeptFooter",  //
+                                   "QRBand1"};
 
 TEST(ReportGroups, FooterEndsEachGroupWhileItsLastRowIsCurrent) {
   TReport report;
@@ -125,10 +130,7 @@ TEST(ReportGroups, FooterEndsEachGroupWhileItsLastRowIsCurrent) {
   BuildGroupedReport(report);
 
   const TReportDocument doc = report.Prepare();
-  EXPECT_EQ(AllBands(doc), (QStringList{"qrDeptGroup", "DetailBand1", "DetailBand1", "qrDeptFooter",  //
-                                        "qrDeptGroup", "DetailBand1", "qrDeptFooter",                 //
-                                        "qrDeptGroup", "DetailBand1", "DetailBand1", "qrDeptFooter",  //
-                                        "QRBand1"}));
+  EXPECT_EQ(AllBands(doc), kGroupedBands);
   EXPECT_EQ(TextsOf(doc, "qrDeptGroup"), (QStringList{"Dept:", "1", "Dept:", "2", "Dept:", "3"}));
   EXPECT_EQ(TextsOf(doc, "qrDeptFooter"), (QStringList{"12", "30.00", "21", "5.00", "32", "3.00"}));
   EXPECT_EQ(TextsOf(doc, "QRBand1"), (QStringList{"38.00"}));
@@ -153,10 +155,7 @@ TEST(ReportGroups, RowsFromACallbackGroupTheSameWay) {
   BuildGroupedReport(report);
 
   const TReportDocument doc = report.Prepare();
-  EXPECT_EQ(AllBands(doc), (QStringList{"qrDeptGroup", "DetailBand1", "DetailBand1", "qrDeptFooter",  //
-                                        "qrDeptGroup", "DetailBand1", "qrDeptFooter",                 //
-                                        "qrDeptGroup", "DetailBand1", "DetailBand1", "qrDeptFooter",  //
-                                        "QRBand1"}));
+  EXPECT_EQ(AllBands(doc), kGroupedBands);
   EXPECT_EQ(TextsOf(doc, "QRBand1"), (QStringList{"38.00"}));
 }
 

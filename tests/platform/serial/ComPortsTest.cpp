@@ -6,24 +6,14 @@
 #include "platform/serial/ComPort.h"
 #include "platform/serial/ComPorts.h"
 #include "support/TempDir.h"
+#include "tests/platform/RootVariable.h"
 
 namespace {
 
 // The suite's root in a fresh folder, so the settings file is the test's own.
 class ComPortsTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    m_hadRoot = qEnvironmentVariableIsSet(Places::kRootVariable);
-    m_oldRoot = qgetenv(Places::kRootVariable);
-    qputenv(Places::kRootVariable, root.path().toUtf8());
-  }
-  void TearDown() override {
-    TComPort::SetDefaultComResolver(nullptr);
-    if (m_hadRoot)
-      qputenv(Places::kRootVariable, m_oldRoot);
-    else
-      qunsetenv(Places::kRootVariable);
-  }
+  void TearDown() override { TComPort::SetDefaultComResolver(nullptr); }
 
   void WriteSettings(const QByteArray& lines) {
     QFile file(TComPorts::SettingsFile());
@@ -34,8 +24,7 @@ protected:
   TestTempDir root;
 
 private:
-  bool m_hadRoot = false;
-  QByteArray m_oldRoot;
+  TRootVariable m_rootVariable{root.path()};
 };
 
 TEST_F(ComPortsTest, TheSettingsFileIsInTheEngineFolder) {

@@ -12,27 +12,7 @@
 #include "platform/Places.h"
 #include "platform/Registry.h"
 #include "support/TempDir.h"
-
-// Points the places root at a folder for one test and puts the old value back.
-class TRootVariable {
-public:
-  explicit TRootVariable(const QString& value)
-      : m_had(qEnvironmentVariableIsSet(Places::kRootVariable)), m_old(qgetenv(Places::kRootVariable)) {
-    qputenv(Places::kRootVariable, value.toLocal8Bit());
-  }
-  ~TRootVariable() {
-    if (m_had)
-      qputenv(Places::kRootVariable, m_old);
-    else
-      qunsetenv(Places::kRootVariable);
-  }
-  TRootVariable(const TRootVariable&) = delete;
-  TRootVariable& operator=(const TRootVariable&) = delete;
-
-private:
-  bool m_had;
-  QByteArray m_old;
-};
+#include "tests/platform/RootVariable.h"
 
 // The folder the installer names in "DLLPath", as it names it, and where that is here.
 inline const QString kEngineWindowsFolder = QStringLiteral("C:\\Program Files\\Borland\\Common Files\\BDE");
