@@ -7,11 +7,13 @@
 #include <cstring>
 #include <map>
 
+#include "framework/EcrUnitDialogs.h"
 #include "framework/ExtendedFloat.h"
 #include "framework/GlobalValues.h"
 #include "framework/ObjPerst.h"
 #include "framework/PolledDataServices.h"
 #include "framework/TblScn.h"
+#include "platform/Waits.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbAliases.h"
 #include "platform/db/DbErrors.h"
@@ -411,6 +413,26 @@ TDatabase& tEcrFnct::Database() const {
 QString tEcrFnct::GetDataBaseName() const {
   OpenObjectDatabase();
   return GetAliasName();
+}
+
+void RegisterClassTable(TTblScnRegistrar& registrar, TTableDef def, const QString& tableName) {
+  if (def.fields.isEmpty()) return;
+  def.name = tableName + QStringLiteral(".DB");
+  RegisterTableDefinition(registrar, def, def.name);
+}
+
+void tEcrFnct::ReplayBlocks(QIODevice& file, int32_t count, TEcrProgressWindow* progress,
+                            const std::function<void(const TEcrBlock&)>& take) {
+  auto buffer = std::make_unique<TEcrBlock>();
+  while (!file.atEnd()) {
+    ProcessMessages();
+    buffer->fill(0);
+    m_blockLen = EcrWorkFile::ReadBlock(file, *buffer);
+    ++m_blockNo;
+    if (progress) progress->SetPercent(static_cast<int>(int64_t{m_blockNo} * 100 / count));
+    if (m_blockLen > 0) take(*buffer);
+    RandomPauseWithMessages();
+  }
 }
 
 void RegisterTableDefinition(TTblScnRegistrar& registrar, const TTableDef& def, const QString& tableFileName) {

@@ -6,11 +6,13 @@
 #include <QTime>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "framework/Component.h"
 
 class QIODevice;
 class TDatabase;
+class TEcrProgressWindow;
 class TObjectReader;
 class TObjectWriter;
 class TTable;
@@ -69,6 +71,10 @@ void CloseEcrDatabases();
 // Registers a table definition with the table-definition library: the table
 // record, the field records and the index records that the definition gives.
 void RegisterTableDefinition(TTblScnRegistrar& registrar, const TTableDef& def, const QString& tableFileName);
+// Registers the table of a program or report class, Def under TableName +
+// ".DB". A class whose definition has no fields has its table made some other
+// way, so nothing is registered for it.
+void RegisterClassTable(TTblScnRegistrar& registrar, TTableDef def, const QString& tableName);
 
 // The common base of program tables (tEcrPrg) and reports (tEcrRpt): the state
 // of one transfer, the option values the option dialogs set and the link
@@ -149,6 +155,13 @@ public:
   virtual void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) {}
 
 protected:
+  // Replays the blocks that follow the count of a work file through one
+  // buffer: every block that holds bytes goes to Take; the meter, when there
+  // is one, is set per block against Count, and the screen is kept alive
+  // between blocks. BlockNo counts on from where it stands.
+  void ReplayBlocks(QIODevice& file, int32_t count, TEcrProgressWindow* progress,
+                    const std::function<void(const TEcrBlock&)>& take);
+
   // The stored options: the ten 64-bit ones as extended floats, then the ten
   // integers. Records older than the 64-bit options hold only the integers, so
   // a 64-bit option is read only when a float comes next.

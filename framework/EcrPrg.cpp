@@ -8,7 +8,6 @@
 #include "framework/GlobalValues.h"
 #include "framework/TblScn.h"
 #include "platform/Messages.h"
-#include "platform/Waits.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/Table.h"
@@ -72,10 +71,7 @@ void tEcrPrg::CreateTTable() {
 }
 
 void tEcrPrg::CreatePrgTable(TTblScnRegistrar& registrar) {
-  TTableDef def = GetTableDef();
-  if (def.fields.isEmpty()) return;
-  def.name = PrgTableName() + QStringLiteral(".DB");
-  RegisterTableDefinition(registrar, def, def.name);
+  RegisterClassTable(registrar, GetTableDef(), PrgTableName());
 }
 
 void tEcrPrg::DefineTable(const QString& folder) {
@@ -218,16 +214,7 @@ void tEcrPrg::ReadRcvdFile(QFile& file) {
     db.EmptyTable(table.TableName());
     table.Open();
     if (count > 1) progress = CurrentEcrDialogs().ShowSaveProgress(this);
-    auto buffer = std::make_unique<TEcrBlock>();
-    while (!file.atEnd()) {
-      ProcessMessages();
-      buffer->fill(0);
-      m_blockLen = EcrWorkFile::ReadBlock(file, *buffer);
-      ++m_blockNo;
-      if (progress) progress->SetPercent(static_cast<int>(int64_t{m_blockNo} * 100 / count));
-      if (m_blockLen > 0) UnpackBlock(table, *buffer);
-      RandomPauseWithMessages();
-    }
+    ReplayBlocks(file, count, progress.get(), [this, &table](const TEcrBlock& block) { UnpackBlock(table, block); });
     transaction.Commit();
   } catch (...) {
     progress.reset();
@@ -264,11 +251,7 @@ void WriteEcrPrg(const tEcrPrg& prg, TObjectWriter& writer) {
 }
 
 void ReadEcrPrg(tEcrPrg& prg, TObjectReader& reader) {
-  try {
-    prg.Create(CurrentModel());
-  } catch (const std::exception&) {
-    prg.Create(nullptr);
-  }
+  CreateInCurrentModel(prg);
   // Stored as it stands: an id that cannot name a table is refused when a
   // table is opened, and the record keeps it until the user changes it.
   prg.SetPrgId(reader.ReadString());

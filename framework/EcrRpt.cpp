@@ -100,10 +100,7 @@ void tEcrRpt::AddPoll() {
 }
 
 void tEcrRpt::CreateRptTable(TTblScnRegistrar& registrar) {
-  TTableDef def = GetTableDef();
-  if (def.fields.isEmpty()) return;
-  def.name = TableName() + QStringLiteral(".DB");
-  RegisterTableDefinition(registrar, def, def.name);
+  RegisterClassTable(registrar, GetTableDef(), TableName());
 }
 
 void tEcrRpt::DefineTable(const QString& folder) {
@@ -175,16 +172,7 @@ void tEcrRpt::ReadRptFile(QFile& file) {
   if (count > 1) progress = CurrentEcrDialogs().ShowSaveProgress(this);
   std::exception_ptr failure;
   try {
-    auto buffer = std::make_unique<TEcrBlock>();
-    while (!file.atEnd()) {
-      ProcessMessages();
-      buffer->fill(0);
-      m_blockLen = EcrWorkFile::ReadBlock(file, *buffer);
-      ++m_blockNo;
-      if (progress) progress->SetPercent(static_cast<int>(int64_t{m_blockNo} * 100 / count));
-      if (m_blockLen > 0) ProcessBlock(*table, *buffer);
-      RandomPauseWithMessages();
-    }
+    ReplayBlocks(file, count, progress.get(), [this, &table](const TEcrBlock& block) { ProcessBlock(*table, block); });
   } catch (...) {
     failure = std::current_exception();
   }
@@ -235,11 +223,7 @@ void WriteEcrRpt(const tEcrRpt& rpt, TObjectWriter& writer) {
 }
 
 void ReadEcrRpt(tEcrRpt& rpt, TObjectReader& reader) {
-  try {
-    rpt.Create(CurrentModel());
-  } catch (const std::exception&) {
-    rpt.Create(nullptr);
-  }
+  CreateInCurrentModel(rpt);
   rpt.m_lastRead = reader.ReadFloat();
   rpt.ReadOptions(reader);
 }

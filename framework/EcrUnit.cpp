@@ -86,12 +86,29 @@ void TimePairs(QStringList& list, const QString& head, double hours, bool hundre
   }
 }
 
+// The field map a model answers through one of its Get...Fields operations
+// (virtual, so a model's own map is the one read).
+template <class Map>
+Map FieldMap(const tEcr& ecr, void (tEcr::*get)(Map&) const) {
+  Map map;
+  (ecr.*get)(map);
+  return map;
+}
+
 }  // namespace
 
 // --- current model ---
 
 tEcr* CurrentModel() {
   return g_currentModel;
+}
+
+void CreateInCurrentModel(TComponent& object) {
+  try {
+    object.Create(CurrentModel());
+  } catch (const std::exception&) {
+    object.Create(nullptr);
+  }
 }
 
 TCurrentModelScope::TCurrentModelScope(tEcr* model) : m_previous(g_currentModel) {
@@ -250,9 +267,7 @@ void tEcr::SelectModel(tEcr*& ecr, int mode) {
   for (const TItem& item : items) texts << item.text;
 
   ecr = nullptr;
-  // The last item of the sorted list starts selected.
-  const int choice =
-      CurrentMessages().Choose(QStringLiteral("Select ") + level, level, texts, static_cast<int>(texts.size()) - 1);
+  const int choice = CurrentEcrDialogs().ChooseModel(level, texts);
   if (choice >= 0 && choice < static_cast<int>(items.size())) {
     try {
       items[static_cast<size_t>(choice)].candidate->GetModel(ecr);
@@ -332,8 +347,6 @@ std::unique_ptr<tEcrRpt> tEcr::CopyRptByName(const QString& name) const {
   return nullptr;
 }
 
-namespace {
-
 QStringList ProgramsForMode(const tEcr& ecr, int mode, const char* what) {
   QStringList names;
   switch (mode) {
@@ -352,14 +365,11 @@ QStringList ProgramsForMode(const tEcr& ecr, int mode, const char* what) {
   return Sorted(names);
 }
 
-}  // namespace
-
 std::unique_ptr<tEcrPrg> tEcr::SelectAPrg(int mode) const {
   const QStringList names = ProgramsForMode(*this, mode, "SelectAPrg");
-  const int choice =
-      CurrentMessages().Choose(QStringLiteral("Program Selector"), QStringLiteral("Select a program or cancel"), names);
-  if (choice < 0 || choice >= names.size()) return nullptr;
-  return CopyPrgByName(names.at(choice));
+  const QString name = CurrentEcrDialogs().ChooseProgram(names);
+  if (name.isEmpty()) return nullptr;
+  return CopyPrgByName(name);
 }
 
 bool tEcr::SelectPrgs(int mode, TEcrChosenPrgs& chosen) const {
@@ -376,10 +386,9 @@ std::unique_ptr<tEcrRpt> tEcr::SelectARpt() const {
   QStringList names;
   MakeRptLstBx(names);
   names = Sorted(names);
-  const int choice =
-      CurrentMessages().Choose(QStringLiteral("Report Selection"), QStringLiteral("Select a report  or cancel"), names);
-  if (choice < 0 || choice >= names.size()) return nullptr;
-  return CopyRptByName(names.at(choice));
+  const QString name = CurrentEcrDialogs().ChooseReport(names);
+  if (name.isEmpty()) return nullptr;
+  return CopyRptByName(name);
 }
 
 void tEcr::EditPrgIds(const QString& defaultId) {
@@ -414,21 +423,15 @@ void tEcr::PLUList(QStringList& list, const TEcrPLUPrgFields& map) const {
 }
 
 void tEcr::GetPLUList(QStringList& list) const {
-  TEcrPLUPrgFields map;
-  GetPLUPrgFields(map);
-  PLUList(list, map);
+  PLUList(list, FieldMap(*this, &tEcr::GetPLUPrgFields));
 }
 
 void tEcr::GetPLU2AList(QStringList& list) const {
-  TEcrPLUPrgFields map;
-  GetPLU2APrgFields(map);
-  PLUList(list, map);
+  PLUList(list, FieldMap(*this, &tEcr::GetPLU2APrgFields));
 }
 
 void tEcr::GetUPCList(QStringList& list) const {
-  TEcrPLUPrgFields map;
-  GetUPCPrgFields(map);
-  PLUList(list, map);
+  PLUList(list, FieldMap(*this, &tEcr::GetUPCPrgFields));
 }
 
 void tEcr::GroupList(QStringList& list, const TEcrGroupPrgFields& map) const {
@@ -445,15 +448,11 @@ void tEcr::GroupList(QStringList& list, const TEcrGroupPrgFields& map) const {
 }
 
 void tEcr::GetGroupList(QStringList& list) const {
-  TEcrGroupPrgFields map;
-  GetGroupPrgFields(map);
-  GroupList(list, map);
+  GroupList(list, FieldMap(*this, &tEcr::GetGroupPrgFields));
 }
 
 void tEcr::GetGroup2AList(QStringList& list) const {
-  TEcrGroupPrgFields map;
-  GetGroupPrg2AFields(map);
-  GroupList(list, map);
+  GroupList(list, FieldMap(*this, &tEcr::GetGroupPrg2AFields));
 }
 
 void tEcr::GetEmplList(QStringList& list) const {
@@ -523,15 +522,11 @@ void tEcr::PLUPoll(QStringList& list, int32_t pollId, const TEcrPLURptFields& ma
 }
 
 void tEcr::GetPLUPoll(QStringList& list, int32_t pollId) const {
-  TEcrPLURptFields map;
-  GetPLURptFields(map);
-  PLUPoll(list, pollId, map);
+  PLUPoll(list, pollId, FieldMap(*this, &tEcr::GetPLURptFields));
 }
 
 void tEcr::GetPLU2APoll(QStringList& list, int32_t pollId) const {
-  TEcrPLURptFields map;
-  GetPLURpt2AFields(map);
-  PLUPoll(list, pollId, map);
+  PLUPoll(list, pollId, FieldMap(*this, &tEcr::GetPLURpt2AFields));
 }
 
 void tEcr::GroupPoll(QStringList& list, int32_t pollId, const TEcrGroupRptFields& map) const {
@@ -548,15 +543,11 @@ void tEcr::GroupPoll(QStringList& list, int32_t pollId, const TEcrGroupRptFields
 }
 
 void tEcr::GetGroupPoll(QStringList& list, int32_t pollId) const {
-  TEcrGroupRptFields map;
-  GetGroupRptFields(map);
-  GroupPoll(list, pollId, map);
+  GroupPoll(list, pollId, FieldMap(*this, &tEcr::GetGroupRptFields));
 }
 
 void tEcr::GetGroup2APoll(QStringList& list, int32_t pollId) const {
-  TEcrGroupRptFields map;
-  GetGroupRpt2AFields(map);
-  GroupPoll(list, pollId, map);
+  GroupPoll(list, pollId, FieldMap(*this, &tEcr::GetGroupRpt2AFields));
 }
 
 void tEcr::GetFnclPoll(QStringList& list, int32_t pollId) const {
@@ -624,15 +615,11 @@ void tEcr::PrgInfo(QStringList& list, const TEcrPLUPrgFields& map) const {
 }
 
 void tEcr::GetPLUPrgInfo(QStringList& list) const {
-  TEcrPLUPrgFields map;
-  GetPLUPrgFields(map);
-  PrgInfo(list, map);
+  PrgInfo(list, FieldMap(*this, &tEcr::GetPLUPrgFields));
 }
 
 void tEcr::GetUPCPrgInfo(QStringList& list) const {
-  TEcrPLUPrgFields map;
-  GetUPCPrgFields(map);
-  PrgInfo(list, map);
+  PrgInfo(list, FieldMap(*this, &tEcr::GetUPCPrgFields));
 }
 
 // --- the model record ---

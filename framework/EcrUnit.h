@@ -262,12 +262,20 @@ private:
   std::unique_ptr<TArray> m_rpts;
 };
 
+// The names of Ecr's programs for Mode 0 send, 1 save, 2 maintain, sorted
+// without regard to case; any other mode raises EAssertionFailed "Unknown
+// Mode in " followed by What, the operation that asked.
+QStringList ProgramsForMode(const tEcr& ecr, int mode, const char* what);
+
 // The model being streamed: the model record reader and writer set it for
 // the time they stream the lists, CopyPrgByName/CopyRptByName while they copy,
 // and the program and report record readers make it the owner of what they
 // read. Outside those it is nullptr, so a program or report copied on its own
 // has no owner.
 tEcr* CurrentModel();
+// The first step of the program and report record readers: Object is created
+// under CurrentModel(), or without owner when it cannot join it.
+void CreateInCurrentModel(TComponent& object);
 
 class TCurrentModelScope {
 public:

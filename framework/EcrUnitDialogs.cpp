@@ -17,6 +17,17 @@ TEcrDialogs& HeadlessDialogs() {
 
 TEcrDialogs* g_dialogs = nullptr;
 
+// One Choose over Names: the index picked, -1 on Cancel or an answer outside the list.
+int ChooseIndex(const QString& caption, const QString& prompt, const QStringList& names) {
+  const int index = CurrentMessages().Choose(caption, prompt, names);
+  return index >= 0 && index < names.size() ? index : -1;
+}
+
+QString ChooseName(const QString& caption, const QString& prompt, const QStringList& names) {
+  const int index = ChooseIndex(caption, prompt, names);
+  return index < 0 ? QString() : names.at(index);
+}
+
 }  // namespace
 
 TEcrPrintout::~TEcrPrintout() = default;
@@ -34,10 +45,22 @@ std::unique_ptr<TEcrWaitWindow> TEcrDialogs::ShowWaitMessage(const QString&) {
   return std::make_unique<TEcrWaitWindow>();
 }
 
+int TEcrDialogs::ChooseModel(const QString& level, const QStringList& texts) {
+  return CurrentMessages().Choose(QStringLiteral("Select ") + level, level, texts, static_cast<int>(texts.size()) - 1);
+}
+
+QString TEcrDialogs::ChooseProgram(const QStringList& names) {
+  return ChooseName(QStringLiteral("Program Selector"), QStringLiteral("Select a program or cancel"), names);
+}
+
+QString TEcrDialogs::ChooseReport(const QStringList& names) {
+  return ChooseName(QStringLiteral("Report Selection"), QStringLiteral("Select a report  or cancel"), names);
+}
+
 bool TEcrDialogs::ChoosePrograms(const QString& caption, const QStringList& names, QStringList& chosen) {
   chosen.clear();
-  const int index = CurrentMessages().Choose(caption, QStringLiteral("Select a program or cancel"), names);
-  if (index < 0 || index >= names.size()) return false;
+  const int index = ChooseIndex(caption, QStringLiteral("Select a program or cancel"), names);
+  if (index < 0) return false;
   chosen << names.at(index);
   return true;
 }
@@ -45,8 +68,7 @@ bool TEcrDialogs::ChoosePrograms(const QString& caption, const QStringList& name
 void TEcrDialogs::EditProgramIds(tEcr&, const QString&) {}
 
 QString TEcrDialogs::SelectMachine(const QStringList& machineIds, bool) {
-  const int index = CurrentMessages().Choose(QStringLiteral("Machine List"), QString(), machineIds);
-  return index >= 0 && index < machineIds.size() ? machineIds.at(index) : QString();
+  return ChooseName(QStringLiteral("Machine List"), QString(), machineIds);
 }
 
 bool TEcrDialogs::MaintainMachine(tMachine&, int, const QStringList&) {

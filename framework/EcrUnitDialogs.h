@@ -104,6 +104,16 @@ public:
   // Headless: a window that shows nothing.
   virtual std::unique_ptr<TEcrProgressWindow> ShowSaveProgress(TComponent* owner);
   virtual std::unique_ptr<TEcrWaitWindow> ShowWaitMessage(const QString& text);
+  // TfmEcrGet ("Select " + Level): one step of the model chooser over the
+  // candidates' texts, sorted, the last one starting selected. Answers the
+  // index picked, -1 on Cancel. Headless: one Choose.
+  virtual int ChooseModel(const QString& level, const QStringList& texts);
+  // TfmEcrPrgSlct in single choice ("Program Selector"): the name picked,
+  // empty on Cancel. Headless: one Choose.
+  virtual QString ChooseProgram(const QStringList& names);
+  // TfmEcrRptSlct ("Report Selection"): the name picked, empty on Cancel.
+  // Headless: one Choose.
+  virtual QString ChooseReport(const QStringList& names);
   // TfmEcrPrgSlct in multiple choice: fills Chosen with the names picked, in
   // list order; false when it ends with Cancel. Headless: one Choose.
   virtual bool ChoosePrograms(const QString& caption, const QStringList& names, QStringList& chosen);

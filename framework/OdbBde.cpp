@@ -232,9 +232,7 @@ void TBdeOdbDriver::SetFields(TOdbBdeTable& table, TUnorderedList& fields, QIODe
   table.FieldByName(kObjectColumn).SetAsBytes(data);
 }
 
-void TBdeOdbDriver::AppendRecord(int32_t handle, TUnorderedList& fields, QIODevice& stream) {
-  TOdbBdeTable& table = Table(handle);
-  table.Insert();
+void TBdeOdbDriver::PostFields(TOdbBdeTable& table, TUnorderedList& fields, QIODevice& stream) {
   try {
     SetFields(table, fields, stream);
     table.Post();
@@ -242,9 +240,16 @@ void TBdeOdbDriver::AppendRecord(int32_t handle, TUnorderedList& fields, QIODevi
     try {
       table.Cancel();
     } catch (const std::exception&) {
+      // The failure that stopped the post is the one the caller hears of.
     }
     throw;
   }
+}
+
+void TBdeOdbDriver::AppendRecord(int32_t handle, TUnorderedList& fields, QIODevice& stream) {
+  TOdbBdeTable& table = Table(handle);
+  table.Insert();
+  PostFields(table, fields, stream);
   for (TOdbField* field : OdbFieldsOf(fields))
     if (field->Type() == TOdbFieldType::AutoInc) field->SetAsInteger(table.FieldByName(field->Name()).AsInteger());
 }
@@ -265,16 +270,7 @@ void TBdeOdbDriver::UpdateRecord(int32_t handle, TUnorderedList& fields, QIODevi
     UnlockObject(handle);
     EditRecord(table);
   }
-  try {
-    SetFields(table, fields, stream);
-    table.Post();
-  } catch (...) {
-    try {
-      table.Cancel();
-    } catch (const std::exception&) {
-    }
-    throw;
-  }
+  PostFields(table, fields, stream);
 }
 
 void TBdeOdbDriver::DeleteRecord(int32_t handle) {

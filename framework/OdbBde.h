@@ -125,6 +125,9 @@ protected:
 
 private:
   void SetFields(TOdbBdeTable& table, TUnorderedList& fields, QIODevice& stream);
+  // SetFields and Post on a record being inserted or edited; on failure the
+  // record is cancelled and the failure goes on to the caller.
+  void PostFields(TOdbBdeTable& table, TUnorderedList& fields, QIODevice& stream);
   QVariantList KeyValues(TUnorderedList& fields, const TOdbIndex& index) const;
   TTableDef TableDefOf(const QString& name, TObjectFile& objectFile) const;
 

@@ -7,6 +7,7 @@
 #include "framework/MachineUnit.h"
 #include "framework/forms/EcrFormDialogs.h"
 #include "platform/Messages.h"
+#include "platform/forms/GuiMessages.h"
 #include "platform/serial/ComPorts.h"
 
 namespace {
@@ -43,7 +44,7 @@ private:
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tillward"));
-  TEcrFormMessages messages;
+  GuiMessages messages;
   TScopedMessages installMessages(messages);
   TEcrFormDialogs dialogs;
   TScopedEcrDialogs installDialogs(dialogs);

@@ -26,6 +26,22 @@ std::unique_ptr<TEcrWaitWindow> TEcrFormDialogs::ShowWaitMessage(const QString& 
   return window;
 }
 
+int TEcrFormDialogs::ChooseModel(const QString& level, const QStringList& texts) {
+  TfmEcrGet dialog(level, QApplication::activeWindow());
+  for (int i = 0; i < texts.size(); ++i) dialog.AddItem(texts.at(i), i);
+  return dialog.exec() == QDialog::Accepted ? dialog.Chosen() : -1;
+}
+
+QString TEcrFormDialogs::ChooseProgram(const QStringList& names) {
+  TfmEcrPrgSlct dialog(names, QApplication::activeWindow());
+  return dialog.exec() == QDialog::Accepted ? dialog.ChosenPrg() : QString();
+}
+
+QString TEcrFormDialogs::ChooseReport(const QStringList& names) {
+  TfmEcrRptSlct dialog(names, QApplication::activeWindow());
+  return dialog.exec() == QDialog::Accepted ? dialog.ChosenRpt() : QString();
+}
+
 bool TEcrFormDialogs::ChoosePrograms(const QString& caption, const QStringList& names, QStringList& chosen) {
   chosen.clear();
   TfmEcrPrgSlct dialog(names, caption, QApplication::activeWindow());
@@ -50,26 +66,4 @@ QString TEcrFormDialogs::SelectMachine(const QStringList&, bool selectDisabled) 
 bool TEcrFormDialogs::MaintainMachine(tMachine& machine, int mode, const QStringList& machineIds) {
   TfmMachineMaint editor(machine, mode == 1, machineIds, QApplication::activeWindow());
   return editor.exec() == QDialog::Accepted;
-}
-
-int TEcrFormMessages::Choose(const QString& caption, const QString& prompt, const QStringList& items, int current) {
-  QWidget* parent = QApplication::activeWindow();
-  static const QStringList kLevels{QStringLiteral("Manufacturer"), QStringLiteral("Model"),
-                                   QStringLiteral("ROM Version")};
-  if (kLevels.contains(prompt) && caption == QStringLiteral("Select ") + prompt) {
-    TfmEcrGet dialog(prompt, parent);
-    for (int i = 0; i < items.size(); ++i) dialog.AddItem(items.at(i), i);
-    return dialog.exec() == QDialog::Accepted ? dialog.Chosen() : -1;
-  }
-  if (caption == QStringLiteral("Program Selector")) {
-    TfmEcrPrgSlct dialog(items, parent);
-    if (dialog.exec() != QDialog::Accepted) return -1;
-    return static_cast<int>(items.indexOf(dialog.ChosenPrg()));
-  }
-  if (caption == QStringLiteral("Report Selection")) {
-    TfmEcrRptSlct dialog(items, parent);
-    if (dialog.exec() != QDialog::Accepted) return -1;
-    return static_cast<int>(items.indexOf(dialog.ChosenRpt()));
-  }
-  return GuiMessages::Choose(caption, prompt, items, current);
 }

@@ -11,18 +11,11 @@ class TEcrFormDialogs : public TEcrDialogs {
 public:
   std::unique_ptr<TEcrProgressWindow> ShowSaveProgress(TComponent* owner) override;
   std::unique_ptr<TEcrWaitWindow> ShowWaitMessage(const QString& text) override;
+  int ChooseModel(const QString& level, const QStringList& texts) override;
+  QString ChooseProgram(const QStringList& names) override;
+  QString ChooseReport(const QStringList& names) override;
   bool ChoosePrograms(const QString& caption, const QStringList& names, QStringList& chosen) override;
   void EditProgramIds(tEcr& model, const QString& defaultId) override;
   QString SelectMachine(const QStringList& machineIds, bool selectDisabled) override;
   bool MaintainMachine(tMachine& machine, int mode, const QStringList& machineIds) override;
-};
-
-// The program's messages with the framework's own choosers: the register
-// model asks for a maker, model or ROM version, a single program and a
-// report through Choose, which opens TfmEcrGet, TfmEcrPrgSlct and
-// TfmEcrRptSlct for those prompts; every other prompt is a plain message box
-// or list.
-class TEcrFormMessages : public GuiMessages {
-public:
-  int Choose(const QString& caption, const QString& prompt, const QStringList& items, int current = 0) override;
 };

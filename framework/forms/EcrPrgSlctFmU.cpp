@@ -7,25 +7,9 @@
 #include <QVBoxLayout>
 
 #include "framework/EcrUnit.h"
-#include "platform/Exception.h"
 
 QStringList TfmEcrPrgSlct::ProgramNames(const tEcr& model, int mode) {
-  QStringList names;
-  switch (mode) {
-    case 0:
-      model.PrgsToSend(names);
-      break;
-    case 1:
-      model.PrgsToSave(names);
-      break;
-    case 2:
-      model.PrgsToMaint(names);
-      break;
-    default:
-      throw EAssertionFailed(QStringLiteral("Unknown Mode in TfmEcrPrgSlct"));
-  }
-  names.sort(Qt::CaseInsensitive);
-  return names;
+  return ProgramsForMode(model, mode, "TfmEcrPrgSlct");
 }
 
 QString TfmEcrPrgSlct::MultipleCaption(int mode) {

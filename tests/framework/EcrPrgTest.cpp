@@ -34,6 +34,17 @@ protected:
     return BlockBytes(block, pos);
   }
 
+  // A stored Default.tTestPrg of two columns, Name NameSize wide, holding Row.
+  void StoreTwoColumnTable(int nameSize, const QVariantList& row) {
+    TTableDef def;
+    def.name = "Default.tTestPrg";
+    def.AddField("Code", TFieldType::Long).AddField("Name", TFieldType::Alpha, nameSize).AddIndex("", {"Code"});
+    CreateTable(ProgDb(), def);
+    TTable table(ProgDb(), def.name);
+    table.Open();
+    table.AppendRecord(row);
+  }
+
   std::unique_ptr<tEcr> model;
   tTestPrg* prg;
   TRecordingDialogs dialogs;
@@ -57,15 +68,7 @@ TEST_F(EcrPrg, TheFirstOpenDefinesAndFillsANewTableAndLaterOpensDoNeither) {
 }
 
 TEST_F(EcrPrg, AStoredTableIsBroughtInLineOnTheFirstOpenOfARunAndKeepsItsRows) {
-  TTableDef old;
-  old.name = "Default.tTestPrg";
-  old.AddField("Code", TFieldType::Long).AddField("Name", TFieldType::Alpha, 16).AddIndex("", {"Code"});
-  CreateTable(ProgDb(), old);
-  {
-    TTable table(ProgDb(), old.name);
-    table.Open();
-    table.AppendRecord({3, QStringLiteral("Kept")});
-  }
+  StoreTwoColumnTable(16, {3, QStringLiteral("Kept")});
   TTable& table = prg->OpenTable();
   EXPECT_EQ(table.FieldCount(), 3);
   EXPECT_EQ(Rows(table), QStringList{"3 Kept "});
@@ -113,18 +116,10 @@ TEST_F(EcrPrg, WithoutTheLibraryAMissingTableIsCreatedByTheEngine) {
 }
 
 TEST_F(EcrPrg, ADefinitionTheStoredTableCannotTakeIsRaisedAndTheTableLeftAlone) {
-  TTableDef wide;
-  wide.name = "Default.tTestPrg";
-  wide.AddField("Code", TFieldType::Long).AddField("Name", TFieldType::Alpha, 40).AddIndex("", {"Code"});
-  CreateTable(ProgDb(), wide);
-  {
-    TTable table(ProgDb(), wide.name);
-    table.Open();
-    table.AppendRecord({3, QStringLiteral("A name far too long for sixteen")});
-  }
+  StoreTwoColumnTable(40, {3, QStringLiteral("A name far too long for sixteen")});
   EXPECT_THROW(prg->OpenTable(), ETblScnError);
   EXPECT_EQ(prg->Table(), nullptr);
-  TTable table(ProgDb(), wide.name);
+  TTable table(ProgDb(), "Default.tTestPrg");
   table.Open();
   EXPECT_EQ(table.FieldByName("Name").AsString(), QStringLiteral("A name far too long for sixteen"));
   EXPECT_EQ(prg->fillDefaultsCalls, 0);

@@ -21,11 +21,8 @@ namespace {
 // The table driver whose edit mode fails a given number of times.
 class TEditFailingDriver : public TBdeOdbDriver {
 public:
-  explicit TEditFailingDriver(const QString& name) : TBdeOdbDriver(name) {}
-  static const TOdbDriverClass& DriverClass() {
-    static const TOdbDriverClass driverClass{"TEditFailingDriver", &TOdbDriver::New<TEditFailingDriver>};
-    return driverClass;
-  }
+  using TBdeOdbDriver::TBdeOdbDriver;
+  static const TOdbDriverClass& DriverClass() { return TestDriverClass<TEditFailingDriver>("TEditFailingDriver"); }
   int failures = 0;
   int attempts = 0;
 

@@ -19,11 +19,8 @@ namespace {
 // its exact key searches.
 class TKeyCheckingDriver : public TBdeOdbDriver {
 public:
-  explicit TKeyCheckingDriver(const QString& name) : TBdeOdbDriver(name) {}
-  static const TOdbDriverClass& DriverClass() {
-    static const TOdbDriverClass driverClass{"TKeyCheckingDriver", &TOdbDriver::New<TKeyCheckingDriver>};
-    return driverClass;
-  }
+  using TBdeOdbDriver::TBdeOdbDriver;
+  static const TOdbDriverClass& DriverClass() { return TestDriverClass<TKeyCheckingDriver>("TKeyCheckingDriver"); }
   bool CheckKeysOnInsert() override { return true; }
   bool CheckKeysOnUpdate() override { return true; }
   bool FindKey(int32_t handle, TUnorderedList& fields, const TOdbIndex& index) override {
@@ -36,11 +33,8 @@ public:
 // The table driver as a store of string keys only.
 class TStringKeyDriver : public TBdeOdbDriver {
 public:
-  explicit TStringKeyDriver(const QString& name) : TBdeOdbDriver(name) {}
-  static const TOdbDriverClass& DriverClass() {
-    static const TOdbDriverClass driverClass{"TStringKeyDriver", &TOdbDriver::New<TStringKeyDriver>};
-    return driverClass;
-  }
+  using TBdeOdbDriver::TBdeOdbDriver;
+  static const TOdbDriverClass& DriverClass() { return TestDriverClass<TStringKeyDriver>("TStringKeyDriver"); }
   TOdbFieldTypes GetFieldTypes() override { return TOdbFieldTypes().With(TOdbFieldType::String); }
 };
 

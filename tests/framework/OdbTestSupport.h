@@ -36,6 +36,13 @@ inline const TOdbTestItem& ItemOf(const TObject* object) {
   return *static_cast<const TOdbTestItem*>(object);
 }
 
+// The driver class of a test driver: one per driver type, under its class name.
+template <class Driver>
+const TOdbDriverClass& TestDriverClass(const char* className) {
+  static const TOdbDriverClass driverClass{className, &TOdbDriver::New<Driver>};
+  return driverClass;
+}
+
 // Registers the two test classes once.
 void RegisterOdbTestClasses();
 

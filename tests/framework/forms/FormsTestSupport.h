@@ -77,6 +77,19 @@ void WhenModal(std::function<void(QWidget*)> drive, QWidget* notThis = nullptr);
 
 // A fresh data folder per test, the forms installed in the framework's seam
 // and every message read back.
+// The framework's windows, except the three choosers of the register model:
+// they keep answering through the scripted messages, so a test queues the
+// maker, model, program or report it wants. The selector tests install the
+// real ones.
+class TFormsTestDialogs : public TEcrFormDialogs {
+public:
+  int ChooseModel(const QString& level, const QStringList& texts) override {
+    return TEcrDialogs::ChooseModel(level, texts);
+  }
+  QString ChooseProgram(const QStringList& names) override { return TEcrDialogs::ChooseProgram(names); }
+  QString ChooseReport(const QStringList& names) override { return TEcrDialogs::ChooseReport(names); }
+};
+
 class FormsTest : public ::testing::Test {
 protected:
   FormsTest();
@@ -92,6 +105,6 @@ protected:
   bool m_hadRoot;
   std::vector<const TClass*> m_oldMakers;
   ScriptedMessages messages;
-  TEcrFormDialogs dialogs;
+  TFormsTestDialogs dialogs;
   TScopedEcrDialogs installDialogs{dialogs};
 };

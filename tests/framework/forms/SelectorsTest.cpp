@@ -14,17 +14,8 @@ namespace {
 class SelectorsTest : public FormsTest {
 protected:
   std::unique_ptr<tEcr> model = NewComponent<tFormsModel>(nullptr);
-};
-
-// Messages with the framework's choosers, recording what they were asked,
-// without the message boxes of the running program.
-class TChooserMessages : public TEcrFormMessages {
-public:
-  TChooserMessages() : m_previous(SetCurrentMessages(this)) {}
-  ~TChooserMessages() override { SetCurrentMessages(m_previous); }
-
-private:
-  TMessages* m_previous;
+  // The framework's windows with their choosers.
+  TEcrFormDialogs realDialogs;
 };
 
 QStringList Items(QListWidget* list) {
@@ -36,7 +27,7 @@ QStringList Items(QListWidget* list) {
 }  // namespace
 
 TEST_F(SelectorsTest, ModelChooserWithOneMakerAndACancelledModelGivesNothing) {
-  TChooserMessages chooser;
+  TScopedEcrDialogs choosers(realDialogs);
   QStringList seen;
   WhenModal([&seen](QWidget* makerForm) {
     auto* makers = qobject_cast<TfmEcrGet*>(makerForm);
@@ -107,7 +98,7 @@ TEST_F(SelectorsTest, SelectPrgsThroughTheSeamGivesCopiesInListOrder) {
 }
 
 TEST_F(SelectorsTest, SingleProgramAndReportSelectorsPickByClick) {
-  TChooserMessages chooser;
+  TScopedEcrDialogs choosers(realDialogs);
   WhenModal([](QWidget* form) {
     auto* dialog = qobject_cast<TfmEcrPrgSlct*>(form);
     EXPECT_EQ(dialog->windowTitle(), "Program Selector");
