@@ -17,28 +17,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbAliases.h"
 #include "platform/db/Table.h"
+#include "support/RootVariable.h"
 #include "support/TempDir.h"
-
-// Points the places root at a folder for one test and puts the old value back.
-class TEcrRootVariable {
-public:
-  explicit TEcrRootVariable(const QString& value)
-      : m_had(qEnvironmentVariableIsSet(Places::kRootVariable)), m_old(qgetenv(Places::kRootVariable)) {
-    qputenv(Places::kRootVariable, value.toLocal8Bit());
-  }
-  ~TEcrRootVariable() {
-    if (m_had)
-      qputenv(Places::kRootVariable, m_old);
-    else
-      qunsetenv(Places::kRootVariable);
-  }
-  TEcrRootVariable(const TEcrRootVariable&) = delete;
-  TEcrRootVariable& operator=(const TEcrRootVariable&) = delete;
-
-private:
-  bool m_had;
-  QByteArray m_old;
-};
 
 // A fresh installation per test: its own places root and data alias, the
 // table-definition library named by "DLLPath", the messages read back, and
@@ -85,7 +65,7 @@ protected:
   }
 
   TestTempDir dir;
-  TEcrRootVariable root{dir.path()};
+  TRootVariable root{dir.path()};
   ScriptedMessages messages;
 };
 

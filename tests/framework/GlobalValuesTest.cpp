@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +17,7 @@
 #include "platform/Places.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbAliases.h"
+#include "support/RootVariable.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -24,9 +27,7 @@ namespace {
 class GlobalValuesTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    m_hadRoot = qEnvironmentVariableIsSet(Places::kRootVariable);
-    m_oldRoot = qgetenv(Places::kRootVariable);
-    qputenv(Places::kRootVariable, dir.path().toLocal8Bit());
+    m_root.emplace(dir.path());
     root = QDir(dir.path()).absolutePath();
     m_oldAliasFile = AliasFileName();
     SetAliasFileName({});
@@ -37,10 +38,7 @@ protected:
     FinalizeGlobalValues();
     SetTerminateHandler(m_oldTerminate);
     SetAliasFileName(m_oldAliasFile);
-    if (m_hadRoot)
-      qputenv(Places::kRootVariable, m_oldRoot);
-    else
-      qunsetenv(Places::kRootVariable);
+    m_root.reset();
   }
 
   // The alias file of the test, with the data alias on the given folder.
@@ -77,8 +75,7 @@ protected:
   int terminations = 0;
 
 private:
-  bool m_hadRoot = false;
-  QByteArray m_oldRoot;
+  std::optional<TRootVariable> m_root;
   QString m_oldAliasFile;
   TTerminateHandler m_oldTerminate;
 };

@@ -7,7 +7,7 @@
 
 #include "platform/Places.h"
 #include "support/TempDir.h"
-#include "tests/platform/RootVariable.h"
+#include "support/RootVariable.h"
 
 namespace {
 

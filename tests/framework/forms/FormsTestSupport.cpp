@@ -51,9 +51,8 @@ void WhenModal(std::function<void(QWidget*)> drive, QWidget* notThis) {
   timer->start();
 }
 
-FormsTest::FormsTest()
-    : m_oldRoot(qgetenv(Places::kRootVariable)), m_hadRoot(qEnvironmentVariableIsSet(Places::kRootVariable)) {
-  qputenv(Places::kRootVariable, dir.path().toLocal8Bit());
+FormsTest::FormsTest() {
+  m_root.emplace(dir.path());
   SetAliasFileName(dir.path() + QStringLiteral("/Aliases.ini"));
   messages.SetFailureHandler([](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
   RegisterFormsTestModels();
@@ -66,10 +65,7 @@ FormsTest::~FormsTest() {
   FinalizeGlobalValues();
   SetAliasFileName(QString());
   SetEcrMakerClasses(m_oldMakers);
-  if (m_hadRoot)
-    qputenv(Places::kRootVariable, m_oldRoot);
-  else
-    qunsetenv(Places::kRootVariable);
+  m_root.reset();
 }
 
 std::unique_ptr<tMachine> FormsTest::NewMachine(const QString& id, int32_t store) {

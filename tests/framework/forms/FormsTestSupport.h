@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "framework/EcrFnct.h"
 #include "framework/EcrPrg.h"
@@ -19,6 +20,7 @@
 #include "platform/Messages.h"
 #include "platform/Places.h"
 #include "platform/db/DbAliases.h"
+#include "support/RootVariable.h"
 #include "support/TempDir.h"
 
 // A maker with one model of two program tables and one report, for the
@@ -101,8 +103,7 @@ protected:
   static QStringList StoredIds();
 
   TestTempDir dir;
-  QByteArray m_oldRoot;
-  bool m_hadRoot;
+  std::optional<TRootVariable> m_root;
   std::vector<const TClass*> m_oldMakers;
   ScriptedMessages messages;
   TFormsTestDialogs dialogs;

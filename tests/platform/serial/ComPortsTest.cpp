@@ -6,7 +6,7 @@
 #include "platform/serial/ComPort.h"
 #include "platform/serial/ComPorts.h"
 #include "support/TempDir.h"
-#include "tests/platform/RootVariable.h"
+#include "support/RootVariable.h"
 
 namespace {
 

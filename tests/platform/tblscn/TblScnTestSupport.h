@@ -12,7 +12,7 @@
 #include "platform/Places.h"
 #include "platform/Registry.h"
 #include "support/TempDir.h"
-#include "tests/platform/RootVariable.h"
+#include "support/RootVariable.h"
 
 // The folder the installer names in "DLLPath", as it names it, and where that is here.
 inline const QString kEngineWindowsFolder = QStringLiteral("C:\\Program Files\\Borland\\Common Files\\BDE");
