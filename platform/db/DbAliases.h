@@ -35,8 +35,6 @@ private:
 // Empty until set: then only folder paths name databases.
 void SetAliasFileName(const QString& fileName);
 QString AliasFileName();
-// Where the program keeps it: "aliases.ini" in the database engine's folder (Places.h).
-QString DefaultAliasFileName();
 
 // The folder of a database alias or database name: an alias of the alias file gives its folder;
 // a name that is a folder path (it holds a "/" or is an existing folder) gives that folder,

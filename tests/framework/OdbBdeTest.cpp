@@ -8,7 +8,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "OdbTestSupport.h"
+#include "OdbTestFixture.h"
 #include "framework/OdbBde.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
@@ -37,27 +37,12 @@ protected:
   }
 };
 
-class OdbBdeTest : public ::testing::Test {
+class OdbBdeTest : public OdbDatabaseTest {
 protected:
-  void SetUp() override {
-    RegisterOdbTestClasses();
-    Connect(TBdeOdbDriver::DriverClass());
-  }
-  void Connect(const TOdbDriverClass& driverClass) {
-    db = std::make_unique<TObjectDatabase>(driverClass, dir.path());
-    db->Open({}, {}, {});
-  }
-  TBdeOdbDriver& Driver() const { return static_cast<TBdeOdbDriver&>(db->Driver()); }
-
   static void Put(TObjectFile& file, const QString& key, const QString& note = {}) {
     const TOdbTestItem item(key, 0, note);
     file.SetObject(&item);
     file.Insert();
-  }
-  static bool Seek(TObjectFile& file, const QString& key) {
-    const TOdbTestItem probe(key, 0, {});
-    file.SetObject(&probe);
-    return file.Find();
   }
 
   // Rows of a query on the driver's own SQLite connection, columns joined by '|'.
@@ -72,9 +57,6 @@ protected:
     }
     return rows;
   }
-
-  TestTempDir dir;
-  std::unique_ptr<TObjectDatabase> db;
 };
 
 TEST_F(OdbBdeTest, TheMachineFileIsOneAlphaKeyColumnAndTheObjectBlob) {

@@ -6,7 +6,7 @@
 #include <QBuffer>
 
 #include "ObjTestSupport.h"
-#include "OdbTestSupport.h"
+#include "OdbTestFixture.h"
 #include "framework/OdbBde.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
@@ -38,28 +38,12 @@ public:
   TOdbFieldTypes GetFieldTypes() override { return TOdbFieldTypes().With(TOdbFieldType::String); }
 };
 
-class OdbFileTest : public ::testing::Test {
+class OdbFileTest : public OdbDatabaseTest {
 protected:
-  void SetUp() override {
-    RegisterOdbTestClasses();
-    Connect(TBdeOdbDriver::DriverClass());
-  }
-
-  void Connect(const TOdbDriverClass& driverClass) {
-    db = std::make_unique<TObjectDatabase>(driverClass, dir.path());
-    db->Open({}, {}, {});
-  }
-
   static void Put(TObjectFile& file, const QString& key, int32_t number = 0, const QString& note = {}) {
     const TOdbTestItem item(key, number, note);
     file.SetObject(&item);
     file.Insert();
-  }
-
-  static bool Seek(TObjectFile& file, const QString& key) {
-    const TOdbTestItem probe(key, 0, {});
-    file.SetObject(&probe);
-    return file.Find();
   }
 
   static QStringList Keys(TObjectFile& file) {
@@ -69,11 +53,6 @@ protected:
   }
 
   static QString CurrentKey(const TObjectFile& file) { return ItemOf(file.GetObject()).Key; }
-
-  TBdeOdbDriver& Driver() const { return static_cast<TBdeOdbDriver&>(db->Driver()); }
-
-  TestTempDir dir;
-  std::unique_ptr<TObjectDatabase> db;
 };
 
 TEST_F(OdbFileTest, CreatesOpensFillsSearchesUpdatesAndEmptiesAFile) {
