@@ -108,8 +108,9 @@ public:
   // The program sent right after this one in the same operation; none in the base.
   virtual const TClass* GetNextPrgClass() const { return nullptr; }
   // Encodes the current row as one record into a send block at Pos; defined
-  // by the brand's program base.
-  virtual void WriteRecord(TTable& table, TEcrBlock& block, int& pos) {}
+  // by the brand's program base. RowIndex is the row's place in the block
+  // minus one (-1 for the first row).
+  virtual void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) {}
   // Fills the next send block from the table and sets BlockLen to its length,
   // 0 when no block remains (the base has none); counts BlockNo.
   virtual void PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table) { blockLen = 0; }

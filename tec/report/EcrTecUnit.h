@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+#include "framework/EcrUnit.h"
+
+// The class name of the link module that talks to every TEC register but the
+// Ma1535 and the SL9000.
+inline constexpr char kTecLinkModuleClassName[] = "TdmCommTec";
+
+// The brand level of the register model tree: every TEC model class derives
+// from it. It names the brand, lists the brand's models to the chooser, names
+// the link module and gives the brand's default field maps, which the model
+// classes override where their tables differ.
+class tEcrTec : public tEcr {
+  TW_DECLARE_CLASS(tEcrTec)
+
+public:
+  // The names of the 95 columns of the TEC financial report table, in report
+  // order; the 74th ("EX CUS Count") is a count, all others amounts.
+  static const std::array<QString, 95>& TecFnclFieldNames();
+  // The brand's model classes in chooser order, by class name.
+  static const std::array<const char*, 8>& ModelClassNames();
+
+  explicit tEcrTec(TBare) : tEcr(TBare{}) {}
+
+  int16_t BlkMaxBytes() const { return GetBlkMaxBytes(); }
+  int16_t PtrnStrLen() const { return GetPtrnStrLen(); }
+  int16_t RamFlByteSz() const { return GetRamFlByteSz(); }
+
+  QString GetMfgName() const override { return QStringLiteral("Tec"); }
+  // The model classes of this build that are registered for streaming, in
+  // chooser order, then the empty entry.
+  void GetModelClasses(TEcrClassList& list, int high) const override;
+  // The TEC link module, once its unit has registered it; nullptr before.
+  const TClass* ComModToUse() const override;
+  void GetModel(tEcr*& ecr) override { SelectModel(ecr, 1); }
+
+  void GetPLURptFields(TEcrPLURptFields& f) const override;
+  void GetFnclRptFields(TEcrFnclRptFields& f) const override;
+  void GetGroupPrgFields(TEcrGroupPrgFields& f) const override;
+  void GetGroupRptFields(TEcrGroupRptFields& f) const override;
+  // The code and amount of every gross-sales row ("Data Type" 0) of one poll
+  // of the group report table, after the row count; "0" when the model has
+  // no report of the mapped class or its table does not exist.
+  void GetGroupPoll(QStringList& list, int32_t pollId) const override;
+
+  // --- Virtual operations added, in slot order. ---
+
+  // The byte budget a table derives its records per block from; 0 for every model.
+  virtual int16_t GetBlkMaxBytes() const { return 0; }
+  virtual int16_t GetPtrnStrLen() const { return 0; }
+  virtual int16_t GetRamFlByteSz() const { return 0; }
+};
+
+// The link module's unit registers its class here at start-up.
+void RegisterTecLinkModuleClass(const TClass* linkModuleClass);
+
+// Registers tEcrTec for streaming (the model record of tEcr) and as the maker
+// of the brand; does nothing the second time.
+void RegisterEcrTecUnit();

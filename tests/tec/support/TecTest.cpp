@@ -1,0 +1,75 @@
+#include "TecTest.h"
+
+#include "framework/EcrUnit.h"
+
+TW_DEFINE_CLASS(tTecTestModel, tEcrTec)
+
+std::vector<tTecTestModel::TMaker>& tTecTestModel::PrgMakers() {
+  static std::vector<TMaker> makers;
+  return makers;
+}
+
+std::vector<tTecTestModel::TMaker>& tTecTestModel::RptMakers() {
+  static std::vector<TMaker> makers;
+  return makers;
+}
+
+QString& tTecTestModel::ModelNameForTests() {
+  static QString name = QStringLiteral("Fs1450");
+  return name;
+}
+
+void tTecTestModel::Create(TComponent* owner) {
+  tEcrTec::Create(owner);
+  for (const TMaker& make : PrgMakers()) AddPrg(std::unique_ptr<tEcrPrg>(static_cast<tEcrPrg*>(make(this).release())));
+  for (const TMaker& make : RptMakers()) AddRpt(std::unique_ptr<tEcrRpt>(static_cast<tEcrRpt*>(make(this).release())));
+}
+
+TecTest::TecTest() {
+  messages.SetFailureHandler([](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+  static const bool registered = [] {
+    RegisterMachineUnit();
+    RegisterEcrTecUnit();
+    RegisterStreamableClass<tTecTestModel>(ReadEcr, WriteEcr);
+    return true;
+  }();
+  Q_UNUSED(registered);
+  tTecTestModel::PrgMakers().clear();
+  tTecTestModel::RptMakers().clear();
+  tTecTestModel::ModelNameForTests() = QStringLiteral("Fs1450");
+  SetAliasFileName(dir.path() + QStringLiteral("/Aliases.ini"));
+  TRegistry registry(TRegRoot::LocalMachine);
+  if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
+    registry.WriteString(QStringLiteral("DLLPath"),
+                         QFileInfo(QString::fromLocal8Bit(TW_TEC_TBLSCN_LIBRARY)).absolutePath());
+}
+
+TecTest::~TecTest() {
+  FinalizeMachineUnit();
+  CloseEcrDatabases();
+  FinalizeGlobalValues();
+  UnloadTblScnDll();
+  SetAliasFileName(QString());
+}
+
+void TTecWorkFile::Write(const std::vector<QByteArray>& blocks) {
+  m_file.resize(0);
+  m_file.seek(0);
+  EcrWorkFile::WriteInt32(m_file, static_cast<int32_t>(blocks.size()));
+  for (const QByteArray& b : blocks) {
+    EcrWorkFile::WriteInt32(m_file, static_cast<int32_t>(b.size()));
+    m_file.write(b);
+  }
+  m_file.flush();
+}
+
+std::vector<QByteArray> TTecWorkFile::Read(int32_t& count) {
+  m_file.seek(0);
+  count = EcrWorkFile::ReadInt32(m_file);
+  std::vector<QByteArray> blocks;
+  while (!m_file.atEnd()) {
+    const int32_t length = EcrWorkFile::ReadInt32(m_file);
+    blocks.push_back(m_file.read(length));
+  }
+  return blocks;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// What the tests of the TEC layer share: a fresh installation per test and a
+// register model of the brand that owns the tables and reports a test gives it.
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "framework/EcrFnct.h"
+#include "framework/EcrPrg.h"
+#include "framework/EcrRpt.h"
+#include "framework/GlobalValues.h"
+#include "framework/MachineUnit.h"
+#include "framework/TblScn.h"
+#include "platform/Messages.h"
+#include "platform/Registry.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbAliases.h"
+#include "platform/db/Table.h"
+#include "support/RootVariable.h"
+#include "support/TempDir.h"
+#include "tec/report/EcrTecUnit.h"
+
+// A TEC model whose programs and reports are made by the factories a test
+// sets before it makes the model.
+class tTecTestModel : public tEcrTec {
+  TW_DECLARE_CLASS(tTecTestModel)
+
+public:
+  using TMaker = std::function<std::unique_ptr<TComponent>(tTecTestModel*)>;
+  static std::vector<TMaker>& PrgMakers();
+  static std::vector<TMaker>& RptMakers();
+
+  explicit tTecTestModel(TBare) : tEcrTec(TBare{}) {}
+  void Create(TComponent* owner) override;
+  QString GetModelName() const override { return ModelNameForTests(); }
+  void GetModel(tEcr*& ecr) override { ecr = this; }
+
+  // "Fs1450" unless a test says otherwise.
+  static QString& ModelNameForTests();
+};
+
+// A maker of a program or report class for the model above.
+template <class T>
+tTecTestModel::TMaker MakerOf() {
+  return [](tTecTestModel* model) -> std::unique_ptr<TComponent> { return NewComponent<T>(model); };
+}
+
+// A places root, data alias and table-definition library of its own, the
+// messages read back, and everything the units keep for the run released
+// afterwards.
+class TecTest : public ::testing::Test {
+protected:
+  TecTest();
+  ~TecTest() override;
+
+  TDatabase& DataDb() { return EcrDatabase(GetAliasName()); }
+  TDatabase& ProgDb() { return EcrDatabase(GetProgDatabaseName()); }
+
+  TestTempDir dir;
+  TRootVariable root{dir.path()};
+  ScriptedMessages messages;
+};
+
+// A work file in a temporary file, opened read-write.
+class TTecWorkFile {
+public:
+  TTecWorkFile() { m_file.open(); }
+  QFile& File() { return m_file; }
+  void Write(const std::vector<QByteArray>& blocks);
+  // The blocks as stored; the count in Count.
+  std::vector<QByteArray> Read(int32_t& count);
+
+private:
+  QTemporaryFile m_file;
+};
+
+inline QByteArray Hex(const TEcrBlock& block, int pos, int len) {
+  return QByteArray(reinterpret_cast<const char*>(block.data()) + pos, len).toHex(' ').toUpper();
+}
