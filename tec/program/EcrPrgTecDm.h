@@ -4,13 +4,12 @@
 #include <cstdint>
 
 #include "framework/EcrPrg.h"
+#include "tec/report/EcrTecUnit.h"
 
 // Packing a row into a send block failed (a value its field cannot hold, a
 // field that does not convert). The send file is left holding no block, so
 // nothing of the program goes to the register.
 TW_EXCEPTION_CLASS(EEcrPrgPackError, Exception)
-// The owner of a TEC program table is not a TEC register model.
-TW_FIXED_EXCEPTION_CLASS(EInvalidCast, Exception, "Invalid class typecast")
 
 // True while a TEC table packs a send block, false once one unpacks a
 // received block: tables whose records per block differ by direction read it

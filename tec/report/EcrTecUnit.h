@@ -6,6 +6,9 @@
 
 #include "framework/EcrUnit.h"
 
+// A table or report of the brand whose owner is not a TEC register model.
+TW_FIXED_EXCEPTION_CLASS(EInvalidCast, Exception, "Invalid class typecast")
+
 // The class name of the link module that talks to every TEC register but the
 // Ma1535 and the SL9000.
 inline constexpr char kTecLinkModuleClassName[] = "TdmCommTec";

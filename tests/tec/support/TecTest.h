@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "framework/EcrFnct.h"
@@ -79,6 +80,13 @@ public:
 private:
   QTemporaryFile m_file;
 };
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+  *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+  *os << '[' << list.join(QStringLiteral("\", \"")).toStdString() << ']';
+}
 
 inline QByteArray Hex(const TEcrBlock& block, int pos, int len) {
   return QByteArray(reinterpret_cast<const char*>(block.data()) + pos, len).toHex(' ').toUpper();
