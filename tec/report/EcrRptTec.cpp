@@ -11,6 +11,7 @@
 #include "framework/PolledDataServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "tec/report/EcrRptTecDept.h"
 #include "tec/report/EcrTecUnit.h"
 
 TW_DEFINE_CLASS(tEcrRptTec, tEcrRpt)
@@ -326,6 +327,7 @@ void RegisterEcrRptTec() {
   static bool registered = false;
   if (registered) return;
   RegisterEcrTecUnit();
-  RegisterStreamableClass<tEcrRptTec>(ReadEcrRpt, WriteEcrRpt);
+  // The base itself is never stored: a stored report is always one of these.
+  RegisterStreamableClass<tEcrRptTecDept>(ReadEcrRpt, WriteEcrRpt);
   registered = true;
 }

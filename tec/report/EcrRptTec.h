@@ -132,5 +132,6 @@ const TEcrOptionsDialogClass* TecRptOptionsDialog(const QString& name);
 void RegisterTecRptOptionsDialog(const QString& name,
                                  std::function<std::unique_ptr<TEcrOptionsDialog>(tEcrFnct& owner)> create);
 
-// Registers tEcrRptTec for streaming; does nothing the second time.
+// Registers the generic TEC report classes for streaming (the report record
+// of tEcrRpt); does nothing the second time.
 void RegisterEcrRptTec();
