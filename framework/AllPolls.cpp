@@ -1,6 +1,8 @@
 #include "framework/AllPolls.h"
 
 #include <QFile>
+#include <algorithm>
+#include <limits>
 
 #include "framework/EcrFnct.h"
 #include "framework/EcrUnitDialogs.h"
@@ -8,6 +10,9 @@
 #include "framework/TblScn.h"
 #include "platform/Waits.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/DbSchema.h"
+#include "platform/db/DbSql.h"
 #include "platform/db/Table.h"
 
 namespace {
@@ -33,6 +38,22 @@ const TAllPollsColumn kColumns[] = {
     {"Misc Info 5", TFieldType::Long, kTblScnLong, 0},         {"Misc Data 1", TFieldType::Alpha, kTblScnAlpha, 32},
     {"Misc Data 2", TFieldType::Alpha, kTblScnAlpha, 32},      {"Misc Data 3", TFieldType::Alpha, kTblScnAlpha, 32},
 };
+
+// The highest "Poll Id" of the report tables (every table but AllPolls with
+// such a column).
+qint64 HighestReportPollId(TDatabase& db, const QString& allPolls) {
+  qint64 highest = 0;
+  for (const QString& name : db.TableNames()) {
+    if (name.compare(allPolls, Qt::CaseInsensitive) == 0) continue;
+    const TFieldDef* field = db.TableDefinition(name).FindField(QStringLiteral("Poll Id"));
+    if (!field) continue;
+    const QVariant value = db.ScalarValue(
+        QStringLiteral("SELECT max(CAST(%1 AS INTEGER)) FROM %2").arg(DbSql::Quote(field->name), DbSql::Quote(name)),
+        {}, QStringLiteral("Reading the polls of \"%1\"").arg(name));
+    if (value.isValid() && !value.isNull()) highest = std::max(highest, value.toLongLong());
+  }
+  return highest;
+}
 
 }  // namespace
 
@@ -95,4 +116,22 @@ void OpenAllPollsTable(const QString& databaseName) {
     CreateTable(db, AllPollsEngineDef());
     table->Open();
   }
+}
+
+int32_t ReservePollId(TDatabase& db) {
+  TTransaction transaction(db);
+  const QString stored = db.RequireTable(QLatin1StringView(kAllPollsTable));
+  const qint64 sequence = DbSchema::Sequence(db, stored);
+  qint64 last = std::max(
+      sequence, db.ScalarValue(QStringLiteral("SELECT max(rowid) FROM %1").arg(DbSql::Quote(stored)), {},
+                               QStringLiteral("Reading the polls"))
+                    .toLongLong());
+  // A table that never handed out a number may stand in for a lost one whose
+  // polls still have rows in the report tables.
+  if (sequence == 0) last = std::max(last, HighestReportPollId(db, stored));
+  if (last >= std::numeric_limits<int32_t>::max())
+    throw EDbError(QStringLiteral("AllPolls.DB has no \"Poll Id\" left to give."));
+  DbSchema::RaiseSequence(db, stored, last + 1);
+  transaction.Commit();
+  return static_cast<int32_t>(last + 1);
 }

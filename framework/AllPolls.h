@@ -4,6 +4,7 @@
 
 #include "platform/db/TableDef.h"
 
+class TDatabase;
 class TTblScnRecords;
 
 // "AllPolls.DB": one row per poll of any report of any machine, the index of
@@ -23,3 +24,9 @@ TTableDef AllPollsEngineDef();
 // DatabaseName (defining it first, creating it through the engine when it is
 // missing and could not be opened); does nothing when it is open.
 void OpenAllPollsTable(const QString& databaseName);
+
+// Hands out the next "Poll Id" of the AllPolls table of Db for good, in a
+// transaction of its own, whether or not a row ever takes it: a number is
+// never handed out twice, also not after AllPolls.DB was lost and made anew,
+// whose first number lies above every "Poll Id" the report tables hold.
+int32_t ReservePollId(TDatabase& db);

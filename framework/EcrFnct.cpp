@@ -422,7 +422,7 @@ void RegisterClassTable(TTblScnRegistrar& registrar, TTableDef def, const QStrin
 }
 
 void tEcrFnct::ReplayBlocks(QIODevice& file, int32_t count, TEcrProgressWindow* progress,
-                            const std::function<void(const TEcrBlock&)>& take) {
+                            const std::function<void(const TEcrBlock&)>& take, bool pause) {
   auto buffer = std::make_unique<TEcrBlock>();
   while (!file.atEnd()) {
     ProcessMessages();
@@ -431,7 +431,10 @@ void tEcrFnct::ReplayBlocks(QIODevice& file, int32_t count, TEcrProgressWindow* 
     ++m_blockNo;
     if (progress) progress->SetPercent(static_cast<int>(int64_t{m_blockNo} * 100 / count));
     if (m_blockLen > 0) take(*buffer);
-    RandomPauseWithMessages();
+    if (pause)
+      RandomPauseWithMessages();
+    else
+      ProcessMessages();
   }
 }
 

@@ -158,9 +158,10 @@ protected:
   // Replays the blocks that follow the count of a work file through one
   // buffer: every block that holds bytes goes to Take; the meter, when there
   // is one, is set per block against Count, and the screen is kept alive
-  // between blocks. BlockNo counts on from where it stands.
+  // between blocks (with a random pause of up to 9 ms unless Pause is false).
+  // BlockNo counts on from where it stands.
   void ReplayBlocks(QIODevice& file, int32_t count, TEcrProgressWindow* progress,
-                    const std::function<void(const TEcrBlock&)>& take);
+                    const std::function<void(const TEcrBlock&)>& take, bool pause = true);
 
   // The stored options: the ten 64-bit ones as extended floats, then the ten
   // integers. Records older than the 64-bit options hold only the integers, so

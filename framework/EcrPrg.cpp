@@ -10,6 +10,8 @@
 #include "platform/Messages.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/DbSchema.h"
+#include "platform/db/ScratchDatabase.h"
 #include "platform/db/Table.h"
 
 TW_DEFINE_CLASS(tEcrPrg, tEcrFnct)
@@ -200,30 +202,41 @@ void tEcrPrg::WriteSendFile(QFile& file, bool rewrite) {
 }
 
 void tEcrPrg::ReadRcvdFile(QFile& file) {
+  ReplayRcvdFile(file, tEcrRcvdMode::Replace);
+}
+
+void tEcrPrg::ReplayRcvdFile(QFile& file, tEcrRcvdMode mode) {
   file.seek(0);
   const int32_t count = EcrWorkFile::ReadInt32(file);
   TTable& table = OpenTable();
   m_blockNo = 0;
   TDatabase& db = *table.Database();
+  const QString stored = table.StoredName();
   table.Close();
-  std::unique_ptr<TEcrProgressWindow> progress;
-  // A received program replaces the table's whole contents, but only once it
-  // has all been read: a failure part way leaves the old programming.
-  TTransaction transaction(db);
-  try {
-    db.EmptyTable(table.TableName());
-    table.Open();
+
+  TScratchDatabase scratch;
+  const QString copyName = scratch.CreateLike(db, stored, stored);
+  if (mode == tEcrRcvdMode::InPlace)
+    db.AppendRows(stored, scratch.Db(), copyName, TDatabase::TRowIds::Keep);
+  else
+    // Numbers the table handed out before stay handed out.
+    DbSchema::RaiseSequence(scratch.Db(), copyName, DbSchema::Sequence(db, stored));
+  {
+    TTable copy(scratch.Db(), copyName);
+    copy.Open();
+    std::unique_ptr<TEcrProgressWindow> progress;
     if (count > 1) progress = CurrentEcrDialogs().ShowSaveProgress(this);
-    ReplayBlocks(file, count, progress.get(), [this, &table](const TEcrBlock& block) { UnpackBlock(table, block); });
-    transaction.Commit();
-  } catch (...) {
-    progress.reset();
-    table.Close();
-    throw;
+    ReplayBlocks(
+        file, count, progress.get(), [this, &copy](const TEcrBlock& block) { UnpackBlock(copy, block); },
+        mode == tEcrRcvdMode::Replace);
   }
-  progress.reset();
+
+  TTransaction swap(db);
+  const QString target = db.RequireTable(stored);
+  db.EmptyTable(target);
+  scratch.Db().AppendRows(copyName, db, target, TDatabase::TRowIds::Keep);
+  swap.Commit();
   SetLastSvd(EcrClock::Now());
-  table.Close();
   AfterReadRcvdFile(file);
 }
 

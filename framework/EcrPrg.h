@@ -130,9 +130,8 @@ public:
   // to those already in it, the last of which the first block may extend.
   virtual void WriteSendFile(QFile& file, bool rewrite);
   virtual void AfterWriteSendFile(QFile& file) {}
-  // Replaces the table's rows by the records of the received work file. The
-  // replay runs in one transaction: when any block fails the table keeps its
-  // old rows and the failure passes on.
+  // Replaces the table's rows by the records of the received work file
+  // (ReplayRcvdFile with Replace).
   virtual void ReadRcvdFile(QFile& file);
   virtual void AfterReadRcvdFile(QFile& file) {}
   // Opens the table in the class's maintenance form ("Not Implemented" without one).
@@ -142,6 +141,18 @@ public:
   // registers and what the engine creates the table from when the
   // table-definition library cannot. Empty in the base.
   virtual TTableDef GetTableDef() const { return {}; }
+
+protected:
+  // How a received table meets its stored rows: Replace starts from an empty
+  // table; InPlace starts from the stored rows, which the blocks update (a
+  // keyboard keeps its layout fields), and makes no pause between blocks.
+  enum class tEcrRcvdMode { Replace, InPlace };
+  // The receive replay. The blocks go to UnpackBlock on a private copy of the
+  // table while window messages run, so no write lock is held meanwhile and
+  // another session may store in the same database; the copy then replaces
+  // the table's rows in one short transaction. A failure anywhere leaves the
+  // stored table as it was (LastSvd too) and passes on.
+  void ReplayRcvdFile(QFile& file, tEcrRcvdMode mode);
 
 private:
   friend void ReadEcrPrg(tEcrPrg& prg, TObjectReader& reader);

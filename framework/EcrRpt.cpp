@@ -13,8 +13,11 @@
 #include "platform/Waits.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbSql.h"
+#include "platform/db/DbErrors.h"
 #include "platform/db/Query.h"
+#include "platform/db/ScratchDatabase.h"
 #include "platform/db/Table.h"
+#include "platform/db/TableBackup.h"
 
 TW_DEFINE_CLASS(tEcrRpt, tEcrFnct)
 
@@ -34,6 +37,15 @@ private:
 };
 
 }  // namespace
+
+// A read's private copies of the report table and of AllPolls.DB.
+struct tEcrRpt::TPollStaging {
+  TScratchDatabase scratch;
+  QString reportCopy;
+  QString pollsCopy;
+  std::unique_ptr<TTable> report;
+  std::unique_ptr<TTable> polls;
+};
 
 QString SupportAddress() {
   return OpenSettingsSection(QStringLiteral("Reports"))
@@ -73,6 +85,12 @@ void tEcrRpt::OpenAllPolls() {
   OpenAllPollsTable(DataBaseName());
 }
 
+TTable& tEcrRpt::PollRow() {
+  if (m_staging) return *m_staging->polls;
+  OpenAllPolls();
+  return *dmAllPolls()->tblAllPolls();
+}
+
 void tEcrRpt::AddPoll() {
   tMachine* machine = Machine();
   if (!machine)
@@ -80,9 +98,11 @@ void tEcrRpt::AddPoll() {
         QStringLiteral("The report \"%1\" belongs to no machine's register model, so it cannot add a poll.")
             .arg(RptName()));
   OpenAllPolls();
-  TTable& table = *dmAllPolls()->tblAllPolls();
+  const int32_t pollId = ReservePollId(*dmAllPolls()->tblAllPolls()->Database());
+  TTable& table = PollRow();
   table.Append();
   try {
+    table.FieldByName(QStringLiteral("Poll Id")).SetAsInteger(pollId);
     table.FieldByName(QStringLiteral("EcrRptClass")).SetAsString(ClassName());
     table.FieldByName(QStringLiteral("Report Name")).SetAsString(RptName());
     table.FieldByName(QStringLiteral("EcrClass")).SetAsString(Owner()->ClassName());
@@ -95,8 +115,9 @@ void tEcrRpt::AddPoll() {
     table.Cancel();
     throw;
   }
-  m_pollId = table.FieldByName(QStringLiteral("Poll Id")).AsInteger();
-  m_pollAdded = true;
+  m_pollId = pollId;
+  // A poll of a read is stored with the read or not at all: there is nothing to take back.
+  m_pollAdded = !m_staging;
 }
 
 void tEcrRpt::CreateRptTable(TTblScnRegistrar& registrar) {
@@ -122,16 +143,16 @@ void tEcrRpt::OpenRptTable(std::unique_ptr<TTable>& table) {
   table->SetTableName(name);
   try {
     table->Open();
-    table->Close();
     // The backup of the report table, refreshed on every read and printout,
-    // is a copy in the database of the folder "Backup" beside the data.
+    // is a copy in the database of the folder "Backup" beside the data. It
+    // is made only from a table that opened, and brings over only what
+    // changed since the last one.
     try {
       TDatabase backup(folder + QStringLiteral("/Backup"));
-      db.CopyTable(name, backup, name, TDatabase::TCopyMode::Replace);
+      RefreshTableBackup(db, name, backup);
     } catch (const std::exception&) {
       // A backup that fails costs nothing of the data itself.
     }
-    table->Open();
   } catch (const std::exception&) {
     table->Close();
     CurrentMessages().Show(TMsgKind::Error, QStringLiteral("The table ") + name +
@@ -167,25 +188,63 @@ void tEcrRpt::ReadRptFile(QFile& file) {
   const int32_t count = EcrWorkFile::ReadInt32(file);
   std::unique_ptr<TTable> table;
   OpenRptTable(table);
+  if (!table->Active())
+    throw EDbError(QStringLiteral("The table %1 could not be opened, so the report was not stored.").arg(TableName()));
+  TDatabase& db = *table->Database();
+  const QString stored = table->StoredName();
+  table.reset();
+  OpenAllPolls();
+  TTable& allPolls = *dmAllPolls()->tblAllPolls();
+  if (allPolls.Database() != &db)
+    throw EDbError(QStringLiteral("The report table %1 and AllPolls.DB are not in one database.").arg(stored));
+  const QString pollsStored = allPolls.StoredName();
+
+  auto staging = std::make_unique<TPollStaging>();
+  staging->reportCopy = staging->scratch.CreateLike(db, stored, stored);
+  staging->pollsCopy = staging->scratch.CreateLike(db, pollsStored, pollsStored);
+  staging->report = std::make_unique<TTable>(staging->scratch.Db(), staging->reportCopy);
+  staging->polls = std::make_unique<TTable>(staging->scratch.Db(), staging->pollsCopy);
+  staging->report->Open();
+  staging->polls->Open();
+  m_staging = staging.get();
+  struct TStagingScope {
+    TPollStaging*& slot;
+    ~TStagingScope() { slot = nullptr; }
+  } scope{m_staging};
+
   m_blockNo = 0;
   std::unique_ptr<TEcrProgressWindow> progress;
   if (count > 1) progress = CurrentEcrDialogs().ShowSaveProgress(this);
   std::exception_ptr failure;
   try {
-    ReplayBlocks(file, count, progress.get(), [this, &table](const TEcrBlock& block) { ProcessBlock(*table, block); });
+    ReplayBlocks(file, count, progress.get(),
+                 [this, &staging](const TEcrBlock& block) { ProcessBlock(*staging->report, block); });
   } catch (...) {
     failure = std::current_exception();
   }
   progress.reset();
+  if (!failure) {
+    try {
+      staging->report->Close();
+      staging->polls->Close();
+      // The one short write: the poll row and its report rows together.
+      TTransaction transaction(db);
+      staging->scratch.Db().AppendRows(staging->pollsCopy, db, pollsStored, TDatabase::TRowIds::Keep);
+      staging->scratch.Db().AppendRows(staging->reportCopy, db, stored, TDatabase::TRowIds::Fresh);
+      transaction.Commit();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  m_staging = nullptr;
+  staging.reset();
   const int32_t pollId = m_pollId;
-  table.reset();
-  // Only a poll that was read whole is exported.
+  // The module's table stands on the poll, as the export and the printouts expect.
+  if (!failure) allPolls.Locate(QStringLiteral("Poll Id"), pollId);
+  // Only a poll that was stored whole is exported.
   if (!failure && AutoExport) CurrentPolledDataServices().AutoExport(*this, FileName);
   AfterReadRptFile(file);
   if (failure) std::rethrow_exception(failure);
-  // The poll is this read's own from here on; a later failure of the session
-  // does not take it back.
-  m_pollAdded = false;
   if (AutoReport) {
     ZeroSkip = OpenSettingsSection(QStringLiteral("Reports"))->ReadBool(QStringLiteral("Zero Skip"), true);
     Present(true, pollId);

@@ -48,6 +48,12 @@ public:
 
   // "Poll Id" of the poll this report added last.
   int32_t PollId() const { return m_pollId; }
+  // The poll's row of AllPolls.DB, standing on the poll AddPoll added last:
+  // the readers edit and post it here (never through the polled-data
+  // module's table, whose current row another session may move). While a
+  // read runs this is the read's own copy, stored with the read's report rows
+  // when the read ends well.
+  TTable& PollRow();
 
   // The export options of the action that polls the report; not stored.
   bool AutoReport = false;
@@ -69,8 +75,10 @@ public:
 
   // --- Virtual operations added, in slot order. ---
 
-  // Appends and posts the poll's row of AllPolls.DB, which stays the table's
-  // current row; EEcrNoMachine when the report is in no machine's model.
+  // Appends and posts the poll's row (see PollRow) with a "Poll Id" that is
+  // never handed out again; EEcrNoMachine when the report is in no machine's
+  // model. Outside a read the row goes to AllPolls.DB at once and stays the
+  // module table's current row.
   virtual void AddPoll();
   virtual uint8_t GetRptCode() const { return 0; }
   virtual QString GetRptName() const { return QStringLiteral("Undefined"); }
@@ -84,13 +92,19 @@ public:
   virtual void CreateRptTable(TTblScnRegistrar& registrar);
   // Runs the table definition; a library error is shown to the user.
   virtual void DefineTable(const QString& folder);
-  // Removes the poll that the failed read added, with its report rows; does
-  // nothing when the read added none (another read's poll is never touched).
+  // Removes the poll that AddPoll stored outside a read, with its report
+  // rows; does nothing when there is none (a failed read stored nothing, and
+  // another read's poll is never touched).
   virtual void DeleteLastPoll();
   // Decodes one received block into the report table and the poll's AllPolls row.
   virtual void ProcessBlock(TTable& table, const TEcrBlock& block) {}
-  // Replays the work file into the report table; after a good replay runs
-  // the automatic export and then the automatic print. A failure passes on.
+  // Replays the work file into the report table and AllPolls.DB as one
+  // unit: the blocks go to ProcessBlock on private copies while window
+  // messages run, and the poll's rows are stored in one short transaction at
+  // the end, so that another session or program sees the whole poll or none
+  // of it, and a failure or a crash leaves no trace of it. After a good
+  // replay runs the automatic export and then the automatic print. A failure
+  // passes on.
   virtual void ReadRptFile(QFile& file);
   virtual void AfterReadRptFile(QFile& file) {}
   // Prints (Print) or previews one poll with the report's printout.
@@ -106,6 +120,7 @@ protected:
   void SetSQLSumFieldsList(QStringList list) { m_sqlSumFieldsList = std::make_unique<QStringList>(std::move(list)); }
 
 private:
+  struct TPollStaging;
   friend void ReadEcrRpt(tEcrRpt& rpt, TObjectReader& reader);
   friend void WriteEcrRpt(const tEcrRpt& rpt, TObjectWriter& writer);
 
@@ -117,6 +132,8 @@ private:
   // poll may be taken back.
   bool m_pollAdded = false;
   double m_lastRead = 0;
+  // The private copies of the read now running; nullptr outside a read.
+  TPollStaging* m_staging = nullptr;
 };
 
 // The report record, registered for tEcrRpt and, by their own units, for

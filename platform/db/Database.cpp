@@ -297,6 +297,62 @@ void TDatabase::CopyTable(const QString& name, TDatabase& target, const QString&
   target.TableChanged(targetStored);
 }
 
+int TDatabase::AppendRows(const QString& name, TDatabase& target, const QString& targetName, TRowIds rowIds) {
+  const QString stored = RequireTable(name);
+  const QString targetStored = target.RequireTable(targetName);
+  const TTableDef sourceDef = TableDefinition(stored);
+  const TTableDef targetDef = target.TableDefinition(targetStored);
+  const bool keep = rowIds == TRowIds::Keep;
+  QStringList columns;
+  for (const TFieldDef& f : targetDef.fields) {
+    // The row id carries an auto-increment column's number.
+    if (f.type == TFieldType::AutoInc) continue;
+    if (sourceDef.FindField(f.name)) columns << f.name;
+  }
+  const QString list = (keep ? QStringLiteral("rowid") : QString()) +
+                       (keep && !columns.isEmpty() ? QStringLiteral(", ") : QString()) + DbSql::QuoteList(columns);
+  const int width = int(columns.size()) + (keep ? 1 : 0);
+  const QString what = QStringLiteral("Adding the rows of \"%1\" to \"%2\"").arg(stored, targetStored);
+  int added = 0;
+  TTransaction transaction(target);
+  if (width == 0) {
+    // Nothing to copy but the rows themselves.
+    const qint64 rows = ScalarValue(QStringLiteral("SELECT count(*) FROM %1").arg(DbSql::Quote(stored)), {}, what)
+                            .toLongLong();
+    for (qint64 i = 0; i < rows; ++i)
+      target.Exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(DbSql::Quote(targetStored)), {}, what,
+                  targetStored, &targetDef);
+    added = int(rows);
+  } else if (&target == this) {
+    QSqlQuery insert =
+        Exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(DbSql::Quote(targetStored), list,
+                                                                         DbSql::Quote(stored)),
+             {}, what, targetStored, &targetDef);
+    added = insert.numRowsAffected();
+  } else {
+    QSqlQuery read = Exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(list, DbSql::Quote(stored)), {}, what);
+    QStringList marks;
+    for (int i = 0; i < width; ++i) marks << QStringLiteral("?");
+    QSqlQuery write(target.Connection());
+    if (!write.prepare(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(DbSql::Quote(targetStored), list, marks.join(u','))))
+      DbSql::Raise(write.lastError(), what, targetStored, &targetDef);
+    while (read.next()) {
+      for (int i = 0; i < width; ++i) write.bindValue(i, read.value(i));
+      if (!write.exec()) DbSql::Raise(write.lastError(), what, targetStored, &targetDef);
+      ++added;
+    }
+  }
+  if (keep) {
+    bool autoInc = false;
+    for (const TFieldDef& f : targetDef.fields) autoInc = autoInc || f.type == TFieldType::AutoInc;
+    if (autoInc) DbSchema::RaiseSequence(target, targetStored, DbSchema::Sequence(*this, stored));
+  }
+  transaction.Commit();
+  target.TableChanged(targetStored);
+  return added;
+}
+
 void TDatabase::StartTransaction() {
   if (m_transactionDepth == 0)
     Exec(QStringLiteral("BEGIN IMMEDIATE"), {}, QStringLiteral("Starting a transaction"));

@@ -60,6 +60,15 @@ public:
   void CopyTable(const QString& name, TDatabase& target, const QString& targetName,
                  TCopyMode mode = TCopyMode::FailIfExists);
 
+  // How AppendRows numbers the rows it adds.
+  enum class TRowIds { Keep, Fresh };
+  // Adds every row of table `name` to `target`'s existing table `targetName` (which may be in this
+  // database), into the columns the two share by name (any case). Keep gives each row its own row
+  // id, and so its auto-increment number, in the target and raises the target's sequence to the
+  // source's; Fresh lets the target number the rows. Joins the target's open transaction, if any.
+  // Answers the number of rows added.
+  int AppendRows(const QString& name, TDatabase& target, const QString& targetName, TRowIds rowIds);
+
   // Transactions. Nested calls make savepoints: an inner Rollback undoes the inner part only.
   // The outermost start takes the write lock at once (waiting out another program's write), so
   // a transaction never fails half way because someone else wrote meanwhile.

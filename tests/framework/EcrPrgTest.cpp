@@ -226,6 +226,50 @@ TEST_F(EcrPrg, AFailedReplayLeavesTheOldRowsAndLastSavedAsTheyWere) {
   EXPECT_EQ(StoredRows(), QStringList{"5 Five 5"});
 }
 
+TEST_F(EcrPrg, AReceiveHoldsNoLockWhileItsBlocksReplay) {
+  auto second = NewComponent<tTestLeaf>(nullptr);
+  tEcrPrg* other = second->Prg(1);
+  other->SetPrgId(QStringLiteral("Second"));
+  prg->OpenTable().Close();
+  other->OpenTable().Close();
+  QStringList seen;
+  dialogs.onPercent = [&](int percent) {
+    if (percent != 50) return;
+    // Meanwhile another program writes to the folder without waiting ...
+    seen << (OtherProgramCanWrite(ProgDb().FileName()) ? "written" : "locked");
+    // ... and another session receives into it.
+    TWorkFile inner;
+    inner.Write({Records({{9, "Inner", 900}})});
+    other->ReadRcvdFile(inner.File());
+  };
+  TWorkFile outer;
+  outer.Write({Records({{5, "Five", 500}}), Records({{6, "Six", 600}}).left(20)});
+  EXPECT_THROW(prg->ReadRcvdFile(outer.File()), ERecMismatch);
+  EXPECT_EQ(seen, QStringList{"written"});
+  // The other session's good receive stands; the failed one changed nothing.
+  EXPECT_EQ(StoredRows("Second.tTestPrg"), QStringList{"9 Inner 9"});
+  EXPECT_EQ(StoredRows(), QStringList{"1 Default 0"});
+}
+
+TEST_F(EcrPrg, ATableReceivedInPlaceStartsFromItsStoredRows) {
+  LeafProgramClasses() = {tTestKeyPrg::StaticClass()};
+  auto keyModel = NewComponent<tTestLeaf>(nullptr);
+  tEcrPrg* keys = keyModel->Prg(1);
+  keys->OpenTable().AppendRecord({2, QStringLiteral("Layout"), 0.5});
+  keys->Table()->Close();
+  const QString name = QStringLiteral("Default.tTestKeyPrg");
+
+  TWorkFile good;
+  good.Write({Records({{2, "Received", 150}, {3, "New", 300}})});
+  keys->ReadRcvdFile(good.File());
+  EXPECT_EQ(StoredRows(name), (QStringList{"1 Default 0", "2 Layout 1.5", "3 New 3"}));
+
+  TWorkFile bad;
+  bad.Write({Records({{1, "x", 100}}), Records({{2, "y", 200}}).left(5)});
+  EXPECT_THROW(keys->ReadRcvdFile(bad.File()), ERecMismatch);
+  EXPECT_EQ(StoredRows(name), (QStringList{"1 Default 0", "2 Layout 1.5", "3 New 3"}));
+}
+
 TEST_F(EcrPrg, MaintenanceShowsTheClassesFormOrNotImplemented) {
   prg->Maintain();
   EXPECT_EQ(messages.Texts(), QStringList{"Not Implemented"});

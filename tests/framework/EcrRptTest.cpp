@@ -95,31 +95,83 @@ TEST_F(EcrRpt, AFixtureWorkFileAddsItsPollAndItsReportRows) {
   EXPECT_EQ(dialogs.percents, (std::vector<int>{33, 66, 100}));
 }
 
-TEST_F(EcrRpt, AFailedReadRemovesItsOwnPollAndNothingElse) {
-  auto other = NewMachine("Back", 2);
-  tEcrRpt* otherRpt = other->GetEcr()->Rpt(1);
+TEST_F(EcrRpt, APollIsStoredWholeOrNotAtAllAndSeenSoByAnotherProgram) {
   Read(*rpt, {Header(), Records({{1, 100}})});
-  const int32_t first = rpt->PollId();
+  const QStringList polls = Polls();
+  const QStringList rows = ReportRows();
+  TDatabase otherProgram(DataDb().Folder());
+  auto look = [&otherProgram] {
+    auto count = [&otherProgram](const char* table) {
+      return otherProgram.ScalarValue(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table), {}, "look")
+          .toString();
+    };
+    return count("AllPolls") + u'/' + count("tTestRpt");
+  };
+  QStringList seen;
+  dialogs.onPercent = [&](int) { seen << look(); };
 
-  // A read of the same report fails part way, after its poll and some rows were stored ...
-  EXPECT_THROW(Read(*rpt, {Header(), Records({{2, 200}}), Records({{3, 300}}).left(5)}), ERecMismatch);
+  struct TCase {
+    const char* what;
+    std::vector<QByteArray> blocks;
+  };
+  const TCase kCases[] = {
+      {"a block that is not whole records", {Header(), Records({{2, 200}}), Records({{3, 300}}).left(5)}},
+      {"a duplicate key", {Header(), Records({{2, 200}}), Records({{2, 200}})}},
+      {"a block longer than the buffer", {Header(), Records({{2, 200}}), QByteArray(kEcrBlockSize + 1, '\0')}},
+  };
+  for (const TCase& c : kCases) {
+    seen.clear();
+    EXPECT_ANY_THROW(Read(*rpt, c.blocks)) << c.what;
+    EXPECT_GE(seen.size(), 2) << c.what;
+    EXPECT_EQ(seen.count("1/1"), seen.size()) << c.what;
+    EXPECT_EQ(Polls(), polls) << c.what;
+    EXPECT_EQ(ReportRows(), rows) << c.what;
+    // There is nothing to take back, and the stored poll is not touched.
+    rpt->DeleteLastPoll();
+    EXPECT_EQ(Polls(), polls) << c.what;
+  }
+
+  seen.clear();
+  Read(*rpt, {Header(), Records({{2, 200}}), Records({{3, 300}})});
+  EXPECT_EQ(seen, (QStringList{"1/1", "1/1", "1/1"}));
+  EXPECT_EQ(look(), QStringLiteral("2/3"));
+  // The header's changes to the poll row were stored with it.
+  TTable table(DataDb(), kAllPollsTable);
+  table.Open();
+  ASSERT_TRUE(table.Locate("Poll Id", rpt->PollId()));
+  EXPECT_EQ(table.FieldByName("Z Counter").AsInteger(), 30);
+}
+
+TEST_F(EcrRpt, APollIdIsNeverHandedOutTwice) {
+  Read(*rpt, {Header(), Records({{1, 100}, {2, 200}})});
+  const int32_t lost = rpt->PollId();
+  // AllPolls.DB is lost and made anew; the report rows of its polls stay.
+  FreeAllPollsModule();
+  DataDb().DeleteTable(kAllPollsTable);
+  Read(*rpt, {Header(), Records({{3, 300}})});
+  const int32_t fresh = rpt->PollId();
+  EXPECT_GT(fresh, lost);
+  // A failed read removes nothing of an older poll, and its number stays used.
+  EXPECT_THROW(Read(*rpt, {Header(), Records({{4, 400}}).left(3)}), ERecMismatch);
   const int32_t failed = rpt->PollId();
-  // ... and another port's poll comes in before the session cleans up.
-  Read(*otherRpt, {Header(), Records({{4, 400}})});
-  const int32_t newest = otherRpt->PollId();
-  ASSERT_LT(failed, newest);
+  rpt->DeleteLastPoll();
+  Read(*rpt, {Header()});
+  EXPECT_GT(rpt->PollId(), failed);
+  EXPECT_GT(failed, fresh);
+  const QString a = QString::number(lost);
+  const QString b = QString::number(fresh);
+  EXPECT_EQ(ReportRows(), (QStringList{a + ":1=1", a + ":2=2", b + ":3=3"}));
+}
 
-  rpt->DeleteLastPoll();
-  EXPECT_EQ(Polls(), (QStringList{QString::number(first) + " Front", QString::number(newest) + " Back"}));
-  EXPECT_EQ(ReportRows(), (QStringList{QString::number(first) + ":1=1", QString::number(newest) + ":4=4"}));
-  // Once taken back, or after a good read, there is nothing more to take back.
-  rpt->DeleteLastPoll();
-  otherRpt->DeleteLastPoll();
+TEST_F(EcrRpt, APollAddedOutsideAReadIsStoredAtOnceAndCanBeTakenBack) {
+  Read(*rpt, {Header(), Records({{1, 100}})});
+  const QStringList polls = Polls();
+  rpt->AddPoll();
   EXPECT_EQ(Polls().size(), 2);
-  // A read that fails before its header added a poll takes back nothing either.
-  EXPECT_THROW(Read(*rpt, {QByteArray(kEcrBlockSize + 1, '\0')}), EEcrWorkFileError);
+  EXPECT_EQ(rpt->PollRow().FieldByName("Poll Id").AsInteger(), rpt->PollId());
   rpt->DeleteLastPoll();
-  EXPECT_EQ(Polls().size(), 2);
+  EXPECT_EQ(Polls(), polls);
+  EXPECT_EQ(ReportRows().size(), 1);
 }
 
 TEST_F(EcrRpt, AGoodReadIsExportedAndThenPrintedAFailedOneNeither) {

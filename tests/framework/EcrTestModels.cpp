@@ -11,6 +11,7 @@ TW_DEFINE_CLASS(tTestRom23, tTestRomModel)
 TW_DEFINE_CLASS(tTestTkModel, tTestLeaf)
 TW_DEFINE_CLASS(tTestPrg, tEcrPrg)
 TW_DEFINE_CLASS(tTestPrgB, tTestPrg)
+TW_DEFINE_CLASS(tTestKeyPrg, tTestPrg)
 TW_DEFINE_CLASS(tTestRpt, tEcrRpt)
 TW_DEFINE_CLASS(tTestRptB, tTestRpt)
 TW_DEFINE_CLASS(tTestTkRpt, tEcrRpt)
@@ -148,6 +149,24 @@ void tTestPrg::UnpackBlock(TTable& table, const TEcrBlock& block) {
   }
 }
 
+void tTestKeyPrg::UnpackBlock(TTable& table, const TEcrBlock& block) {
+  const int count = RecsInThisBlock(BlockLen(), kRecSize, GetMaxRecsInBlk());
+  for (int i = 0; i < count; ++i) {
+    const int pos = i * kRecSize;
+    const int code = static_cast<int>(BcdNumFromBuf(block, pos, 3, false));
+    const double price = BcdNumFromBuf(block, pos + 19, 5, true) / 100.0;
+    if (table.Locate("Code", code)) {
+      table.Edit();
+      table.FieldByName("Price").SetAsFloat(price);
+      table.Post();
+    } else {
+      QString name;
+      StrFromBuf(block, pos + 3, 16, name);
+      table.AppendRecord({code, name, price});
+    }
+  }
+}
+
 // --- tTestRpt ---
 
 TTableDef tTestRpt::GetTableDef() const {
@@ -167,7 +186,12 @@ void tTestRpt::EncodeRecord(TEcrBlock& block, int pos, int code, int64_t cents) 
 
 void tTestRpt::ProcessBlock(TTable& table, const TEcrBlock& block) {
   if (BlockNo() == 1) {
+    // As the register's readers do: the header fills the poll's row further.
     AddPoll();
+    TTable& poll = PollRow();
+    poll.Edit();
+    poll.FieldByName("Z Counter").SetAsInteger(BlockLen());
+    poll.Post();
     return;
   }
   const int count = RecsInThisBlock(BlockLen(), kRecSize, 10);
@@ -219,6 +243,7 @@ void RegisterTestModels() {
   RegisterStreamableClass<tTestTkModel>(ReadEcr, WriteEcr);
   RegisterStreamableClass<tTestPrg>(ReadEcrPrg, WriteEcrPrg);
   RegisterStreamableClass<tTestPrgB>(ReadEcrPrg, WriteEcrPrg);
+  RegisterStreamableClass<tTestKeyPrg>(ReadEcrPrg, WriteEcrPrg);
   RegisterStreamableClass<tTestRpt>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tTestRptB>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tTestTkRpt>(ReadEcrRpt, WriteEcrRpt);

@@ -118,6 +118,18 @@ private:
   bool m_firstPack = false;
 };
 
+// The same table received in place, as a keyboard is: a received record
+// updates the price of the stored row of its code (the name, its layout,
+// stays) or adds a row.
+class tTestKeyPrg : public tTestPrg {
+  TW_DECLARE_CLASS(tTestKeyPrg)
+
+public:
+  explicit tTestKeyPrg(TBare) : tTestPrg(TBare{}) {}
+  void ReadRcvdFile(QFile& file) override { ReplayRcvdFile(file, tEcrRcvdMode::InPlace); }
+  void UnpackBlock(TTable& table, const TEcrBlock& block) override;
+};
+
 // A second table, to change the model's set of programs.
 class tTestPrgB : public tTestPrg {
   TW_DECLARE_CLASS(tTestPrgB)
@@ -131,7 +143,8 @@ public:
 };
 
 // The report: "Poll Id", "Code" (long), "Amount" (number), keyed on both.
-// Block 1 is the header block: it adds the poll. Every later block holds
+// Block 1 is the header block: it adds the poll and sets its "Z Counter" to
+// the header's length. Every later block holds
 // records of 8 bytes, the code in 2 BCD bytes and the amount in cents in 6
 // signed BCD bytes, at most 10 to a block.
 class tTestRpt : public tEcrRpt {

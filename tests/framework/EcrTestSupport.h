@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <functional>
 #include <QTemporaryFile>
 
 #include "EcrTestModels.h"
@@ -69,6 +72,26 @@ protected:
   ScriptedMessages messages;
 };
 
+// Whether another program could take the write lock of the database file at
+// once (it waits a fifth of a second at most).
+inline bool OtherProgramCanWrite(const QString& databaseFile) {
+  const QString name = QStringLiteral("other_program");
+  bool written = false;
+  {
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    other.setDatabaseName(databaseFile);
+    other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
+    if (other.open()) {
+      QSqlQuery begin(other);
+      written = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+      if (written) QSqlQuery(QStringLiteral("ROLLBACK"), other);
+    }
+    other.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+  return written;
+}
+
 // A work file of blocks, in a temporary file opened read-write.
 class TWorkFile {
 public:
@@ -122,13 +145,19 @@ public:
 
   int progressWindows = 0;
   std::vector<int> percents;
+  // Runs as the meter moves, before the block is replayed: what a session
+  // running meanwhile would do.
+  std::function<void(int)> onPercent;
   QStringList waitMessages;
 
 private:
   class TProgress : public TEcrProgressWindow {
   public:
     explicit TProgress(TRecordingDialogs& owner) : m_owner(owner) {}
-    void SetPercent(int percent) override { m_owner.percents.push_back(percent); }
+    void SetPercent(int percent) override {
+      m_owner.percents.push_back(percent);
+      if (m_owner.onPercent) m_owner.onPercent(percent);
+    }
 
   private:
     TRecordingDialogs& m_owner;

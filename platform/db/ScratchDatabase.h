@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/db/Database.h"
+
+// A private database in a temporary folder of its own, for long work that must not hold the
+// shared database's write lock while window messages run: rows are prepared here and swapped
+// into the shared database with one short transaction (see TDatabase::AppendRows). Nothing in
+// it has to survive a crash, so it is written without waiting for the disk; the folder goes
+// with the object.
+class TScratchDatabase {
+public:
+  // EDbError when no temporary folder can be made.
+  TScratchDatabase();
+  ~TScratchDatabase();
+  TScratchDatabase(const TScratchDatabase&) = delete;
+  TScratchDatabase& operator=(const TScratchDatabase&) = delete;
+
+  TDatabase& Db() { return *m_db; }
+  // Makes the table `name` here with the definition of `source`'s table `sourceName` and
+  // answers its stored name; EDbTableNotFound when the source table is missing.
+  QString CreateLike(TDatabase& source, const QString& sourceName, const QString& name);
+
+private:
+  QTemporaryDir m_dir;
+  std::unique_ptr<TDatabase> m_db;
+};
