@@ -173,14 +173,13 @@ void tEcrRptTec::ProcessHeader(TTable& table, const TEcrBlock& block) {
   if (BlockNo() == 1) {
     AddPoll();
     m_headerDone = true;
-    FillPollRow(*dmAllPolls()->tblAllPolls(), block);
+    FillPollRow(PollRow(), block);
     return;
   }
-  // The last block: the poll's row is found by its id, since the shared
-  // AllPolls cursor may have been moved since the header.
+  // The last block: the poll's row is found by its id, in case the cursor
+  // was moved since the header.
   if (!m_headerDone) return;
-  OpenAllPolls();
-  TTable& allPolls = *dmAllPolls()->tblAllPolls();
+  TTable& allPolls = PollRow();
   if (!allPolls.Locate(QStringLiteral("Poll Id"), PollId())) return;
   const int at = BlockLen() - (IsCashierClass(ClassName()) ? 26 : 10);
   allPolls.Edit();
