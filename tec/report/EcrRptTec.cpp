@@ -11,7 +11,9 @@
 #include "framework/PolledDataServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "tec/report/EcrRptTecCashier.h"
 #include "tec/report/EcrRptTecDept.h"
+#include "tec/report/EcrRptTecGroup.h"
 #include "tec/report/EcrTecUnit.h"
 
 TW_DEFINE_CLASS(tEcrRptTec, tEcrRpt)
@@ -147,7 +149,7 @@ void tEcrRptTec::ProcessBlock(TTable& table, const TEcrBlock& block) {
   if (length < kFrameBytes || length > kEcrBlockSize)
     throw ERecMismatch(BlockSizeMismatch(length - kFrameBytes, int64_t{recSize} * GetMaxRecsInBlk()));
   BlockMark = QString(QLatin1Char(static_cast<char>(block[12])));
-  if (BlockNo() == 1 || BlockMark == QLatin1StringView("E")) ProcessHeader(table, block);
+  if (BlockNo() == 1 || (BlockMark == QLatin1StringView("E") && HeaderOnLastBlock())) ProcessHeader(table, block);
   // Records of a read whose header was not taken belong to no poll of this
   // read; stored, they would join another poll's rows.
   if (BlockNo() <= 1 || !m_headerDone) return;
@@ -327,6 +329,10 @@ void RegisterEcrRptTec() {
   if (registered) return;
   RegisterEcrTecUnit();
   // The base itself is never stored: a stored report is always one of these.
+  RegisterStreamableClass<tEcrRptTecCashier>(ReadEcrRpt, WriteEcrRpt);
+  RegisterStreamableClass<tEcrRptTecFS1650Cashier>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTecDept>(ReadEcrRpt, WriteEcrRpt);
+  RegisterStreamableClass<tEcrRptTecGroup>(ReadEcrRpt, WriteEcrRpt);
+  RegisterStreamableClass<tEcrRptTecPluGrp>(ReadEcrRpt, WriteEcrRpt);
   registered = true;
 }

@@ -112,6 +112,11 @@ public:
 
 protected:
   void AddReadNote(const QString& note) { m_readNotes << note; }
+  // Whether this read's header block added its poll: blocks of a read
+  // without one belong to no poll of this read.
+  bool HeaderDone() const { return m_headerDone; }
+  // Whether a later block marked "E" brings the poll's row up to date.
+  virtual bool HeaderOnLastBlock() const { return true; }
 
 private:
   void FillPollRow(TTable& allPolls, const TEcrBlock& block);

@@ -1,0 +1,125 @@
+// The group and PLU-group report readers.
+
+#include "TecTest.h"
+#include "platform/db/TableDef.h"
+#include "tec/report/EcrRptTecGroup.h"
+
+namespace {
+
+// Group programs under the names the readers look for, with "Number" and "Name".
+class tEcrPrgTecMinorGrp : public tEcrPrg {
+  TW_DECLARE_CLASS(tEcrPrgTecMinorGrp)
+
+public:
+  explicit tEcrPrgTecMinorGrp(TBare) : tEcrPrg(TBare{}) {}
+  TTableDef GetTableDef() const override {
+    TTableDef def;
+    def.AddField("Number", TFieldType::Long).AddField("Name", TFieldType::Alpha, 16).AddIndex("", {"Number"});
+    return def;
+  }
+  void FillDefaults(TTable& table) override { table.AppendRecord({7, QStringLiteral("Snacks")}); }
+};
+TW_DEFINE_CLASS(tEcrPrgTecMinorGrp, tEcrPrg)
+
+class tEcrPrgTecPLUGrp : public tEcrPrgTecMinorGrp {
+  TW_DECLARE_CLASS(tEcrPrgTecPLUGrp)
+
+public:
+  explicit tEcrPrgTecPLUGrp(TBare) : tEcrPrgTecMinorGrp(TBare{}) {}
+};
+TW_DEFINE_CLASS(tEcrPrgTecPLUGrp, tEcrPrgTecMinorGrp)
+
+QByteArray Record(char kind, int two, int four, int64_t cents, int64_t count, int regNo = 0) {
+  QByteArray r(16, '\0');
+  r[0] = kind, r[2] = static_cast<char>(two), r[4] = static_cast<char>(four);
+  auto put = [&r](int pos, int len, int64_t v) {
+    const bool negative = v < 0;
+    uint64_t m = negative ? -v : v;
+    r[pos + len - 1] = static_cast<char>((m % 10) << 4 | (negative ? 0xD : 0xC));
+    m /= 10;
+    for (int i = pos + len - 2; i >= pos; --i, m /= 100) r[i] = static_cast<char>((m % 100 / 10) << 4 | m % 10);
+  };
+  put(5, 6, cents);
+  put(11, 5, count);
+  if (regNo) r[15] = static_cast<char>((regNo / 10) << 4 | regNo % 10);
+  return r;
+}
+
+QByteArray Block(char mark, const QList<QByteArray>& records = {}) {
+  QByteArray b(30, '\0');
+  b[0] = 0x10, b[1] = 0x02, b[4] = '1', b[9] = 'X', b[12] = mark;
+  for (const QByteArray& r : records) b += r;
+  return b + QByteArray::fromHex("100300");
+}
+
+class EcrRptTecGroupTest : public TecTest {
+protected:
+  void Make(bool withPrograms) {
+    RegisterEcrRptTec();
+    tTecTestModel::RptMakers() = {MakerOf<tEcrRptTecGroup>(), MakerOf<tEcrRptTecPluGrp>()};
+    if (withPrograms) tTecTestModel::PrgMakers() = {MakerOf<tEcrPrgTecMinorGrp>(), MakerOf<tEcrPrgTecPLUGrp>()};
+    machine = NewComponent<tMachine>(nullptr);
+    machine->SetMachineId(QStringLiteral("Front"));
+    machine->SetEcr(NewComponent<tTecTestModel>(nullptr));
+  }
+  void Read(int report, const std::vector<QByteArray>& blocks) {
+    work.Write(blocks);
+    machine->GetEcr()->Rpt(report)->ReadRptFile(work.File());
+  }
+  QStringList Rows(const QString& table, const QStringList& columns) {
+    TTable t(DataDb(), table);
+    t.Open();
+    QStringList rows;
+    for (t.First(); !t.Eof(); t.Next()) {
+      QStringList values;
+      for (const QString& c : columns) values << t.FieldByName(c).AsString();
+      rows << values.join(u'|');
+    }
+    return rows;
+  }
+
+  std::unique_ptr<tMachine> machine;
+  TTecWorkFile work;
+};
+
+TEST_F(EcrRptTecGroupTest, GroupRowsAreNumberedByFullBlocksAndDescribedFromThePrograms) {
+  Make(true);
+  QList<QByteArray> full;
+  for (int i = 0; i < 13; ++i) full << Record('3', 0x02, 0x07, 100 + i, 200);
+  full << Record('3', 0x05, 0x08, 1, 1);
+  Read(1, {Block('F'), Block('M', full),
+           Block('E', {Record('1', 0, 0, -250, 300), Record('6', 0, 0, 0, 0, 42), Record('9', 0, 0, 0, 0),
+                       Record('9', 0, 0, 0, 0)})});
+  const QStringList rows = Rows("tEcrRptTecGroup", {"Number", "Description", "GP Code", "GP GS Amount", "GP GS Count",
+                                                    "GP TL Amount", "Data Type", "Reg Num"});
+  ASSERT_EQ(rows.size(), 18);
+  EXPECT_EQ(rows.at(0), QStringLiteral("15|Snacks|7|1|2||0|"));
+  EXPECT_EQ(rows.at(13), QStringLiteral("28|Minor Group 8|8|0.01|0.01||1|"));
+  EXPECT_EQ(rows.at(14), QStringLiteral("29|Major Group ||||-2.5|2|"));
+  EXPECT_EQ(rows.at(15), QStringLiteral("30||||||3|42"));
+  EXPECT_EQ(rows.at(16), QStringLiteral("31|||||||"));
+  EXPECT_EQ(rows.at(17), QStringLiteral("32|||||||"));
+}
+
+TEST_F(EcrRptTecGroupTest, PluGroupRowsAreNamedOrUndefined) {
+  Make(true);
+  Read(2, {Block('F'), Block('E', {Record('3', 0, 0x07, 1234, 500), Record('3', 0, 0x09, 5, 100),
+                                   Record('1', 0, 0, 9999, 600), Record('6', 0, 0x12, 0, 0)})});
+  EXPECT_EQ(
+      Rows("tEcrRptTecPluGrp",
+           {"Number", "Code", "Name", "Amount", "Item", "Grp Amt", "Grp Item", "Reset Cnt", "Data Type"}),
+      (QStringList{"15|7|Snacks|12.34|5||||2", "16|9|Undefined|0.05|1||||2", "17|||||99.99|6||0", "18|||||||12|1"}));
+}
+
+TEST_F(EcrRptTecGroupTest, WithoutProgramsTheDescriptionsFallBack) {
+  Make(false);
+  Read(1, {Block('F'), Block('E', {Record('3', 0x02, 0x07, 1, 1)})});
+  Read(2, {Block('F'), Block('E', {Record('3', 0, 0x07, 1, 1)})});
+  EXPECT_EQ(Rows("tEcrRptTecGroup", {"Description"}), QStringList{"Minor Group 7"});
+  EXPECT_EQ(Rows("tEcrRptTecPluGrp", {"Name"}), QStringList{"Undefined"});
+  QList<QByteArray> fifteen;
+  for (int i = 0; i < 15; ++i) fifteen << Record('3', 0x02, i, 1, 1);
+  EXPECT_THROW(Read(1, {Block('F'), Block('E', fifteen)}), ERecMismatch);
+}
+
+}  // namespace
