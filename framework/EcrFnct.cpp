@@ -13,6 +13,7 @@
 #include "framework/ObjPerst.h"
 #include "framework/PolledDataServices.h"
 #include "framework/TblScn.h"
+#include "platform/Ansi.h"
 #include "platform/Waits.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbAliases.h"
@@ -228,14 +229,14 @@ void tEcrFnct::StrFromBuf(const TEcrBlock& buf, int pos, uint8_t len, QString& s
   const auto* b = reinterpret_cast<const char*>(buf.data() + pos);
   QByteArray bytes(b, static_cast<qsizetype>(strnlen(b, len)));
   bytes.replace(static_cast<char>(kTildeByte), '~');
-  s = QString::fromLatin1(bytes);
+  s = Ansi::Decode(bytes);
 }
 
 void tEcrFnct::StrToBuf(TEcrBlock& buf, int pos, uint8_t len, const QString& s) {
   CheckField(pos, len);
+  QByteArray bytes = Ansi::Encode(s);
   uint8_t* b = buf.data() + pos;
   std::memset(b, 0, len);
-  QByteArray bytes = s.toLatin1();
   bytes.replace('~', static_cast<char>(kTildeByte));
   std::memcpy(b, bytes.constData(), static_cast<size_t>(std::min<qsizetype>(bytes.size(), len)));
 }

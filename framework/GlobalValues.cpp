@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
-#include "platform/Exception.h"
 #include "framework/Odb.h"
 #include "framework/OdbBde.h"
+#include "platform/Exception.h"
 #include "platform/Messages.h"
 #include "platform/Places.h"
 #include "platform/db/Database.h"
@@ -203,6 +203,15 @@ QString BrandSettingsFileName() {
   return BrandSettingsFile(GetAliasName(), QFileInfo(engineFolder).isDir(), engineFolder, Places::ProgramFile());
 }
 
+bool PrepareEngineFolder() {
+  const QString engineFolder = Places::LocalPath(QLatin1String(kEngineFolder));
+  if (QFileInfo(engineFolder).isDir()) return true;
+  const QString beside = BrandSettingsFile(GetAliasName(), false, engineFolder, Places::ProgramFile());
+  if (QFileInfo::exists(beside)) return false;
+  Places::MakeEngineFolder();
+  return true;
+}
+
 TSettingsSection::TSettingsSection(QString fileName, QString section)
     : m_file(std::move(fileName)), m_section(std::move(section)) {}
 
@@ -239,9 +248,9 @@ void TSettingsSection::DeleteKey(const QString& key) {
 
 std::unique_ptr<TSettingsSection> OpenSettingsSection(const QString& section) {
   if (section.trimmed().isEmpty()) throw EIniFileError(QStringLiteral("A settings section needs a name."));
-  auto settings = std::make_unique<TSettingsSection>(BrandSettingsFileName(), section);
-  settings->File().CreateSection(section);
-  return settings;
+  // Nothing is written here: the section comes with its first key, so that
+  // reading a setting works on a file that cannot be written.
+  return std::make_unique<TSettingsSection>(BrandSettingsFileName(), section);
 }
 
 void OpenSettingsSection(std::unique_ptr<TSettingsSection>& ini, const QString& section) {

@@ -97,6 +97,16 @@ QString BrandSettingsFile(const QString& alias, bool engineFolderExists, const Q
 // running program.
 QString BrandSettingsFileName();
 
+// The first run: makes the engine's folder when it is missing and no brand
+// settings file lies beside the program yet, so that every setting is kept
+// in the engine's folder from the start. An install whose settings are
+// already beside the program keeps them there: the folder is then not made.
+// Nothing else makes the folder, so the choice of the settings file never
+// changes behind the user's back. Called once at program start, before any
+// setting is read or written; answers whether the engine's folder exists.
+// EPlaceError when it cannot be made.
+bool PrepareEngineFolder();
+
 // One section of the brand settings file: reads and writes go to the file at
 // once, nothing holds it open.
 class TSettingsSection {
@@ -125,8 +135,8 @@ private:
 };
 
 // A settings object on the brand settings file of the moment, with Section
-// made its section; the section is written (and the file created) when
-// missing. EIniFileError for an empty section name. The caller frees it.
+// made its section. Opening writes nothing: the section is written with its
+// first key. EIniFileError for an empty section name. The caller frees it.
 std::unique_ptr<TSettingsSection> OpenSettingsSection(const QString& section);
 void OpenSettingsSection(std::unique_ptr<TSettingsSection>& ini, const QString& section);
 

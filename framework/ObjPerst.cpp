@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "framework/ExtendedFloat.h"
+#include "platform/Ansi.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ void TObjectWriter::WriteFloat(double value) {
 }
 
 void TObjectWriter::WriteString(const QString& value) {
-  WriteAnsiString(value.toLatin1());
+  WriteAnsiString(Ansi::Encode(value));
 }
 
 void TObjectWriter::WriteAnsiString(const QByteArray& value) {
@@ -210,7 +211,7 @@ QByteArray TObjectReader::ReadAnsiString() {
 }
 
 QString TObjectReader::ReadString() {
-  return QString::fromLatin1(ReadAnsiString());
+  return Ansi::Decode(ReadAnsiString());
 }
 
 bool TObjectReader::ReadBoolean() {

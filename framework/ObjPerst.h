@@ -57,7 +57,8 @@ public:
   // In the shortest of the three integer forms.
   void WriteInteger(int32_t value);
   void WriteFloat(double value);
-  // A text as single-byte ANSI (Latin-1) characters.
+  // A text as single-byte ANSI characters (Windows code page 1252); EAnsiError
+  // for a character the code page cannot hold.
   void WriteString(const QString& value);
   // Bytes as they stand, as a string value (register text).
   void WriteAnsiString(const QByteArray& value);

@@ -6,6 +6,7 @@
 #include "framework/ExtendedFloat.h"
 #include "framework/ObjPerst.h"
 #include "framework/OdbMisc.h"
+#include "platform/Ansi.h"
 
 TW_DEFINE_CLASS(TOdbField, TObject)
 
@@ -51,13 +52,13 @@ QString TOdbField::GetAsString() const {
   if (m_value.isEmpty()) return QString();
   // A length byte beyond the buffer can only come from a damaged record.
   const int length = std::min<int>(static_cast<uint8_t>(m_value[0]), MaxLength());
-  return QString::fromLatin1(m_value.constData() + 1, length);
+  return Ansi::Decode(QByteArrayView(m_value.constData() + 1, length));
 }
 
 void TOdbField::SetAsString(const QString& text) {
   CheckType(Type() == TOdbFieldType::String);
   if (m_size == 0) return;
-  const QByteArray bytes = text.left(MaxLength()).toLatin1();
+  const QByteArray bytes = Ansi::Encode(text.left(MaxLength()));
   m_value.fill('\0');
   m_value[0] = static_cast<char>(bytes.size());
   std::memcpy(m_value.data() + 1, bytes.constData(), static_cast<size_t>(bytes.size()));

@@ -9,7 +9,7 @@
 // A key field of an object file: a column whose value is copied out of each
 // stored object so that the store can index and find it. The value is kept in
 // a buffer of the field's size, laid out as records have always stored it: a
-// string as a length byte and at most size - 1 Latin-1 characters, a float as
+// string as a length byte and at most size - 1 ANSI characters, a float as
 // a 10-byte extended, an integer as 4 bytes, little-endian.
 
 enum class TOdbFieldType : uint8_t { String = 0, Float = 1, Integer = 2, AutoInc = 3 };

@@ -1,32 +1,47 @@
 #include "platform/IniFile.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QStringDecoder>
+#include <QMutex>
+#include <QSet>
 #include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "platform/Ansi.h"
 #include "platform/SafeSave.h"
 
 namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
-enum class TEncoding { Utf8, Latin1 };
+// Windows-era files are ANSI; only a file that says so with its byte-order
+// mark is UTF-8. Nothing is guessed from the bytes, so no rewrite can change
+// how another line reads.
+enum class TEncoding { Ansi, Utf8 };
 
-// The file as it stands on disk, split into lines without their endings.
+// One line as its bytes: what is on it, and what ended it ("\r\n", "\n", or
+// nothing on a last line without an ending).
+struct TRawLine {
+  QByteArray content;
+  QByteArray end;
+};
+
+// The file as it stands on disk. A rewrite changes only the lines it edits;
+// every other line goes back byte for byte.
 struct TIniText {
   bool exists = false;
   bool readable = true;
   QByteArray raw;
-  QStringList lines;
+  QList<TRawLine> lines;
   QByteArray eol = "\r\n";
-  TEncoding encoding = TEncoding::Utf8;
+  TEncoding encoding = TEncoding::Ansi;
   bool bom = false;
+  QString fileName;
 };
 
 enum class TLineKind { Other, Section, Key };
@@ -34,12 +49,16 @@ enum class TLineKind { Other, Section, Key };
 struct TLine {
   TLineKind kind = TLineKind::Other;
   QString name;              // section or key name
-  qsizetype valueStart = 0;  // where the value begins on a key line
+  qsizetype valueStart = 0;  // the byte where the value begins on a key line
   QString value;
 };
 
 bool IsBlank(QChar c) {
   return c == u' ' || c == u'\t';
+}
+
+bool IsBlankByte(char c) {
+  return c == ' ' || c == '\t';
 }
 
 QString TrimBlanks(QStringView s) {
@@ -49,38 +68,64 @@ QString TrimBlanks(QStringView s) {
   return s.mid(b, e - b).toString();
 }
 
+QByteArrayView TrimBlankBytes(QByteArrayView s) {
+  qsizetype b = 0, e = s.size();
+  while (b < e && IsBlankByte(s[b])) ++b;
+  while (e > b && IsBlankByte(s[e - 1])) --e;
+  return s.sliced(b, e - b);
+}
+
 bool SameName(const QString& a, const QString& b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-TLine ParseLine(const QString& line) {
+QString Quoted(const QString& s) {
+  return QStringLiteral("\"%1\"").arg(s);
+}
+
+QString Decode(const TIniText& text, QByteArrayView bytes) {
+  return text.encoding == TEncoding::Utf8 ? QString::fromUtf8(bytes) : Ansi::Decode(bytes);
+}
+
+QByteArray Encode(const TIniText& text, const QString& s) {
+  if (text.encoding == TEncoding::Utf8) return s.toUtf8();
+  try {
+    return Ansi::Encode(s, QStringLiteral("the settings file ") + Quoted(QDir::toNativeSeparators(text.fileName)));
+  } catch (const EAnsiError& e) {
+    throw EIniFileError(e.Message());
+  }
+}
+
+// Sections, keys and '=' are ASCII, which both encodings keep as single
+// bytes, so a line is split on its bytes and only names and values decoded.
+TLine ParseLine(const TIniText& text, QByteArrayView line) {
   TLine result;
-  const QString trimmed = TrimBlanks(line);
-  if (trimmed.isEmpty() || trimmed.startsWith(u';')) return result;
-  if (trimmed.startsWith(u'[')) {
-    const qsizetype close = trimmed.indexOf(u']');
+  const QByteArrayView trimmed = TrimBlankBytes(line);
+  if (trimmed.isEmpty() || trimmed.startsWith(';')) return result;
+  if (trimmed.startsWith('[')) {
+    const qsizetype close = trimmed.indexOf(']');
     if (close > 0) {
       result.kind = TLineKind::Section;
-      result.name = TrimBlanks(QStringView(trimmed).mid(1, close - 1));
+      result.name = Decode(text, TrimBlankBytes(trimmed.sliced(1, close - 1)));
     }
     return result;
   }
-  const qsizetype eq = line.indexOf(u'=');
+  const qsizetype eq = line.indexOf('=');
   if (eq < 0) return result;
-  result.name = TrimBlanks(QStringView(line).left(eq));
+  result.name = Decode(text, TrimBlankBytes(line.first(eq)));
   if (result.name.isEmpty()) return result;
   result.kind = TLineKind::Key;
   qsizetype start = eq + 1;
-  while (start < line.size() && IsBlank(line[start])) ++start;
+  while (start < line.size() && IsBlankByte(line[start])) ++start;
   result.valueStart = start;
-  result.value = TrimBlanks(QStringView(line).mid(start));
+  result.value = Decode(text, TrimBlankBytes(line.sliced(start)));
   return result;
 }
 
 std::vector<TLine> ParseLines(const TIniText& text) {
   std::vector<TLine> parsed;
   parsed.reserve(text.lines.size());
-  for (const QString& line : text.lines) parsed.push_back(ParseLine(line));
+  for (const TRawLine& line : text.lines) parsed.push_back(ParseLine(text, line.content));
   return parsed;
 }
 
@@ -110,66 +155,91 @@ std::optional<qsizetype> FindKey(const std::vector<TLine>& parsed, const std::ve
   return std::nullopt;
 }
 
+// A settings file that cannot be read gives every read its default; the log
+// says so once, not at each of the many reads that follow, and again only
+// after the file was readable in between.
+void NoteReadable(const QString& fileName, bool readable, const QString& reason) {
+  static QMutex mutex;
+  static QSet<QString> reported;
+  const QMutexLocker locker(&mutex);
+  if (readable) {
+    reported.remove(fileName);
+    return;
+  }
+  if (reported.contains(fileName)) return;
+  reported.insert(fileName);
+  qWarning().noquote() << QStringLiteral("The settings file %1 cannot be read (%2); its settings take their defaults")
+                              .arg(Quoted(QDir::toNativeSeparators(fileName)), reason);
+}
+
 TIniText Load(const QString& fileName) {
   TIniText text;
+  text.fileName = fileName;
   const QFileInfo info(fileName);
-  if (!info.exists()) return text;
+  if (!info.exists()) {
+    NoteReadable(fileName, true, QString());
+    return text;
+  }
   text.exists = true;
   QFile file(fileName);
-  if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+  if (!info.isFile()) {
     text.readable = false;
+    NoteReadable(fileName, false, QStringLiteral("it is not a file"));
+    return text;
+  }
+  if (!file.open(QIODevice::ReadOnly)) {
+    text.readable = false;
+    NoteReadable(fileName, false, file.errorString());
     return text;
   }
   text.raw = file.readAll();
   if (file.error() != QFileDevice::NoError) {
     text.readable = false;
     text.raw.clear();
+    NoteReadable(fileName, false, file.errorString());
     return text;
   }
+  NoteReadable(fileName, true, QString());
 
   QByteArrayView bytes(text.raw);
   if (bytes.startsWith(kUtf8Bom)) {
     text.bom = true;
+    text.encoding = TEncoding::Utf8;
     bytes = bytes.sliced(kUtf8Bom.size());
   }
-  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-  QString content = utf8.decode(bytes);
-  if (utf8.hasError()) {
-    text.encoding = TEncoding::Latin1;
-    content = QString::fromLatin1(bytes);
+  bool eolSeen = false;
+  while (!bytes.isEmpty()) {
+    const qsizetype newline = bytes.indexOf('\n');
+    TRawLine line;
+    if (newline < 0) {
+      line.content = bytes.toByteArray();
+      bytes = {};
+    } else {
+      const bool crlf = newline > 0 && bytes[newline - 1] == '\r';
+      line.content = bytes.first(crlf ? newline - 1 : newline).toByteArray();
+      line.end = crlf ? QByteArray("\r\n") : QByteArray("\n");
+      bytes = bytes.sliced(newline + 1);
+      if (!eolSeen) text.eol = line.end;
+      eolSeen = true;
+    }
+    text.lines.append(line);
   }
-
-  const qsizetype firstNewline = content.indexOf(u'\n');
-  if (firstNewline >= 0) text.eol = (firstNewline > 0 && content[firstNewline - 1] == u'\r') ? "\r\n" : "\n";
-  text.lines = content.split(u'\n');
-  if (!text.lines.isEmpty() && text.lines.last().isEmpty()) text.lines.removeLast();
-  for (QString& line : text.lines)
-    if (line.endsWith(u'\r')) line.chop(1);
   return text;
 }
 
 QByteArray Encode(const TIniText& text) {
-  QString content;
-  for (const QString& line : text.lines) {
-    content += line;
-    content += QLatin1StringView(text.eol);
-  }
-  bool latin1 = text.encoding == TEncoding::Latin1;
-  // A character Latin-1 cannot hold turns the file into UTF-8 rather than
-  // storing a wrong one.
-  if (latin1)
-    for (QChar c : content)
-      if (c.unicode() > 0xFF) {
-        latin1 = false;
-        break;
-      }
   QByteArray bytes = text.bom ? kUtf8Bom : QByteArray();
-  bytes += latin1 ? content.toLatin1() : content.toUtf8();
+  for (const TRawLine& line : text.lines) bytes += line.content + line.end;
   return bytes;
 }
 
-QString Quoted(const QString& s) {
-  return QStringLiteral("\"%1\"").arg(s);
+void InsertLine(TIniText& text, qsizetype at, const QByteArray& content) {
+  if (at > 0 && text.lines[at - 1].end.isEmpty()) text.lines[at - 1].end = text.eol;
+  text.lines.insert(at, {content, text.eol});
+}
+
+void AppendLine(TIniText& text, const QByteArray& content) {
+  InsertLine(text, text.lines.size(), content);
 }
 
 bool HasLineBreak(const QString& s) {
@@ -196,14 +266,27 @@ void CheckValue(const QString& fileName, const QString& key, const QString& valu
             .arg(Quoted(key), Quoted(QDir::toNativeSeparators(fileName))));
 }
 
-// Reads the file afresh, lets change() edit its lines and writes the result
-// at once when anything changed.
-template <typename Change>
-void Rewrite(const QString& fileName, Change change) {
+TIniText LoadForChange(const QString& fileName) {
   TIniText text = Load(fileName);
   if (!text.readable)
     throw EIniFileError(QStringLiteral("The settings file %1 cannot be read, so it is not rewritten")
                             .arg(Quoted(QDir::toNativeSeparators(fileName))));
+  return text;
+}
+
+// Lets change() edit the file's lines and writes the result at once. The
+// file is read, changed and written under its write lock, so that a change
+// another program makes meanwhile is never lost. A change that would leave
+// the bytes as they are writes nothing and takes no lock.
+template <typename Change>
+void Rewrite(const QString& fileName, Change change) {
+  {
+    TIniText probe = LoadForChange(fileName);
+    if (!change(probe) || (probe.exists && Encode(probe) == probe.raw)) return;
+  }
+  const TWriteLock lock(fileName);
+  RemoveLeftoverTemporaries(fileName);
+  TIniText text = LoadForChange(fileName);
   if (!change(text)) return;
   const QByteArray bytes = Encode(text);
   if (text.exists && bytes == text.raw) return;
@@ -212,8 +295,8 @@ void Rewrite(const QString& fileName, Change change) {
 
 void AppendSectionHeader(TIniText& text, const QString& section) {
   // A blank line keeps sections apart for whoever reads the file by eye.
-  if (!text.lines.isEmpty() && !TrimBlanks(text.lines.last()).isEmpty()) text.lines.append(QString());
-  text.lines.append(QStringLiteral("[%1]").arg(section));
+  if (!text.lines.isEmpty() && !TrimBlankBytes(text.lines.last().content).isEmpty()) AppendLine(text, QByteArray());
+  AppendLine(text, Encode(text, QStringLiteral("[%1]").arg(section)));
 }
 
 std::optional<QString> Lookup(const QString& fileName, const QString& section, const QString& key) {
@@ -310,19 +393,19 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     const std::vector<TPart> parts = SectionParts(parsed, section);
     if (parts.empty()) {
       AppendSectionHeader(text, section);
-      text.lines.append(key + u'=' + value);
+      AppendLine(text, Encode(text, key + u'=' + value));
       return true;
     }
     if (const auto at = FindKey(parsed, parts, key)) {
       // Only the value changes; the key keeps its spelling and spacing.
-      QString& line = text.lines[*at];
-      line = line.left(parsed[*at].valueStart) + value;
+      QByteArray& line = text.lines[*at].content;
+      line = line.left(parsed[*at].valueStart) + Encode(text, value);
       return true;
     }
     qsizetype insertAt = parts.front().header + 1;
     for (qsizetype i = parts.front().header + 1; i < parts.front().end; ++i)
       if (parsed[i].kind == TLineKind::Key) insertAt = i + 1;
-    text.lines.insert(insertAt, key + u'=' + value);
+    InsertLine(text, insertAt, Encode(text, key + u'=' + value));
     return true;
   });
 }

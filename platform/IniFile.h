@@ -22,13 +22,20 @@ TW_EXCEPTION_CLASS(EIniFileError, Exception)
 //   semicolons, quotes. A value therefore cannot begin or end with a space.
 // - A line beginning with ';' is a comment. Comments, blank lines and lines
 //   that are not key=value are never returned and are kept on every rewrite.
-// - CRLF and LF files read alike; a rewrite keeps the file's own line ending;
-//   a new file gets CRLF. Text is UTF-8 when the bytes are valid UTF-8, else
-//   Latin-1 (Windows-era files), and a rewrite keeps that encoding.
+// - CRLF and LF files read alike; lines a rewrite adds take the file's own
+//   line ending; a new file gets CRLF.
+// - Text is ANSI (Windows code page 1252, see platform/Ansi.h); only a file
+//   that begins with the UTF-8 byte-order mark is UTF-8. A write of a
+//   character the file's encoding cannot hold raises EIniFileError.
+// - A rewrite changes only the lines it must; every other line keeps its
+//   bytes, line ending included.
 // - Nothing is held open: every read takes the file as it is on disk now, and
 //   every write rewrites it at once through SafeSave, creating the file and
-//   its folder on the first write. A missing or unreadable file reads as empty,
-//   so every read returns its default.
+//   its folder on the first write. The read, the change and the write happen
+//   under the file's TWriteLock, so several programs may change one file.
+//   A write that would not change the file's bytes writes nothing.
+// - Reads never write. A missing file reads as empty; so does one that cannot
+//   be read, which the log reports once. Only a write raises.
 class TIniFile {
 public:
   explicit TIniFile(QString fileName);

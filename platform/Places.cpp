@@ -97,6 +97,9 @@ QString ProgramFolder() {
   return Made(ProgramFolderPath());
 }
 QString EngineFolder() {
+  return EngineFolderPath();
+}
+QString MakeEngineFolder() {
   return Made(EngineFolderPath());
 }
 QString WorkFolder() {

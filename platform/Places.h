@@ -22,8 +22,9 @@ TW_EXCEPTION_CLASS(EPlaceError, Exception)
 //   the current folder of work files                 <root>/Work
 //   any other "X:\path"                              <root>/X/path
 //
-// The getters below create their folder on first use; LocalPath() creates
-// nothing, so a caller can still ask whether a Windows folder exists.
+// The getters below create their folder on first use, except EngineFolder();
+// LocalPath() creates nothing, so a caller can still ask whether a Windows
+// folder exists.
 namespace Places {
 
 inline constexpr char kRootVariable[] = "TILLWARD_ROOT";
@@ -36,9 +37,12 @@ QString ProgramFolder();
 // The program file as a settings file name is derived from it: the running
 // program's file name in ProgramFolder().
 QString ProgramFile();
-// The database engine's folder, where the brand settings files and the alias
-// file live.
+// The database engine's folder, where the brand settings files, the COM port
+// settings and the registry store live. Whether it exists chooses the brand
+// settings file, so it is never created as a side effect: only the first run
+// makes it (MakeEngineFolder), and the path is given whether or not it exists.
 QString EngineFolder();
+QString MakeEngineFolder();
 // The text log of the last communication session.
 QString CommErrorFile();
 // Where work files, traces and port logs are written.

@@ -1,15 +1,29 @@
 #include "platform/SafeSave.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
+#include <cerrno>
 
 namespace {
 
+constexpr char kTempMark[] = ".~";
+constexpr int kTempLetters = 6;
+
 QString SaveErrorText(const QString& fileName, const QString& reason) {
   return QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+QString LastError() {
+  return qt_error_string(errno);
 }
 
 // The rename is only durable once the folder's entry is on disk too.
@@ -21,21 +35,56 @@ void SyncFolder(const QString& folder) {
   ::close(fd);
 }
 
+QString TempName(const QString& fileName) {
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  QString name = fileName + QLatin1StringView(kTempMark);
+  for (int i = 0; i < kTempLetters; ++i)
+    name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
+  return name;
+}
+
+void MakeFolder(const QString& fileName, const QString& folder) {
+  if (!QDir().mkpath(folder))
+    throw ESafeSaveError(SaveErrorText(fileName, QStringLiteral("the folder \"%1\" cannot be created").arg(folder)));
+}
+
 }  // namespace
 
-TSafeSaveFile::TSafeSaveFile(const QString& fileName) : m_fileName(fileName), m_file(fileName) {
+TSafeSaveFile::TSafeSaveFile(const QString& fileName) : m_fileName(fileName) {
   if (fileName.isEmpty()) Fail(QStringLiteral("no file name given"));
   const QFileInfo info(fileName);
   if (info.isDir()) Fail(QStringLiteral("a folder of that name is in the way"));
   const QString folder = info.absolutePath();
   if (!QDir().mkpath(folder)) Fail(QStringLiteral("the folder \"%1\" cannot be created").arg(folder));
-  // Writing straight into the target would defeat the purpose.
-  m_file.setDirectWriteFallback(false);
-  if (!m_file.open(QIODevice::WriteOnly)) Fail(m_file.errorString());
+
+  // The new file keeps the permissions of the one it replaces.
+  struct stat old {};
+  const bool replaces = ::stat(QFile::encodeName(fileName).constData(), &old) == 0;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    m_tempName = TempName(info.absoluteFilePath());
+    fd = ::open(QFile::encodeName(m_tempName).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    const QString reason = LastError();
+    m_tempName.clear();
+    Fail(reason);
+  }
+  if (replaces) ::fchmod(fd, old.st_mode & 07777);
+  if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    Fail(m_file.errorString());
+  }
 }
 
 TSafeSaveFile::~TSafeSaveFile() {
-  if (!m_done) m_file.cancelWriting();
+  if (!m_done) Discard();
+}
+
+void TSafeSaveFile::Discard() {
+  m_file.close();
+  if (!m_tempName.isEmpty()) ::unlink(QFile::encodeName(m_tempName).constData());
 }
 
 void TSafeSaveFile::Write(const QByteArray& data) {
@@ -44,18 +93,17 @@ void TSafeSaveFile::Write(const QByteArray& data) {
 
 void TSafeSaveFile::Commit() {
   if (m_done) return;
-  if (!m_file.flush()) Fail(m_file.errorString());
+  if (!m_file.flush() || m_file.error() != QFileDevice::NoError) Fail(m_file.errorString());
   if (::fsync(m_file.handle()) != 0) Fail(QStringLiteral("the data could not be flushed to disk"));
-  if (!m_file.commit()) {
-    m_done = true;  // commit() has already removed the temporary file
-    throw ESafeSaveError(SaveErrorText(m_fileName, m_file.errorString()));
-  }
+  m_file.close();
+  if (::rename(QFile::encodeName(m_tempName).constData(), QFile::encodeName(m_fileName).constData()) != 0)
+    Fail(LastError());
   m_done = true;
   SyncFolder(QFileInfo(m_fileName).absolutePath());
 }
 
 void TSafeSaveFile::Fail(const QString& reason) {
-  if (m_file.isOpen() && !m_done) m_file.cancelWriting();
+  if (!m_done) Discard();
   m_done = true;
   throw ESafeSaveError(SaveErrorText(m_fileName, reason));
 }
@@ -64,4 +112,63 @@ void SafeSave(const QString& fileName, const QByteArray& data) {
   TSafeSaveFile file(fileName);
   file.Write(data);
   file.Commit();
+}
+
+void RemoveLeftoverTemporaries(const QString& fileName) {
+  const QFileInfo info(fileName);
+  const QRegularExpression pattern(
+      QStringLiteral("^%1%2[A-Za-z0-9]{%3}$")
+          .arg(QRegularExpression::escape(info.fileName()), QRegularExpression::escape(QLatin1StringView(kTempMark)))
+          .arg(kTempLetters));
+  const QDir folder = info.absoluteDir();
+  const QStringList candidates = folder.entryList({info.fileName() + QLatin1StringView(kTempMark) + u'*'},
+                                                  QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : candidates)
+    if (pattern.match(name).hasMatch()) QFile::remove(folder.filePath(name));
+}
+
+TWriteLock::TWriteLock(const QString& fileName, int waitMs) : m_lockName(LockFileName(fileName)) {
+  MakeFolder(fileName, QFileInfo(m_lockName).absolutePath());
+  const QByteArray path = QFile::encodeName(m_lockName);
+  const QDeadlineTimer deadline(waitMs);
+  for (;;) {
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+      throw ESafeSaveError(SaveErrorText(
+          fileName, QStringLiteral("its lock file \"%1\" cannot be made: %2").arg(m_lockName, LastError())));
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      // The last holder removes the lock file as it lets go; a lock taken on
+      // the file it removed guards nothing, so the lock must be on the file
+      // that is there now.
+      struct stat held {
+      }, now{};
+      if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &now) == 0 && held.st_dev == now.st_dev &&
+          held.st_ino == now.st_ino) {
+        m_fd = fd;
+        return;
+      }
+      ::close(fd);
+      continue;
+    }
+    const int error = errno;
+    ::close(fd);
+    if (error != EWOULDBLOCK && error != EINTR)
+      throw ESafeSaveError(SaveErrorText(
+          fileName,
+          QStringLiteral("its lock file \"%1\" cannot be locked: %2").arg(m_lockName, qt_error_string(error))));
+    if (deadline.hasExpired())
+      throw ESafeSaveError(SaveErrorText(
+          fileName, QStringLiteral("another program is changing it and keeps its lock file \"%1\"").arg(m_lockName)));
+    QThread::msleep(2 + QRandomGenerator::global()->bounded(8));
+  }
+}
+
+TWriteLock::~TWriteLock() {
+  if (m_fd < 0) return;
+  ::unlink(QFile::encodeName(m_lockName).constData());
+  ::close(m_fd);
+}
+
+QString TWriteLock::LockFileName(const QString& fileName) {
+  return QFileInfo(fileName).absoluteFilePath() + QStringLiteral(".lock");
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSaveFile>
+#include <QFile>
 #include <QString>
 
 #include "platform/Exception.h"
@@ -12,9 +12,10 @@ TW_EXCEPTION_CLASS(ESafeSaveError, Exception)
 
 // Writes a file so that a crash, a full disk or a failed write leaves either
 // the old file or the complete new one, never a mix: the bytes go to a
-// temporary file beside the target, which is flushed to disk and then renamed
-// over the target. The target's folder is created when missing. Every
-// settings, calendar, export and list file of the suite is written this way.
+// temporary file beside the target ("<name>.~" and six letters or digits),
+// which is flushed to disk and then renamed over the target. The target's
+// folder is created when missing. Every settings, calendar, export and list
+// file of the suite is written this way.
 void SafeSave(const QString& fileName, const QByteArray& data);
 
 // The same for files written bit by bit (exports, long lists): write
@@ -37,8 +38,39 @@ public:
 
 private:
   [[noreturn]] void Fail(const QString& reason);
+  void Discard();
 
   QString m_fileName;
-  QSaveFile m_file;
+  QString m_tempName;
+  QFile m_file;
   bool m_done = false;
+};
+
+// Removes the temporary files that writers killed part way through left
+// beside the file. Only for a caller holding the file's TWriteLock: without
+// it, another program's write in progress would lose its temporary file.
+void RemoveLeftoverTemporaries(const QString& fileName);
+
+// The write lock of a file that several programs read, change and write back
+// (a settings file): an exclusive lock on "<name>.lock" beside it, held from
+// before the file is read until after the new one is in place, so that no
+// program's change is lost to another's. The kernel lets go of the lock when
+// its holder ends, even when killed; the lock file is removed on release.
+// Readers take no lock: every file they see is whole.
+class TWriteLock {
+public:
+  static constexpr int kDefaultWaitMs = 10000;
+
+  // Waits up to waitMs for a lock held elsewhere; raises ESafeSaveError when
+  // it stays held or the lock file cannot be made. Creates the file's folder.
+  explicit TWriteLock(const QString& fileName, int waitMs = kDefaultWaitMs);
+  ~TWriteLock();
+  TWriteLock(const TWriteLock&) = delete;
+  TWriteLock& operator=(const TWriteLock&) = delete;
+
+  static QString LockFileName(const QString& fileName);
+
+private:
+  QString m_lockName;
+  int m_fd = -1;
 };

@@ -4,6 +4,7 @@
 #include <QMenuBar>
 
 #include "framework/EcrUnitDialogs.h"
+#include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
 #include "framework/forms/EcrFormDialogs.h"
 #include "platform/Messages.h"
@@ -48,6 +49,11 @@ int main(int argc, char** argv) {
   TScopedMessages installMessages(messages);
   TEcrFormDialogs dialogs;
   TScopedEcrDialogs installDialogs(dialogs);
+  try {
+    PrepareEngineFolder();
+  } catch (const Exception& e) {
+    CurrentMessages().Error(e.Message());
+  }
   TComPorts::InstallDefaultResolver();
   RegisterMachineUnit();
 

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/Ansi.h"
 #include "platform/Waits.h"
 #include "platform/serial/DataPacket.h"
 
@@ -366,11 +367,13 @@ void TComPort::Write(const QByteArray& bytes) {
 }
 
 void TComPort::WriteText(const QString& text) {
-  for (const QChar c : text)
-    if (c.unicode() > 0xFF)
-      throw EPortWriteError(
-          QStringLiteral("Text for serial port %1 holds a character outside Latin-1").arg(m_openDevice));
-  Write(text.toLatin1());
+  QByteArray bytes;
+  try {
+    bytes = Ansi::Encode(text, QStringLiteral("serial port ") + m_openDevice);
+  } catch (const EAnsiError& e) {
+    throw EPortWriteError(e.Message());
+  }
+  Write(bytes);
 }
 
 qint64 TComPort::BytesToWrite() const {

@@ -124,7 +124,8 @@ public:
   // pause on the line. Raises EPortNotOpen on a closed port and EPortWriteError
   // when the driver refuses the bytes or the output buffer is full.
   void Write(const QByteArray& bytes);
-  // Text is sent as Latin-1; a character outside it raises EPortWriteError.
+  // Text is sent as ANSI (Windows code page 1252); a character the code page
+  // cannot hold raises EPortWriteError.
   void WriteText(const QString& text);
   void SetOutputBufferSize(int bytes) { m_outputBufferSize = bytes; }
   qint64 BytesToWrite() const;

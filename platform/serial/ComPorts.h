@@ -56,7 +56,7 @@ public:
   static QStringList FindSerialDevices();
   // Sorts device paths into the table's order and drops repeats.
   static QStringList SortDevices(const QStringList& paths);
-  // The settings file in the engine's folder.
+  // The settings file in the engine's folder; looking for it creates nothing.
   static QString SettingsFile();
 
   // Makes the table the resolver of every serial port that has none of its

@@ -7,6 +7,7 @@
 #include "ObjTestSupport.h"
 #include "framework/EcrFnct.h"
 #include "framework/EcrUnit.h"
+#include "platform/Ansi.h"
 
 namespace {
 
@@ -180,6 +181,14 @@ TEST_F(EcrCodec, TextsAreZeroFilledFieldsWithTildeAs0xFD) {
   fnct.StrFromBuf(block, 20, 5, text);
   EXPECT_EQ(text, QStringLiteral("a~b"));
   EXPECT_EQ(block[25], 0x41);
+
+  // Windows ANSI text: "€" is 0x80; a character the code page lacks is refused.
+  fnct.StrToBuf(block, 30, 4, QString::fromUtf8("\u20ac\u00e9"));
+  EXPECT_EQ(Bytes(30, 4).toHex(), QByteArray("80e90000"));
+  fnct.StrFromBuf(block, 30, 4, text);
+  EXPECT_EQ(text, QString::fromUtf8("\u20ac\u00e9"));
+  EXPECT_THROW(fnct.StrToBuf(block, 30, 4, QString::fromUtf8("\u03a9")), EAnsiError);
+  EXPECT_EQ(Bytes(30, 4).toHex(), QByteArray("80e90000"));
 }
 
 TEST_F(EcrCodec, FieldsOutsideTheBlockBufferAreRangeErrors) {

@@ -3,20 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 #include "ObjTestSupport.h"
 #include "OdbTestSupport.h"
-#include "platform/Exception.h"
 #include "framework/GlobalValues.h"
+#include "platform/Exception.h"
 #include "platform/Messages.h"
 #include "platform/Places.h"
+#include "platform/Registry.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbAliases.h"
+#include "platform/serial/ComPorts.h"
 #include "support/RootVariable.h"
 #include "support/TempDir.h"
 
@@ -199,8 +200,96 @@ TEST_F(GlobalValuesTest, TheEngineFolderIsTestedOnEveryAccess) {
   std::unique_ptr<TSettingsSection> inEngine;
   OpenSettingsSection(inEngine, "History");
   EXPECT_EQ(inEngine->ReadInteger("WaitTime", 30), 30);
-  EXPECT_TRUE(QFileInfo(root + "/BDE/ipte634.cgr").isFile());
+  EXPECT_FALSE(QFileInfo::exists(root + "/BDE/ipte634.cgr")) << "opening a section writes nothing";
   EXPECT_EQ(history->ReadInteger("WaitTime", 30), 45);
+}
+
+// Warnings logged while it lives.
+class TLogCapture {
+public:
+  TLogCapture() : m_old(qInstallMessageHandler(&TLogCapture::Handle)) { Lines().clear(); }
+  ~TLogCapture() { qInstallMessageHandler(m_old); }
+  static QStringList& Lines() {
+    static QStringList lines;
+    return lines;
+  }
+
+private:
+  static void Handle(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg) Lines().append(text);
+  }
+  QtMessageHandler m_old;
+};
+
+TEST_F(GlobalValuesTest, OpeningASectionWritesNothingAndItsFirstKeyWritesIt) {
+  EXPECT_EQ(OpenSettingsSection("History")->ReadInteger("WaitTime", 30), 30);
+  EXPECT_FALSE(QFileInfo::exists(BrandSettingsFileName()));
+  OpenSettingsSection("History")->WriteInteger("WaitTime", 45);
+  QFile file(BrandSettingsFileName());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "[History]\r\nWaitTime=45\r\n");
+}
+
+TEST_F(GlobalValuesTest, AnUnreadableSettingsFileGivesDefaultsSaysSoOnceAndOnlyAWriteRaises) {
+  ASSERT_TRUE(QDir().mkpath(BrandSettingsFileName()));  // a folder where the file should be
+  TLogCapture log;
+  EXPECT_EQ(GetBarcodingPath(), "C:\\Program Files\\KORVANE SYSTEMS\\Barcoding.exe");
+  std::unique_ptr<TSettingsSection> history;
+  ASSERT_NO_THROW(OpenSettingsSection(history, "History"));
+  EXPECT_EQ(history->ReadInteger("WaitTime", 30), 30);
+  EXPECT_TRUE(history->ReadBool("Active", true));
+  EXPECT_FALSE(history->ValueExists("WaitTime"));
+  EXPECT_EQ(log.Lines().filter(QDir::toNativeSeparators(BrandSettingsFileName())).size(), 1)
+      << log.Lines().join("\n").toStdString();
+  EXPECT_THROW(history->WriteInteger("WaitTime", 45), EIniFileError);
+  EXPECT_TRUE(QFileInfo(BrandSettingsFileName()).isDir());
+}
+
+TEST_F(GlobalValuesTest, LookingAtTheEnginesFilesNeverMakesItsFolder) {
+  const QString settings = BrandSettingsFileName();
+  EXPECT_EQ(settings, root + "/Program/ipte636.cgr");
+  TComPorts::Current();
+  TRegistry registry(TRegRoot::LocalMachine);
+  EXPECT_FALSE(registry.OpenKeyReadOnly("Software\\Borland\\Database Engine"));
+  EXPECT_FALSE(registry.KeyExists("Software"));
+  // A write to the engine's own files would make the folder: it is refused instead.
+  EXPECT_THROW(registry.OpenKey("Software\\Borland\\Database Engine", true), ERegistryException);
+  EXPECT_FALSE(QFileInfo::exists(root + "/BDE"));
+  EXPECT_EQ(BrandSettingsFileName(), settings);
+}
+
+TEST_F(GlobalValuesTest, TheFirstRunMakesTheEngineFolderUnlessSettingsLieBesideTheProgram) {
+  struct Case {
+    bool engineFolder;
+    bool settingsBeside;
+    bool answer;
+    const char* settingsFile;
+  };
+  const Case cases[] = {
+      {false, false, true, "/BDE/ipte634.cgr"},
+      {false, true, false, "/Program/ipte636.cgr"},
+      {true, false, true, "/BDE/ipte634.cgr"},
+      {true, true, true, "/BDE/ipte634.cgr"},
+  };
+  for (const Case& c : cases) {
+    TestTempDir caseRoot;
+    TRootVariable variable(caseRoot.path());
+    const QString r = QDir(caseRoot.path()).absolutePath();
+    if (c.engineFolder) QDir().mkpath(r + "/BDE");
+    if (c.settingsBeside) {
+      QDir().mkpath(r + "/Program");
+      QFile file(r + "/Program/ipte636.cgr");
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("[History]\r\nWaitTime=45\r\n");
+    }
+    const std::string name = std::to_string(c.engineFolder) + std::to_string(c.settingsBeside);
+    EXPECT_EQ(PrepareEngineFolder(), c.answer) << name;
+    EXPECT_EQ(PrepareEngineFolder(), c.answer) << name << " (again)";
+    EXPECT_EQ(QFileInfo(r + "/BDE").isDir(), c.answer) << name;
+    EXPECT_EQ(BrandSettingsFileName(), r + c.settingsFile) << name;
+    if (c.settingsBeside && !c.engineFolder)
+      EXPECT_EQ(OpenSettingsSection("History")->ReadInteger("WaitTime", 30), 45) << name;
+  }
 }
 
 TEST_F(GlobalValuesTest, TheBarcodingPathComesFromTheSettingsOrItsDefault) {

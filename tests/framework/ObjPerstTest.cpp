@@ -11,6 +11,7 @@
 #include "framework/ObjHolder.h"
 #include "framework/ObjList.h"
 #include "framework/ObjPerst.h"
+#include "platform/Ansi.h"
 #include "tests/framework/ObjTestSupport.h"
 
 namespace {
@@ -298,9 +299,26 @@ TEST_F(ObjPerst, StringsUpTo255BytesHaveAOneByteLength) {
   }
 }
 
-TEST_F(ObjPerst, TextTravelsAsSingleByteCharacters) {
-  EXPECT_EQ(BodyOf("s", {QStringLiteral("caf\u00e9")}), Hex("0604636166e9"));
-  EXPECT_EQ(std::get<QString>(ValuesFrom("s", Hex("0604636166e9"))->values[0]), QStringLiteral("caf\u00e9"));
+TEST_F(ObjPerst, TextTravelsAsWindowsAnsiCharacters) {
+  struct Case {
+    const char* utf8;
+    QByteArray stored;
+  };
+  const Case cases[] = {
+      {"caf\u00e9", Hex("0604636166e9")},
+      {"Caf\u00e9-\u20ac", Hex("0606436166e92d80")},
+      {"\u201cquoted\u201d \u2013 \u0160", Hex("060c93"
+                                               "71756f746564"
+                                               "942096208a")},
+      {"\u0081\u009d", Hex("0602819d")},  // the bytes the code page leaves undefined come back as they were
+  };
+  for (const Case& c : cases) {
+    const QString text = QString::fromUtf8(c.utf8);
+    EXPECT_EQ(BodyOf("s", {text}), c.stored) << c.utf8;
+    EXPECT_EQ(std::get<QString>(ValuesFrom("s", c.stored)->values[0]), text) << c.utf8;
+  }
+  // A character the code page cannot hold is refused, never stored as "?".
+  EXPECT_THROW(BodyOf("s", {QString::fromUtf8("Caf\u00e9 \u03a9")}), EAnsiError);
   // Register text keeps every byte as it is.
   QByteArray raw;
   for (int i = 0; i < 256; ++i) raw += static_cast<char>(i);

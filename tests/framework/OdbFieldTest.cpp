@@ -4,6 +4,7 @@
 
 #include "ObjTestSupport.h"
 #include "framework/Odb.h"
+#include "platform/Ansi.h"
 
 namespace {
 
@@ -22,6 +23,11 @@ TEST_F(OdbFieldTest, AStringKeepsSizeMinusOneCharacters) {
   EXPECT_EQ(code.Buffer(), QByteArray("\x02"
                                       "ab\0\0\0\0\0\0\0",
                                       10));
+  code.SetAsString(QString::fromUtf8("\u20ac5"));
+  EXPECT_EQ(code.Buffer().left(3), QByteArray("\x02\x80"
+                                              "5"));
+  EXPECT_EQ(code.GetAsString(), QString::fromUtf8("\u20ac5"));
+  EXPECT_THROW(code.SetAsString(QString::fromUtf8("\u03a9")), EAnsiError);
 }
 
 TEST_F(OdbFieldTest, ValuesGoInAndComeOutAtTheirOwnType) {

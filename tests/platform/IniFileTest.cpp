@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "platform/IniFile.h"
+#include "platform/SafeSave.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -264,18 +265,98 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverReplaced) {
   EXPECT_TRUE(QFileInfo(path).isDir());
 }
 
-TEST_F(IniFileTest, Latin1FilesStayLatin1AndUtf8FilesStayUtf8) {
-  const QByteArray latin1 = "[Store]\r\nName=Caf\xE9 M\xFCller\r\n";
-  Put(path, latin1);
-  EXPECT_EQ(ini.ReadString("Store", "Name", ""), QString::fromUtf8("Café Müller"));
-  ini.WriteString("Store", "City", QString::fromUtf8("Zürich"));
-  EXPECT_EQ(Bytes(path), latin1 + "City=Z\xFCrich\r\n");
+TEST_F(IniFileTest, TextIsWindowsAnsiUnlessTheFileBeginsWithTheUtf8Mark) {
+  const struct {
+    const char* name;
+    QByteArray file;
+    const char* nameValue;  // as UTF-8
+    const char* city;       // written, as UTF-8
+    QByteArray cityLine;
+  } kCases[] = {
+      {"ANSI", "[Store]\r\nName=Caf\xE9-\x80\r\n", "Caf\u00e9-\u20ac", "Z\u00fcrich \u201c1\u201d",
+       "City=Z\xFCrich \x93"
+       "1\x94\r\n"},
+      // Valid UTF-8 without the mark is ANSI too: nothing is guessed from the bytes.
+      {"UTF-8 bytes, no mark", "[Store]\r\nName=Caf\xC3\xA9\r\n", "Caf\u00c3\u00a9", "\u0160", "City=\x8A\r\n"},
+      {"undefined bytes", "[Store]\r\nName=\x81\x8D\x8F\x90\x9D\r\n", "\u0081\u008d\u008f\u0090\u009d", "\u0081",
+       "City=\x81\r\n"},
+      {"UTF-8 mark", "\xEF\xBB\xBF[Store]\r\nName=Caf\xC3\xA9\r\n", "Caf\u00e9", "\u03a9", "City=\xCE\xA9\r\n"},
+  };
+  for (const auto& c : kCases) {
+    Put(path, c.file);
+    EXPECT_EQ(ini.ReadString("Store", "Name", ""), QString::fromUtf8(c.nameValue)) << c.name;
+    ini.WriteString("Store", "City", QString::fromUtf8(c.city));
+    EXPECT_EQ(Bytes(path), c.file + c.cityLine) << c.name;
+    EXPECT_EQ(ini.ReadString("Store", "City", ""), QString::fromUtf8(c.city)) << c.name;
+  }
+}
 
-  const QByteArray utf8 = "\xEF\xBB\xBF[Store]\r\nName=Caf\xC3\xA9\r\n";
-  Put(path, utf8);
-  EXPECT_EQ(ini.ReadString("Store", "Name", ""), QString::fromUtf8("Café"));
-  ini.WriteString("Store", "City", QString::fromUtf8("Zürich"));
-  EXPECT_EQ(Bytes(path), utf8 + "City=Z\xC3\xBCrich\r\n");
+TEST_F(IniFileTest, ACharacterAnAnsiFileCannotHoldIsRefusedNeverReplaced) {
+  const QByteArray original = "[Store]\r\nName=Caf\xE9\r\n";
+  Put(path, original);
+  for (const char* text : {"\u03a9mega", "\u65e5\u672c", "\U0001F600", "\u0080"}) {
+    try {
+      ini.WriteString("Store", "Name", QString::fromUtf8(text));
+      ADD_FAILURE() << "no error for " << text;
+    } catch (const EIniFileError& e) {
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(text))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
+    }
+    EXPECT_THROW(ini.WriteString("Store", QString::fromUtf8(text), "1"), EIniFileError) << text;
+    EXPECT_EQ(Bytes(path), original) << text;
+  }
+  EXPECT_EQ(ini.ReadString("Store", "Name", ""), QString::fromUtf8("Caf\u00e9"));
+}
+
+TEST_F(IniFileTest, ARewriteChangesOnlyTheLineOfTheKeyWritten) {
+  const struct {
+    const char* name;
+    QByteArray before;
+    QByteArray after;  // once "[S] Key" is written as "new"
+  } kCases[] = {
+      {"bytes of both encodings", "[S]\r\nA=\xC3\xA9\r\nB=\xE9\r\nKey=old\r\n",
+       "[S]\r\nA=\xC3\xA9\r\nB=\xE9\r\nKey=new\r\n"},
+      {"an LF file with a CRLF line", "[S]\nA=x\r\nKey=old\n", "[S]\nA=x\r\nKey=new\n"},
+      {"CRs inside a line", "[S]\r\nA=x\ry\r\r\nKey=old\r\n", "[S]\r\nA=x\ry\r\r\nKey=new\r\n"},
+      {"no line ending at the end", "[S]\r\nKey=old\r\nA=1", "[S]\r\nKey=new\r\nA=1"},
+      {"a new key after a last line without ending", "[S]\r\nA=1", "[S]\r\nA=1\r\nKey=new\r\n"},
+      {"a new section after a last line without ending", "[T]\nA=1", "[T]\nA=1\n\n[S]\nKey=new\n"},
+      {"spacing and trailing blanks", "[S]\r\n  Key =  old  \r\n; c\xE9\r\n", "[S]\r\n  Key =  new\r\n; c\xE9\r\n"},
+  };
+  for (const auto& c : kCases) {
+    Put(path, c.before);
+    ini.WriteString("S", "Key", "new");
+    EXPECT_EQ(Bytes(path), c.after) << c.name;
+  }
+  // What another key reads never changes with the rewrite.
+  Put(path, "[S]\r\nA=\xC3\xA9\r\nB=\xE9\r\n");
+  ini.WriteString("S", "B", "plain");
+  EXPECT_EQ(ini.ReadString("S", "A", ""), QString::fromUtf8("\u00c3\u00a9"));
+}
+
+TEST_F(IniFileTest, AWriteCleansUpWhatAKilledWriterLeftAndReleasesItsLock) {
+  Put(path, "[History]\r\nInitRetry=3\r\n");
+  const QStringList leftovers = {"ipte636.cgr.~Ab12Cd", "ipte636.cgr.~zzzzzz"};
+  const QStringList kept = {"ipte636.cgr.bak", "ipte636.cgr.~short", "other.cgr.~Ab12Cd"};
+  for (const QString& name : leftovers + kept) Put(dir.file(name), "half");
+  Put(dir.file("ipte636.cgr.lock"), "");  // a lock file whose holder was killed holds nothing
+
+  ini.ReadInteger("History", "InitRetry", 0);
+  ini.WriteInteger("History", "InitRetry", 3);  // no change: nothing is written
+  EXPECT_TRUE(QFileInfo::exists(dir.file(leftovers[0])));
+
+  ini.WriteInteger("History", "InitRetry", 4);
+  QStringList expected = kept + QStringList{"ipte636.cgr"};
+  expected.sort();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+  EXPECT_EQ(ini.ReadInteger("History", "InitRetry", 0), 4);
+}
+
+TEST_F(IniFileTest, AWriteWaitsForTheLockAnotherWriterHolds) {
+  Put(path, "[History]\r\nInitRetry=3\r\n");
+  const TWriteLock held(path);
+  EXPECT_THROW({ const TWriteLock second(path, 0); }, ESafeSaveError);
+  EXPECT_EQ(ini.ReadInteger("History", "InitRetry", 0), 3) << "reads take no lock";
 }
 
 TEST_F(IniFileTest, EveryAccessSeesTheFileAsItIsNow) {

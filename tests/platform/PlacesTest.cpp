@@ -6,8 +6,8 @@
 #include <QStandardPaths>
 
 #include "platform/Places.h"
-#include "support/TempDir.h"
 #include "support/RootVariable.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -19,13 +19,14 @@ struct PlacesTest : ::testing::Test {
 
 TEST_F(PlacesTest, TheFoldersLiveUnderTheRootAndAreMadeOnFirstUse) {
   EXPECT_EQ(Places::Root(), r);
-  EXPECT_FALSE(QFileInfo::exists(r + "/BDE"));
+  EXPECT_EQ(Places::EngineFolder(), r + "/BDE");
+  EXPECT_FALSE(QFileInfo::exists(r + "/BDE")) << "only the first run makes the engine's folder";
   const struct {
     QString (*get)();
     QString expected;
   } kCases[] = {
       {&Places::ProgramFolder, r + "/Program"},
-      {&Places::EngineFolder, r + "/BDE"},
+      {&Places::MakeEngineFolder, r + "/BDE"},
       {&Places::WorkFolder, r + "/Work"},
   };
   for (const auto& c : kCases) {
@@ -62,7 +63,7 @@ TEST_F(PlacesTest, MapsWindowsPathsToTheirPlaces) {
 }
 
 TEST_F(PlacesTest, TakesTheSpellingOnDiskWhenOnlyTheCaseDiffers) {
-  ASSERT_TRUE(QDir().mkpath(Places::EngineFolder() + "/Sub Folder"));
+  ASSERT_TRUE(QDir().mkpath(Places::MakeEngineFolder() + "/Sub Folder"));
   QFile file(Places::EngineFolder() + "/Sub Folder/IDAPI32.CNF");
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.close();

@@ -96,12 +96,12 @@ TEST_F(ComPortTest, OpensByComNumberThroughAResolver) {
   TComPort::SetDefaultComResolver(nullptr);
 }
 
-TEST_F(ComPortTest, WritesBytesAndLatin1TextAndRaisesWhatCannotGo) {
+TEST_F(ComPortTest, WritesBytesAndAnsiTextAndRaisesWhatCannotGo) {
   port.Write(Hex("0430317105"));
-  port.WriteText(QString::fromUtf8("caf\xc3\xa9"));
-  ASSERT_TRUE(peer.WaitForReceived("caf\xe9"));
-  EXPECT_EQ(peer.Received(), Hex("0430317105") + "caf\xe9");
-  EXPECT_THROW(port.WriteText(QString::fromUtf8("\xe2\x82\xac")), EPortWriteError);
+  port.WriteText(QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac"));
+  ASSERT_TRUE(peer.WaitForReceived("caf\xe9 \x80"));
+  EXPECT_EQ(peer.Received(), Hex("0430317105") + "caf\xe9 \x80");
+  EXPECT_THROW(port.WriteText(QString::fromUtf8("\xce\xa9")), EPortWriteError);
   port.SetOutputBufferSize(4);
   EXPECT_THROW(port.Write("12345"), EPortWriteError);
   port.Close();

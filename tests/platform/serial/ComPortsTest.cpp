@@ -5,8 +5,8 @@
 #include "platform/Places.h"
 #include "platform/serial/ComPort.h"
 #include "platform/serial/ComPorts.h"
-#include "support/TempDir.h"
 #include "support/RootVariable.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -16,6 +16,7 @@ protected:
   void TearDown() override { TComPort::SetDefaultComResolver(nullptr); }
 
   void WriteSettings(const QByteArray& lines) {
+    Places::MakeEngineFolder();
     QFile file(TComPorts::SettingsFile());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[COM Ports]\r\n" + lines);
