@@ -1,8 +1,5 @@
 #include "platform/Registry.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include "platform/IniFile.h"
 #include "platform/Places.h"
 
@@ -46,17 +43,6 @@ QString StoredName(const QString& name) {
 // A value name as read back from the file; lines that no write of ours makes are skipped.
 QString ShownName(const QString& stored) {
   return stored == kDefaultValueName ? QString() : stored;
-}
-
-// The engine's folder chooses the brand settings file, so a registry write
-// never makes it; the first run does.
-TIniFile StoreForWriting() {
-  const QString file = TRegistry::FileName();
-  if (!QFileInfo(Places::EngineFolder()).isDir())
-    throw ERegistryException(
-        QStringLiteral("The registry store %1 cannot be written: the database engine's folder %2 does not exist")
-            .arg(Quoted(QDir::toNativeSeparators(file)), Quoted(QDir::toNativeSeparators(Places::EngineFolder()))));
-  return TIniFile(file);
 }
 
 bool IsSameOrBelow(const QString& section, const QString& key) {
@@ -107,7 +93,7 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate) {
   const QString path = Resolve(key);
   if (!PathExists(path)) {
     if (!canCreate) return false;
-    StoreForWriting().CreateSection(Section(path));
+    TIniFile(FileName()).CreateSection(Section(path));
   }
   m_open = true;
   m_readOnly = false;
@@ -133,7 +119,7 @@ bool TRegistry::KeyExists(const QString& key) const {
 
 bool TRegistry::CreateKey(const QString& key) {
   const QString path = Resolve(key);
-  if (!PathExists(path)) StoreForWriting().CreateSection(Section(path));
+  if (!PathExists(path)) TIniFile(FileName()).CreateSection(Section(path));
   return true;
 }
 
@@ -209,7 +195,7 @@ void TRegistry::WriteString(const QString& name, const QString& value) {
     throw ERegistryException(QStringLiteral("The value of %1 cannot be stored: it begins or ends with a blank or "
                                             "holds a line break")
                                  .arg(Quoted(name)));
-  StoreForWriting().WriteString(section, stored, value);
+  TIniFile(FileName()).WriteString(section, stored, value);
 }
 
 void TRegistry::WriteInteger(const QString& name, int value) {

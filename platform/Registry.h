@@ -31,9 +31,9 @@ enum class TRegRoot { LocalMachine, CurrentUser };
 //   reads as empty text. The default value of a key (empty name) is stored
 //   as "@".
 // - Nothing is held open: every call reads or rewrites the file at once.
-// - A write that would create the store raises ERegistryException while the
-//   engine's folder is missing: whether that folder exists chooses the brand
-//   settings file, so only the first run makes it. Reads find no keys then.
+// - Reads never make the engine's folder (whether it exists chooses the
+//   brand settings file); the first write of the store does, as installing
+//   the engine would.
 class TRegistry {
 public:
   explicit TRegistry(TRegRoot root = TRegRoot::CurrentUser);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "framework/ObjPerst.h"
+#include "platform/Ansi.h"
 #include "platform/db/Table.h"
 #include "tec/report/EcrTecUnit.h"
 
@@ -187,14 +188,14 @@ void tEcrPrgTec::StrFromBuf(const TEcrBlock& buf, int pos, uint8_t len, QString&
   CheckField(pos, len);
   QByteArray bytes(reinterpret_cast<const char*>(buf.data() + pos), len);
   bytes.replace(static_cast<char>(kTildeByte), '~');
-  s = QString::fromLatin1(bytes);
+  s = Ansi::Decode(bytes);
 }
 
 void tEcrPrgTec::StrToBuf(TEcrBlock& buf, int pos, uint8_t len, const QString& s) {
   CheckField(pos, len);
+  QByteArray bytes = Ansi::Encode(s);
   uint8_t* b = buf.data() + pos;
   std::memset(b, ' ', len);
-  QByteArray bytes = s.toLatin1();
   bytes.replace('~', static_cast<char>(kTildeByte));
   std::memcpy(b, bytes.constData(), static_cast<size_t>(std::min<qsizetype>(bytes.size(), len)));
 }

@@ -9,6 +9,7 @@
 #include "framework/MachineUnit.h"
 #include "framework/ObjPerst.h"
 #include "framework/PolledDataServices.h"
+#include "platform/Ansi.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "tec/report/EcrRptTecCashier.h"
@@ -120,7 +121,7 @@ bool tEcrRptTec::BoolFromBuf(const TEcrBlock& buf, int pos, uint8_t bit) {
 
 void tEcrRptTec::StrFromBuf(const TEcrBlock& buf, int pos, uint8_t len, QString& s) {
   CheckField(pos, len);
-  s = QString::fromLatin1(reinterpret_cast<const char*>(buf.data() + pos), len);
+  s = Ansi::Decode(QByteArrayView(buf.data() + pos, len));
 }
 
 const TEcrOptionsDialogClass* tEcrRptTec::GetOptFrmClass() const {
@@ -250,7 +251,7 @@ void tEcrRptTec::FillPollRow(TTable& allPolls, const TEcrBlock& block) {
     field("Z Counter").SetAsInteger(BcdNumFromBuf(block, length - 10, 2, false));
     field("Misc Info 1").SetAsInteger(BcdNumFromBuf(block, 12, 2, false));
     field("Misc Info 2").SetAsInteger(block[14]);
-    field("Misc Data 1").SetAsString(QString::fromLatin1(reinterpret_cast<const char*>(block.data() + 16), 24));
+    field("Misc Data 1").SetAsString(Ansi::Decode(QByteArrayView(block.data() + 16, 24)));
     field("Misc Data 2").SetAsString(names.left(32));
     field("Misc Data 3").SetAsString(names.mid(32, 32));
     allPolls.Post();

@@ -32,8 +32,6 @@ protected:
     messages.SetFailureHandler([](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
     RegisterTestModels();
     SetAliasFileName(dir.path() + QStringLiteral("/Aliases.ini"));
-    // An installed system: the engine's folder holds the registry store.
-    Places::MakeEngineFolder();
     TRegistry registry(TRegRoot::LocalMachine);
     if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
       registry.WriteString(QStringLiteral("DLLPath"),

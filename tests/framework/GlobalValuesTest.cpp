@@ -252,8 +252,6 @@ TEST_F(GlobalValuesTest, LookingAtTheEnginesFilesNeverMakesItsFolder) {
   TRegistry registry(TRegRoot::LocalMachine);
   EXPECT_FALSE(registry.OpenKeyReadOnly("Software\\Borland\\Database Engine"));
   EXPECT_FALSE(registry.KeyExists("Software"));
-  // A write to the engine's own files would make the folder: it is refused instead.
-  EXPECT_THROW(registry.OpenKey("Software\\Borland\\Database Engine", true), ERegistryException);
   EXPECT_FALSE(QFileInfo::exists(root + "/BDE"));
   EXPECT_EQ(BrandSettingsFileName(), settings);
 }

@@ -11,9 +11,6 @@ namespace {
 
 class RegistryTest : public ::testing::Test {
 protected:
-  // The store lives in the engine's folder, which an installed system has.
-  RegistryTest() { Places::MakeEngineFolder(); }
-
   TestTempDir dir;
   TRootVariable root{dir.path()};
   const QString engineKey = QStringLiteral("Software\\Borland\\Database Engine");

@@ -59,7 +59,6 @@ TEST_F(TblScnProgramTest, TheLibraryIsFoundByDllPathElseByTheFolderlessPathElseB
     TestTempDir caseRoot;
     TRootVariable caseVariable(caseRoot.path());
     if (!c.dllPath.isNull() && c.dllPath.isEmpty()) {
-      Places::MakeEngineFolder();
       ASSERT_TRUE(TRegistry(TRegRoot::LocalMachine).CreateKey("Software\\Borland\\Database Engine"));
     } else if (!c.dllPath.isNull()) {
       SetDllPath(QString(c.dllPath).replace("<root>", caseRoot.path()));

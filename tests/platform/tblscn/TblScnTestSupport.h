@@ -11,8 +11,8 @@
 #include "platform/Messages.h"
 #include "platform/Places.h"
 #include "platform/Registry.h"
-#include "support/RootVariable.h"
 #include "support/TempDir.h"
+#include "support/RootVariable.h"
 
 // The folder the installer names in "DLLPath", as it names it, and where that is here.
 inline const QString kEngineWindowsFolder = QStringLiteral("C:\\Program Files\\Borland\\Common Files\\BDE");
@@ -35,7 +35,6 @@ protected:
   }
 
   static void SetDllPath(const QString& folder) {
-    Places::MakeEngineFolder();
     TRegistry registry(TRegRoot::LocalMachine);
     ASSERT_TRUE(registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true));
     registry.WriteString(QStringLiteral("DLLPath"), folder);
@@ -43,7 +42,7 @@ protected:
 
   // The usual set-up of an installed system: the library in the engine's folder, named by "DLLPath".
   void InstallInEngineFolder(const char* builtFile = TW_TBLSCN_LIBRARY) {
-    Install(builtFile, Places::MakeEngineFolder());
+    Install(builtFile, Places::EngineFolder());
     SetDllPath(kEngineWindowsFolder);
   }
 

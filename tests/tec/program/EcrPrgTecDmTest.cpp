@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "TecTest.h"
+#include "platform/Ansi.h"
 #include "platform/db/TableDef.h"
 #include "tec/program/EcrPrgTecDm.h"
 
@@ -220,6 +221,13 @@ TEST(EcrPrgTecCodec, TextIsBlankPaddedWithTildeAsByte0E) {
   block[20] = 0;  // zero bytes stay in the text
   codec.StrFromBuf(block, 19, 2, s);
   EXPECT_EQ(s, QString(QChar(0)) + QChar(0));
+  // Windows ANSI text: the euro sign is 0x80; a character the code page lacks is refused.
+  codec.StrToBuf(block, 30, 3, QString::fromUtf8("\u20ac1"));
+  EXPECT_EQ(Hex(block, 30, 3), QByteArray("80 31 20"));
+  codec.StrFromBuf(block, 30, 3, s);
+  EXPECT_EQ(s, QString::fromUtf8("\u20ac1 "));
+  EXPECT_THROW(codec.StrToBuf(block, 30, 3, QString::fromUtf8("\u03a9")), EAnsiError);
+  EXPECT_EQ(Hex(block, 30, 3), QByteArray("80 31 20"));
 }
 
 TEST(EcrPrgTecCodec, BitFieldsShareTwoAsciiDigits) {

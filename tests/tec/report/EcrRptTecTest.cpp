@@ -224,7 +224,7 @@ TEST(EcrRptTecCodec, TextAndBitsAreReadAsTheyStand) {
   block[0] = 'A', block[1] = 0x0E, block[2] = ' ', block[3] = 0x80;
   QString s;
   codec.StrFromBuf(block, 0, 4, s);
-  EXPECT_EQ(s, QString::fromLatin1("A\x0E \x80", 4));
+  EXPECT_EQ(s, QString::fromUtf8("A\x0E \u20ac"));  // Windows ANSI text: 0x80 is the euro sign
   EXPECT_TRUE(codec.BoolFromBuf(block, 3, 7));
   EXPECT_TRUE(codec.BoolFromBuf(block, 3, 39));  // modulo 32
   EXPECT_FALSE(codec.BoolFromBuf(block, 3, 8));
