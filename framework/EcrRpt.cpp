@@ -247,6 +247,13 @@ void tEcrRpt::ReadRptFile(QFile& file) {
   if (failure) std::rethrow_exception(failure);
   if (AutoReport) {
     ZeroSkip = OpenSettingsSection(QStringLiteral("Reports"))->ReadBool(QStringLiteral("Zero Skip"), true);
+    // The poll may well run unattended (a script, a schedule): nobody is
+    // there to answer a print dialog.
+    m_printAtOnce = true;
+    struct TUnattended {
+      bool& flag;
+      ~TUnattended() { flag = false; }
+    } unattended{m_printAtOnce};
     Present(true, pollId);
   }
 }
@@ -270,10 +277,12 @@ void tEcrRpt::Present(bool print, int32_t pollId) {
     CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("No Data Available"));
     return;
   }
-  if (print)
-    printout->Print();
-  else
+  if (!print)
     printout->Preview();
+  else if (m_printAtOnce)
+    printout->PrintAtOnce();
+  else
+    printout->Print();
 }
 
 void WriteEcrRpt(const tEcrRpt& rpt, TObjectWriter& writer) {

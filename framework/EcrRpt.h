@@ -107,7 +107,10 @@ public:
   // passes on.
   virtual void ReadRptFile(QFile& file);
   virtual void AfterReadRptFile(QFile& file) {}
-  // Prints (Print) or previews one poll with the report's printout.
+  // Prints (Print) or previews one poll with the report's printout. Called
+  // by the automatic print after a read, it prints at once on the default
+  // printer (the poll may run unattended: nobody is there to answer a print
+  // dialog).
   virtual void Present(bool print, int32_t pollId);
 
   // The table's fields and indexes (name left empty), "Poll Id" among them:
@@ -121,6 +124,7 @@ protected:
 
 private:
   struct TPollStaging;
+
   friend void ReadEcrRpt(tEcrRpt& rpt, TObjectReader& reader);
   friend void WriteEcrRpt(const tEcrRpt& rpt, TObjectWriter& writer);
 
@@ -134,6 +138,9 @@ private:
   double m_lastRead = 0;
   // The private copies of the read now running; nullptr outside a read.
   TPollStaging* m_staging = nullptr;
+  // Set while the automatic print after a read runs: Present then prints at
+  // once on the default printer, asking nothing.
+  bool m_printAtOnce = false;
 };
 
 // The report record, registered for tEcrRpt and, by their own units, for

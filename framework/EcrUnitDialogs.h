@@ -77,8 +77,12 @@ class TEcrPrintout {
 public:
   virtual ~TEcrPrintout();
   std::unique_ptr<TTable>& TheTable() { return m_theTable; }
-  // Prints with the printout's progress window.
+  // Prints with the printout's progress window, after the print dialog.
   virtual void Print() = 0;
+  // Prints at once on the default printer with the progress window and no
+  // dialog: the automatic print after an unattended poll. Raises a clear
+  // error when there is no printer.
+  virtual void PrintAtOnce() = 0;
   // Shows the preview and returns when it is closed.
   virtual void Preview() = 0;
 

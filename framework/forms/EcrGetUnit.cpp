@@ -3,6 +3,8 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include "framework/forms/ListChoice.h"
+
 namespace {
 constexpr int kIndexRole = Qt::UserRole + 1;
 }
@@ -18,6 +20,7 @@ TfmEcrGet::TfmEcrGet(const QString& level, QWidget* parent) : QDialog(parent), m
   layout->addWidget(m_list);
   m_list->setFixedHeight(kItemHeight * 12);
   connect(m_list, &QListWidget::itemClicked, this, &TfmEcrGet::lbMfgGetClick);
+  TListChoice::Install(m_list, [this](QListWidgetItem* item) { lbMfgGetClick(item); });
 }
 
 void TfmEcrGet::AddItem(const QString& text, int index) {

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "framework/EcrUnit.h"
+#include "framework/forms/ListChoice.h"
 
 QStringList TfmEcrPrgSlct::ProgramNames(const tEcr& model, int mode) {
   return ProgramsForMode(model, mode, "TfmEcrPrgSlct");
@@ -28,12 +29,20 @@ TfmEcrPrgSlct::TfmEcrPrgSlct(const QStringList& names, const QString& caption, Q
   Build(names);
   setWindowTitle(caption);
   m_list->setSelectionMode(QAbstractItemView::MultiSelection);
+  // Enter accepts what is selected; a double click adds its entry first.
+  TListChoice::Install(
+      m_list, [this](QListWidgetItem*) { AcceptClick(); },
+      [this](QListWidgetItem* item) {
+        item->setSelected(true);
+        AcceptClick();
+      });
 }
 
 TfmEcrPrgSlct::TfmEcrPrgSlct(const QStringList& names, QWidget* parent) : QDialog(parent), m_single(true) {
   Build(names);
   m_accept->setVisible(false);
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+  TListChoice::Install(m_list, [this](QListWidgetItem* item) { lbPrgSlctClick(item); });
 }
 
 void TfmEcrPrgSlct::Build(const QStringList& names) {

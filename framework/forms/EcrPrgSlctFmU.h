@@ -10,8 +10,9 @@ class QPushButton;
 class tEcr;
 
 // TfmEcrPrgSlct ("Program Selector"): the program tables of a model that can
-// be sent, saved or edited. In single choice a click picks one table; in
-// multiple choice the user selects any number and presses Accept.
+// be sent, saved or edited. In single choice a click, a double click or Enter
+// picks one table; in multiple choice the user selects any number and
+// presses Accept or Enter (a double click selects its entry and accepts).
 class TfmEcrPrgSlct : public QDialog {
   Q_OBJECT
 

@@ -99,6 +99,14 @@ void TQrEcrRpt::BindData() {
     m_report.AddDataSet(QStringLiteral("tblAllPolls"), m_allPollsData.get());
   }
   for (TReportDataText* field : m_headingFields) field->SetDataSet(AllPollsData());
+  // The heading is the poll's: any field of the AllPolls row a descendant
+  // puts there reads that row, not the report table.
+  for (TReportBand* band = m_titleBand; band; band = band->ChildBand())
+    for (const auto& control : band->Controls()) {
+      auto* field = dynamic_cast<TReportDataText*>(control.get());
+      if (!field || (field->DataSet() && field->DataSet() != m_noAllPolls.get())) continue;
+      if (AllPollsData()->HasField(field->DataField())) field->SetDataSet(AllPollsData());
+    }
   if (TheTable() && !m_detailData) {
     m_detailData = std::make_unique<TCursorDataSet>(*TheTable());
     m_report.SetDataSet(m_detailData.get());
@@ -116,6 +124,12 @@ void TQrEcrRpt::Print() {
   BindData();
   if (!m_detailData) return;
   PrintReport(m_report, WindowParent());
+}
+
+void TQrEcrRpt::PrintAtOnce() {
+  BindData();
+  if (!m_detailData) return;
+  PrintReportAtOnce(m_report, WindowParent());
 }
 
 void TQrEcrRpt::Preview() {

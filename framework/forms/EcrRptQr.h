@@ -17,7 +17,10 @@ class tEcrRpt;
 // poll's row of AllPolls.DB; its detail rows are the report table's rows of
 // that poll (TheTable, opened and linked by the report before it prints).
 // Descendants add their column headings to ColumnHeaderBand1 and their
-// fields to DetailBand1 (and bands of their own) in their constructors.
+// fields to DetailBand1 (and bands of their own) in their constructors. A
+// data field that a descendant adds to TitleBand1 (or its child bands)
+// without a data set of its own shows that field of the poll's AllPolls row
+// when the row has it ("Misc Data 2", "Misc Info 3"...).
 class TQrEcrRpt : public TEcrPrintout {
 public:
   explicit TQrEcrRpt(tEcrRpt* owner = nullptr);
@@ -43,6 +46,7 @@ public:
   // Lays the printout out over TheTable and the AllPolls row.
   TReportDocument Prepare();
   void Print() override;
+  void PrintAtOnce() override;
   void Preview() override;
 
   // Relabels the heading for a consolidated poll ("Misc Info 3" = -1).

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "framework/forms/ListChoice.h"
+
 TfmEcrRptSlct::TfmEcrRptSlct(const QStringList& names, QWidget* parent)
     : QDialog(parent),
       m_list(new QListWidget(this)),
@@ -23,6 +25,7 @@ TfmEcrRptSlct::TfmEcrRptSlct(const QStringList& names, QWidget* parent)
   layout->addWidget(m_label);
   layout->addWidget(m_cancel);
   connect(m_list, &QListWidget::itemClicked, this, &TfmEcrRptSlct::lbRptSlctClick);
+  TListChoice::Install(m_list, [this](QListWidgetItem* item) { lbRptSlctClick(item); });
   connect(m_cancel, &QPushButton::clicked, this, &TfmEcrRptSlct::btnCancelClick);
 }
 

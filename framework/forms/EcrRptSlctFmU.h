@@ -8,8 +8,8 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
-// TfmEcrRptSlct ("Report Selection"): the reports of a model; a click picks
-// the report to poll.
+// TfmEcrRptSlct ("Report Selection"): the reports of a model; a click, a
+// double click or Enter on the highlighted entry picks the report to poll.
 class TfmEcrRptSlct : public QDialog {
   Q_OBJECT
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "framework/forms/ListChoice.h"
 #include "platform/serial/ComPort.h"
 #include "platform/serial/ComPorts.h"
 #include "platform/serial/ModemDevice.h"
@@ -46,7 +47,10 @@ TfrmDeviceSelect::TfrmDeviceSelect(const QStringList& devices, QWidget* parent)
     if (!DeviceName().isEmpty()) accept();
   });
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+  TListChoice::Install(m_list, [this](QListWidgetItem* item) {
+    m_list->setCurrentItem(item);
+    if (!DeviceName().isEmpty()) accept();
+  });
 }
 
 bool TfrmDeviceSelect::SelectDevice(const QString& name) {

@@ -13,7 +13,8 @@ class TComPorts;
 class TModemDevice;
 
 // The device selection dialog: the telephony (modem) devices and the serial
-// ports that exist, the latter as "Direct to COM" and their number.
+// ports that exist, the latter as "Direct to COM" and their number. OK, Enter
+// on the highlighted entry and a double click choose.
 class TfrmDeviceSelect : public QDialog {
   Q_OBJECT
 

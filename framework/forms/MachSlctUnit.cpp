@@ -8,6 +8,7 @@
 #include "framework/EcrUnit.h"
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
+#include "framework/forms/ListChoice.h"
 #include "framework/forms/MachineQr.h"
 #include "platform/Messages.h"
 
@@ -70,9 +71,14 @@ TfmMachSelct::TfmMachSelct(QWidget* owner, bool selectDisabled)
   resize(320, 420);
 
   connect(m_select, &QPushButton::clicked, this, &TfmMachSelct::btnSelectClick);
-  connect(m_list, &QListWidget::itemDoubleClicked, this, [this] {
-    if (m_select->isEnabled()) btnSelectClick();
-  });
+  // Enter follows the Select button; a double click chooses even while Select
+  // is disabled, so machine maintenance can still hand a machine back.
+  TListChoice::Install(
+      m_list,
+      [this](QListWidgetItem*) {
+        if (m_select->isEnabled()) btnSelectClick();
+      },
+      [this](QListWidgetItem*) { btnSelectClick(); });
   connect(m_cancel, &QPushButton::clicked, this, &TfmMachSelct::btnCancelClick);
   connect(m_add, &QPushButton::clicked, this, &TfmMachSelct::btnAddMachineClick);
   connect(m_dup, &QPushButton::clicked, this, &TfmMachSelct::btnDupClick);

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -309,9 +310,19 @@ void TfmMachineMaint::CommPortClick() {
 }
 
 bool TfmMachineMaint::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_commPort && event->type() == QEvent::MouseButtonRelease) {
+  if (watched != m_commPort) return QDialog::eventFilter(watched, event);
+  if (event->type() == QEvent::MouseButtonRelease) {
     CommPortClick();
     return true;
+  }
+  // The field takes no typing; from the keyboard, Enter or Space opens the
+  // chooser (and Enter does not also press Save).
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+      CommPortClick();
+      return true;
+    }
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -183,7 +183,8 @@ TEST_F(EcrRpt, AGoodReadIsExportedAndThenPrintedAFailedOneNeither) {
   ZeroSkip = true;
   Read(*rpt, {Header(), Records({{7, 100}, {8, 200}})});
   const QString poll = QString::number(rpt->PollId());
-  EXPECT_EQ(tTestRpt::PrintoutLog(), (QStringList{"export poll.txt poll " + poll + " at row " + poll, "print 7,8"}));
+  EXPECT_EQ(tTestRpt::PrintoutLog(),
+            (QStringList{"export poll.txt poll " + poll + " at row " + poll, "print at once 7,8"}));
   EXPECT_FALSE(ZeroSkip);
 
   tTestRpt::PrintoutLog().clear();

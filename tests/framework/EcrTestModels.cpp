@@ -212,6 +212,7 @@ namespace {
 class TTestPrintout : public TEcrPrintout {
 public:
   void Print() override { Log(QStringLiteral("print")); }
+  void PrintAtOnce() override { Log(QStringLiteral("print at once")); }
   void Preview() override { Log(QStringLiteral("preview")); }
 
 private:

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "platform/report/ReportDocument.h"
 
 class QPrinter;
@@ -16,6 +19,20 @@ void PreviewReport(TReport& report, QWidget* parent = nullptr);
 // window. Nothing happens when the report prints no page. False when nothing
 // was printed (no page, dialog cancelled, printing cancelled).
 bool PrintReport(TReport& report, QWidget* parent = nullptr);
+
+// Lays the report out and prints it at once on the default printer with the
+// progress window, never asking: for prints that run unattended (a poll of a
+// script or schedule). Nothing happens when the report prints no page.
+// EReportNoPrinter when there is no printer to print on. False when nothing
+// was printed.
+bool PrintReportAtOnce(TReport& report, QWidget* parent = nullptr);
+
+// Where unattended prints go: the system's default printer, or null when
+// there is none. Tests give a printer of their own (a PDF file); the setter
+// returns the source it replaces (an empty source is the system's).
+using TDefaultPrinterSource = std::function<std::unique_ptr<QPrinter>()>;
+TDefaultPrinterSource SetDefaultPrinterSource(TDefaultPrinterSource source);
+std::unique_ptr<QPrinter> DefaultPrinter();
 
 // Prints the pages on printer with the progress window, without a dialog.
 // False when the user cancelled in the progress window.

@@ -1,5 +1,8 @@
+#include <QDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -12,6 +15,8 @@
 #include "platform/db/Table.h"
 #include "platform/db/TableDef.h"
 #include "platform/report/MemoryDataSet.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/forms/ReportPrinting.h"
 
 namespace {
 
@@ -82,6 +87,8 @@ protected:
         .AddField("Store Number", TFieldType::Long)
         .AddField("Z Counter", TFieldType::Long)
         .AddField("Misc Info 3", TFieldType::Long)
+        .AddField("Misc Data 2", TFieldType::Alpha, 32)
+        .AddField("Misc Data 3", TFieldType::Alpha, 32)
         .AddIndex("", {"Poll Id"});
     CreateTable(db, polls);
     TTableDef rows;
@@ -93,8 +100,8 @@ protected:
         .AddIndex("", {"Poll Id", "Code"});
     CreateTable(db, rows);
     allPolls.Open();
-    allPolls.AppendRecord({1, "Front", 3, 17, 0});
-    allPolls.AppendRecord({2, "", 1, 9, -1});
+    allPolls.AppendRecord({1, "Front", 3, 17, 5, "Till Two", "Shift B"});
+    allPolls.AppendRecord({2, "", 1, 9, -1, "", ""});
     TTable fill(db, "FormsReport");
     fill.Open();
     fill.AppendRecord({1, 1, "A", 1.5});
@@ -145,7 +152,7 @@ TEST_F(PrintoutTest, HeadingShowsThePollAndRelabelsAConsolidatedOne) {
 }
 
 TEST_F(PrintoutTest, APollWithoutRowsPrintsNothing) {
-  allPolls.AppendRecord({3, "Empty", 1, 1, 0});
+  allPolls.AppendRecord({3, "Empty", 1, 1, 0, "", ""});
   EXPECT_TRUE(PrintoutOf(3)->Prepare().IsEmpty());
 }
 
@@ -182,4 +189,72 @@ TEST_F(PrintoutTest, DescendantBandsOverTheReportTable) {
   EXPECT_TRUE(texts.contains("1.50"));
   EXPECT_TRUE(texts.contains("1,000.25"));
   EXPECT_TRUE(texts.contains("$1,001.75"));
+}
+
+// The TEC printouts head their page with more of the poll's row than the
+// base shows.
+TEST_F(PrintoutTest, TitleBandBindsAnyFieldOfThePollRow) {
+  std::unique_ptr<TQrEcrRpt> qr = PrintoutOf(1);
+  qr->TitleBand1()->AddDataText("tMiscData2", 16, 90, "Misc Data 2");
+  qr->TitleBand1()->AddDataText("tMiscData3", 128, 90, "Misc Data 3");
+  qr->TitleBand1()->AddDataText("tMiscInfo3", 280, 90, "Misc Info 3");
+  TReportBand* child = qr->Report().AddChildBand(qr->TitleBand1(), "TitleChild", 16);
+  child->AddDataText("cMiscData2", 16, 2, "Misc Data 2");
+  // A detail field of the same kind still reads the report table.
+  qr->DetailBand1()->AddDataText("dGroup", 16, 2, "Group");
+  const TReportDocument doc = qr->Prepare();
+  const QStringList texts = doc.Texts();
+  EXPECT_EQ(texts.count("Till Two"), 2) << doc.Dump().toStdString();
+  EXPECT_TRUE(texts.contains("Shift B"));
+  EXPECT_TRUE(doc.Dump().contains("text left=280 top=90 \"5\"")) << doc.Dump().toStdString();
+  EXPECT_EQ(texts.count("A"), 2);
+  EXPECT_EQ(texts.count("B"), 1);
+}
+
+namespace {
+
+// Closes every modal window that opens while it lives and keeps their titles:
+// a print dialog in front of an unattended print is a failure, not a hang.
+class TModalCatcher {
+public:
+  TModalCatcher() {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        seen << modal->windowTitle();
+        modal->reject();
+      }
+    });
+    m_timer.start(5);
+  }
+  QStringList seen;
+
+private:
+  QTimer m_timer;
+};
+
+}  // namespace
+
+TEST_F(PrintoutTest, AnAutomaticPrintGoesToTheDefaultPrinterWithoutADialog) {
+  const QString pdf = dir.path() + "/printed.pdf";
+  const TDefaultPrinterSource old = SetDefaultPrinterSource([pdf] {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    return printer;
+  });
+  TModalCatcher dialogs;
+  PrintoutOf(1)->PrintAtOnce();
+  EXPECT_EQ(dialogs.seen, QStringList{});
+  EXPECT_GT(QFileInfo(pdf).size(), 0);
+
+  // Without a printer the print fails with a clear error and asks nothing.
+  SetDefaultPrinterSource([] { return std::unique_ptr<QPrinter>(); });
+  try {
+    PrintoutOf(1)->PrintAtOnce();
+    ADD_FAILURE() << "printed without a printer";
+  } catch (const EReportNoPrinter& e) {
+    EXPECT_EQ(e.Message(), "No default printer is set up, so \"Forms Report\" could not be printed");
+  }
+  EXPECT_EQ(dialogs.seen, QStringList{});
+  SetDefaultPrinterSource(old);
 }
