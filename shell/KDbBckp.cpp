@@ -1,0 +1,512 @@
+#include "shell/KDbBckp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStringDecoder>
+
+#include "framework/EcrFnct.h"
+#include "framework/GlobalValues.h"
+#include "platform/Messages.h"
+#include "platform/SafeSave.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/Table.h"
+
+namespace {
+
+// The date and time layouts of the text files: the short date and long time
+// of the desks the files have always been written on.
+const QString kDateFormat = QStringLiteral("M/d/yyyy");
+const QString kTimeFormat = QStringLiteral("H:mm:ss");
+
+QByteArray ReadWholeFile(const QString& fileName, bool& found) {
+  QFile file(fileName);
+  found = file.exists();
+  if (!found) return {};
+  if (!file.open(QIODevice::ReadOnly))
+    throw EKDbBckpReadError(QStringLiteral("The file \"%1\" cannot be read.").arg(fileName));
+  return file.readAll();
+}
+
+QDate ParseDateText(const QString& text) {
+  for (const QString& format : {kDateFormat, QStringLiteral("yyyy-MM-dd"), QStringLiteral("M/d/yy")}) {
+    QDate date = QDate::fromString(text, format);
+    if (date.isValid()) {
+      // Two-digit years of old files belong to 1930-2029.
+      if (format.endsWith(QLatin1StringView("/yy")) && date.year() < 1930) date = date.addYears(100);
+      return date;
+    }
+  }
+  throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
+}
+
+QTime ParseTimeText(const QString& text) {
+  for (const char* format : {"H:mm:ss", "h:mm:ss AP", "h:mm:ss ap", "H:mm", "h:mm AP", "HH:mm:ss.zzz"}) {
+    const QTime time = QTime::fromString(text, QLatin1StringView(format));
+    if (time.isValid()) return time;
+  }
+  throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(text));
+}
+
+double ParseFloatText(const QString& text) {
+  bool ok = false;
+  double value = QLocale().toDouble(text, &ok);
+  if (!ok) value = QLocale::c().toDouble(text, &ok);
+  if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+  return value;
+}
+
+}  // namespace
+
+// The blob bytes of an import and where the next blob starts.
+struct TKDBBackup::TCompanion {
+  QByteArray bytes;
+  qsizetype pos = 0;
+
+  QByteArray Take(qsizetype count) {
+    if (count < 0 || count > bytes.size() - pos)
+      throw EKDbBckpReadError(QStringLiteral("Stream read error"));
+    QByteArray part = bytes.mid(pos, count);
+    pos += count;
+    return part;
+  }
+};
+
+TKDBBackup::TKDBBackup() = default;
+
+TKDBBackup::~TKDBBackup() {
+  try {
+    if (m_table) m_table->Close();
+  } catch (const std::exception&) {
+    // The table goes in any case.
+  }
+}
+
+const QString& TKDBBackup::FileNotFoundText() {
+  static const QString text = QStringLiteral("File not found");
+  return text;
+}
+
+const QString& TKDBBackup::DuplicateKeyText() {
+  static const QString text = QStringLiteral(
+      "Duplicate Key Violation\n\rThis file contains PLUs that already\n\rexist in the PLU program.");
+  return text;
+}
+
+const QString& TKDBBackup::ImportErrorText() {
+  static const QString text = QStringLiteral("There was an error importing the file.");
+  return text;
+}
+
+void TKDBBackup::SetDatabaseName(const QString& value) {
+  m_databaseName = value;
+  if (m_table) m_table->Close();
+  m_table.reset();
+  m_workDir = EcrDatabase(value).Folder() + QStringLiteral("/TextBkup");
+}
+
+QString TKDBBackup::TextFileName(const QString& fileBase) const {
+  return m_workDir + u'/' + fileBase + QStringLiteral(".txt");
+}
+
+QString TKDBBackup::MemFileName(const QString& fileBase) const {
+  return m_workDir + u'/' + fileBase + QStringLiteral(".mem");
+}
+
+TTable& TKDBBackup::OpenOn(const QString& tableName) {
+  if (m_table) m_table->Close();
+  m_table = std::make_unique<TTable>(EcrDatabase(m_databaseName), tableName);
+  m_table->Open();
+  return *m_table;
+}
+
+// --- the line format ---
+
+QString TKDBBackup::QuoteValue(const QString& value) {
+  const bool needsQuotes = value.contains(u',') || value.contains(u'"') || value.contains(u'\n') ||
+                           value.contains(u'\r');
+  if (!needsQuotes) return value;
+  QString quoted = value;
+  quoted.replace(u'"', QStringLiteral("\"\""));
+  return u'"' + quoted + u'"';
+}
+
+QList<QList<TKDBBackup::TItem>> TKDBBackup::ParseText(const QString& text) {
+  QList<QList<TItem>> lines;
+  QList<TItem> line;
+  TItem item;
+  bool lineHasContent = false;
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  auto endLine = [&] {
+    line.append(item);
+    lines.append(line);
+    line.clear();
+    item = TItem{};
+    lineHasContent = false;
+  };
+  while (i < n) {
+    const QChar c = text.at(i);
+    if (c == u'"' && item.text.isEmpty() && !item.quoted) {
+      // A quoted value: read to its closing quote; what follows up to the
+      // next comma (nothing, in a file we wrote) is kept with it.
+      item.quoted = true;
+      lineHasContent = true;
+      ++i;
+      while (i < n) {
+        if (text.at(i) == u'"') {
+          if (i + 1 < n && text.at(i + 1) == u'"') {
+            item.text += u'"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        item.text += text.at(i++);
+      }
+      continue;
+    }
+    if (c == u',') {
+      line.append(item);
+      item = TItem{};
+      lineHasContent = true;
+      ++i;
+      continue;
+    }
+    if (c == u'\r' || c == u'\n') {
+      endLine();
+      if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') ++i;
+      ++i;
+      continue;
+    }
+    item.text += c;
+    lineHasContent = true;
+    ++i;
+  }
+  if (lineHasContent || !item.text.isEmpty()) endLine();
+  return lines;
+}
+
+QString TKDBBackup::DecodeText(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(bytes);
+  if (!utf8.hasError()) return text;
+  return QString::fromLatin1(bytes);
+}
+
+bool TKDBBackup::IsBlobField(const TField& field) {
+  const TFieldType type = field.DataType();
+  return type == TFieldType::Binary || type == TFieldType::Memo || type == TFieldType::Bytes;
+}
+
+QString TKDBBackup::FieldText(const TField& field) {
+  if (field.IsNull()) return {};
+  switch (field.DataType()) {
+    case TFieldType::Number:
+    case TFieldType::Money: {
+      QString text = QString::number(field.AsFloat(), 'g', 15);
+      const QString point = QLocale().decimalPoint();
+      if (point != QStringLiteral(".")) text.replace(u'.', point);
+      return text;
+    }
+    case TFieldType::Short:
+    case TFieldType::Long:
+    case TFieldType::AutoInc:
+      return QString::number(field.AsLargeInt());
+    case TFieldType::Logical:
+      return field.AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+    case TFieldType::Date:
+      return field.AsDate().toString(kDateFormat);
+    case TFieldType::Time:
+      return field.AsTime().toString(kTimeFormat);
+    case TFieldType::Timestamp: {
+      const QDateTime stamp = field.AsDateTime();
+      QString text = stamp.date().toString(kDateFormat);
+      if (stamp.time() != QTime(0, 0)) text += u' ' + stamp.time().toString(kTimeFormat);
+      return text;
+    }
+    default:
+      return field.AsString();
+  }
+}
+
+void TKDBBackup::SetFieldText(TField& field, const QString& text) {
+  const TFieldType type = field.DataType();
+  if (text.isEmpty()) {
+    if (type == TFieldType::Alpha)
+      field.SetAsString(text);
+    else
+      field.Clear();
+    return;
+  }
+  switch (type) {
+    case TFieldType::Number:
+    case TFieldType::Money:
+      field.SetAsFloat(ParseFloatText(text));
+      return;
+    case TFieldType::Short:
+    case TFieldType::Long:
+    case TFieldType::AutoInc: {
+      bool ok = false;
+      const qlonglong value = text.trimmed().toLongLong(&ok);
+      if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+      field.SetAsInteger(value);
+      return;
+    }
+    case TFieldType::Logical: {
+      // Any start of the two words, in any case.
+      const QString word = text.trimmed();
+      if (!word.isEmpty() && QStringLiteral("true").startsWith(word, Qt::CaseInsensitive))
+        field.SetAsBoolean(true);
+      else if (!word.isEmpty() && QStringLiteral("false").startsWith(word, Qt::CaseInsensitive))
+        field.SetAsBoolean(false);
+      else
+        throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+      return;
+    }
+    case TFieldType::Date:
+      field.SetAsDate(ParseDateText(text.trimmed()));
+      return;
+    case TFieldType::Time:
+      field.SetAsTime(ParseTimeText(text.trimmed()));
+      return;
+    case TFieldType::Timestamp: {
+      const QString trimmed = text.trimmed();
+      const qsizetype blank = trimmed.indexOf(u' ');
+      const QDate date = ParseDateText(blank < 0 ? trimmed : trimmed.left(blank));
+      const QTime time = blank < 0 ? QTime(0, 0) : ParseTimeText(trimmed.mid(blank + 1).trimmed());
+      field.SetAsDateTime(QDateTime(date, time));
+      return;
+    }
+    default:
+      field.SetAsString(text);
+  }
+}
+
+// --- export ---
+
+QString TKDBBackup::ExportLine(TTable& table, bool layout1595, QByteArray& blobs) {
+  QString line;
+  const int count = table.FieldCount();
+  for (int i = 0; i < count; ++i) {
+    // The 1595 loader has no column for the table's third field.
+    if (layout1595 && i == 2) continue;
+    TField& field = table.Fields(i);
+    if (IsBlobField(field)) {
+      const QByteArray bytes = field.DataType() == TFieldType::Memo ? field.AsString().toUtf8() : field.AsBytes();
+      blobs += bytes;
+      line += QString::number(bytes.size());
+    } else {
+      line += QuoteValue(FieldText(field));
+    }
+    line += (layout1595 && i == 30) ? QStringLiteral(",0,0,") : QStringLiteral(",");
+  }
+  if (layout1595) return line + QStringLiteral(",,,,False,");
+  line.chop(1);
+  return line;
+}
+
+void TKDBBackup::ExportTable(const QString& tableName, const QString& fileBase) {
+  QDir().mkpath(m_workDir);
+  bool layout1595 = false;
+  if (fileBase.contains(QLatin1StringView("1650")) && fileBase.contains(QLatin1StringView("PLU")) &&
+      !fileBase.contains(QLatin1StringView("Link")) && !fileBase.contains(QLatin1StringView("Grp")) &&
+      !fileBase.contains(QLatin1StringView("Sale")))
+    layout1595 = OpenSettingsSection(QStringLiteral("TecExport"))->ReadBool(QStringLiteral("PLU Export"), false);
+
+  TTable& table = OpenOn(tableName);
+  QByteArray text;
+  QByteArray blobs;
+  if (!m_emptyTables) {
+    // The earlier export's lines stay first, and so do their blob bytes: the
+    // counts in those lines still point into the companion.
+    QFile earlier(TextFileName(fileBase));
+    if (earlier.open(QIODevice::ReadOnly)) {
+      text = earlier.readAll();
+      if (!text.isEmpty() && !text.endsWith('\n')) text += "\r\n";
+      QFile earlierMem(MemFileName(fileBase));
+      if (earlierMem.open(QIODevice::ReadOnly)) blobs = earlierMem.readAll();
+    }
+  }
+  TField* modified = m_exportChanges ? table.FindField(QStringLiteral("DtModified")) : nullptr;
+  for (table.First(); !table.Eof(); table.Next()) {
+    if (modified && m_dateLastSent >= 0 && !(EcrClock::FromQt(modified->AsDateTime()) > m_dateLastSent)) continue;
+    text += ExportLine(table, layout1595, blobs).toUtf8();
+    text += "\r\n";
+  }
+  table.Close();
+  SafeSave(TextFileName(fileBase), text);
+  if (!blobs.isEmpty()) SafeSave(MemFileName(fileBase), blobs);
+}
+
+// --- import ---
+
+void TKDBBackup::ApplyItems(TTable& table, const QList<TItem>& items, const QList<int>& targets,
+                            TCompanion& companion) {
+  for (qsizetype n = 0; n < items.size() && n < targets.size(); ++n) {
+    if (targets.at(n) < 0) continue;
+    TField& field = table.Fields(targets.at(n));
+    const QString& text = items.at(n).text;
+    if (!IsBlobField(field)) {
+      SetFieldText(field, text);
+      continue;
+    }
+    bool ok = false;
+    const qlonglong count = text.trimmed().isEmpty() ? 0 : text.trimmed().toLongLong(&ok);
+    if (!text.trimmed().isEmpty() && (!ok || count < 0))
+      throw EConvertError(QStringLiteral("'%1' is not a valid byte count").arg(text));
+    if (count == 0) continue;
+    const QByteArray bytes = companion.Take(count);
+    if (field.DataType() == TFieldType::Memo)
+      field.SetAsString(DecodeText(bytes));
+    else
+      field.SetAsBytes(bytes);
+  }
+}
+
+namespace {
+
+bool IsBlankLine(const QList<TKDBBackup::TItem>& items) {
+  return items.size() == 1 && !items.first().quoted && items.first().text.trimmed().isEmpty();
+}
+
+}  // namespace
+
+void TKDBBackup::ImportTable(const QString& tableName, const QString& fileBase) {
+  bool found = false;
+  QByteArray textBytes;
+  try {
+    textBytes = ReadWholeFile(TextFileName(fileBase), found);
+  } catch (const std::exception&) {
+    CurrentMessages().Show(TMsgKind::Plain, ImportErrorText());
+    return;
+  }
+  if (!found) {
+    CurrentMessages().Show(TMsgKind::Plain, FileNotFoundText());
+    return;
+  }
+  bool duplicates = false;
+  try {
+    bool memFound = false;
+    TCompanion companion;
+    companion.bytes = ReadWholeFile(MemFileName(fileBase), memFound);
+    const QList<QList<TItem>> lines = ParseText(DecodeText(textBytes));
+
+    TDatabase& db = EcrDatabase(m_databaseName);
+    if (m_table) m_table->Close();
+    m_table.reset();
+    // The whole file or nothing: the old rows stay until the last line is in.
+    TTransaction transaction(db);
+    if (m_emptyTables) db.EmptyTable(tableName);
+    TTable& table = OpenOn(tableName);
+    table.SetIndexName(QString());
+    QList<int> targets;
+    for (int i = 0; i < table.FieldCount(); ++i) targets << i;
+    const TIndexDef* primary = table.Definition().PrimaryIndex();
+    const qsizetype keyCount = primary ? std::min<qsizetype>(primary->fields.size(), 10) : 0;
+    int lineNo = 0;
+    for (const QList<TItem>& items : lines) {
+      ++lineNo;
+      if (IsBlankLine(items)) continue;
+      const qsizetype lineStart = companion.pos;
+      table.Append();
+      ApplyItems(table, items, targets, companion);
+      QVariantList key;
+      for (qsizetype k = 0; k < keyCount; ++k) key << table.FieldByName(primary->fields.at(k)).Value();
+      try {
+        table.Post();
+      } catch (const EDbKeyViolation&) {
+        table.Cancel();
+        if (!m_update) {
+          duplicates = true;
+        } else {
+          // The stored row takes the line again, with the same blob bytes.
+          if (key.isEmpty() || !table.FindKey(key)) throw;
+          table.Edit();
+          companion.pos = lineStart;
+          ApplyItems(table, items, targets, companion);
+          table.Post();
+        }
+      }
+      if (AfterLine) AfterLine(lineNo);
+    }
+    transaction.Commit();
+    table.Close();
+  } catch (const std::exception&) {
+    if (m_table) m_table->Close();
+    CurrentMessages().Show(TMsgKind::Plain, ImportErrorText());
+    return;
+  }
+  if (duplicates) CurrentMessages().Show(TMsgKind::Plain, DuplicateKeyText());
+}
+
+void TKDBBackup::ImportFieldsFile(const QString& tableName, const QString& fileName) {
+  bool found = false;
+  const QByteArray textBytes = ReadWholeFile(fileName, found);
+  if (!found) throw EKDbBckpReadError(FileNotFoundText());
+  QList<QList<TItem>> lines = ParseText(DecodeText(textBytes));
+  // The companion of an exported pair is "<base>.mem" beside the text file;
+  // a name with ".mem" added to the whole file name is taken too.
+  const QFileInfo info(fileName);
+  TCompanion companion;
+  bool memFound = false;
+  companion.bytes = ReadWholeFile(info.path() + u'/' + info.completeBaseName() + QStringLiteral(".mem"), memFound);
+  if (!memFound) companion.bytes = ReadWholeFile(fileName + QStringLiteral(".mem"), memFound);
+
+  bool duplicates = false;
+  {
+    TDatabase& db = EcrDatabase(m_databaseName);
+    if (m_table) m_table->Close();
+    m_table.reset();
+    TTransaction transaction(db);
+    if (m_emptyTables) db.EmptyTable(tableName);
+    TTable& table = OpenOn(tableName);
+    struct TCloseTable {
+      TTable& table;
+      ~TCloseTable() { table.Close(); }
+    } closeTable{table};
+    // The header's items name the fields of their columns: the text between
+    // the first two double quotes; a column that names no field of the table
+    // is skipped.
+    QList<int> targets;
+    if (!lines.isEmpty()) {
+      for (const TItem& item : lines.takeFirst()) {
+        QString name;
+        if (item.quoted) {
+          name = item.text;
+        } else {
+          const qsizetype first = item.text.indexOf(u'"');
+          const qsizetype second = first < 0 ? -1 : item.text.indexOf(u'"', first + 1);
+          if (second > first) name = item.text.mid(first + 1, second - first - 1);
+        }
+        TField* field = name.isEmpty() ? nullptr : table.FindField(name);
+        targets << (field ? field->Index() : -1);
+      }
+    }
+    int lineNo = 0;
+    for (const QList<TItem>& items : lines) {
+      ++lineNo;
+      if (IsBlankLine(items)) continue;
+      table.Append();
+      bool used = false;
+      for (qsizetype n = 0; n < items.size() && n < targets.size(); ++n) used = used || targets.at(n) >= 0;
+      ApplyItems(table, items, targets, companion);
+      if (!used) {
+        table.Cancel();
+        continue;
+      }
+      try {
+        table.Post();
+      } catch (const EDbKeyViolation&) {
+        table.Cancel();
+        duplicates = true;
+      }
+      if (AfterLine) AfterLine(lineNo);
+    }
+    transaction.Commit();
+  }
+  if (duplicates) CurrentMessages().Show(TMsgKind::Plain, DuplicateKeyText());
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "platform/Exception.h"
+
+class TDatabase;
+class TField;
+class TTable;
+
+// A companion file that holds fewer bytes than a line's blob count asks for.
+TW_EXCEPTION_CLASS(EKDbBckpReadError, Exception)
+
+// TKDBBackup: copies one table into a comma-separated text file and reads such
+// a file back. One line per row, the field values in field order; blob fields
+// (binary, memo, bytes) write their byte count in the line and their bytes to
+// a companion file of the same folder and base with ".mem", one blob after the
+// other.
+//
+// A value holding a comma, a double quote or a line break is written in double
+// quotes with its quotes doubled; everything else is written as it stands, so
+// files of earlier editions and files without quotes read as they always have.
+//
+// An import is one unit: the table shows the old rows or all the new ones,
+// never a part. Messages about the import are shown after the rows are stored
+// (or given up), never while the table is being written.
+class TKDBBackup {
+public:
+  TKDBBackup();
+  ~TKDBBackup();
+  TKDBBackup(const TKDBBackup&) = delete;
+  TKDBBackup& operator=(const TKDBBackup&) = delete;
+
+  // The texts the user is shown.
+  static const QString& FileNotFoundText();
+  static const QString& DuplicateKeyText();
+  static const QString& ImportErrorText();
+
+  const QString& DatabaseName() const { return m_databaseName; }
+  // Also sets WorkDir to the database's folder followed by "/TextBkup".
+  void SetDatabaseName(const QString& value);
+  const QString& WorkDir() const { return m_workDir; }
+  void SetWorkDir(const QString& value) { m_workDir = value; }
+  bool EmptyTables() const { return m_emptyTables; }
+  void SetEmptyTables(bool value) { m_emptyTables = value; }
+  bool ExportChanges() const { return m_exportChanges; }
+  void SetExportChanges(bool value) { m_exportChanges = value; }
+  double DateLastSent() const { return m_dateLastSent; }
+  void SetDateLastSent(double value) { m_dateLastSent = value; }
+  bool Update() const { return m_update; }
+  void SetUpdate(bool value) { m_update = value; }
+
+  // "<WorkDir>/<FileBase>.txt" and the companion "<WorkDir>/<FileBase>.mem".
+  QString TextFileName(const QString& fileBase) const;
+  QString MemFileName(const QString& fileBase) const;
+
+  // Writes the table into "<WorkDir>/<FileBase>.txt" (and ".mem"). With
+  // EmptyTables false the rows are added after those of an existing text
+  // file, and their blob bytes after those of its companion.
+  void ExportTable(const QString& tableName, const QString& fileBase);
+  // Reads "<WorkDir>/<FileBase>.txt" (and ".mem") into the table. The user
+  // is told of a missing file, of keys that exist already (once) and of any
+  // other failure, which leaves the table as it was.
+  void ImportTable(const QString& tableName, const QString& fileBase);
+  // Reads FileName, whose first line names the fields ("Code","Name",...);
+  // blob bytes come from the file of the same folder and base name with
+  // ".mem". Failures other than a refused row are given up as a whole and
+  // passed on.
+  void ImportFieldsFile(const QString& tableName, const QString& fileName);
+
+  // Called after each line was put into the table, inside the import's unit
+  // of work: it must not show anything or let window messages run.
+  std::function<void(int line)> AfterLine;
+
+  // --- The line format, shared with the editors' CSV import. ---
+
+  // The value as it goes into a line: quoted when it holds a comma, a double
+  // quote or a line break.
+  static QString QuoteValue(const QString& value);
+  struct TItem {
+    QString text;
+    bool quoted = false;
+  };
+  // The lines of a text: split at commas, a value that starts with a double
+  // quote read to its closing quote (a doubled quote inside stands for one,
+  // commas and line breaks inside belong to it). Lines end at CR LF, LF or
+  // CR; a last empty line is dropped.
+  static QList<QList<TItem>> ParseText(const QString& text);
+  // The text of a file: UTF-8, or Latin-1 when it is not valid UTF-8 (files
+  // of earlier editions).
+  static QString DecodeText(const QByteArray& bytes);
+
+  // The text of a field's value as a line holds it, and the reverse (an empty
+  // text sets null). EConvertError, or the engine's error, when it does not fit.
+  static QString FieldText(const TField& field);
+  static void SetFieldText(TField& field, const QString& text);
+  static bool IsBlobField(const TField& field);
+
+private:
+  struct TCompanion;
+  // Applies one line's items to the current row of the table.
+  void ApplyItems(TTable& table, const QList<TItem>& items, const QList<int>& targets, TCompanion& companion);
+  QString ExportLine(TTable& table, bool layout1595, QByteArray& blobs);
+  TTable& OpenOn(const QString& tableName);
+
+  QString m_databaseName;
+  QString m_workDir;
+  bool m_emptyTables = true;
+  bool m_exportChanges = false;
+  double m_dateLastSent = 0;
+  bool m_update = false;
+  std::unique_ptr<TTable> m_table;
+};

@@ -1,0 +1,330 @@
+#include "shell/KDbBckp.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "framework/EcrFnct.h"
+#include "framework/GlobalValues.h"
+#include "platform/Messages.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbAliases.h"
+#include "platform/db/DbValue.h"
+#include "platform/db/Table.h"
+#include "support/RootVariable.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// Messages that also note whether the import's database was writing when
+// they were shown.
+class TWatchingMessages : public ScriptedMessages {
+public:
+  TDatabase* db = nullptr;
+  bool shownInTransaction = false;
+  void Show(TMsgKind kind, const QString& text, const QString& caption) override {
+    if (db && db->InTransaction()) shownInTransaction = true;
+    ScriptedMessages::Show(kind, text, caption);
+  }
+};
+
+QByteArray ReadFile(const QString& name) {
+  QFile file(name);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& name, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(name).path());
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+class KDbBckpTest : public ::testing::Test {
+protected:
+  KDbBckpTest() {
+    messages.SetFailureHandler([](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+    SetAliasFileName(dir.path() + QStringLiteral("/Aliases.ini"));
+    TTableDef def;
+    def.name = QStringLiteral("Items");
+    def.AddField("Code", TFieldType::Long, 0, true)
+        .AddField("Name", TFieldType::Alpha, 20)
+        .AddField("Price", TFieldType::Number)
+        .AddField("Blob", TFieldType::Binary)
+        .AddIndex({}, {"Code"})
+        .AddIndex("ByName", {"Name"}, true);
+    CreateTable(Db(), def);
+    backup.SetDatabaseName(DbFolder());
+    backup.SetWorkDir(dir.path() + QStringLiteral("/Exports"));
+    messages.db = &Db();
+  }
+  ~KDbBckpTest() override {
+    CloseEcrDatabases();
+    FinalizeGlobalValues();
+    SetAliasFileName(QString());
+  }
+
+  QString DbFolder() const { return dir.path() + QStringLiteral("/db"); }
+  TDatabase& Db() { return EcrDatabase(DbFolder()); }
+  void Fill(const QList<QVariantList>& rows) {
+    TTable table(Db(), QStringLiteral("Items"));
+    table.Open();
+    for (const QVariantList& row : rows) table.AppendRecord(row);
+  }
+  // Each row's values as text, in key order.
+  QStringList Rows() {
+    TTable table(Db(), QStringLiteral("Items"));
+    table.Open();
+    QStringList rows;
+    for (table.First(); !table.Eof(); table.Next()) {
+      QStringList values;
+      for (int i = 0; i < table.FieldCount(); ++i)
+        values << (table.Fields(i).DataType() == TFieldType::Binary ? QString::fromLatin1(table.Fields(i).AsBytes())
+                                                                     : table.Fields(i).AsString());
+      rows << values.join(u'|');
+    }
+    return rows;
+  }
+  QString Txt() { return QString::fromUtf8(ReadFile(backup.TextFileName("Items"))); }
+
+  TestTempDir dir;
+  TRootVariable root{dir.path()};
+  TWatchingMessages messages;
+  TKDBBackup backup;
+};
+
+}  // namespace
+
+TEST_F(KDbBckpTest, ExportsOneLinePerRowInKeyOrder) {
+  Fill({{2, "Tea", 0.9}, {1, "Coffee", 1.25}});
+  backup.ExportTable("Items", "Items");
+  EXPECT_EQ(Txt(), "1,Coffee,1.25,0\r\n2,Tea,0.9,0\r\n");
+  EXPECT_FALSE(QFile::exists(backup.MemFileName("Items"))) << "no blob bytes, no companion";
+}
+
+TEST_F(KDbBckpTest, ValueTextsRoundTrip) {
+  TTableDef def;
+  def.name = QStringLiteral("Kinds");
+  def.AddField("Id", TFieldType::Long)
+      .AddField("Text", TFieldType::Alpha, 40)
+      .AddField("Flag", TFieldType::Logical)
+      .AddField("Day", TFieldType::Date)
+      .AddField("At", TFieldType::Time)
+      .AddField("Stamp", TFieldType::Timestamp)
+      .AddField("Amount", TFieldType::Money)
+      .AddIndex({}, {"Id"});
+  CreateTable(Db(), def);
+  struct TCase {
+    QVariantList row;
+    QString line;
+  };
+  const TCase cases[] = {
+      {{1, "Plain", true, QDate(1999, 1, 1), QTime(1, 0), QDateTime(QDate(2024, 3, 5), QTime(0, 0)), 2.5},
+       "1,Plain,True,1/1/1999,1:00:00,3/5/2024,2.5"},
+      {{2, "Salt, coarse", false, QDate(2024, 12, 31), QTime(23, 59, 58), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)),
+        -0.1},
+       "2,\"Salt, coarse\",False,12/31/2024,23:59:58,3/5/2024 14:07:09,-0.1"},
+      {{3, "5\" pipe", QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}, "3,\"5\"\" pipe\",,,,,"},
+  };
+  {
+    TTable table(Db(), "Kinds");
+    table.Open();
+    for (const TCase& c : cases) table.AppendRecord(c.row);
+  }
+  backup.ExportTable("Kinds", "Kinds");
+  const QStringList lines = QString::fromUtf8(ReadFile(backup.TextFileName("Kinds"))).split("\r\n");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(lines.at(i), cases[i].line);
+
+  Db().EmptyTable("Kinds");
+  backup.ImportTable("Kinds", "Kinds");
+  TTable table(Db(), "Kinds");
+  table.Open();
+  int i = 0;
+  for (table.First(); !table.Eof(); table.Next(), ++i) {
+    for (int f = 0; f < table.FieldCount(); ++f)
+      EXPECT_EQ(table.Fields(f).Value(), DbValue::AsVariant(def.fields[f].type,
+                                                              DbValue::ToStorage(def.fields[f].type, cases[i].row.value(f),
+                                                                                 {}, {}),
+                                                              {}, {}))
+          << "row " << i << " field " << f;
+  }
+  EXPECT_EQ(i, 3);
+}
+
+TEST_F(KDbBckpTest, LinesWithoutQuotesReadAsBefore) {
+  struct TCase {
+    QString text;
+    QList<QStringList> lines;
+  };
+  const TCase cases[] = {
+      {"1,Coffee,1.25\r\n2,Tea,0.9\r\n", {{"1", "Coffee", "1.25"}, {"2", "Tea", "0.9"}}},
+      {"1,,x\n", {{"1", "", "x"}}},
+      {"7,5\" pipe,1", {{"7", "5\" pipe", "1"}}},
+      {"\"a,b\",\"say \"\"hi\"\"\",\"two\r\nlines\"\r\n", {{"a,b", "say \"hi\"", "two\r\nlines"}}},
+  };
+  for (const TCase& c : cases) {
+    const auto parsed = TKDBBackup::ParseText(c.text);
+    QList<QStringList> texts;
+    for (const auto& line : parsed) {
+      QStringList items;
+      for (const auto& item : line) items << item.text;
+      texts << items;
+    }
+    EXPECT_EQ(texts, c.lines) << c.text.toStdString();
+  }
+}
+
+TEST_F(KDbBckpTest, AppendingExportKeepsEarlierLinesAndTheirBlobBytes) {
+  Fill({{1, "Coffee", 1.25, QByteArray("0123456789")}});
+  backup.ExportTable("Items", "Items");
+  EXPECT_EQ(Txt(), "1,Coffee,1.25,10\r\n");
+  EXPECT_EQ(ReadFile(backup.MemFileName("Items")), "0123456789");
+
+  Db().EmptyTable("Items");
+  Fill({{2, "Tea", 0.9, QByteArray("abc")}});
+  backup.SetEmptyTables(false);
+  backup.ExportTable("Items", "Items");
+  EXPECT_EQ(Txt(), "1,Coffee,1.25,10\r\n2,Tea,0.9,3\r\n");
+  EXPECT_EQ(ReadFile(backup.MemFileName("Items")), "0123456789abc");
+
+  Db().EmptyTable("Items");
+  backup.SetEmptyTables(true);
+  backup.ImportTable("Items", "Items");
+  EXPECT_EQ(Rows(), QStringList({"1|Coffee|1.25|0123456789", "2|Tea|0.9|abc"}));
+}
+
+TEST_F(KDbBckpTest, ExportChangesOnlyTakesRowsModifiedAfterTheLastSend) {
+  TTableDef def;
+  def.name = QStringLiteral("Stamped");
+  def.AddField("Code", TFieldType::Long).AddField("DtModified", TFieldType::Timestamp).AddIndex({}, {"Code"});
+  CreateTable(Db(), def);
+  {
+    TTable table(Db(), "Stamped");
+    table.Open();
+    table.AppendRecord({1, QDateTime(QDate(2024, 1, 1), QTime(9, 0))});
+    table.AppendRecord({2, QDateTime(QDate(2024, 1, 3), QTime(9, 0))});
+  }
+  backup.SetExportChanges(true);
+  backup.SetDateLastSent(EcrClock::FromQt(QDateTime(QDate(2024, 1, 2), QTime(0, 0))));
+  backup.ExportTable("Stamped", "Stamped");
+  EXPECT_EQ(ReadFile(backup.TextFileName("Stamped")), "2,1/3/2024 9:00:00\r\n");
+  backup.SetDateLastSent(-1);
+  backup.ExportTable("Stamped", "Stamped");
+  EXPECT_EQ(ReadFile(backup.TextFileName("Stamped")), "1,1/1/2024 9:00:00\r\n2,1/3/2024 9:00:00\r\n");
+}
+
+TEST_F(KDbBckpTest, DuplicateKeysAreDroppedOnceToldOrUpdatedWithTheirOwnBlobBytes) {
+  Fill({{1, "Coffee", 1.25, QByteArray("old")}});
+  WriteFile(backup.TextFileName("Items"), "1,Espresso,2,4\r\n2,Tea,0.9,3\r\n");
+  // "1" takes bytes 0-3; a retry read from the current position would give
+  // "1" the bytes of "2" and leave "2" short.
+  WriteFile(backup.MemFileName("Items"), "NEWtabc");
+  backup.SetEmptyTables(false);
+
+  backup.ImportTable("Items", "Items");
+  EXPECT_EQ(messages.Texts(), QStringList{TKDBBackup::DuplicateKeyText()});
+  EXPECT_EQ(Rows(), QStringList({"1|Coffee|1.25|old", "2|Tea|0.9|abc"}));
+
+  messages.Clear();
+  Db().EmptyTable("Items");
+  Fill({{1, "Coffee", 1.25, QByteArray("old")}});
+  backup.SetUpdate(true);
+  backup.ImportTable("Items", "Items");
+  EXPECT_TRUE(messages.Texts().isEmpty());
+  EXPECT_EQ(Rows(), QStringList({"1|Espresso|2|NEWt", "2|Tea|0.9|abc"}));
+  EXPECT_FALSE(messages.shownInTransaction);
+}
+
+TEST_F(KDbBckpTest, AFailurePartWayLeavesTheOldRows) {
+  struct TCase {
+    const char* why;
+    QByteArray text;
+    QByteArray mem;
+    bool update;
+  };
+  const TCase cases[] = {
+      {"a price that is no number", "5,A,1\r\n6,B,1\r\n7,C,x\r\n", "", false},
+      {"a blob count past the companion's end", "5,A,1,2\r\n6,B,1,9\r\n", "ab", false},
+      {"an update whose post fails", "1,Tea,1\r\n", "", true},
+      {"an update whose stored row is not found", "5,Tea,1\r\n", "", true},
+  };
+  for (const TCase& c : cases) {
+    Db().EmptyTable("Items");
+    Fill({{1, "Coffee", 1.25}, {2, "Tea", 0.9}});
+    WriteFile(backup.TextFileName("Items"), c.text);
+    WriteFile(backup.MemFileName("Items"), c.mem);
+    backup.SetEmptyTables(!c.update);
+    backup.SetUpdate(c.update);
+    messages.Clear();
+    backup.ImportTable("Items", "Items");
+    EXPECT_EQ(messages.Texts(), QStringList{TKDBBackup::ImportErrorText()}) << c.why;
+    EXPECT_EQ(Rows(), QStringList({"1|Coffee|1.25|", "2|Tea|0.9|"})) << c.why;
+  }
+  EXPECT_FALSE(messages.shownInTransaction);
+}
+
+TEST_F(KDbBckpTest, ACrashPartWayThroughAnImportLeavesTheOldRows) {
+  Fill({{1, "Coffee", 1.25}, {2, "Tea", 0.9}});
+  WriteFile(backup.TextFileName("Items"), "5,A,1\r\n6,B,1\r\n7,C,1\r\n8,D,1\r\n");
+  CloseEcrDatabases();
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        TKDBBackup child;
+        child.SetDatabaseName(DbFolder());
+        child.SetWorkDir(backup.WorkDir());
+        child.AfterLine = [](int line) {
+          if (line == 3) _exit(3);
+        };
+        child.ImportTable("Items", "Items");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(3), "");
+  EXPECT_EQ(Rows(), QStringList({"1|Coffee|1.25|", "2|Tea|0.9|"}));
+}
+
+TEST_F(KDbBckpTest, AMissingFileIsToldAndChangesNothing) {
+  Fill({{1, "Coffee", 1.25}});
+  backup.ImportTable("Items", "Items");
+  EXPECT_EQ(messages.Texts(), QStringList{TKDBBackup::FileNotFoundText()});
+  EXPECT_EQ(Rows(), QStringList({"1|Coffee|1.25|"}));
+}
+
+TEST_F(KDbBckpTest, FieldsFileFillsTheNamedFieldsAndSkipsUnknownColumns) {
+  Fill({{1, "Coffee", 1.25}});
+  const QString file = dir.path() + QStringLiteral("/chosen/partial.txt");
+  WriteFile(file, "\"Code\",\"Colour\",\"Blob\",\"Name\"\r\n1,red,0,Again\r\n3,blue,2,\"Milk, whole\"\r\n");
+  WriteFile(dir.path() + QStringLiteral("/chosen/partial.mem"), "zz");
+  backup.SetEmptyTables(false);
+  backup.ImportFieldsFile("Items", file);
+  EXPECT_EQ(messages.Texts(), QStringList{TKDBBackup::DuplicateKeyText()});
+  EXPECT_EQ(Rows(), QStringList({"1|Coffee|1.25|", "3|Milk, whole||zz"}));
+}
+
+TEST_F(KDbBckpTest, The1595LayoutChangesLinesOfThe1650PluTables) {
+  TTableDef def;
+  for (int i = 1; i <= 32; ++i) def.AddField(QStringLiteral("F%1").arg(i), TFieldType::Long);
+  def.AddIndex({}, {"F1"});
+  QVariantList row;
+  for (int i = 1; i <= 32; ++i) row << i;
+  for (const char* name : {"Default.tEcrPrgTecMa1650PLU", "Default.tEcrPrgTecMa1650PLUSale"}) {
+    def.name = QLatin1StringView(name);
+    CreateTable(Db(), def);
+    TTable table(Db(), def.name);
+    table.Open();
+    table.AppendRecord(row);
+  }
+  OpenSettingsSection(QStringLiteral("TecExport"))->WriteBool(QStringLiteral("PLU Export"), true);
+  backup.ExportTable("Default.tEcrPrgTecMa1650PLU", "Default.tEcrPrgTecMa1650PLU");
+  backup.ExportTable("Default.tEcrPrgTecMa1650PLUSale", "Default.tEcrPrgTecMa1650PLUSale");
+  QStringList changed, plain;
+  for (int i = 1; i <= 32; ++i) {
+    plain << QString::number(i);
+    if (i != 3) changed << (i == 31 ? QStringLiteral("31,0,0") : QString::number(i));
+  }
+  EXPECT_EQ(ReadFile(backup.TextFileName("Default.tEcrPrgTecMa1650PLU")),
+            (changed.join(u',') + ",,,,,False,\r\n").toUtf8());
+  EXPECT_EQ(ReadFile(backup.TextFileName("Default.tEcrPrgTecMa1650PLUSale")), (plain.join(u',') + "\r\n").toUtf8());
+}
