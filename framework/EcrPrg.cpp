@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <utility>
 
 #include "framework/EcrUnit.h"
@@ -16,6 +17,35 @@
 
 TW_DEFINE_CLASS(tEcrPrg, tEcrFnct)
 TW_DEFINE_CLASS(tEcrPrgMaint, TComponent)
+
+namespace {
+
+// Tables open in editors, by folder and table name (lower case), with the
+// number of editors on each.
+QHash<QString, int>& EditedTables() {
+  static QHash<QString, int> tables;
+  return tables;
+}
+
+QString EditorKey(const tEcrPrg& prg) {
+  return (prg.Database().Folder() + u'/' + prg.PrgTableName()).toLower();
+}
+
+}  // namespace
+
+TEcrPrgEditorLock::TEcrPrgEditorLock(const tEcrPrg& prg) : m_key(EditorKey(prg)) {
+  ++EditedTables()[m_key];
+}
+
+TEcrPrgEditorLock::~TEcrPrgEditorLock() {
+  auto it = EditedTables().find(m_key);
+  if (it != EditedTables().end() && --it.value() <= 0) EditedTables().erase(it);
+}
+
+bool tEcrPrg::InEditor() const {
+  if (EditedTables().isEmpty()) return false;
+  return EditedTables().contains(EditorKey(*this));
+}
 
 tEcrPrg::tEcrPrg(TBare) : tEcrFnct(TBare{}) {}
 
@@ -140,6 +170,7 @@ void tEcrPrg::Maintain() {
   // The source of the last maintenance is kept; an earlier one goes.
   delete std::exchange(m_maint, nullptr);
   m_maint = new tEcrPrgMaint(TBare{});
+  const TEcrPrgEditorLock editing(*this);
   m_maint->Create(this, GetMntFrmClass(), table, *this);
 }
 
@@ -179,7 +210,14 @@ void tEcrPrg::WriteSendFile(QFile& file, bool rewrite) {
       m_blockNo = count - 1;
     }
   }
-  TTable& table = OpenTable();
+  // An editor's cursor is left where the user has it: the send reads the
+  // stored rows through a cursor of its own.
+  std::unique_ptr<TTable> ownCursor;
+  if (InEditor()) {
+    ownCursor = std::make_unique<TTable>(Database(), PrgTableName());
+    ownCursor->Open();
+  }
+  TTable& table = ownCursor ? *ownCursor : OpenTable();
   const qint64 firstWrite = file.pos();
   bool wrote = false;
   do {
@@ -206,6 +244,9 @@ void tEcrPrg::ReadRcvdFile(QFile& file) {
 }
 
 void tEcrPrg::ReplayRcvdFile(QFile& file, tEcrRcvdMode mode) {
+  if (InEditor())
+    throw EEcrPrgInEditor(QStringLiteral("The program \"%1\" is open in an editor; close the editor and receive it again.")
+                              .arg(PrgName()));
   file.seek(0);
   const int32_t count = EcrWorkFile::ReadInt32(file);
   TTable& table = OpenTable();
@@ -231,6 +272,10 @@ void tEcrPrg::ReplayRcvdFile(QFile& file, tEcrRcvdMode mode) {
         mode == tEcrRcvdMode::Replace);
   }
 
+  // An editor opened while the blocks were read keeps its rows too.
+  if (InEditor())
+    throw EEcrPrgInEditor(QStringLiteral("The program \"%1\" is open in an editor; close the editor and receive it again.")
+                              .arg(PrgName()));
   TTransaction swap(db);
   const QString target = db.RequireTable(stored);
   db.EmptyTable(target);

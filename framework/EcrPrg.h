@@ -14,6 +14,9 @@ class tEcrPrgMaint;
 // A program id that cannot name a table file: it would reach outside the
 // program folder or break the table name.
 TW_EXCEPTION_CLASS(EEcrPrgIdError, Exception)
+// A receive into a program whose table is open in an editor: the editor's
+// rows and its unsaved row would be replaced under it.
+TW_EXCEPTION_CLASS(EEcrPrgInEditor, Exception)
 
 // What a program table can do: be sent to the register, received from it,
 // edited on the PC, and be left out when all programs are sent.
@@ -79,6 +82,11 @@ public:
   // The table object, nullptr before the first OpenTable.
   TTable* Table() const { return m_table.get(); }
   tEcrPrgMaint* MaintenanceSource() const { return m_maint; }
+
+  // Whether an editor has this program's table open (whichever program
+  // object opened it). Transfers keep off such a table: a send packs from a
+  // cursor of its own, a receive is refused with EEcrPrgInEditor.
+  bool InEditor() const;
 
   // The options dialog, unless the class has none (then true at once): true
   // when it ended with OK.
@@ -164,6 +172,18 @@ private:
   QString m_prgId;
   tEcrPrgMaint* m_maint = nullptr;  // owned as a component
   std::unique_ptr<TTable> m_table;
+};
+
+// Marks a program's table as open in an editor while the object lives.
+class TEcrPrgEditorLock {
+public:
+  explicit TEcrPrgEditorLock(const tEcrPrg& prg);
+  ~TEcrPrgEditorLock();
+  TEcrPrgEditorLock(const TEcrPrgEditorLock&) = delete;
+  TEcrPrgEditorLock& operator=(const TEcrPrgEditorLock&) = delete;
+
+private:
+  QString m_key;
 };
 
 // The data source of a maintenance form: bound to the program's table, with

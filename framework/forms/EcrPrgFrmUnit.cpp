@@ -1,0 +1,221 @@
+#include "framework/forms/EcrPrgFrmUnit.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSpinBox>
+#include <QVariant>
+
+#include "framework/EcrPrg.h"
+#include "platform/Messages.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/DbValue.h"
+#include "platform/db/Table.h"
+
+namespace {
+const char* const kTagProperty = "ecrTag";
+}
+
+TFrmEcrPrgMnt::TFrmEcrPrgMnt(QWidget* parent) : QDialog(parent) {
+  setModal(true);
+}
+
+TFrmEcrPrgMnt::~TFrmEcrPrgMnt() = default;
+
+int TFrmEcrPrgMnt::Tag(const QAbstractButton* button) {
+  return button ? button->property(kTagProperty).toInt() : 0;
+}
+
+void TFrmEcrPrgMnt::SetTag(QAbstractButton* button, int tag) {
+  if (button) button->setProperty(kTagProperty, tag);
+}
+
+void TFrmEcrPrgMnt::CreateMnt(tEcrPrgMaint* dataSource, TTable& dataSet, tEcrPrg* prg) {
+  m_dataSource = dataSource;
+  m_table = &dataSet;
+  m_prg = prg;
+  m_newRecord = dataSet.OnNewRecord.Connect([this](TTable& table) { tblToUseNewRecord(table); });
+  if (prg) setWindowTitle(prg->PrgName());
+  LoadControls();
+}
+
+void TFrmEcrPrgMnt::ShowModal() {
+  exec();
+}
+
+void TFrmEcrPrgMnt::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormActivate();
+}
+
+void TFrmEcrPrgMnt::closeEvent(QCloseEvent* event) {
+  QDialog::closeEvent(event);
+}
+
+void TFrmEcrPrgMnt::FormActivate() {
+  if (!m_table || !m_table->Active()) return;
+  // An empty table is left alone: editing it would start a row the user never asked for.
+  if (m_table->State() == TDataSetState::Browse && !m_table->IsEmpty()) m_table->Edit();
+  LoadControls();
+}
+
+void TFrmEcrPrgMnt::btnOKClick(QAbstractButton* sender) {
+  m_accepted = false;
+  setResult(QDialog::Accepted);
+  if (Tag(sender) != 0) {
+    m_accepted = true;
+    return;
+  }
+  try {
+    PostPending();
+  } catch (const std::exception& e) {
+    CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
+    return;
+  }
+  m_accepted = true;
+  accept();
+}
+
+void TFrmEcrPrgMnt::btnCancelClick() {
+  CancelPending();
+  reject();
+}
+
+QImage TFrmEcrPrgMnt::FormImage() {
+  return grab().toImage();
+}
+
+void TFrmEcrPrgMnt::btnPrintClick() {
+  const QImage image = FormImage();
+  QPrinter printer;
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  QPainter painter(&printer);
+  const QRect page = painter.viewport();
+  const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+  painter.drawImage(QRect(page.topLeft(), size), image);
+}
+
+void TFrmEcrPrgMnt::SetNewRowDefaults(TTable& table) {
+  for (int i = 0; i < table.FieldCount(); ++i) {
+    TField& field = table.Fields(i);
+    switch (field.DataType()) {
+      case TFieldType::Alpha:
+        field.SetAsString(QString(""));
+        break;
+      case TFieldType::Short:
+      case TFieldType::Long:
+      case TFieldType::Number:
+      case TFieldType::Money:
+        field.SetAsInteger(0);
+        break;
+      case TFieldType::Logical:
+        field.SetAsBoolean(false);
+        break;
+      case TFieldType::Date:
+        field.SetAsDate(QDate(1999, 1, 1));
+        break;
+      case TFieldType::Time:
+        field.SetAsTime(QTime(1, 0));
+        break;
+      case TFieldType::Timestamp:
+        field.SetAsDateTime(QDateTime::currentDateTime());
+        break;
+      case TFieldType::Bytes:
+        field.SetAsBytes(QByteArray(field.Size(), '\0'));
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void TFrmEcrPrgMnt::tblToUseNewRecord(TTable& table) {
+  SetNewRowDefaults(table);
+}
+
+void TFrmEcrPrgMnt::BindField(QWidget* control, const QString& fieldName, bool indexed) {
+  m_bindings.append({control, fieldName, indexed});
+}
+
+void TFrmEcrPrgMnt::LoadControls() {
+  if (!m_table || !m_table->Active() || m_bindings.isEmpty()) return;
+  m_loading = true;
+  const bool hasRow = !(m_table->Eof() && m_table->Bof()) || m_table->State() != TDataSetState::Browse;
+  for (const TBinding& b : m_bindings) {
+    if (!b.control) continue;
+    TField* field = m_table->FindField(b.fieldName);
+    if (!field) continue;
+    const bool show = hasRow;
+    if (auto* check = qobject_cast<QCheckBox*>(b.control)) {
+      check->setChecked(show && field->AsBoolean());
+    } else if (auto* combo = qobject_cast<QComboBox*>(b.control)) {
+      if (b.indexed)
+        combo->setCurrentIndex(show ? static_cast<int>(field->AsLargeInt()) : -1);
+      else
+        combo->setCurrentText(show ? field->AsString() : QString());
+    } else if (auto* spin = qobject_cast<QSpinBox*>(b.control)) {
+      spin->setValue(show ? static_cast<int>(field->AsLargeInt()) : 0);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(b.control)) {
+      edit->setText(show ? field->AsString() : QString());
+    }
+  }
+  m_loading = false;
+}
+
+void TFrmEcrPrgMnt::StoreControls() {
+  if (!m_table || !m_table->Active() || m_bindings.isEmpty()) return;
+  if (m_table->State() == TDataSetState::Browse) {
+    if (m_table->IsEmpty()) return;
+    m_table->Edit();
+  }
+  // Every value converts before one is written, so a bad entry leaves the row as it was.
+  QList<QVariant> values;
+  for (const TBinding& b : m_bindings) {
+    TField* field = b.control ? m_table->FindField(b.fieldName) : nullptr;
+    QVariant value;
+    if (!field) {
+      values.append(value);
+      continue;
+    }
+    if (auto* check = qobject_cast<QCheckBox*>(b.control))
+      value = check->isChecked();
+    else if (auto* combo = qobject_cast<QComboBox*>(b.control))
+      value = b.indexed ? QVariant(combo->currentIndex()) : QVariant(combo->currentText());
+    else if (auto* spin = qobject_cast<QSpinBox*>(b.control))
+      value = spin->value();
+    else if (auto* edit = qobject_cast<QLineEdit*>(b.control))
+      value = edit->text();
+    try {
+      values.append(DbValue::AsVariant(field->DataType(),
+                                       DbValue::ToStorage(field->DataType(), value, field->FieldName(),
+                                                          m_table->TableName()),
+                                       field->FieldName(), m_table->TableName()));
+    } catch (...) {
+      b.control->setFocus();
+      throw;
+    }
+  }
+  for (qsizetype i = 0; i < m_bindings.size(); ++i) {
+    const TBinding& b = m_bindings.at(i);
+    TField* field = b.control ? m_table->FindField(b.fieldName) : nullptr;
+    if (field && field->Value() != values.at(i)) field->SetValue(values.at(i));
+  }
+}
+
+void TFrmEcrPrgMnt::PostPending() {
+  if (!m_table || !m_table->Active()) return;
+  StoreControls();
+  if (m_table->State() != TDataSetState::Browse) m_table->Post();
+}
+
+void TFrmEcrPrgMnt::CancelPending() {
+  if (!m_table || !m_table->Active()) return;
+  if (m_table->State() != TDataSetState::Browse) m_table->Cancel();
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "framework/EcrUnitDialogs.h"
+#include "platform/db/DbHooks.h"
+
+class QAbstractButton;
+class TField;
+class TTable;
+class tEcrPrg;
+class tEcrPrgMaint;
+
+// TFrmEcrPrgMnt: the base of every program editor. It binds the form to the
+// table of one program: the data source (the program's maintenance source),
+// the table, whose new rows get this form's defaults, and the program.
+//
+// Single controls are bound to fields by name (BindField): they show the
+// current row and write into it before it is posted.
+class TFrmEcrPrgMnt : public QDialog, public TEcrMaintenanceForm {
+  Q_OBJECT
+
+public:
+  explicit TFrmEcrPrgMnt(QWidget* parent = nullptr);
+  ~TFrmEcrPrgMnt() override;
+
+  // The class reference of an editor of class T: the form is made, bound
+  // with CreateMnt and shown modally by the program's maintenance source.
+  template <class T>
+  static TEcrMaintenanceFormClass ClassOf(const QString& name) {
+    return {name, [](tEcrPrgMaint& source, TTable& dataSet, tEcrPrg& prg) -> std::unique_ptr<TEcrMaintenanceForm> {
+              auto form = std::make_unique<T>();
+              form->CreateMnt(&source, dataSet, &prg);
+              return form;
+            }};
+  }
+
+  // Binds the form (see the class comment); with a program the caption
+  // becomes its name. Every bound control then shows the current row.
+  virtual void CreateMnt(tEcrPrgMaint* dataSource, TTable& dataSet, tEcrPrg* prg);
+
+  tEcrPrgMaint* dtsToUse() const { return m_dataSource; }
+  TTable* tblToUse() const { return m_table; }
+  tEcrPrg* Prg() const { return m_prg; }
+
+  // TEcrMaintenanceForm
+  void SetCaption(const QString& caption) override { setWindowTitle(caption); }
+  void ShowModal() override;
+
+  // Puts the current row into edit and shows it in the bound controls.
+  virtual void FormActivate();
+  // Modal result OK; with the button's tag 0 (or no button) a pending edit
+  // or insert is posted and the form closes. Editors check their fields
+  // first and call it when the checks pass; Accepted() tells whether the
+  // last call got through.
+  virtual void btnOKClick(QAbstractButton* sender);
+  virtual void btnCancelClick();
+  virtual void btnPrintClick();
+  // The defaults of a new row: empty text, 0, false, 1999-01-01, 01:00, the
+  // current date and time, zero bytes; blobs, memos and auto-increment
+  // fields left alone.
+  virtual void tblToUseNewRecord(TTable& table);
+  static void SetNewRowDefaults(TTable& table);
+
+  // The tag of a button, as the no-close mode of OK reads it.
+  static int Tag(const QAbstractButton* button);
+  static void SetTag(QAbstractButton* button, int tag);
+  bool Accepted() const { return m_accepted; }
+
+  // A control that shows a field of the current row: a line edit, check
+  // box, combo box (its text, or with Indexed its item number), spin box or
+  // typed entry field.
+  void BindField(QWidget* control, const QString& fieldName, bool indexed = false);
+  // The bound controls show the current row.
+  void LoadControls();
+  // The bound controls' values go into the row, which is put into edit
+  // first; the engine's error when one does not convert (nothing is
+  // written then) focuses that control.
+  void StoreControls();
+  // Posts a pending edit or insert, bound controls first.
+  void PostPending();
+  void CancelPending();
+
+  // The image of the form as a print of the window shows it.
+  QImage FormImage();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool m_accepted = false;
+
+private:
+  struct TBinding {
+    QPointer<QWidget> control;
+    QString fieldName;
+    bool indexed = false;
+  };
+
+  tEcrPrgMaint* m_dataSource = nullptr;
+  TTable* m_table = nullptr;
+  tEcrPrg* m_prg = nullptr;
+  QList<TBinding> m_bindings;
+  THookConnection m_newRecord;
+  bool m_loading = false;
+};

@@ -1,0 +1,725 @@
+#include "framework/forms/EcrPrgMntGrdFm.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "framework/EcrPrg.h"
+#include "framework/GlobalValues.h"
+#include "framework/forms/EcrPrgMntGrdQr.h"
+#include "framework/forms/dlgExportMethod.h"
+#include "platform/Messages.h"
+#include "platform/Waits.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbAliases.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/DbValue.h"
+#include "platform/db/Table.h"
+
+namespace {
+
+bool Editing(const TTable& table) {
+  return table.State() == TDataSetState::Edit || table.State() == TDataSetState::Insert ||
+         table.State() == TDataSetState::Append;
+}
+
+QString ErrorText(const std::exception& e) {
+  return QStringLiteral("This program has generated an error - ") + QString::fromUtf8(e.what());
+}
+
+// Boolean columns pick "False" or "True".
+class TBoolPickDelegate : public QStyledItemDelegate {
+public:
+  TBoolPickDelegate(TTable& table, QObject* parent) : QStyledItemDelegate(parent), m_table(table) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (IsBool(index)) {
+      auto* combo = new QComboBox(parent);
+      combo->addItems({QStringLiteral("False"), QStringLiteral("True")});
+      return combo;
+    }
+    return QStyledItemDelegate::createEditor(parent, option, index);
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    if (auto* combo = qobject_cast<QComboBox*>(editor); combo && IsBool(index)) {
+      combo->setCurrentText(index.data(Qt::DisplayRole).toString());
+      return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    if (auto* combo = qobject_cast<QComboBox*>(editor); combo && IsBool(index)) {
+      model->setData(index, combo->currentText());
+      return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+  }
+
+private:
+  bool IsBool(const QModelIndex& index) const {
+    return m_table.Active() && index.column() < m_table.FieldCount() &&
+           m_table.Fields(index.column()).DataType() == TFieldType::Logical;
+  }
+  TTable& m_table;
+};
+
+const char* const kNavHints[] = {"First record  Ctrl F",     "Previous record  Ctrl P", "Next record  Ctrl N",
+                                 "Last record  Ctrl L",      "Insert new record Ctrl I", "Delete current record  Ctrl D",
+                                 "",                         "Save current record  Ctrl S", "Cancel changes  Ctrl C"};
+const char* const kNavTexts[] = {"|<", "<", ">", ">|", "+", "-", "^", "\u2713", "x"};
+
+}  // namespace
+
+// --- the grid's model ---
+
+TEcrGridModel::TEcrGridModel(TTable& table, QObject* parent) : QAbstractTableModel(parent), m_table(table) {
+  m_viewChanged = table.OnViewChanged.Connect([this](TTable&) { Reset(); });
+  m_afterPost = table.AfterPost.Connect([this](TTable&) { Reset(); });
+  m_afterDelete = table.AfterDelete.Connect([this](TTable&) { Reset(); });
+  m_dataChanged = table.OnDataChanged.Connect([this](TTable&, int field) {
+    const int row = CursorRow();
+    if (field < 0 || row < 0) return;
+    emit dataChanged(index(row, field), index(row, field));
+  });
+}
+
+void TEcrGridModel::Reset() {
+  beginResetModel();
+  m_storedRows = -1;
+  endResetModel();
+}
+
+int TEcrGridModel::StoredRows() const {
+  if (!m_table.Active()) return 0;
+  if (m_storedRows < 0) m_storedRows = m_table.RecordCount();
+  return m_storedRows;
+}
+
+bool TEcrGridModel::Inserting() const {
+  return m_table.Active() &&
+         (m_table.State() == TDataSetState::Insert || m_table.State() == TDataSetState::Append);
+}
+
+int TEcrGridModel::CursorRow() const {
+  if (!m_table.Active()) return -1;
+  if (Inserting()) return StoredRows();
+  return m_table.RecNo();
+}
+
+int TEcrGridModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  return StoredRows() + (Inserting() ? 1 : 0);
+}
+
+int TEcrGridModel::columnCount(const QModelIndex& parent) const {
+  if (parent.isValid() || !m_table.Active()) return 0;
+  return m_table.FieldCount();
+}
+
+QVariant TEcrGridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole) || !m_table.Active()) return {};
+  const int column = index.column();
+  if (column >= m_table.FieldCount()) return {};
+  TField& field = m_table.Fields(column);
+  QVariant value;
+  const bool current = Inserting() ? index.row() == StoredRows()
+                                   : (m_table.State() == TDataSetState::Edit && index.row() == m_table.RecNo());
+  if (current) {
+    value = field.Value();
+  } else {
+    std::vector<QVariant> values;
+    if (!m_table.PeekRow(index.row(), values) || column >= int(values.size())) return {};
+    try {
+      value = DbValue::AsVariant(field.DataType(), values[column], field.FieldName(), m_table.TableName());
+    } catch (const std::exception&) {
+      return {};
+    }
+  }
+  if (!value.isValid()) return role == Qt::EditRole ? QVariant(QString()) : QVariant();
+  if (field.DataType() == TFieldType::Logical)
+    return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+  if (field.DataType() == TFieldType::Binary || field.DataType() == TFieldType::Bytes)
+    return role == Qt::DisplayRole ? QStringLiteral("(Blob)") : QVariant();
+  return value;
+}
+
+QVariant TEcrGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Horizontal) {
+    if (!m_table.Active() || section >= m_table.FieldCount()) return {};
+    return m_table.Fields(section).FieldName();
+  }
+  return section + 1;
+}
+
+Qt::ItemFlags TEcrGridModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+  if (m_table.Active() && index.column() < m_table.FieldCount()) {
+    const TFieldType type = m_table.Fields(index.column()).DataType();
+    if (type != TFieldType::Binary && type != TFieldType::Bytes && type != TFieldType::AutoInc)
+      f |= Qt::ItemIsEditable;
+  }
+  return f;
+}
+
+bool TEcrGridModel::PostRow() {
+  if (!m_table.Active() || !Editing(m_table)) return true;
+  try {
+    if (m_table.Modified() || Inserting())
+      m_table.Post();
+    else
+      m_table.Cancel();
+    return true;
+  } catch (const std::exception& e) {
+    m_lastError = QString::fromUtf8(e.what());
+    m_table.Cancel();
+    Reset();
+    CurrentMessages().Show(TMsgKind::Error, m_lastError);
+    return false;
+  }
+}
+
+bool TEcrGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || role != Qt::EditRole || !m_table.Active()) return false;
+  m_lastError.clear();
+  try {
+    const bool pendingRow = Inserting() && index.row() == StoredRows();
+    if (!pendingRow) {
+      if (index.row() != CursorRow()) {
+        if (!PostRow()) return false;
+        m_table.MoveTo(index.row());
+      }
+      if (m_table.State() == TDataSetState::Browse) m_table.Edit();
+    }
+    TField& field = m_table.Fields(index.column());
+    if (value.typeId() == QMetaType::QString)
+      TKDBBackup::SetFieldText(field, value.toString());
+    else
+      field.SetValue(value);
+    emit dataChanged(index, index);
+    return true;
+  } catch (const std::exception& e) {
+    m_lastError = QString::fromUtf8(e.what());
+    CurrentMessages().Show(TMsgKind::Error, m_lastError);
+    return false;
+  }
+}
+
+// --- the form ---
+
+TFrmEcrPrgMntGrd::TFrmEcrPrgMntGrd(QWidget* parent) : TFrmEcrPrgMnt(parent) {
+  BuildForm();
+  ChooseImportFile = [this] {
+    return QFileDialog::getOpenFileName(this, QStringLiteral("Select Import File"), ExportFolder());
+  };
+  ShowListing = [this](TFrmEcrPrgMntGrdQr& listing) {
+    listing.Preview(this);
+    ProcessMessages();
+  };
+}
+
+TFrmEcrPrgMntGrd::~TFrmEcrPrgMntGrd() {
+  if (m_detailForm) m_detailForm->close();
+  m_detailForm.reset();
+  m_grid->setModel(nullptr);
+}
+
+bool TFrmEcrPrgMntGrd::IsPluProgram(const QString& prgName) {
+  return prgName == QLatin1StringView("Dynamic UPC") || prgName == QLatin1StringView("UPC/EAN") ||
+         prgName == QLatin1StringView("PLU/UPC") || prgName == QLatin1StringView("PLU");
+}
+
+void TFrmEcrPrgMntGrd::BuildForm() {
+  resize(760, 520);
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QWidget(this);
+  top->setObjectName(QStringLiteral("PnlCtrl"));
+  auto* topLayout = new QHBoxLayout(top);
+  m_count = new QLabel(QStringLiteral("0"), top);
+  QFont big = m_count->font();
+  big.setPointSize(big.pointSize() + 6);
+  big.setBold(true);
+  m_count->setFont(big);
+  topLayout->addWidget(m_count);
+  for (int i = 0; i < 9; ++i) {
+    auto* b = new QToolButton(top);
+    b->setText(QString::fromUtf8(kNavTexts[i]));
+    b->setToolTip(QLatin1StringView(kNavHints[i]));
+    topLayout->addWidget(b);
+    m_nav << b;
+  }
+  connect(m_nav[0], &QToolButton::clicked, this, [this] { Navigate(0); });
+  connect(m_nav[1], &QToolButton::clicked, this, [this] { Navigate(1); });
+  connect(m_nav[2], &QToolButton::clicked, this, [this] { Navigate(2); });
+  connect(m_nav[3], &QToolButton::clicked, this, [this] { Navigate(3); });
+  connect(m_nav[4], &QToolButton::clicked, this, &TFrmEcrPrgMntGrd::InsertClick);
+  connect(m_nav[5], &QToolButton::clicked, this, &TFrmEcrPrgMntGrd::DeleteClick);
+  connect(m_nav[6], &QToolButton::clicked, this, [this] {
+    if (tblToUse() && tblToUse()->Active() && !tblToUse()->IsEmpty() && !Editing(*tblToUse())) tblToUse()->Edit();
+  });
+  connect(m_nav[7], &QToolButton::clicked, this, &TFrmEcrPrgMntGrd::SaveClick);
+  connect(m_nav[8], &QToolButton::clicked, this, &TFrmEcrPrgMntGrd::CancelClick);
+  m_copy = new QPushButton(QStringLiteral("Cop&y"), top);
+  m_print = new QPushButton(QStringLiteral("P&rint"), top);
+  m_detail = new QPushButton(QStringLiteral("&Detail"), top);
+  m_export = new QPushButton(QStringLiteral("&Export"), top);
+  m_import = new QPushButton(QStringLiteral("&Import"), top);
+  for (QPushButton* b : {m_copy, m_print, m_detail, m_export, m_import}) {
+    b->setAutoDefault(false);
+    topLayout->addWidget(b);
+  }
+  topLayout->addStretch();
+  connect(m_copy, &QPushButton::clicked, this, &TFrmEcrPrgMntGrd::CopyClick);
+  connect(m_print, &QPushButton::clicked, this, &TFrmEcrPrgMntGrd::PrintClick);
+  connect(m_detail, &QPushButton::clicked, this, &TFrmEcrPrgMntGrd::DetailClick);
+  connect(m_export, &QPushButton::clicked, this, &TFrmEcrPrgMntGrd::ExportClick);
+  connect(m_import, &QPushButton::clicked, this, &TFrmEcrPrgMntGrd::ImportClick);
+  layout->addWidget(top);
+
+  m_grid = new QTableView(this);
+  m_grid->setObjectName(QStringLiteral("DBGrid1"));
+  m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+  m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_grid->horizontalHeader()->setSectionsClickable(true);
+  connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFrmEcrPrgMntGrd::TitleClick);
+  layout->addWidget(m_grid, 1);
+
+  auto* bottom = new QHBoxLayout;
+  m_searchBy = new QGroupBox(QStringLiteral("Search By"), this);
+  m_searchBy->setObjectName(QStringLiteral("rgpSearchBy"));
+  new QHBoxLayout(m_searchBy);
+  m_searchGroup = new QButtonGroup(this);
+  bottom->addWidget(m_searchBy, 1);
+  bottom->addWidget(new QLabel(QStringLiteral("Value"), this));
+  m_searchValue = new QLineEdit(this);
+  m_searchValue->setObjectName(QStringLiteral("edtSearchValue"));
+  bottom->addWidget(m_searchValue);
+  m_search = new QPushButton(QStringLiteral("&Search"), this);
+  m_search->setAutoDefault(false);
+  bottom->addWidget(m_search);
+  connect(m_search, &QPushButton::clicked, this, &TFrmEcrPrgMntGrd::SearchClick);
+  connect(m_searchValue, &QLineEdit::returnPressed, this, &TFrmEcrPrgMntGrd::SearchClick);
+  layout->addLayout(bottom);
+
+  struct TShortCut {
+    const char* name;
+    const char* keys;
+    std::function<void()> action;
+  };
+  const TShortCut shortCuts[] = {
+      {"Copy", "Alt+Y", [this] { CopyClick(); }},
+      {"Detail", "Alt+D", [this] { DetailClick(); }},
+      {"Export", "Alt+E", [this] { ExportClick(); }},
+      {"Import", "Alt+I", [this] { ImportClick(); }},
+      {"Print", "Alt+R", [this] { PrintClick(); }},
+      {"Edit", "Ctrl+E", [this] { m_nav[6]->click(); }},
+      {"Cancel", "Ctrl+C", [this] { CancelClick(); }},
+      {"Delete", "Ctrl+D", [this] { DeleteClick(); }},
+      {"First", "Ctrl+F", [this] { Navigate(0); }},
+      {"Insert", "Ctrl+I", [this] { InsertClick(); }},
+      {"Last", "Ctrl+L", [this] { Navigate(3); }},
+      {"Next", "Ctrl+N", [this] { Navigate(2); }},
+      {"Previous", "Ctrl+P", [this] { Navigate(1); }},
+      {"Save", "Ctrl+S", [this] { SaveClick(); }},
+  };
+  for (const TShortCut& s : shortCuts) {
+    auto* action = new QAction(QLatin1StringView(s.name), this);
+    action->setObjectName(QLatin1StringView(s.name));
+    action->setShortcut(QKeySequence(QLatin1StringView(s.keys)));
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, s.action);
+    addAction(action);
+    m_shortCuts << action;
+  }
+}
+
+QAction* TFrmEcrPrgMntGrd::ShortCut(const QString& name) const {
+  for (QAction* a : m_shortCuts)
+    if (a->objectName() == name) return a;
+  return nullptr;
+}
+
+void TFrmEcrPrgMntGrd::CreateMnt(tEcrPrgMaint* dataSource, TTable& dataSet, tEcrPrg* prg) {
+  TFrmEcrPrgMnt::CreateMnt(dataSource, dataSet, prg);
+  // The grid's columns: one per field, in field order.
+  m_model = std::make_unique<TEcrGridModel>(dataSet);
+  m_grid->setModel(m_model.get());
+  m_grid->setItemDelegate(new TBoolPickDelegate(dataSet, m_grid));
+  connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &TFrmEcrPrgMntGrd::CurrentRowChanged);
+  connect(m_model.get(), &QAbstractItemModel::modelReset, this, [this] { SyncGrid(); });
+}
+
+int TFrmEcrPrgMntGrd::SearchByIndex() const {
+  const QList<QAbstractButton*> buttons = m_searchGroup->buttons();
+  for (int i = 0; i < buttons.size(); ++i)
+    if (buttons[i]->isChecked()) return i;
+  return -1;
+}
+
+void TFrmEcrPrgMntGrd::SetSearchByIndex(int index) {
+  const QList<QAbstractButton*> buttons = m_searchGroup->buttons();
+  if (index >= 0 && index < buttons.size()) buttons[index]->setChecked(true);
+}
+
+void TFrmEcrPrgMntGrd::FormActivate() {
+  TFrmEcrPrgMnt::FormActivate();
+  TTable* table = tblToUse();
+  if (!table || !table->Active()) return;
+  if (m_searchItems.isEmpty()) {
+    table->Refresh();
+    for (const TIndexDef& index : table->Indexes()) {
+      m_searchItems << index.fields.join(u';');
+      auto* radio = new QRadioButton(index.fields.join(u';'), m_searchBy);
+      m_searchGroup->addButton(radio);
+      m_searchBy->layout()->addWidget(radio);
+    }
+    SetSearchByIndex(0);
+  }
+  UpdateCount();
+  m_detail->setVisible(Prg() && Prg()->GetDtlFrmClass());
+  if (!m_activated) {
+    m_activated = true;
+    m_countAfterPost = table->AfterPost.Connect([this](TTable&) { UpdateCount(); });
+    m_countAfterDelete = table->AfterDelete.Connect([this](TTable&) { UpdateCount(); });
+  }
+  m_model->Reset();
+}
+
+void TFrmEcrPrgMntGrd::tblToUseNewRecord(TTable& table) {
+  TFrmEcrPrgMnt::tblToUseNewRecord(table);
+}
+
+void TFrmEcrPrgMntGrd::UpdateCount() {
+  TTable* table = tblToUse();
+  m_count->setText(QString::number(table && table->Active() ? table->RecordCount() : 0));
+}
+
+void TFrmEcrPrgMntGrd::SyncGrid(int column) {
+  if (!m_model || m_syncing) return;
+  const int row = m_model->CursorRow();
+  if (row < 0 || row >= m_model->rowCount()) return;
+  m_syncing = true;
+  const int col = column >= 0 ? column : std::max(0, m_grid->currentIndex().column());
+  m_grid->setCurrentIndex(m_model->index(row, col));
+  m_syncing = false;
+}
+
+void TFrmEcrPrgMntGrd::CurrentRowChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (m_syncing || !current.isValid() || !tblToUse() || !tblToUse()->Active()) return;
+  if (previous.isValid() && current.row() == previous.row()) return;
+  TTable& table = *tblToUse();
+  if (current.row() == m_model->CursorRow()) return;
+  const int row = current.row();
+  const int column = current.column();
+  if (!m_model->PostRow()) {
+    SyncGrid(column);
+    return;
+  }
+  if (row < table.RecordCount()) table.MoveTo(row);
+  SyncGrid(column);
+}
+
+void TFrmEcrPrgMntGrd::Navigate(int step) {
+  TTable* table = tblToUse();
+  if (!table || !table->Active()) return;
+  if (!m_model->PostRow()) return;
+  switch (step) {
+    case 0: table->First(); break;
+    case 1: table->Prior(); break;
+    case 2: table->Next(); break;
+    default: table->Last(); break;
+  }
+  SyncGrid();
+}
+
+void TFrmEcrPrgMntGrd::InsertClick() {
+  TTable* table = tblToUse();
+  if (!table || !table->Active()) return;
+  if (!m_model->PostRow()) return;
+  table->Append();
+  m_model->Reset();
+  // A new row starts at the grid's first column.
+  SyncGrid(0);
+}
+
+void TFrmEcrPrgMntGrd::SaveClick() {
+  if (!tblToUse() || !tblToUse()->Active()) return;
+  m_model->PostRow();
+  UpdateCount();
+}
+
+void TFrmEcrPrgMntGrd::CancelClick() {
+  if (!tblToUse() || !tblToUse()->Active()) return;
+  CancelPending();
+  m_model->Reset();
+}
+
+void TFrmEcrPrgMntGrd::DeleteClick() {
+  TTable* table = tblToUse();
+  if (!table || !table->Active()) return;
+  if (CurrentMessages().Ask(TMsgKind::Confirmation, QStringLiteral("Delete Current Record?"),
+                            TMsgButton::Ok | TMsgButton::Cancel) != TMsgButton::Ok)
+    return;
+  try {
+    if (m_model->Inserting())
+      table->Cancel();
+    else if (!table->IsEmpty()) {
+      if (table->State() == TDataSetState::Edit) table->Cancel();
+      table->Delete();
+    }
+  } catch (const std::exception& e) {
+    CurrentMessages().Show(TMsgKind::Error, ErrorText(e));
+  }
+  m_model->Reset();
+  UpdateCount();
+}
+
+void TFrmEcrPrgMntGrd::SearchClick() {
+  TTable* table = tblToUse();
+  const QString value = m_searchValue->text();
+  if (!table || !table->Active() || value.isEmpty()) return;
+  const int chosen = SearchByIndex();
+  if (chosen < 0 || chosen >= m_searchItems.size()) return;
+  if (!m_model->PostRow()) return;
+  const QStringList fields = m_searchItems.at(chosen).split(u';');
+  try {
+    // The value is matched against the entry's first field.
+    table->Locate(fields.first(), value, TLocateOptions{true, true});
+  } catch (const std::exception&) {
+    // A value the field cannot hold matches nothing.
+  }
+  SyncGrid();
+}
+
+void TFrmEcrPrgMntGrd::TitleClick(int column) {
+  TTable* table = tblToUse();
+  if (!table || !table->Active() || column < 0 || column >= table->FieldCount()) return;
+  const QString fieldName = table->Fields(column).FieldName();
+  for (const TIndexDef& index : table->Indexes()) {
+    if (index.fields.isEmpty() || index.fields.first() != fieldName) continue;
+    if (!m_model->PostRow()) return;
+    table->SetIndexName(index.name);
+    m_model->Reset();
+    return;
+  }
+}
+
+void TFrmEcrPrgMntGrd::CopyClick() {
+  TTable* table = tblToUse();
+  if (!table || !table->Active() || table->IsEmpty()) return;
+  if (!m_model->PostRow()) return;
+  QStringList texts;
+  for (int i = 0; i < table->FieldCount(); ++i)
+    texts << (TKDBBackup::IsBlobField(table->Fields(i)) ? QString() : TKDBBackup::FieldText(table->Fields(i)));
+  table->Append();
+  try {
+    for (int i = 0; i < table->FieldCount(); ++i)
+      if (!texts.at(i).isEmpty() && table->Fields(i).DataType() != TFieldType::AutoInc)
+        TKDBBackup::SetFieldText(table->Fields(i), texts.at(i));
+  } catch (const std::exception& e) {
+    CurrentMessages().Show(TMsgKind::Error, ErrorText(e));
+  }
+  m_model->Reset();
+  SyncGrid(0);
+  m_grid->setFocus();
+  m_grid->edit(m_grid->currentIndex());
+}
+
+void TFrmEcrPrgMntGrd::DetailClick() {
+  const TEcrFormClass* cls = Prg() ? Prg()->GetDtlFrmClass() : nullptr;
+  if (!cls) cls = DetailFrmClass();
+  if (!cls || !tblToUse()) return;
+  if (!m_detailForm) {
+    m_detailForm = CreateDetailForm(cls);
+    if (!m_detailForm) return;
+    m_detailForm->setParent(this, m_detailForm->windowFlags() | Qt::Window);
+    m_detailForm->setModal(false);
+    m_detailForm->CreateMnt(dtsToUse(), *tblToUse(), Prg());
+  }
+  m_detailForm->show();
+  m_detailForm->raise();
+}
+
+void TFrmEcrPrgMntGrd::closeEvent(QCloseEvent* event) {
+  if (m_detailForm) m_detailForm->close();
+  TFrmEcrPrgMnt::closeEvent(event);
+}
+
+void TFrmEcrPrgMntGrd::PrintClick() {
+  const TEcrFormClass* cls = Prg() ? Prg()->GetQrClass() : nullptr;
+  std::unique_ptr<TFrmEcrPrgMntGrdQr> listing = CreateListing(cls);
+  if (!listing) {
+    btnPrintClick();
+    return;
+  }
+  if (!m_model->PostRow()) return;
+  listing->SetTable(tblToUse());
+  if (Prg() && listing->QuickRep().Title().isEmpty()) listing->SetTitle(Prg()->PrgName());
+  try {
+    ShowListing(*listing);
+  } catch (const std::exception& e) {
+    CurrentMessages().Show(TMsgKind::Error, ErrorText(e));
+  }
+}
+
+QString TFrmEcrPrgMntGrd::ExportFolder() const {
+  return GetAliasPath(GetAliasName()) + QStringLiteral("/Program Exports");
+}
+
+void TFrmEcrPrgMntGrd::ExportClick() {
+  TTable* table = tblToUse();
+  if (!table || !table->Active()) return;
+  try {
+    m_tableExport.SetDatabaseName(GetProgDatabaseName());
+    m_tableExport.SetWorkDir(ExportFolder());
+    if (!m_model->PostRow()) return;
+    if (Prg() && IsPluProgram(Prg()->PrgName())) {
+      TdlgExport dialog(this);
+      if (dialog.exec() != QDialog::Accepted) return;
+      m_tableExport.SetEmptyTables(dialog.rbOverwrite()->isChecked());
+      m_tableExport.SetExportChanges(dialog.cbExportChanges()->isChecked());
+      m_tableExport.SetDateLastSent(Prg()->LastSnt());
+    }
+    const TBookmark here = table->GetBookmark();
+    m_tableExport.ExportTable(table->TableName(), table->TableName());
+    CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("Data exported to ") + m_tableExport.TextFileName(table->TableName()));
+    table->GotoBookmark(here);
+  } catch (const std::exception& e) {
+    CurrentMessages().Show(TMsgKind::Error, ErrorText(e));
+  }
+  if (table->Active() && table->State() == TDataSetState::Browse && !table->IsEmpty()) table->Edit();
+  m_model->Reset();
+}
+
+void TFrmEcrPrgMntGrd::ImportClick() {
+  TTable* table = tblToUse();
+  if (!table) return;
+  std::unique_ptr<TSettingsSection> options = OpenSettingsSection(QStringLiteral("ImportOptions"));
+  const bool csv = options->ReadBool(QStringLiteral("CSV"), false);
+  const bool fields = options->ReadBool(QStringLiteral("Fields"), false);
+  m_tableExport.SetEmptyTables(true);
+  QString partialFile;
+  bool overwrite = true;
+  bool update = false;
+  if (!(Prg() && IsPluProgram(Prg()->PrgName()))) {
+    if (CurrentMessages().Ask(TMsgKind::Confirmation, QStringLiteral("Are you sure you want to Import from file?"),
+                              TMsgButton::Yes | TMsgButton::No) != TMsgButton::Yes)
+      return;
+  } else {
+    TdlgExport dialog(this);
+    dialog.RelabelForImport(!csv && !fields);
+    if (dialog.exec() != QDialog::Accepted) return;
+    overwrite = dialog.rbOverwrite()->isChecked();
+    update = dialog.rbAppendUpdate()->isChecked();
+    if (!csv) {
+      m_tableExport.SetEmptyTables(overwrite);
+      m_tableExport.SetExportChanges(dialog.cbExportChanges()->isChecked());
+      m_tableExport.SetUpdate(update);
+    }
+    if (dialog.cbExportChanges()->isChecked()) {
+      partialFile = ChooseImportFile();
+      if (partialFile.isEmpty()) return;
+    }
+  }
+  if (csv) {
+    ImportCsv(overwrite, update, fields);
+    ReopenAfterImport();
+    return;
+  }
+  try {
+    m_tableExport.SetDatabaseName(GetProgDatabaseName());
+    m_tableExport.SetWorkDir(ExportFolder());
+    if (table->Active()) {
+      if (!m_model->PostRow()) return;
+      table->Close();
+    }
+    m_model->Reset();
+    if (!partialFile.isEmpty())
+      m_tableExport.ImportFieldsFile(table->TableName(), partialFile);
+    else
+      m_tableExport.ImportTable(table->TableName(), table->TableName());
+  } catch (const std::exception& e) {
+    CurrentMessages().Show(TMsgKind::Error, ErrorText(e));
+  }
+  ReopenAfterImport();
+}
+
+void TFrmEcrPrgMntGrd::ReopenAfterImport() {
+  TTable* table = tblToUse();
+  try {
+    if (!table->Active()) table->Open();
+  } catch (const std::exception& e) {
+    CurrentMessages().Show(TMsgKind::Error, ErrorText(e));
+  }
+  m_model->Reset();
+  FormActivate();
+}
+
+void TFrmEcrPrgMntGrd::ImportCsv(bool overwrite, bool update, bool fieldsQuoted) {
+  TTable& table = *tblToUse();
+  const QString fileName = ExportFolder() + u'/' + table.TableName() + QStringLiteral(".csv");
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    CurrentMessages().Show(TMsgKind::Plain, TKDBBackup::FileNotFoundText());
+    return;
+  }
+  const auto lines = TKDBBackup::ParseText(TKDBBackup::DecodeText(file.readAll()));
+  file.close();
+  if (table.Active() && !m_model->PostRow()) return;
+  TDatabase& db = *table.Database();
+  try {
+    // The file's rows all arrive or none do.
+    TTransaction transaction(db);
+    if (overwrite) {
+      table.Close();
+      db.EmptyTable(table.TableName());
+    }
+    if (!table.Active()) table.Open();
+    for (const auto& items : lines) {
+      if (Editing(table)) table.Post();
+      if (items.isEmpty() || (items.size() == 1 && items.first().text.isEmpty() && !items.first().quoted)) continue;
+      QStringList values;
+      for (const auto& item : items) {
+        // Quoted values are read whole; unquoted ones of a quoted-fields
+        // file still lose their first and last character, as they always have.
+        QString text = item.text;
+        if (fieldsQuoted && !item.quoted) text = text.mid(1, std::max<qsizetype>(0, text.size() - 2));
+        values << text;
+      }
+      if (overwrite) {
+        table.Append();
+      } else if (!table.FindKey({values.first()})) {
+        table.Append();
+      } else if (update) {
+        table.Edit();
+      } else {
+        continue;
+      }
+      for (qsizetype i = 0; i < values.size() && i < table.FieldCount(); ++i)
+        TKDBBackup::SetFieldText(table.Fields(static_cast<int>(i)), values.at(i));
+    }
+    if (Editing(table)) table.Post();
+    transaction.Commit();
+  } catch (const std::exception& e) {
+    if (table.Active() && Editing(table)) table.Cancel();
+    table.Close();
+    m_model->Reset();
+    CurrentMessages().Show(TMsgKind::Error, ErrorText(e));
+  }
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <functional>
+#include <memory>
+
+#include "framework/forms/EcrPrgFrmUnit.h"
+#include "shell/KDbBckp.h"
+
+class QAction;
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QToolButton;
+class TFrmEcrPrgMntGrdQr;
+
+// The grid's rows: the rows the cursor walks, and after them the row being
+// inserted, which shows the cursor's values until it is posted. A row being
+// edited shows the cursor's values too. Reading a cell never moves the
+// cursor; editing one moves it to that row (posting the row left) and puts
+// the value into the row without posting it.
+class TEcrGridModel : public QAbstractTableModel {
+  Q_OBJECT
+
+public:
+  explicit TEcrGridModel(TTable& table, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+  // The grid row the cursor's current row shows in; -1 for none.
+  int CursorRow() const;
+  bool Inserting() const;
+  void Reset();
+  const QString& LastError() const { return m_lastError; }
+  // Posts a pending edit or insert; on failure the user is told and the row's changes are given up.
+  bool PostRow();
+
+private:
+  int StoredRows() const;
+
+  TTable& m_table;
+  QString m_lastError;
+  mutable int m_storedRows = -1;
+  THookConnection m_viewChanged, m_afterPost, m_afterDelete, m_dataChanged;
+};
+
+// TFrmEcrPrgMntGrd: the grid editor of many rows, with its count, navigator,
+// Copy, Print, Detail, Export and Import, and the search by an index's fields.
+class TFrmEcrPrgMntGrd : public TFrmEcrPrgMnt {
+  Q_OBJECT
+
+public:
+  explicit TFrmEcrPrgMntGrd(QWidget* parent = nullptr);
+  ~TFrmEcrPrgMntGrd() override;
+
+  void CreateMnt(tEcrPrgMaint* dataSource, TTable& dataSet, tEcrPrg* prg) override;
+  void FormActivate() override;
+  void tblToUseNewRecord(TTable& table) override;
+  // No form class in the base; the Detail action takes the program's.
+  virtual const TEcrFormClass* DetailFrmClass() const { return nullptr; }
+
+  // The programs whose export and import ask how (the PLU kinds).
+  static bool IsPluProgram(const QString& prgName);
+
+  QLabel* lblCount() const { return m_count; }
+  QTableView* DBGrid1() const { return m_grid; }
+  TEcrGridModel* GridModel() const { return m_model.get(); }
+  QGroupBox* rgpSearchBy() const { return m_searchBy; }
+  // The entries of "Search By" (an index's fields, ";" between them) and the one chosen.
+  QStringList SearchByItems() const { return m_searchItems; }
+  int SearchByIndex() const;
+  void SetSearchByIndex(int index);
+  QLineEdit* edtSearchValue() const { return m_searchValue; }
+  QPushButton* btnSearch() const { return m_search; }
+  QPushButton* btnCopy() const { return m_copy; }
+  QPushButton* btnPrint() const { return m_print; }
+  QPushButton* btnDetail() const { return m_detail; }
+  QPushButton* btnExport() const { return m_export; }
+  QPushButton* btnImport() const { return m_import; }
+  // The navigator: First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel.
+  QToolButton* NavButton(int i) const { return m_nav.at(i); }
+  QAction* ShortCut(const QString& name) const;
+  TKDBBackup& TableExport() { return m_tableExport; }
+  TFrmEcrPrgMnt* DetailForm() const { return m_detailForm.get(); }
+
+  void SearchClick();
+  void TitleClick(int column);
+  void CopyClick();
+  void DetailClick();
+  void PrintClick();
+  void ExportClick();
+  void ImportClick();
+  void DeleteClick();
+  void InsertClick();
+  void SaveClick();
+  void CancelClick();
+  void Navigate(int step);  // 0 first, 1 prior, 2 next, 3 last
+
+  // The partial-file chooser ("Select Import File"); empty on Cancel. Tests replace it.
+  std::function<QString()> ChooseImportFile;
+  // Shows the listing; tests replace it to look at the listing instead.
+  std::function<void(TFrmEcrPrgMntGrdQr&)> ShowListing;
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void BuildForm();
+  void UpdateCount();
+  // Puts the grid's current cell on the cursor's row.
+  void SyncGrid(int column = -1);
+  void CurrentRowChanged(const QModelIndex& current, const QModelIndex& previous);
+  void ImportCsv(bool overwrite, bool update, bool fieldsQuoted);
+  void ReopenAfterImport();
+  QString ExportFolder() const;
+
+  QLabel* m_count = nullptr;
+  QList<QToolButton*> m_nav;
+  QPushButton* m_copy = nullptr;
+  QPushButton* m_print = nullptr;
+  QPushButton* m_detail = nullptr;
+  QPushButton* m_export = nullptr;
+  QPushButton* m_import = nullptr;
+  QTableView* m_grid = nullptr;
+  QGroupBox* m_searchBy = nullptr;
+  QButtonGroup* m_searchGroup = nullptr;
+  QStringList m_searchItems;
+  QLineEdit* m_searchValue = nullptr;
+  QPushButton* m_search = nullptr;
+  QList<QAction*> m_shortCuts;
+  TKDBBackup m_tableExport;
+  std::unique_ptr<TEcrGridModel> m_model;
+  std::unique_ptr<TFrmEcrPrgMnt> m_detailForm;
+  THookConnection m_countAfterPost, m_countAfterDelete;
+  bool m_syncing = false;
+  bool m_activated = false;
+};

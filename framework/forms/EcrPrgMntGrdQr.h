@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "framework/EcrUnitDialogs.h"
+#include "platform/report/Report.h"
+
+class QWidget;
+class TCursorDataSet;
+class TReportBand;
+class TTable;
+
+// TFrmEcrPrgMntGrdQr: the base of every program listing. Its report runs over
+// the listed table (tblToUse): Letter, portrait, a page header on the first
+// page, a page footer on the last, nothing printed for an empty table.
+// Listings add their column headings to ColumnHeaderBand1 and their fields to
+// DetailBand1 (AddColumn does both) in their constructors.
+class TFrmEcrPrgMntGrdQr {
+public:
+  TFrmEcrPrgMntGrdQr();
+  virtual ~TFrmEcrPrgMntGrdQr();
+  TFrmEcrPrgMntGrdQr(const TFrmEcrPrgMntGrdQr&) = delete;
+  TFrmEcrPrgMntGrdQr& operator=(const TFrmEcrPrgMntGrdQr&) = delete;
+
+  TReport& QuickRep() { return m_report; }
+  TReportBand* PageHeaderBand1() const { return m_pageHeader; }
+  TReportBand* ColumnHeaderBand1() const { return m_columnHeader; }
+  TReportBand* DetailBand1() const { return m_detail; }
+  TReportBand* PageFooterBand1() const { return m_pageFooter; }
+
+  // The title printed in the page header.
+  void SetTitle(const QString& title);
+  // A heading over a field of the detail line, at Left (1/96 inch).
+  void AddColumn(const QString& heading, const QString& fieldName, double left, double width = 0);
+
+  // The listed table; the listing walks a cursor of its own on it, in its order.
+  TTable* tblToUse() const { return m_table; }
+  void SetTable(TTable* table) { m_table = table; }
+
+  TReportDocument Prepare();
+  // Shows the preview and returns when it is closed.
+  void Preview(QWidget* parent = nullptr);
+
+private:
+  void Bind();
+
+  TReport m_report;
+  TReportBand* m_pageHeader;
+  TReportBand* m_columnHeader;
+  TReportBand* m_detail;
+  TReportBand* m_pageFooter;
+  TTable* m_table = nullptr;
+  std::unique_ptr<TTable> m_ownTable;
+  std::unique_ptr<TCursorDataSet> m_data;
+};
+
+// Listings and detail forms are named by the program tables (TEcrFormClass);
+// the forms libraries register what makes them.
+class TFrmEcrPrgMnt;
+using TListingFactory = std::function<std::unique_ptr<TFrmEcrPrgMntGrdQr>()>;
+using TDetailFormFactory = std::function<std::unique_ptr<TFrmEcrPrgMnt>()>;
+void RegisterListingClass(const QString& name, TListingFactory factory);
+void RegisterDetailFormClass(const QString& name, TDetailFormFactory factory);
+// The listing or detail form of a class reference; null when none is registered.
+std::unique_ptr<TFrmEcrPrgMntGrdQr> CreateListing(const TEcrFormClass* cls);
+std::unique_ptr<TFrmEcrPrgMnt> CreateDetailForm(const TEcrFormClass* cls);

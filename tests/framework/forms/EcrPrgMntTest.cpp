@@ -1,0 +1,398 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryFile>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "FormsTestSupport.h"
+#include "framework/forms/EcrPrgFrmUnit.h"
+#include "framework/forms/EcrPrgMntCtrlDtlFm.h"
+#include "framework/forms/EcrPrgMntGrdFm.h"
+#include "framework/forms/EcrPrgMntGrdQr.h"
+#include "framework/forms/dlgExportMethod.h"
+#include "platform/Registry.h"
+#include "platform/db/Table.h"
+#include "platform/report/ReportOutput.h"
+
+namespace {
+
+// A program table with a field of every kind the editors meet.
+class tMntPrg : public tEcrPrg {
+  TW_DECLARE_CLASS(tMntPrg)
+
+public:
+  explicit tMntPrg(TBare) : tEcrPrg(TBare{}) {}
+  static inline QString name = QStringLiteral("Items");
+  static inline bool withDetail = false;
+  QString GetPrgName() const override { return name; }
+  TTableDef GetTableDef() const override {
+    TTableDef def;
+    def.AddField("Number", TFieldType::Long)
+        .AddField("Name", TFieldType::Alpha, 20)
+        .AddField("Active", TFieldType::Logical)
+        .AddField("Day", TFieldType::Date)
+        .AddField("At", TFieldType::Time)
+        .AddField("Price", TFieldType::Money)
+        .AddField("Blob", TFieldType::Binary)
+        .AddIndex(QStringLiteral(""), {"Number"})
+        .AddIndex("ByName", {"Name"});
+    return def;
+  }
+  const TEcrMaintenanceFormClass* GetMntFrmClass() const override {
+    static const TEcrMaintenanceFormClass grid = TFrmEcrPrgMnt::ClassOf<TFrmEcrPrgMntGrd>("TFrmEcrPrgMntGrd");
+    return &grid;
+  }
+  const TEcrFormClass* GetQrClass() const override {
+    static const TEcrFormClass listing{"TMntPrgQr"};
+    return &listing;
+  }
+  const TEcrFormClass* GetDtlFrmClass() const override {
+    static const TEcrFormClass detail{"TMntPrgDtl"};
+    return withDetail ? &detail : nullptr;
+  }
+};
+TW_DEFINE_CLASS(tMntPrg, tEcrPrg)
+
+// The record editor of the test table: a name that must not be blank.
+class TMntPrgDtl : public TFrmEcrPrgMntCtrlDtl {
+public:
+  TMntPrgDtl() {
+    m_name = new QLineEdit(this);
+    Body()->addWidget(m_name);
+    BindField(m_name, "Name");
+  }
+  QLineEdit* edName() const { return m_name; }
+  void btnOKClick(QAbstractButton* sender) override {
+    if (m_name->text().trimmed().isEmpty()) {
+      CurrentMessages().Show(TMsgKind::Warning, "Name is blank");
+      return;
+    }
+    TFrmEcrPrgMntCtrlDtl::btnOKClick(sender);
+  }
+
+private:
+  QLineEdit* m_name;
+};
+
+class TMntPrgQr : public TFrmEcrPrgMntGrdQr {
+public:
+  TMntPrgQr() {
+    SetTitle("Item Listing");
+    AddColumn("Number", "Number", 0);
+    AddColumn("Item Name", "Name", 80);
+  }
+};
+
+class EcrPrgMntTest : public FormsTest {
+protected:
+  EcrPrgMntTest() {
+    TRegistry registry(TRegRoot::LocalMachine);
+    if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
+      registry.WriteString(QStringLiteral("DLLPath"),
+                           QFileInfo(QString::fromLocal8Bit(TW_ECR_TBLSCN_LIBRARY)).absolutePath());
+    tMntPrg::name = "Items";
+    tMntPrg::withDetail = false;
+    RegisterListingClass("TMntPrgQr", [] { return std::make_unique<TMntPrgQr>(); });
+    RegisterDetailFormClass("TMntPrgDtl", [] { return std::make_unique<TMntPrgDtl>(); });
+    prg = NewComponent<tMntPrg>(nullptr);
+    prg->SetPrgId("Shop");
+    TTable& table = prg->OpenTable();
+    table.AppendRecord({1, "Coffee", true, QDate(2024, 1, 2), QTime(8, 30), 1.25, QByteArray("0123456789")});
+    table.AppendRecord({2, "Tea", false, QDate(2024, 1, 3), QTime(9, 0), 0.9});
+    table.AppendRecord({3, "Bun", false, QDate(2024, 1, 4), QTime(9, 30), 2.0});
+    table.First();
+  }
+  ~EcrPrgMntTest() override {
+    grid.reset();
+    prg.reset();
+  }
+
+  // The grid editor on the program's table, shown as Maintain would show it, without waiting.
+  TFrmEcrPrgMntGrd& OpenGrid() {
+    grid = std::make_unique<TFrmEcrPrgMntGrd>();
+    grid->CreateMnt(nullptr, *prg->Table(), prg.get());
+    grid->show();
+    return *grid;
+  }
+  QStringList Rows() {
+    TTable table(*prg->Table()->Database(), prg->PrgTableName());
+    table.Open();
+    QStringList rows;
+    for (table.First(); !table.Eof(); table.Next())
+      rows << QStringLiteral("%1 %2 %3").arg(table.Fields(0).AsString(), table.Fields(1).AsString(),
+                                              QString::fromLatin1(table.Fields(6).AsBytes()));
+    return rows;
+  }
+  QString ExportFolder() const { return GetAliasPath(GetAliasName()) + "/Program Exports"; }
+  void SetCell(int row, int column, const QString& text) {
+    QAbstractItemModel* model = grid->DBGrid1()->model();
+    ASSERT_TRUE(model->setData(model->index(row, column), text)) << text.toStdString();
+  }
+
+  std::unique_ptr<tMntPrg> prg;
+  std::unique_ptr<TFrmEcrPrgMntGrd> grid;
+};
+
+// Answers the export or import dialog: which radio button, the check box, OK.
+void AnswerExportDialog(QRadioButton* (TdlgExport::*choice)() const, bool check, QStringList* seen = nullptr) {
+  WhenModal([choice, check, seen](QWidget* w) {
+    auto* dialog = qobject_cast<TdlgExport*>(w);
+    ASSERT_NE(dialog, nullptr);
+    if (seen)
+      *seen << dialog->windowTitle() << dialog->rbOverwrite()->text() << dialog->cbExportChanges()->text()
+            << (dialog->rbAppendUpdate()->isVisibleTo(dialog) ? "update shown" : "update hidden");
+    if (choice) (dialog->*choice)()->setChecked(true);
+    dialog->cbExportChanges()->setChecked(check);
+    dialog->btnOK()->click();
+  });
+}
+
+}  // namespace
+
+TEST_F(EcrPrgMntTest, ANewRowStartsWithTheTypeDefaults) {
+  OpenGrid();
+  EXPECT_EQ(grid->lblCount()->text(), "3");
+  grid->InsertClick();
+  TTable& t = *prg->Table();
+  EXPECT_EQ(t.State(), TDataSetState::Append);
+  EXPECT_EQ(t.FieldByName("Name").AsString(), "");
+  EXPECT_FALSE(t.FieldByName("Name").IsNull());
+  EXPECT_FALSE(t.FieldByName("Active").AsBoolean());
+  EXPECT_FALSE(t.FieldByName("Active").IsNull());
+  EXPECT_EQ(t.FieldByName("Day").AsDate(), QDate(1999, 1, 1));
+  EXPECT_EQ(t.FieldByName("At").AsTime(), QTime(1, 0));
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 0);
+  EXPECT_TRUE(t.FieldByName("Blob").IsNull());
+  EXPECT_EQ(grid->DBGrid1()->model()->rowCount(), 4) << "the new row shows before it is posted";
+  SetCell(3, 0, "9");
+  SetCell(3, 1, "Cake");
+  grid->ShortCut("Save")->trigger();
+  EXPECT_EQ(grid->lblCount()->text(), "4");
+  EXPECT_EQ(Rows().last(), "9 Cake ");
+}
+
+TEST_F(EcrPrgMntTest, GridEditsSearchesOrdersCopiesAndDeletes) {
+  OpenGrid();
+  EXPECT_EQ(grid->SearchByItems(), (QStringList{"Number", "Name"}));
+  EXPECT_FALSE(grid->btnDetail()->isVisibleTo(grid.get()));
+
+  SetCell(1, 1, "Green Tea");
+  grid->Navigate(0);  // leaving the row posts it
+  EXPECT_EQ(Rows().at(1), "2 Green Tea ");
+
+  grid->SetSearchByIndex(1);
+  grid->edtSearchValue()->setText("green");
+  grid->btnSearch()->click();
+  EXPECT_EQ(prg->Table()->FieldByName("Number").AsInteger(), 2);
+  grid->edtSearchValue()->setText("nothing");
+  grid->btnSearch()->click();
+  EXPECT_EQ(prg->Table()->FieldByName("Number").AsInteger(), 2) << "no match keeps the position";
+
+  grid->TitleClick(1);
+  EXPECT_EQ(prg->Table()->IndexName(), "ByName");
+  EXPECT_EQ(grid->DBGrid1()->model()->index(0, 1).data().toString(), "Bun");
+  grid->TitleClick(2);  // no index begins with "Active"
+  EXPECT_EQ(prg->Table()->IndexName(), "ByName");
+  grid->TitleClick(0);
+  EXPECT_EQ(prg->Table()->IndexName(), "");
+
+  grid->Navigate(3);
+  grid->btnCopy()->click();
+  EXPECT_EQ(prg->Table()->FieldByName("Name").AsString(), "Bun");
+  EXPECT_EQ(grid->DBGrid1()->currentIndex().column(), 0);
+  SetCell(3, 0, "4");
+  grid->SaveClick();
+  EXPECT_EQ(Rows(), (QStringList{"1 Coffee 0123456789", "2 Green Tea ", "3 Bun ", "4 Bun "}));
+
+  messages.QueueAnswer(TMsgButton::Cancel);
+  grid->DeleteClick();
+  EXPECT_EQ(Rows().size(), 4);
+  messages.QueueAnswer(TMsgButton::Ok);
+  grid->DeleteClick();
+  EXPECT_EQ(Rows().size(), 3);
+  EXPECT_EQ(grid->lblCount()->text(), "3");
+  EXPECT_EQ(messages.Texts(), (QStringList{"Delete Current Record?", "Delete Current Record?"}));
+}
+
+TEST_F(EcrPrgMntTest, ExportAndImportBringTheRowsBackWithTheirBlobs) {
+  OpenGrid();
+  grid->btnExport()->click();
+  const QString txt = ExportFolder() + "/Shop.tMntPrg.txt";
+  EXPECT_EQ(messages.Texts(), QStringList{"Data exported to " + txt});
+  EXPECT_TRUE(QFile::exists(ExportFolder() + "/Shop.tMntPrg.mem"));
+  EXPECT_EQ(prg->Table()->State(), TDataSetState::Edit) << "the browsing row is put back into edit";
+
+  SetCell(0, 1, "Changed");
+  grid->SaveClick();
+  messages.Clear();
+  messages.QueueAnswer(TMsgButton::No);
+  grid->btnImport()->click();
+  EXPECT_EQ(Rows().first(), "1 Changed 0123456789");
+  messages.QueueAnswer(TMsgButton::Yes);
+  grid->btnImport()->click();
+  EXPECT_EQ(Rows(), (QStringList{"1 Coffee 0123456789", "2 Tea ", "3 Bun "}));
+  EXPECT_TRUE(prg->Table()->Active());
+  EXPECT_EQ(grid->lblCount()->text(), "3");
+}
+
+TEST_F(EcrPrgMntTest, PluExportAsksHowAndAppendsWhenNotOverwriting) {
+  tMntPrg::name = "PLU";
+  OpenGrid();
+  AnswerExportDialog(&TdlgExport::rbOverwrite, false);
+  grid->ExportClick();
+  AnswerExportDialog(nullptr, false);
+  grid->ExportClick();
+  QFile file(ExportFolder() + "/Shop.tMntPrg.txt");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().count("\r\n"), 6) << "the second export went after the first";
+  QFile mem(ExportFolder() + "/Shop.tMntPrg.mem");
+  ASSERT_TRUE(mem.open(QIODevice::ReadOnly));
+  EXPECT_EQ(mem.readAll(), "01234567890123456789");
+}
+
+TEST_F(EcrPrgMntTest, CsvImportAddsSkipsOrUpdatesByTheFirstValue) {
+  OpenSettingsSection("ImportOptions")->WriteBool("CSV", true);
+  tMntPrg::name = "PLU";
+  QDir().mkpath(ExportFolder());
+  QFile csv(ExportFolder() + "/Shop.tMntPrg.csv");
+  ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+  csv.write("2,\"Tea, black\",T\r\n7,Jam,f\r\n8,Soup,false\r\n");
+  csv.close();
+  OpenGrid();
+  QStringList seen;
+  AnswerExportDialog(&TdlgExport::rbAppend, false, &seen);
+  grid->ImportClick();
+  EXPECT_EQ(seen, (QStringList{"Import PLU File", "Overwrite existing PLU file", "Import partial PLU file",
+                               "update shown"}));
+  EXPECT_EQ(Rows(), (QStringList{"1 Coffee 0123456789", "2 Tea ", "3 Bun ", "7 Jam ", "8 Soup "}));
+
+  AnswerExportDialog(&TdlgExport::rbAppendUpdate, false);
+  grid->ImportClick();
+  EXPECT_EQ(Rows().at(1), "2 Tea, black ");
+
+  AnswerExportDialog(&TdlgExport::rbOverwrite, false);
+  grid->ImportClick();
+  EXPECT_EQ(Rows(), (QStringList{"2 Tea, black ", "7 Jam ", "8 Soup "}));
+  EXPECT_EQ(grid->lblCount()->text(), "3");
+
+  // A value that does not fit stops the import, and the rows stay as they were.
+  ASSERT_TRUE(csv.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  csv.write("20,A,t\r\n21,B,maybe\r\n");
+  csv.close();
+  AnswerExportDialog(&TdlgExport::rbOverwrite, false);
+  messages.Clear();
+  grid->ImportClick();
+  EXPECT_EQ(Rows(), (QStringList{"2 Tea, black ", "7 Jam ", "8 Soup "}));
+  ASSERT_EQ(messages.Texts().size(), 1);
+  EXPECT_TRUE(messages.Texts().first().startsWith("This program has generated an error - "));
+}
+
+TEST_F(EcrPrgMntTest, PartialImportReadsTheChosenFileAndItsCompanion) {
+  tMntPrg::name = "PLU";
+  const QString chosen = dir.path() + "/elsewhere/part.txt";
+  QDir().mkpath(dir.path() + "/elsewhere");
+  QFile part(chosen);
+  ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+  part.write("\"Number\",\"Blob\",\"Name\"\r\n5,3,Pie\r\n");
+  part.close();
+  QFile mem(dir.path() + "/elsewhere/part.mem");
+  ASSERT_TRUE(mem.open(QIODevice::WriteOnly));
+  mem.write("xyz");
+  mem.close();
+  OpenGrid();
+  grid->ChooseImportFile = [chosen] { return chosen; };
+  AnswerExportDialog(&TdlgExport::rbAppend, true);
+  grid->ImportClick();
+  EXPECT_EQ(Rows().last(), "5 Pie xyz");
+}
+
+TEST_F(EcrPrgMntTest, ListingRendersItsTitleAndColumnsToPdf) {
+  OpenGrid();
+  std::optional<TReportDocument> doc;
+  grid->ShowListing = [&doc](TFrmEcrPrgMntGrdQr& listing) { doc = listing.Prepare(); };
+  grid->btnPrint()->click();
+  ASSERT_TRUE(doc.has_value());
+  const QString text = DocumentText(*doc);
+  for (const char* expected : {"Item Listing", "Item Name", "Coffee", "Bun"})
+    EXPECT_TRUE(text.contains(QLatin1StringView(expected))) << expected;
+  EXPECT_TRUE(PdfBytes(*doc).startsWith("%PDF"));
+  EXPECT_EQ(prg->Table()->FieldByName("Number").AsInteger(), 1) << "the editor's row stays";
+}
+
+TEST_F(EcrPrgMntTest, DetailFormIsMadeOnceAndRecordEditorChecksBeforeMoving) {
+  tMntPrg::withDetail = true;
+  OpenGrid();
+  ASSERT_TRUE(grid->btnDetail()->isVisibleTo(grid.get()));
+  grid->DetailClick();
+  auto* detail = dynamic_cast<TMntPrgDtl*>(grid->DetailForm());
+  ASSERT_NE(detail, nullptr);
+  EXPECT_TRUE(detail->isVisible());
+  detail->close();
+  grid->DetailClick();
+  EXPECT_EQ(grid->DetailForm(), detail);
+  EXPECT_TRUE(detail->isVisible());
+  EXPECT_FALSE(detail->btnExport()->isVisibleTo(detail));
+
+  EXPECT_EQ(detail->edName()->text(), "Coffee");
+  detail->edName()->setText(" ");
+  detail->btnNext()->click();
+  EXPECT_EQ(messages.Texts(), QStringList{"Name is blank"});
+  EXPECT_EQ(prg->Table()->FieldByName("Number").AsInteger(), 1);
+  EXPECT_TRUE(detail->isVisible());
+  detail->edName()->setText("Mocha");
+  detail->btnNext()->click();
+  EXPECT_EQ(prg->Table()->FieldByName("Number").AsInteger(), 2);
+  EXPECT_EQ(detail->edName()->text(), "Tea");
+  EXPECT_EQ(Rows().first(), "1 Mocha 0123456789");
+  EXPECT_TRUE(detail->isVisible());
+}
+
+TEST_F(EcrPrgMntTest, TheOkShortcutOfARecordEditorPostsAndCloses) {
+  TMntPrgDtl editor;
+  editor.CreateMnt(nullptr, *prg->Table(), prg.get());
+  editor.show();
+  editor.edName()->setText("Latte");
+  editor.ShortCut("OK")->trigger();
+  EXPECT_FALSE(editor.isVisible());
+  EXPECT_EQ(editor.result(), QDialog::Accepted);
+  EXPECT_EQ(Rows().first(), "1 Latte 0123456789");
+}
+
+TEST_F(EcrPrgMntTest, TransfersKeepOffATableOpenInAnEditor) {
+  std::unique_ptr<tMntPrg> other = NewComponent<tMntPrg>(nullptr);
+  other->SetPrgId("Shop");
+  QTemporaryFile work;
+  ASSERT_TRUE(work.open());
+  EcrWorkFile::WriteInt32(work, 0);
+  bool checked = false;
+  WhenModal([&](QWidget* w) {
+    auto* editor = qobject_cast<TFrmEcrPrgMntGrd*>(w);
+    ASSERT_NE(editor, nullptr);
+    TTable& table = *prg->Table();
+    table.MoveTo(1);
+    table.Edit();
+    table.FieldByName("Name").SetAsString("Unsaved");
+    // A send through the same object packs from a cursor of its own.
+    prg->WriteSendFile(work, true);
+    EXPECT_TRUE(table.Active());
+    EXPECT_EQ(table.State(), TDataSetState::Edit);
+    EXPECT_EQ(table.FieldByName("Name").AsString(), "Unsaved");
+    // A receive, through any object of the program, is refused.
+    for (tMntPrg* p : {prg.get(), other.get()}) EXPECT_THROW(p->ReadRcvdFile(work), EEcrPrgInEditor);
+    table.Cancel();
+    checked = true;
+    editor->close();
+  });
+  prg->Maintain();
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(Rows().size(), 3);
+  EXPECT_NO_THROW(other->ReadRcvdFile(work)) << "once the editor is closed the receive goes ahead";
+}
