@@ -10,6 +10,9 @@
 #include "platform/Messages.h"
 #include "platform/forms/GuiMessages.h"
 #include "platform/serial/ComPorts.h"
+#include "tec/program/EcrPrgTecDmRates.h"
+#include "tec/program/EcrPrgTecDmRegistry.h"
+#include "tec/program/forms/EcrPrgTecForms.h"
 
 namespace {
 
@@ -56,6 +59,9 @@ int main(int argc, char** argv) {
   }
   TComPorts::InstallDefaultResolver();
   RegisterMachineUnit();
+  RegisterEcrPrgTecCommon();
+  RegisterEcrPrgTec1650Dm();
+  RegisterTecProgramForms();
 
   int result = 0;
   {

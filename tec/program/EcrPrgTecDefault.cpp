@@ -2,6 +2,7 @@
 
 #include "framework/ObjPerst.h"
 #include "platform/db/Table.h"
+#include "tec/program/EcrPrgTecDmRegistry.h"
 
 TW_DEFINE_CLASS(tEcrPrgTecDefault, tEcrPrgTec)
 TW_DEFINE_CLASS(tEcrPrgTec1350Default, tEcrPrgTec)
@@ -60,11 +61,7 @@ void tEcrPrgTec1350Default::UnpackBlock(TTable& table, const TEcrBlock& block) {
   }
 }
 
+// Both are among the common classes, registered in their order.
 void RegisterEcrPrgTecDefault() {
-  static bool registered = false;
-  if (registered) return;
-  RegisterEcrPrgTecDm();
-  RegisterStreamableClass<tEcrPrgTecDefault>(ReadEcrPrg, WriteEcrPrg);
-  RegisterStreamableClass<tEcrPrgTec1350Default>(ReadEcrPrg, WriteEcrPrg);
-  registered = true;
+  RegisterEcrPrgTecCommon();
 }

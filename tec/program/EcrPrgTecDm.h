@@ -104,6 +104,13 @@ public:
   virtual void ExpNumToBuf(TEcrBlock& buf, int pos, int64_t value);
   // The register's code of the program, sent in the command frame.
   virtual QString GetTecPrgCode() const { return {}; }
+  // The size of one record in send block BlockIndex (from 0): the link
+  // divides each block's length by it for the record count it announces. The
+  // record size in every block, unless a table's blocks differ in shape.
+  virtual int16_t GetBlockRecSize(int32_t blockIndex) const {
+    Q_UNUSED(blockIndex);
+    return GetPrgRecSize();
+  }
 
 protected:
   // The "Number" of record Index of the received block being unpacked, for

@@ -1,0 +1,239 @@
+#include "tec/program/EcrPrgTecDmRates.h"
+
+#include <memory>
+
+#include "framework/ObjPerst.h"
+#include "platform/db/Table.h"
+
+TW_DEFINE_CLASS(tEcrPrgTecPercentRate, tEcrPrgTecTable)
+TW_DEFINE_CLASS(tEcrPrgTecTermConct, tEcrPrgTecTable)
+TW_DEFINE_ABSTRACT_CLASS(tEcrPrgTec1650, tEcrPrgTecTable)
+TW_DEFINE_CLASS(tEcrPrgTec1650DsplyMsg, tEcrPrgTec1650)
+TW_DEFINE_CLASS(tEcrPrgTec1650DsplyUpRow, tEcrPrgTec1650)
+TW_DEFINE_CLASS(tEcrPrgTec1650ErrorMsg, tEcrPrgTec1650)
+
+namespace {
+
+using F = TTecRecordField;
+using C = TTecCodec;
+
+const tEcrPrgCapSet kSendReceiveMaint{tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgReceive, tEcrPrgCaps::EcrPrgMaint};
+
+// A conversion error ends the send like the base packer's.
+[[noreturn]] void PackFailed(const std::exception& e) {
+  const auto* own = dynamic_cast<const Exception*>(&e);
+  throw EEcrPrgPackError(QStringLiteral("Got Exception Converting Data, Aborting\n") +
+                         (own ? own->Message() : QString::fromLocal8Bit(e.what())));
+}
+
+}  // namespace
+
+// --- rates and tax ---
+
+const TTecTableSpec& tEcrPrgTecPercentRate::TableSpec() {
+  static const TTecTableSpec spec = [] {
+    TTecTableSpec s;
+    s.prgName = "Percent/SI/Exchange Rate & Tax Table";
+    s.tecPrgCode = "QX";
+    s.recSize = 2;
+    s.sendRecs = s.rcvdRecs = kTaxRecords;
+    s.caps = kSendReceiveMaint;
+    std::vector<TFieldDef> fields{TecNumber("PosPrct"), TecNumber("NegPrct"), TecNumber("SI 1"), TecNumber("SI 2")};
+    s.record = {F{"PosPrct", 0, 3, C::Bcd, 10000}, F{"NegPrct", 3, 3, C::Bcd, 10000}, F{"SI 1", 6, 3, C::Bcd, 10000},
+                F{"SI 2", 9, 3, C::Bcd, 10000}};
+    for (int n = 1; n <= 5; ++n) {
+      const QString name = QStringLiteral("Exchange%1").arg(n);
+      fields.push_back(TecNumber(name));
+      s.record.push_back(F{TecFieldName(name), 12 + 5 * (n - 1), 5, C::Bcd, 1000000});
+    }
+    for (int n = 1; n <= 4; ++n) {
+      const int at = 11 * (n - 1);
+      const QString names[] = {QStringLiteral("Acntr%1").arg(n), QStringLiteral("Bcntr%1").arg(n),
+                               QStringLiteral("DollAmt%1").arg(n), QStringLiteral("CentAmt%1").arg(n),
+                               QStringLiteral("Aamt%1").arg(n), QStringLiteral("Prct%1").arg(n)};
+      for (int i = 0; i < 5; ++i) fields.push_back(TecLong(names[i]));
+      fields.push_back(TecNumber(names[5]));
+      // The counters go out as binary bytes and come back read as BCD.
+      s.record.push_back(F{TecFieldName(names[0]), 37 + at, 1, C::ByteOutBcdIn});
+      s.record.push_back(F{TecFieldName(names[1]), 38 + at, 1, C::ByteOutBcdIn});
+      s.record.push_back(F{TecFieldName(names[2]), 39 + at, 2, C::Bcd});
+      s.record.push_back(F{TecFieldName(names[3]), 41 + at, 2, C::Bcd});
+      s.record.push_back(F{TecFieldName(names[4]), 43 + at, 2, C::Bcd});
+      s.record.push_back(F{TecFieldName(names[5]), 45 + at, 3, C::Bcd, 10000});
+    }
+    for (int n = 1; n <= 99; ++n) fields.push_back(TecMoney(QStringLiteral("Amount%1").arg(n)));
+    fields.push_back(TecNumber("GST Rate"));
+    s.table = TecTableDef(fields);
+    s.defaultRows = 1;
+    s.mntForm = "TfrmEcrPrgTecPercentRate";
+    return s;
+  }();
+  return spec;
+}
+
+const std::vector<TTecRecordField>& tEcrPrgTecPercentRate::TaxRecord() {
+  static const std::vector<TTecRecordField> record = [] {
+    std::vector<TTecRecordField> r;
+    for (int n = 1; n <= 99; ++n) r.push_back(F{TecFieldName(QStringLiteral("Amount%1").arg(n)), 2 * (n - 1), 2, C::Bcd, 100});
+    r.push_back(F{"GST Rate", 198, 2, C::Bcd, 100});
+    return r;
+  }();
+  return record;
+}
+
+int16_t tEcrPrgTecPercentRate::GetBlockRecSize(int32_t blockIndex) const {
+  return blockIndex == 0 ? kRatesRecSize : 2;
+}
+
+void tEcrPrgTecPercentRate::PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table) {
+  const int32_t firstDataBlk = GetFirstDataBlk();
+  if (blockNo < firstDataBlk - 1) {
+    ++blockNo;
+    return;
+  }
+  if (blockNo == firstDataBlk - 1) table.First();
+  if (table.Eof()) {
+    blockLen = 0;
+    return;
+  }
+  try {
+    blockLen = GetRecOffset();
+    TecSending = true;
+    if (blockNo == 0) {
+      for (const TTecRecordField& f : Spec().record) WriteField(buffer, blockLen, f, table);
+    } else {
+      for (const TTecRecordField& f : TaxRecord()) WriteField(buffer, blockLen, f, table);
+      table.Next();
+    }
+    ++blockNo;
+    blockLen += blockNo == 1 ? kRatesRecSize : kTaxRecSize;
+  } catch (const std::exception& e) {
+    blockLen = 0;
+    PackFailed(e);
+  }
+}
+
+void tEcrPrgTecPercentRate::UnpackBlock(TTable& table, const TEcrBlock& block) {
+  const int32_t blockNo = BlockNo();
+  const int32_t length = BlockLen();
+  if (blockNo < GetFirstDataBlk() || blockNo > GetLastDataBlk()) return;
+  TecSending = false;
+  const int extra = GetBlkExtraBytes();
+  const bool rates = blockNo == 1;
+  const int count = rates ? RecsInThisBlock(length - extra - 6, kRatesRecSize, 1)
+                          : RecsInThisBlock(length - extra, kTaxRecSize, GetMaxRecsInBlk());
+  int pos = (rates ? kFirstRcvdRecOffset : kLaterRcvdRecOffset) + GetRecOffset();
+  const int size = rates ? kRatesRecSize : kTaxRecSize;
+  for (int i = 0; i < count; ++i, pos += size) {
+    if (rates) {
+      table.Append();
+      for (const TTecRecordField& f : Spec().record) ReadField(block, pos, f, table);
+      continue;
+    }
+    // A tax block without its rates block still makes a row.
+    if (table.State() != TDataSetState::Insert && table.State() != TDataSetState::Append) table.Append();
+    for (const TTecRecordField& f : TaxRecord()) ReadField(block, pos, f, table);
+    table.Post();
+  }
+}
+
+// --- terminal connection ---
+
+const TTecTableSpec& tEcrPrgTecTermConct::TableSpec() {
+  static const TTecTableSpec spec = [] {
+    TTecTableSpec s;
+    s.prgName = "Terminal Connection";
+    s.tecPrgCode = "QS";
+    s.recSize = 4;
+    s.sendRecs = s.rcvdRecs = 17;
+    s.caps = kSendReceiveMaint;
+    s.table = TecTableDef({TecLong("Number"), TecLong("InLine Add"), TecLong("Register No")});
+    s.record = {F{"InLine Add", 0, 1, C::Bcd}, F{"Register No", 1, 3, C::Bcd}};
+    s.numbered = true;
+    s.defaultRows = 16;
+    s.mntForm = "TfrmEcrPrgTecTermConct";
+    return s;
+  }();
+  return spec;
+}
+
+// --- the 1650 message tables ---
+
+void tEcrPrgTec1650::PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table) {
+  const int32_t firstDataBlk = GetFirstDataBlk();
+  if (blockNo < firstDataBlk - 1) {
+    ++blockNo;
+    return;
+  }
+  if (blockNo == firstDataBlk - 1) table.First();
+  if (table.Eof()) {
+    blockLen = 0;
+    return;
+  }
+  try {
+    blockLen = GetRecOffset();
+    TecSending = true;
+    const int recSize = GetPrgRecSize();
+    const int rowsInBlock = GetMaxRecsInBlk() - 1;
+    int row = 0;
+    do {
+      int pos = recSize * row + blockLen;
+      WriteRecord(buffer, table, pos, row - 1);
+      ++row;
+      table.Next();
+    } while (!table.Eof() && row < rowsInBlock);
+    ++blockNo;
+    blockLen += recSize * row;
+  } catch (const std::exception& e) {
+    blockLen = 0;
+    PackFailed(e);
+  }
+}
+
+namespace {
+
+TTecTableSpec MessageTable(const QString& prgName, const QString& code, int recs, int rows, const QString& mnt,
+                           const QString& qr) {
+  TTecTableSpec s;
+  s.prgName = prgName;
+  s.tecPrgCode = code;
+  s.recSize = 16;
+  s.sendRecs = s.rcvdRecs = recs;
+  s.caps = kSendReceiveMaint;
+  s.table = TecTableDef({TecLong("Number"), TecAlpha("Message", 16)});
+  s.record = {F{"Message", 0, 16, C::Text}};
+  s.numbered = true;
+  s.defaultRows = rows;
+  s.mntForm = mnt;
+  s.qrForm = qr;
+  return s;
+}
+
+}  // namespace
+
+const TTecTableSpec& tEcrPrgTec1650DsplyMsg::TableSpec() {
+  static const TTecTableSpec spec =
+      MessageTable("Display Message", "Pz", 5, 4, kGridEditor, "TFrmEcrPrgTec1650DsplyMsgQr");
+  return spec;
+}
+
+const TTecTableSpec& tEcrPrgTec1650DsplyUpRow::TableSpec() {
+  static const TTecTableSpec spec = MessageTable("Display Upper Row Message", "Pn", 14, 100,
+                                                 "TfrmEcrPrgTec1650DsplyUpRow", "TFrmEcrPrgTec1650DsplyUpRowQr");
+  return spec;
+}
+
+const TTecTableSpec& tEcrPrgTec1650ErrorMsg::TableSpec() {
+  static const TTecTableSpec spec =
+      MessageTable("Error Message", "PG", 14, 50, kGridEditor, "TFrmEcrPrgTec1650ErrorMsgQr");
+  return spec;
+}
+
+void RegisterEcrPrgTec1650Dm() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  RegisterStreamableClass<tEcrPrgTec1650DsplyMsg>(ReadEcrPrg, WriteEcrPrg);
+  RegisterStreamableClass<tEcrPrgTec1650DsplyUpRow>(ReadEcrPrg, WriteEcrPrg);
+  RegisterStreamableClass<tEcrPrgTec1650ErrorMsg>(ReadEcrPrg, WriteEcrPrg);
+}

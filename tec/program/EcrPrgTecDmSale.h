@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "tec/program/EcrPrgTecDmTable.h"
+
+class tEcr;
+
+// One item of a sale list as its "List Items" lines keep it.
+struct TSaleItem {
+  QString pluNumber;   // the PLU's code as a number: "000123" is "123"
+  QString descriptor;  // the PLU's name when it was added
+  QString regPrice;    // its price then, in the user's currency format
+  QString salePrice;   // in the user's currency format
+  friend bool operator==(const TSaleItem&, const TSaleItem&) = default;
+};
+
+// "List Items": the count, then four lines per item, each ended by CR LF. A
+// null blob is the single line "0". ReadSaleItems raises EConvertError when
+// the count is no whole number.
+QList<TSaleItem> ReadSaleItems(const QByteArray& blob);
+QByteArray WriteSaleItems(const QList<TSaleItem>& items);
+// The lines of a blob, as the lookup reads them.
+QStringList SaleItemLines(const QByteArray& blob);
+// A PLU code in its shortest decimal form: "000123" and "123.0" give "123";
+// the text itself when it is no number.
+QString PluNumberText(const QString& code);
+// An amount in the user's currency format with two decimals ("$1.99").
+QString SaleCurrencyText(double amount);
+// The amount of a currency text in hundredths, exactly: the currency symbol
+// (before or after the amount, of any length), blanks and grouping marks are
+// left out, and either mark may be the decimal point ("$1,234.00",
+// "1.234,00 EUR", "1,99"); a text with more than two decimals is rounded to
+// whole hundredths. Nothing when the text holds no amount.
+std::optional<int64_t> ParseCurrencyCents(const QString& text);
+
+// The sale price of a PLU from the model's active sale lists, in
+// hundredths: the first active list in "List Num" order that holds the PLU
+// gives it. Nothing when the model has no sale list program, no active list
+// holds the PLU, or it holds it without a readable price (EConvertError
+// then). Moves the sale table's cursor and nothing else.
+std::optional<int64_t> ActiveSalePriceCents(const tEcr& model, const QString& pluCode);
+// The same as an amount (cents / 100), for the PLU record writers; times 100
+// and rounded it gives the cents back exactly.
+bool ActiveSalePrice(const tEcr& model, const QString& pluCode, double& price);
+
+// The PLU sale lists: named, time-bounded price promotions kept on the PC
+// only; never sent or received.
+class tEcrPrgTecPLUSale : public tEcrPrgTecTable {
+  TW_DECLARE_CLASS(tEcrPrgTecPLUSale)
+
+public:
+  explicit tEcrPrgTecPLUSale(TBare) : tEcrPrgTecTable(TBare{}) {}
+  static const TTecTableSpec& TableSpec();
+  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  void WriteRecord(TEcrBlock&, TTable&, int&, int) override {}
+  void ProcessRecord(TTable&, const TEcrBlock&, int&, int16_t) override {}
+  // Whether a list is active at Now: both bounds count.
+  static bool IsActive(TTable& listRow, const QDateTime& now);
+};
+
+// The PLU program of a model by the model's class name:
+// "tEcrTecMa1650", "tEcrTecFs1650", "tEcrTecMa1450", any other Fs1450; with
+// Suffix "PLUChange" its "PLU Changes Only" program.
+tEcrPrg* FindModelPluProgram(const tEcr& model, const QString& suffix = QStringLiteral("PLU"));
+
+// "PLU Price Change": just before it is sent it is refilled with the PLUs on
+// an active sale list (at their sale price) and those changed since the last
+// send (at their own price).
+class tEcrPrgTecPLUPrstPrc : public tEcrPrgTecTable {
+  TW_DECLARE_CLASS(tEcrPrgTecPLUPrstPrc)
+
+public:
+  explicit tEcrPrgTecPLUPrstPrc(TBare) : tEcrPrgTecTable(TBare{}) {}
+  static const TTecTableSpec& TableSpec();
+  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  void ProcessRecord(TTable&, const TEcrBlock&, int&, int16_t) override {}
+
+  // Refills the table. The list is stamped with the time the build began:
+  // a PLU changed after that, during the send too, is taken the next time.
+  void BuildChangeList();
+  // LastSnt := the time the list that was sent was built (now when none was).
+  void MarkSent() override;
+  double BuiltAt() const { return m_builtAt; }
+  // The clock of the build; tests set it.
+  static std::function<QDateTime()>& Clock();
+
+private:
+  double m_builtAt = 0;
+};

@@ -1,0 +1,216 @@
+#include "tec/program/EcrPrgTecDmTable.h"
+
+#include <QHash>
+#include <cmath>
+#include <memory>
+
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+
+TW_DEFINE_ABSTRACT_CLASS(tEcrPrgTecTable, tEcrPrgTec)
+
+namespace {
+
+QHash<QString, TEcrFormClass>& FormClasses() {
+  static QHash<QString, TEcrFormClass> classes;
+  return classes;
+}
+
+QHash<QString, std::shared_ptr<TEcrMaintenanceFormClass>>& MntFormClasses() {
+  static QHash<QString, std::shared_ptr<TEcrMaintenanceFormClass>> classes;
+  return classes;
+}
+
+int64_t Scaled(TField& field, int scale) {
+  const double value = field.AsFloat() * scale;
+  if (!std::isfinite(value) || std::fabs(value) > 9.2e18)
+    throw EConvertError(QStringLiteral("%1 is not a valid value for \"%2\"").arg(field.AsFloat()).arg(field.FieldName()));
+  return std::llround(value);
+}
+
+void SetScaled(TField& field, int64_t value, int scale) {
+  const TFieldType type = field.DataType();
+  if (scale == 1 && type != TFieldType::Number && type != TFieldType::Money)
+    field.SetAsInteger(value);
+  else
+    field.SetAsFloat(static_cast<double>(value) / scale);
+}
+
+}  // namespace
+
+const TEcrFormClass* TecFormClass(const QString& name) {
+  if (name.isEmpty()) return nullptr;
+  const auto it = FormClasses().constFind(name);
+  return it == FormClasses().constEnd() ? nullptr : &it.value();
+}
+
+void AddTecFormClass(const QString& name) {
+  if (!FormClasses().contains(name)) FormClasses().insert(name, TEcrFormClass{name});
+}
+
+TEcrMaintenanceFormClass* TecMntFormClass(const QString& name) {
+  std::shared_ptr<TEcrMaintenanceFormClass>& cls = MntFormClasses()[name];
+  if (!cls) cls = std::make_shared<TEcrMaintenanceFormClass>(TEcrMaintenanceFormClass{name, {}});
+  return cls.get();
+}
+
+const char* TecFieldName(const QString& name) {
+  static std::vector<std::unique_ptr<QByteArray>> names;
+  names.push_back(std::make_unique<QByteArray>(name.toLatin1()));
+  return names.back()->constData();
+}
+
+std::vector<TFieldDef> operator+(std::vector<TFieldDef> a, const std::vector<TFieldDef>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TTableDef TecTableDef(const std::vector<TFieldDef>& fields, bool noIndex) {
+  TTableDef def;
+  for (const TFieldDef& f : fields) def.fields.append(f);
+  if (!noIndex && !def.fields.isEmpty()) def.AddIndex(QStringLiteral(""), {def.fields.first().name});
+  return def;
+}
+
+std::vector<TFieldDef> TecNumberedFields(const QString& prefix, int count, TFieldType type, int size) {
+  std::vector<TFieldDef> fields;
+  for (int n = 1; n <= count; ++n) fields.push_back({prefix + QString::number(n), type, size, false});
+  return fields;
+}
+
+const TEcrMaintenanceFormClass* tEcrPrgTecTable::GetMntFrmClass() const {
+  return Spec().mntForm.isEmpty() ? nullptr : TecMntFormClass(Spec().mntForm);
+}
+
+QVariant tEcrPrgTecTable::ZeroOf(TFieldType type) {
+  switch (type) {
+    case TFieldType::Alpha:
+    case TFieldType::Memo:
+      return QString(QLatin1StringView(""));
+    case TFieldType::Logical:
+      return false;
+    case TFieldType::Time:
+      return QTime(0, 0);
+    case TFieldType::Date:
+    case TFieldType::Timestamp:
+    case TFieldType::Binary:
+    case TFieldType::Bytes:
+    case TFieldType::AutoInc:
+      return {};
+    default:
+      return 0;
+  }
+}
+
+void tEcrPrgTecTable::WriteField(TEcrBlock& block, int pos, const TTecRecordField& f, TTable& table) {
+  const int at = pos + f.offset;
+  if (f.codec == TTecCodec::Fixed) {
+    if (at < 0 || at >= kEcrBlockSize) throw ERangeError();
+    block[at] = f.fixed;
+    return;
+  }
+  TField& field = table.FieldByName(QLatin1StringView(f.field));
+  switch (f.codec) {
+    case TTecCodec::Bcd:
+      BcdNumToBuf(block, at, static_cast<uint8_t>(f.width), false, Scaled(field, f.scale));
+      break;
+    case TTecCodec::SignedBcd:
+      BcdNumToBuf(block, at, static_cast<uint8_t>(f.width), true, Scaled(field, f.scale));
+      break;
+    case TTecCodec::Text:
+      StrToBuf(block, at, static_cast<uint8_t>(f.width), field.AsString());
+      break;
+    case TTecCodec::Bit:
+      BoolToBuf(block, at, static_cast<uint8_t>(f.bit), field.AsBoolean());
+      break;
+    case TTecCodec::Byte:
+    case TTecCodec::ByteOutBcdIn: {
+      const int64_t value = Scaled(field, f.scale);
+      if (value < 0 || value > 255 || at < 0 || at >= kEcrBlockSize) throw ERangeError();
+      block[at] = static_cast<uint8_t>(value);
+      break;
+    }
+    case TTecCodec::ExpNum:
+      ExpNumToBuf(block, at, Scaled(field, f.scale));
+      break;
+    case TTecCodec::LimitedDigit: {
+      const int64_t value = Scaled(field, f.scale);
+      if (value >= 10) {
+        if (at < 0 || at >= kEcrBlockSize) throw ERangeError();
+        block[at] = 0xFF;
+      } else {
+        BcdNumToBuf(block, at, 1, false, value);
+      }
+      break;
+    }
+    case TTecCodec::Fixed:
+      break;
+  }
+}
+
+void tEcrPrgTecTable::ReadField(const TEcrBlock& block, int pos, const TTecRecordField& f, TTable& table) {
+  if (f.codec == TTecCodec::Fixed) return;
+  const int at = pos + f.offset;
+  TField& field = table.FieldByName(QLatin1StringView(f.field));
+  switch (f.codec) {
+    case TTecCodec::Bcd:
+      SetScaled(field, BcdNumFromBuf(block, at, static_cast<uint8_t>(f.width), false), f.scale);
+      break;
+    case TTecCodec::SignedBcd:
+      SetScaled(field, BcdNumFromBuf(block, at, static_cast<uint8_t>(f.width), true), f.scale);
+      break;
+    case TTecCodec::Text: {
+      QString text;
+      StrFromBuf(block, at, static_cast<uint8_t>(f.width), text);
+      field.SetAsString(text);
+      break;
+    }
+    case TTecCodec::Bit:
+      field.SetAsBoolean(BoolFromBuf(block, at, static_cast<uint8_t>(f.bit)));
+      break;
+    case TTecCodec::Byte:
+      if (at < 0 || at >= kEcrBlockSize) throw ERangeError();
+      SetScaled(field, block[at], f.scale);
+      break;
+    case TTecCodec::ByteOutBcdIn:
+      SetScaled(field, BcdNumFromBuf(block, at, 1, false), f.scale);
+      break;
+    case TTecCodec::ExpNum:
+      SetScaled(field, ExpNumFromBuf(block, at), f.scale);
+      break;
+    case TTecCodec::LimitedDigit:
+      if (at < 0 || at >= kEcrBlockSize) throw ERangeError();
+      SetScaled(field, block[at] == 0xFF ? 100 : BcdNumFromBuf(block, at, 1, false), f.scale);
+      break;
+    case TTecCodec::Fixed:
+      break;
+  }
+}
+
+void tEcrPrgTecTable::WriteRecord(TEcrBlock& block, TTable& table, int& pos, int) {
+  for (const TTecRecordField& f : Spec().record) WriteField(block, pos, f, table);
+}
+
+void tEcrPrgTecTable::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) {
+  if (Spec().numbered) table.FieldByName(QStringLiteral("Number")).SetAsInteger(RecordNumber(index));
+  for (const TTecRecordField& f : Spec().record) ReadField(block, pos, f, table);
+}
+
+void tEcrPrgTecTable::FillDefaults(TTable& table) {
+  const TTecTableSpec& spec = Spec();
+  TTransaction transaction(*table.Database());
+  for (int n = 1; n <= spec.defaultRows; ++n) {
+    table.Append();
+    for (int i = 0; i < table.FieldCount(); ++i) {
+      TField& field = table.Fields(i);
+      if (field.FieldName() == QLatin1StringView("Number"))
+        field.SetAsInteger(n);
+      else
+        field.SetValue(ZeroOf(field.DataType()));
+    }
+    for (const auto& [name, value] : spec.defaultValues) table.FieldByName(name).SetValue(value);
+    table.Post();
+  }
+  transaction.Commit();
+  table.First();
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "platform/db/TableDef.h"
+#include "tec/program/EcrPrgTecDm.h"
+
+// How one table value travels in a register record.
+enum class TTecCodec : uint8_t {
+  Bcd,           // unsigned packed BCD of the field's width
+  SignedBcd,     // packed BCD ending in the sign nibble
+  Text,          // register text of the field's width
+  Bit,           // one bit of one byte (the byte is built by setting bits)
+  Byte,          // the number itself in one byte, 0 to 255
+  ByteOutBcdIn,  // sent as one binary byte, read back as two BCD digits
+  ExpNum,        // the amount-limit byte
+  LimitedDigit,  // one BCD digit; 10 and more sent as 0xFF, which reads as 100
+  Fixed,         // a constant byte, never read
+};
+
+// One value of a record: where it lies, how wide it is, how it is coded. A
+// scaled value is multiplied by Scale and rounded to a whole number when
+// written, and divided by Scale when read (money: 100).
+struct TTecRecordField {
+  const char* field = nullptr;  // nullptr only for Fixed
+  int offset = 0;
+  int width = 1;
+  TTecCodec codec = TTecCodec::Bcd;
+  int scale = 1;
+  int bit = 0;          // Bit: which bit
+  uint8_t fixed = 0;    // Fixed: the byte
+};
+
+// What a common TEC program table is: its identity, its Paradox table, its
+// record and its default rows. The classes of the common tables are thin:
+// each states its spec and the shared code does the rest.
+struct TTecTableSpec {
+  QString prgName;
+  QString tecPrgCode;
+  int recSize = 0;
+  int sendRecs = 0;  // records per block while sending
+  int rcvdRecs = 0;  // and while receiving
+  tEcrPrgCapSet caps;
+  TTableDef table;  // the primary index, when the table has one, on the first field
+  // The record's values, in record order.
+  std::vector<TTecRecordField> record;
+  // A received record takes its "Number" by its place (the record number rule).
+  bool numbered = false;
+  // Rows of a new table: "Number" 1 to DefaultRows (or DefaultRows rows
+  // without a number), every other field at its type's zero: empty text,
+  // false, 0, midnight.
+  int defaultRows = 0;
+  // Values that differ from those zeros in every default row.
+  std::vector<std::pair<QString, QVariant>> defaultValues;
+  // The names of the editor, detail and listing window classes.
+  QString mntForm;
+  QString dtlForm;
+  QString qrForm;
+};
+
+// The names of window classes that a forms library has made available: a
+// table answers a listing or detail class only once someone makes it.
+const TEcrFormClass* TecFormClass(const QString& name);
+void AddTecFormClass(const QString& name);
+// The editor class of a name; the forms library fills in how it is made.
+// Without that it answers "Not Implemented" when opened.
+TEcrMaintenanceFormClass* TecMntFormClass(const QString& name);
+
+// The generic grid editor's name.
+inline const QString kGridEditor = QStringLiteral("TFrmEcrPrgMntGrd");
+
+// The common shape of a TEC program table described by a TTecTableSpec.
+class tEcrPrgTecTable : public tEcrPrgTec {
+  TW_DECLARE_CLASS(tEcrPrgTecTable)
+
+public:
+  explicit tEcrPrgTecTable(TBare) : tEcrPrgTec(TBare{}) {}
+
+  virtual const TTecTableSpec& Spec() const = 0;
+
+  QString GetPrgName() const override { return Spec().prgName; }
+  QString GetTecPrgCode() const override { return Spec().tecPrgCode; }
+  int16_t GetPrgRecSize() const override { return static_cast<int16_t>(Spec().recSize); }
+  int16_t GetMaxRecsInBlk() const override {
+    return static_cast<int16_t>(TecSending ? Spec().sendRecs : Spec().rcvdRecs);
+  }
+  tEcrPrgCapSet GetPrgCapSet() const override { return Spec().caps; }
+  TTableDef GetTableDef() const override { return Spec().table; }
+  const TEcrMaintenanceFormClass* GetMntFrmClass() const override;
+  const TEcrFormClass* GetDtlFrmClass() const override { return TecFormClass(Spec().dtlForm); }
+  const TEcrFormClass* GetQrClass() const override { return TecFormClass(Spec().qrForm); }
+  // The record's values from the current row.
+  void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
+  // The record's values into the new row, "Number" by the record number rule.
+  void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
+  void FillDefaults(TTable& table) override;
+
+  // One value in and out of a record at Pos.
+  void WriteField(TEcrBlock& block, int pos, const TTecRecordField& f, TTable& table);
+  void ReadField(const TEcrBlock& block, int pos, const TTecRecordField& f, TTable& table);
+  // The zero of a field's type for default rows.
+  static QVariant ZeroOf(TFieldType type);
+};
+
+// A field name built at run time ("Key1", "Max 3") for a record layout; it lives as long as the program.
+const char* TecFieldName(const QString& name);
+
+// A table definition: fields in order, and the primary index on the first
+// field unless NoIndex.
+TTableDef TecTableDef(const std::vector<TFieldDef>& fields, bool noIndex = false);
+// Fields one after the other.
+std::vector<TFieldDef> operator+(std::vector<TFieldDef> a, const std::vector<TFieldDef>& b);
+// Field definitions by type.
+inline TFieldDef TecLong(const QString& name) { return {name, TFieldType::Long, 0, false}; }
+inline TFieldDef TecNumber(const QString& name) { return {name, TFieldType::Number, 0, false}; }
+inline TFieldDef TecMoney(const QString& name) { return {name, TFieldType::Money, 0, false}; }
+inline TFieldDef TecLogical(const QString& name) { return {name, TFieldType::Logical, 0, false}; }
+inline TFieldDef TecAlpha(const QString& name, int size) { return {name, TFieldType::Alpha, size, false}; }
+// "Prefix1" .. "PrefixN" of one type.
+std::vector<TFieldDef> TecNumberedFields(const QString& prefix, int count, TFieldType type, int size = 0);
+
+// Declares a common table class whose spec is defined in its source file.
+#define TW_TEC_TABLE_CLASS(Cls)                                \
+  class Cls : public tEcrPrgTecTable {                         \
+    TW_DECLARE_CLASS(Cls)                                      \
+                                                               \
+  public:                                                      \
+    explicit Cls(TBare) : tEcrPrgTecTable(TBare{}) {}          \
+    static const TTecTableSpec& TableSpec();                   \
+    const TTecTableSpec& Spec() const override { return TableSpec(); } \
+  };

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+
+#include "framework/forms/EcrPrgMntCtrlDtlFm.h"
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTableWidget;
+class QTimeEdit;
+class TEcrGridModel;
+
+// TfrmEcrPrgTecPLUSale ("PLU Sale List"): one sale list: its validity, and
+// its items picked from the model's PLU table, each with its sale price.
+// OK and Next store the items and the two bounds into the list row first.
+class TfrmEcrPrgTecPLUSale : public TFrmEcrPrgMntCtrlDtl {
+  Q_OBJECT
+
+public:
+  explicit TfrmEcrPrgTecPLUSale(QWidget* parent = nullptr);
+  ~TfrmEcrPrgTecPLUSale() override;
+
+  QDateEdit* dtpBegin() const { return m_begin; }
+  QTimeEdit* dtpBeginTime() const { return m_beginTime; }
+  QDateEdit* dtpEnd() const { return m_end; }
+  QTimeEdit* dtpEndTime() const { return m_endTime; }
+  QTableWidget* grdItems() const { return m_items; }
+  QTableView* grdPLU() const { return m_plu; }
+  QLineEdit* edtRegPrice() const { return m_regPrice; }
+  QLineEdit* edtSalePrice() const { return m_salePrice; }
+  QComboBox* rgpSearchBy() const { return m_searchBy; }
+  QLineEdit* edtSearchValue() const { return m_searchValue; }
+  // The model's PLU table, or null when the model has no PLU program.
+  TTable* tblPLUActual() const { return m_pluTable; }
+
+  void FormActivate() override;
+  void btnOKClick(QAbstractButton* sender) override;
+  void btnAddClick();
+  void btnRemoveClick();
+  void btnPriceChangeClick();
+  void btnSearchClick();
+  void btnSearchNextClick();
+  // Makes PLU row Row (from 0) the current one.
+  void SelectPlu(int row);
+
+private:
+  void ShowRegPrice();
+  // The sale price typed, rounded to four decimals and shown in currency
+  // format; false (and the message) when it is no number.
+  bool ReadSalePrice(double& price);
+  void StoreList();
+
+  QDateEdit* m_begin = nullptr;
+  QTimeEdit* m_beginTime = nullptr;
+  QDateEdit* m_end = nullptr;
+  QTimeEdit* m_endTime = nullptr;
+  QTableWidget* m_items = nullptr;
+  QTableView* m_plu = nullptr;
+  QLineEdit* m_regPrice = nullptr;
+  QLineEdit* m_salePrice = nullptr;
+  QComboBox* m_searchBy = nullptr;
+  QLineEdit* m_searchValue = nullptr;
+  TTable* m_pluTable = nullptr;
+  std::unique_ptr<TEcrGridModel> m_pluModel;
+};
