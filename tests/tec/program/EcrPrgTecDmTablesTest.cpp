@@ -197,7 +197,9 @@ TEST_F(EcrPrgTecTables, AFreshTableHoldsItsDefaultRows) {
     const std::string name = prg.ClassName().toStdString();
     TTable& table = prg.OpenTable();
     EXPECT_EQ(table.RecordCount(), c.rows) << name;
-    if (c.rows > 0) EXPECT_EQ(Rows(prg, c.fields).first(), c.first) << name;
+    if (c.rows > 0) {
+      EXPECT_EQ(Rows(prg, c.fields).first(), c.first) << name;
+    }
     EXPECT_EQ(table.FieldCount(), prg.GetTableDef().fields.size()) << name;
   }
 }
