@@ -15,6 +15,8 @@
 #include "tec/report/EcrRptTecCashier.h"
 #include "tec/report/EcrRptTecDept.h"
 #include "tec/report/EcrRptTecGroup.h"
+#include "tec/report/EcrRptTecPLU.h"
+#include "tec/report/EcrRptTecSalesPerson.h"
 #include "tec/report/EcrTecUnit.h"
 
 TW_DEFINE_CLASS(tEcrRptTec, tEcrRpt)
@@ -334,6 +336,10 @@ void RegisterEcrRptTec() {
   RegisterStreamableClass<tEcrRptTecFS1650Cashier>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTecDept>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTecGroup>(ReadEcrRpt, WriteEcrRpt);
+  RegisterStreamableClass<tEcrRptTecHourly>(ReadEcrRpt, WriteEcrRpt);
+  RegisterStreamableClass<tEcrRptTecPLU>(ReadEcrRpt, WriteEcrRpt);
+  RegisterStreamableClass<tEcrRptTecPLUByDept>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTecPluGrp>(ReadEcrRpt, WriteEcrRpt);
+  RegisterStreamableClass<tEcrRptTecSalesPerson>(ReadEcrRpt, WriteEcrRpt);
   registered = true;
 }

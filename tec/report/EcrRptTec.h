@@ -117,6 +117,10 @@ protected:
   bool HeaderDone() const { return m_headerDone; }
   // Whether a later block marked "E" brings the poll's row up to date.
   virtual bool HeaderOnLastBlock() const { return true; }
+  // The block loop of the readers whose entries are pairs of units: the
+  // header on block 1 and on Mark "E", then one row per pair of units of
+  // every later block. UnitsEnd is where the block's units end.
+  void ProcessPairBlock(TTable& table, const TEcrBlock& block, char mark, int& unitsEnd);
 
 private:
   void FillPollRow(TTable& allPolls, const TEcrBlock& block);

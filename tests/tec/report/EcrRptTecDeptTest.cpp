@@ -103,7 +103,11 @@ TEST_F(EcrRptTecDeptTest, ABlockNotOfWholeRecordsIsRefused) {
   QList<QByteArray> fifteen;
   for (int i = 0; i < 15; ++i) fifteen << Record('3', 0x03, i, 1, 1);
   EXPECT_THROW(Read({Block('F'), Block('E', fifteen)}), ERecMismatch);
-  EXPECT_EQ(Rows().first(), QStringLiteral("1 13 1 0"));
+  // The damaged polls are gone with their rows; the good one before them stays.
+  EXPECT_EQ(Rows(), QStringList{"1 13 1 0"});
+  TTable polls(DataDb(), QStringLiteral("AllPolls"));
+  polls.Open();
+  EXPECT_EQ(polls.RecordCount(), 1);
 }
 
 TEST_F(EcrRptTecDeptTest, TheBrandsGroupPollListsTheDepartmentsGrossSales) {

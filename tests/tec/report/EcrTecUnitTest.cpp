@@ -1,6 +1,7 @@
 // The TEC brand model: its identity, model list, link module and field maps.
 
 #include "TecTest.h"
+#include "framework/ObjPerst.h"
 #include "platform/db/TableDef.h"
 #include "tec/report/EcrRptTec.h"
 
@@ -108,6 +109,39 @@ TEST_F(EcrTec, TheGroupPollListsOnlyGrossSalesRowsOfThatPoll) {
   auto bare = NewComponent<tTecGroupModelTest>(nullptr);
   bare->GetGroupPoll(lines, 7);
   EXPECT_EQ(lines, QStringList{"0"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EcrTec, EveryReaderStreamsInsideAMachineRecordWithItsOptions) {
+  RegisterEcrRptTec();
+  const QStringList names{"tEcrRptTecCashier",   "tEcrRptTecFS1650Cashier", "tEcrRptTecDept",
+                          "tEcrRptTecGroup",     "tEcrRptTecHourly",        "tEcrRptTecPLU",
+                          "tEcrRptTecPLUByDept", "tEcrRptTecPluGrp",        "tEcrRptTecSalesPerson"};
+  tTecTestModel::PrgMakers() = {MakerOf<tEcrPrg>()};
+  for (const QString& name : names) {
+    const TClass* cls = FindStreamableClass(name);
+    tTecTestModel::RptMakers().push_back(
+        [cls](tTecTestModel* model) -> std::unique_ptr<TComponent> { return NewComponentOf<tEcrRpt>(cls, model); });
+  }
+  auto machine = NewComponent<tMachine>(nullptr);
+  machine->SetEcr(NewComponent<tTecTestModel>(nullptr));
+  for (int i = 1; i <= names.size(); ++i) {
+    machine->GetEcr()->Rpt(i)->SetIntOpt(RptOptTermMask, i);
+    machine->GetEcr()->Rpt(i)->SetInt64Opt(RptOptSelTo, 1000000000000 + i);
+    machine->GetEcr()->Rpt(i)->SetLastRead(45000 + i);
+  }
+  const std::unique_ptr<tMachine> copy = CloneObjectOf(machine.get());
+  ASSERT_EQ(copy->GetEcr()->RptCount(), names.size());
+  for (int i = 1; i <= names.size(); ++i) {
+    const tEcrRpt* back = copy->GetEcr()->Rpt(i);
+    EXPECT_EQ(back->ClassName(), names.at(i - 1));
+    EXPECT_EQ(back->GetIntOpt(RptOptTermMask), i) << names.at(i - 1).toStdString();
+    EXPECT_EQ(back->GetInt64Opt(RptOptSelTo), 1000000000000 + i) << names.at(i - 1).toStdString();
+    EXPECT_EQ(back->LastRead(), 45000 + i) << names.at(i - 1).toStdString();
+  }
 }
 
 }  // namespace
