@@ -212,7 +212,11 @@ TIniText Load(const QString& fileName) {
     const qsizetype newline = bytes.indexOf('\n');
     TRawLine line;
     if (newline < 0) {
-      line.content = bytes.toByteArray();
+      // A file cut between the CR and the LF of its last line: the CR ends
+      // the line, so that a line added after it cannot change its value.
+      const bool cr = bytes.endsWith('\r');
+      line.content = bytes.first(cr ? bytes.size() - 1 : bytes.size()).toByteArray();
+      if (cr) line.end = "\r";
       bytes = {};
     } else {
       const bool crlf = newline > 0 && bytes[newline - 1] == '\r';
@@ -234,7 +238,13 @@ QByteArray Encode(const TIniText& text) {
 }
 
 void InsertLine(TIniText& text, qsizetype at, const QByteArray& content) {
-  if (at > 0 && text.lines[at - 1].end.isEmpty()) text.lines[at - 1].end = text.eol;
+  if (at > 0) {
+    QByteArray& end = text.lines[at - 1].end;
+    if (end.isEmpty())
+      end = text.eol;
+    else if (end == "\r")
+      end = "\r\n";
+  }
   text.lines.insert(at, {content, text.eol});
 }
 

@@ -321,6 +321,7 @@ TEST_F(IniFileTest, ARewriteChangesOnlyTheLineOfTheKeyWritten) {
       {"no line ending at the end", "[S]\r\nKey=old\r\nA=1", "[S]\r\nKey=new\r\nA=1"},
       {"a new key after a last line without ending", "[S]\r\nA=1", "[S]\r\nA=1\r\nKey=new\r\n"},
       {"a new section after a last line without ending", "[T]\nA=1", "[T]\nA=1\n\n[S]\nKey=new\n"},
+      {"a file cut between CR and LF", "[S]\nA=1\r", "[S]\nA=1\r\nKey=new\n"},
       {"spacing and trailing blanks", "[S]\r\n  Key =  old  \r\n; c\xE9\r\n", "[S]\r\n  Key =  new\r\n; c\xE9\r\n"},
   };
   for (const auto& c : kCases) {
@@ -329,9 +330,23 @@ TEST_F(IniFileTest, ARewriteChangesOnlyTheLineOfTheKeyWritten) {
     EXPECT_EQ(Bytes(path), c.after) << c.name;
   }
   // What another key reads never changes with the rewrite.
-  Put(path, "[S]\r\nA=\xC3\xA9\r\nB=\xE9\r\n");
-  ini.WriteString("S", "B", "plain");
-  EXPECT_EQ(ini.ReadString("S", "A", ""), QString::fromUtf8("\u00c3\u00a9"));
+  const struct {
+    QByteArray file;
+    const char* key;
+    const char* value;  // as UTF-8
+  } kReads[] = {
+      {"[S]\r\nA=\xC3\xA9\r\nB=\xE9\r\n", "A", "\u00c3\u00a9"},
+      {"[S]\nB=\xE9\nA=1\r", "A", "1"},
+      {"[S]\r\nB=\xE9\r\nA=x\r\r\n", "A", "x\r"},
+  };
+  for (const auto& c : kReads) {
+    Put(path, c.file);
+    const QString before = ini.ReadString("S", c.key, "");
+    EXPECT_EQ(before, QString::fromUtf8(c.value)) << c.file.toStdString();
+    ini.WriteString("S", "B", "plain");
+    ini.WriteString("T", "New", "1");
+    EXPECT_EQ(ini.ReadString("S", c.key, ""), before) << c.file.toStdString();
+  }
 }
 
 TEST_F(IniFileTest, AWriteCleansUpWhatAKilledWriterLeftAndReleasesItsLock) {
