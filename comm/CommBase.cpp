@@ -298,7 +298,9 @@ void TdmCommBase::WriteWorkBlock() {
 void TdmCommBase::WriteWorkCount() {
   if (m_workFile.isOpen() && !m_workFile.flush())
     throw EEcrWorkFileError(QStringLiteral("The work file cannot be written."));
-  OpenWorkFile(QIODevice::ReadWrite);
+  if (!QFile::exists(WorkFilePath()))
+    throw EEcrWorkFileError(QStringLiteral("The work file %1 is missing.").arg(WorkFilePath()));
+  OpenWorkFile(QIODevice::ReadWrite | QIODevice::ExistingOnly);
   EcrWorkFile::WriteInt32(m_workFile, m_workBlockCount);
   if (!m_workFile.flush() || !m_workFile.seek(0))
     throw EEcrWorkFileError(QStringLiteral("The work file cannot be written."));

@@ -166,7 +166,11 @@ public:
   void WriteWorkBlock();
   // Writes the block count at the file's start; the file is then open for
   // reading and writing at its start, for the program or report to replay.
+  // A work file that is missing raises: there is nothing to replay.
   void WriteWorkCount();
+  // A new operation counts its blocks afresh; what an earlier one counted
+  // belongs to a file that is closed.
+  void ResetWorkBlockCount() { m_workBlockCount = 0; }
   // Opens the work file empty, for reading and writing (a send: the program
   // writes its blocks into it).
   void RewriteWorkFile();

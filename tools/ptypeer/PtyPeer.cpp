@@ -59,9 +59,28 @@ TPtyPeer::~TPtyPeer() {
   CloseFd(m_wake[1]);
 }
 
-qint64 TPtyPeer::NowMs() const {
+qint64 TPtyPeer::NowUs() const {
   using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+qint64 TPtyPeer::LineUs(qsizetype bytes) const {
+  return m_baud > 0 ? static_cast<qint64>(bytes) * 10 * 1000000 / m_baud : 0;
+}
+
+void TPtyPeer::SetReceiver(std::function<void(const QByteArray&)> receiver) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_receiver = std::move(receiver);
+}
+
+void TPtyPeer::SetBaud(int baud) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_baud = baud > 0 ? baud : 0;
+}
+
+int TPtyPeer::Baud() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_baud;
 }
 
 void TPtyPeer::Wake() {
@@ -99,13 +118,15 @@ void TPtyPeer::Send(std::vector<TChunk> chunks) {
 }
 
 void TPtyPeer::Queue(const std::vector<TChunk>& chunks) {
-  const qint64 now = NowMs();
-  qint64 due = m_out.empty() ? now : std::max(now, m_lastDueMs);
+  const qint64 now = NowUs();
+  qint64 due = m_out.empty() ? now : std::max(now, m_lastDueUs);
+  if (m_baud > 0) due = std::max(due, m_rxFreeUs);
   for (const TChunk& c : chunks) {
-    due += c.DelayMs > 0 ? c.DelayMs : 0;
+    due += c.DelayMs > 0 ? static_cast<qint64>(c.DelayMs) * 1000 : 0;
+    due += LineUs(c.Bytes.size());
     m_out.push_back({c.Bytes, due});
   }
-  m_lastDueMs = due;
+  m_lastDueUs = due;
 }
 
 void TPtyPeer::Match(const QByteArray& bytes) {
@@ -163,7 +184,8 @@ void TPtyPeer::Run() {
         m_hangupRequested = false;
         m_hungUp.notify_all();
       }
-      if (!m_out.empty()) timeout = static_cast<int>(std::max<qint64>(0, m_out.front().DueMs - NowMs()));
+      if (!m_out.empty())
+        timeout = static_cast<int>(std::max<qint64>(0, (m_out.front().DueUs - NowUs() + 999) / 1000));
     }
     pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {m_master, POLLIN, 0}};
     const int count = m_master >= 0 ? 2 : 1;
@@ -176,10 +198,16 @@ void TPtyPeer::Run() {
       const ssize_t n = ::read(m_master, buffer, sizeof buffer);
       if (n > 0) {
         const QByteArray bytes(buffer, n);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_crossings.push_back({true, bytes});
-        m_received += bytes;
-        Match(bytes);
+        std::function<void(const QByteArray&)> receiver;
+        {
+          std::lock_guard<std::mutex> lock(m_mutex);
+          m_crossings.push_back({true, bytes});
+          m_received += bytes;
+          if (m_baud > 0) m_rxFreeUs = std::max(NowUs(), m_rxFreeUs) + LineUs(bytes.size());
+          Match(bytes);
+          receiver = m_receiver;
+        }
+        if (receiver) receiver(bytes);
       }
     } else if (count == 2 && (fds[1].revents & (POLLHUP | POLLERR))) {
       // The peer keeps the slave open, so this is only a passing state; do not spin.
@@ -189,7 +217,7 @@ void TPtyPeer::Run() {
       QByteArray due;
       {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_stop || m_master < 0 || m_out.empty() || m_out.front().DueMs > NowMs()) break;
+        if (m_stop || m_master < 0 || m_out.empty() || m_out.front().DueUs > NowUs()) break;
         due = m_out.front().Bytes;
       }
       const bool written = WriteAll(due);
@@ -245,6 +273,11 @@ bool TPtyPeer::WaitForReceived(const QByteArray& pattern, int timeoutMs, int cou
     if (deadline.hasExpired()) return false;
     Pump(2);
   }
+}
+
+bool TPtyPeer::Sending() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return !m_out.empty();
 }
 
 bool TPtyPeer::WaitUntilSent(int timeoutMs) const {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -38,6 +39,16 @@ public:
 
   const QString& SlavePath() const { return m_slavePath; }
 
+  // A peer that speaks a protocol of its own (a simulated register) gets
+  // every chunk it reads, on the peer's thread, after the script rules have
+  // seen it; it answers with Send().
+  void SetReceiver(std::function<void(const QByteArray& bytes)> receiver);
+  // Paces the line as a real one at this rate would (10 bits a byte; 0 for
+  // none): what the peer writes leaves no sooner than its bytes take on the
+  // line, and no answer starts before the bytes it answers have all arrived.
+  void SetBaud(int baud);
+  int Baud() const;
+
   // Answers every occurrence of pattern (times: how often at most; -1 always).
   void Answer(const QByteArray& pattern, const QByteArray& reply, int times = -1);
   void Answer(const QByteArray& pattern, std::vector<TChunk> reply, int times = -1);
@@ -58,6 +69,8 @@ public:
   // bytes hold pattern count times / until every queued chunk is written.
   bool WaitForReceived(const QByteArray& pattern, int timeoutMs = 3000, int count = 1) const;
   bool WaitUntilSent(int timeoutMs = 3000) const;
+  // True while queued bytes wait to be written.
+  bool Sending() const;
 
   // Closes the pair's far end: the serial device goes away under the code
   // under test. Nothing is answered or recorded afterwards.
@@ -74,7 +87,7 @@ private:
   };
   struct TPending {
     QByteArray Bytes;
-    qint64 DueMs;
+    qint64 DueUs;
   };
 
   void Run();
@@ -82,7 +95,8 @@ private:
   void Match(const QByteArray& bytes);            // under m_mutex
   void Queue(const std::vector<TChunk>& chunks);  // under m_mutex
   bool WriteAll(const QByteArray& bytes);
-  qint64 NowMs() const;
+  qint64 NowUs() const;
+  qint64 LineUs(qsizetype bytes) const;  // under m_mutex
 
   int m_master = -1;
   int m_slave = -1;
@@ -94,7 +108,10 @@ private:
   std::vector<TRule> m_rules;
   QByteArray m_unmatched;
   std::deque<TPending> m_out;
-  qint64 m_lastDueMs = 0;
+  qint64 m_lastDueUs = 0;
+  qint64 m_rxFreeUs = 0;  // when the bytes read so far have all arrived on a paced line
+  int m_baud = 0;
+  std::function<void(const QByteArray&)> m_receiver;
   std::vector<TCrossing> m_crossings;
   QByteArray m_received;
   QByteArray m_sent;

@@ -1,0 +1,634 @@
+#include "comm/CommTec.h"
+
+#include <QFile>
+#include <cmath>
+
+#include "framework/EcrPrg.h"
+#include "framework/EcrRpt.h"
+#include "framework/EcrUnit.h"
+#include "framework/MachineUnit.h"
+#include "framework/ObjPerst.h"
+#include "platform/Waits.h"
+#include "platform/db/Table.h"
+#include "platform/serial/ComPort.h"
+
+TW_DEFINE_CLASS(TdmCommTec, TdmCommBase)
+
+namespace {
+
+double& TimeScaleValue() {
+  static double scale = 1.0;
+  return scale;
+}
+
+void AppendBe16(QByteArray& bytes, int32_t value) {
+  bytes.append(static_cast<char>((value >> 8) & 0xFF));
+  bytes.append(static_cast<char>(value & 0xFF));
+}
+
+// One byte of two BCD digits of 0 to 99.
+char BcdByte(int64_t value) {
+  const int v = static_cast<int>(((value % 100) + 100) % 100);
+  return static_cast<char>(((v / 10) << 4) | (v % 10));
+}
+
+const QString kTermConct = QStringLiteral("tEcrPrgTecTermConct");
+
+}  // namespace
+
+TdmCommTec::TdmCommTec(TBare b) : TdmCommBase(b) {}
+
+TdmCommTec::~TdmCommTec() {
+  // Packets leave the port as they go; none may fire into a half-gone module.
+  m_adpBlk.reset();
+  m_adpAck0.reset();
+  m_adpAck1.reset();
+  m_adpEnq.reset();
+}
+
+void TdmCommTec::SetTimeScale(double scale) {
+  TimeScaleValue() = scale > 0 ? scale : 1.0;
+}
+
+double TdmCommTec::TimeScale() {
+  return TimeScaleValue();
+}
+
+void TdmCommTec::Create(TComponent* owner) {
+  TdmCommBase::Create(owner);
+  const auto ticks = [](int t) { return std::max(1, static_cast<int>(std::lround(t * TimeScale()))); };
+  // The registers answer EOT and NAK without a DLE in front.
+  adpEot().SetStartString(QByteArray(1, EOT));
+  adpEot().SetTimeout(ticks(200));
+  adpAck().SetTimeout(ticks(200));
+  adpNak().SetStartString(QByteArray(1, NAK));
+  adpNak().SetTimeout(ticks(200));
+  auto make = [&](std::unique_ptr<TDataPacket>& packet, const char* name, const QByteArray& start, int timeout) {
+    if (packet) return;
+    packet = std::make_unique<TDataPacket>(QLatin1StringView(name));
+    packet->SetStartString(start);
+    packet->SetEndNone();
+    packet->SetIgnoreCase(false);
+    packet->SetTimeout(ticks(timeout));
+  };
+  make(m_adpBlk, "adpBlk", QByteArray("\x10\x02", 2), 4000);
+  m_adpBlk->SetEndDleEtx();
+  make(m_adpAck0, "adpAck0", QByteArray("\x10\x30", 2), 200);
+  make(m_adpAck1, "adpAck1", QByteArray("\x10\x31", 2), 200);
+  make(m_adpEnq, "adpEnq", QByteArray(1, ENQ), 200);
+}
+
+void TdmCommTec::Create(QObject* owner, TLogMemo* logMemo, QObject* ownerWindow, uint8_t sessionIndex,
+                        TComPort* port, tMachine* machine) {
+  if (!m_adpBlk) Create(static_cast<TComponent*>(nullptr));
+  TdmCommBase::Create(owner, logMemo, ownerWindow, sessionIndex, port, machine);
+  m_adpBlk->SetComPort(port);
+  m_adpBlk->OnPacket = [this](const QByteArray& frame) { adpBlkPacket(frame); };
+  m_adpBlk->OnTimeout = [this] { adpBlkTimeout(); };
+  BindPacket(*m_adpAck0, [this] { adpAck0Packet(); });
+  BindPacket(*m_adpAck1, [this] { adpAck1Packet(); });
+  BindPacket(*m_adpEnq, [this] { adpEnqPacket(); });
+}
+
+void TdmCommTec::Stop() {
+  TdmCommBase::Stop();
+  for (TDataPacket* packet : {m_adpBlk.get(), m_adpAck0.get(), m_adpAck1.get(), m_adpEnq.get()}) {
+    if (!packet) continue;
+    packet->OnPacket = [this](const QByteArray&) { DefaultPacket(); };
+    packet->Disable();
+  }
+  TmrBlock().Stop();
+}
+
+// --- wire format ---
+
+uint8_t TdmCommTec::CheckByte(const QByteArray& body) {
+  uint8_t check = static_cast<uint8_t>(ETX);
+  for (char c : body) check ^= static_cast<uint8_t>(c);
+  return check;
+}
+
+QByteArray TdmCommTec::FrameBody(const QByteArray& body, bool zeroCheck) {
+  QByteArray frame;
+  frame.reserve(body.size() * 2 + 5);
+  frame.append(DLE).append(STX);
+  for (char c : body) {
+    frame.append(c);
+    if (c == DLE) frame.append(DLE);
+  }
+  frame.append(DLE).append(ETX);
+  frame.append(static_cast<char>(zeroCheck ? 0 : CheckByte(body)));
+  return frame;
+}
+
+bool TdmCommTec::UnescapeFrame(const QByteArray& escaped, QByteArray* frame) {
+  if (escaped.size() < 5 || escaped.at(0) != DLE || escaped.at(1) != STX) return false;
+  const qsizetype last = escaped.size() - 1;  // the check byte
+  QByteArray body;
+  body.reserve(escaped.size());
+  bool ended = false;
+  qsizetype i = 2;
+  while (i < last) {
+    const char c = escaped.at(i);
+    if (c == DLE) {
+      const char next = escaped.at(i + 1);
+      if (next == DLE) {
+        body.append(DLE);
+        i += 2;
+        continue;
+      }
+      if (next == ETX) {
+        ended = i + 2 == last;
+        break;
+      }
+    }
+    body.append(c);
+    ++i;
+  }
+  if (!ended) return false;
+  if (CheckByte(body) != static_cast<uint8_t>(escaped.at(last))) return false;
+  if (frame) {
+    *frame = QByteArray("\x10\x02", 2) + body + QByteArray("\x10\x03", 2);
+    frame->append(escaped.at(last));
+  }
+  return true;
+}
+
+QByteArray TdmCommTec::PackedBcd(int64_t value, int bytes) {
+  QByteArray out(bytes, '\0');
+  if (value <= 0) return out;
+  for (int i = bytes - 1; i >= 0 && value > 0; --i) {
+    out[i] = BcdByte(value % 100);
+    value /= 100;
+  }
+  return out;
+}
+
+QString TdmCommTec::ModelName() const {
+  const tEcr* model = Machine() ? Machine()->GetEcr() : nullptr;
+  return model ? model->ModelName() : QString();
+}
+
+bool TdmCommTec::Is1350() const {
+  return ModelName() == QLatin1StringView("1350");
+}
+
+QByteArray TdmCommTec::ModeLetter(int area, int mode) const {
+  static const char kOther[2][2] = {{'X', 'Z'}, {'R', 'V'}};
+  static const char k1350[2][2] = {{'1', '3'}, {'A', 'C'}};
+  const auto& table = Is1350() ? k1350 : kOther;
+  return QByteArray(1, table[area != 0][mode != 0]);
+}
+
+QByteArray TdmCommTec::TecPrgCode(const tEcrPrg& prg) {
+  const auto* tec = dynamic_cast<const tTecLinkPrg*>(&prg);
+  return tec ? tec->GetTecPrgCode().toLatin1() : QByteArray();
+}
+
+QByteArray TdmCommTec::TecRptCode(const tEcrRpt& rpt) {
+  const auto* tec = dynamic_cast<const tTecLinkRpt*>(&rpt);
+  return tec ? tec->GetTecRptCode().toLatin1() : QByteArray();
+}
+
+int TdmCommTec::InLineTerminals() {
+  const QByteArray flags = TerminalFlags();
+  int count = 0;
+  for (int i = 1; i < flags.size(); ++i)
+    if (flags.at(i) != 0) ++count;
+  return count;
+}
+
+QByteArray TdmCommTec::TerminalFlags() {
+  QByteArray flags(16, '\0');
+  flags[0] = 0x40;
+  const QString model = ModelName();
+  if (model != QLatin1StringView("Fs2600") && model != QLatin1StringView("Fs1650") &&
+      model != QLatin1StringView("Ma1650"))
+    return flags;
+  tEcr* ecr = Machine() ? Machine()->GetEcr() : nullptr;
+  tEcrPrg* table = ecr ? ecr->FindPrgByClass(kTermConct) : nullptr;
+  if (!table) return flags;
+  TTable& rows = table->OpenTable();
+  rows.First();
+  // Rows 2 to 16; a table with fewer rows repeats its last row's value.
+  bool inLine = false;
+  int row = 1;
+  while (!rows.Eof() && row < 2) {
+    if (!rows.Next()) break;
+    ++row;
+  }
+  for (int terminal = 2; terminal <= 16; ++terminal) {
+    if (!rows.Eof() && row == terminal) {
+      inLine = rows.FieldByName(QStringLiteral("InLine Add")).AsInteger() != 0;
+      rows.Next();
+      ++row;
+    }
+    flags[terminal - 1] = inLine ? 0x40 : 0;
+  }
+  rows.Close();
+  return flags;
+}
+
+QByteArray TdmCommTec::BuildCommand(uint8_t length, char command, const QByteArray& code, uint8_t value, bool send) {
+  EndSent = false;
+  tEcrRpt* rpt = CurrentRpt();
+  auto int64Opt = [rpt](int index) -> int64_t { return rpt ? rpt->GetInt64Opt(index) : 0; };
+  auto intOpt = [rpt](int index) -> int32_t { return rpt ? rpt->GetIntOpt(index) : 0; };
+  const bool atEnd = BlockNo == BlockCount;
+  QByteArray body("\x01\xF0", 2);
+  body.append(send ? char(0x40) : '0');
+  if (Is1350()) {
+    body.append(command == '3' ? QByteArray("\x00\x00\x21", 3) : QByteArray("\x00\x00\x11", 3));
+    if (command == 'D') {
+      if (code == "L")
+        body.append(QByteArray("0\x05\x10", 3));
+      else if (code == "P")
+        body.append(QByteArray("0\x01\x17", 3));
+      else
+        body.append('0').append(code);
+    } else if (send) {
+      body.append(QByteArray("\x40\x01", 2)).append(code);
+    } else if (command == '3') {
+      body.append('0').append(code);
+    } else {
+      body.append(QByteArray("0\x11", 2)).append(code);
+    }
+    body.append(QByteArray("\x16\x00\x00", 3));
+    body.append(send || command == '3' || command == 'D' ? char(0) : char(1));
+    if (atEnd) {
+      body.append(char(0));
+      EndSent = true;
+    } else {
+      body.append(command == '3' && !FirstPass ? char(2) : char(0));
+    }
+    body.append(QByteArray(9, '\0'));
+    if (command == '3') {
+      if (int64Opt(RptOptSelOn) == 1) {
+        const int64_t from = int64Opt(RptOptSelFrom), to = int64Opt(RptOptSelTo);
+        body.append(QByteArray(2, '\0')).append(BcdByte(from / 100)).append(BcdByte(from % 100));
+        body.append(QByteArray(2, '\0')).append(BcdByte(to / 100)).append(BcdByte(to % 100));
+      } else {
+        body.append(QByteArray(8, '\0'));
+      }
+    }
+    if (command != 'D') {
+      body.append(QByteArray(7, '\0'));
+      const bool clerk = command == '3' && rpt && rpt->ClassName() == QLatin1StringView("tEcrRptTec1350Clerk");
+      body.append(clerk ? static_cast<char>(int64Opt(RptOptSelFrom) & 0xFF) : char(0));
+    }
+    return FrameBody(body, true);
+  }
+
+  int32_t blockField = 0;
+  if (command == '3') {
+    blockField = SecondPass ? 0 : BlockNo;
+  } else if (command == '6') {
+    blockField = SubBlock++;
+  } else if (command == '4') {
+    SubBlock = 0;
+  }
+  AppendBe16(body, blockField);
+  body.append(static_cast<char>(length));
+  body.append(command == '6' ? '4' : command);
+  body.append(code);
+  if (command == 'D')
+    body.append(code == "G7" ? 'D' : '8');
+  else
+    body.append(send ? '7' : '8');
+  body.append(QByteArray("O\x00\x01\x00\x00\x00", 6));
+  body.append(static_cast<char>(value));
+  const bool longReport = command == '3' && length == 0x34;
+  if (longReport) {
+    body.append(intOpt(RptOptConsolidate) == 2 ? char(0) : char(0x10));
+  } else if (command == '3') {
+    body.append(SecondPass ? char(2) : char(1));
+  } else if (command == '6') {
+    body.append(char(1));
+  } else if (atEnd) {
+    body.append(char(2));
+    EndSent = true;
+  } else {
+    body.append(char(0));
+  }
+  body.append(command == '4' || command == '6' ? QByteArray(1, '\0') : QByteArray(10, '\0'));
+  if (longReport) {
+    body.append(PackedBcd(int64Opt(RptOptSelFrom), 7));
+    body.append(PackedBcd(int64Opt(RptOptSelTo), 7));
+  }
+  if (send && command != '6') body.append(TerminalFlags());
+  if (longReport) {
+    const int32_t mask = intOpt(RptOptTermMask);
+    for (int i = 1; i <= 16; ++i) body.append((mask >> i) & 1 ? char(0x40) : char(0));
+  }
+  return FrameBody(body, false);
+}
+
+bool TdmCommTec::NextSendBlock() {
+  if (!ReadWorkBlock()) {
+    SetRcvLen(0);
+    return false;
+  }
+  tEcrPrg* prg = CurrentPrg();
+  const QByteArray data = RcvBytes();
+  const int recSize = prg ? prg->PrgRecSize() : 0;
+  const int32_t records = recSize > 0 ? static_cast<int32_t>(data.size() / recSize) : 0;
+  const QByteArray code = prg ? TecPrgCode(*prg) : QByteArray();
+  const bool first = BlockNo <= 1;
+  QByteArray header("\x01\xF0\x41", 3);
+  if (Is1350()) {
+    AppendBe16(header, BlockNo);
+    header.append(static_cast<char>((data.size() + (first ? 25 : 17)) & 0xFF));
+    header.append(QByteArray("\x40\x01", 2)).append(code);
+    char type = 0x10;
+    if (BlockCount <= 1)
+      type = 0x16;
+    else if (first)
+      type = 0x12;
+    else if (BlockNo >= BlockCount)
+      type = 0x14;
+    header.append(type).append(char(0));
+    header.append(QByteArray("\x00\x00\x10\x00", 4));
+    AppendBe16(header, records);
+    header.append(QByteArray(6, '\0'));
+    if (first) header.append(QByteArray(8, '\0'));
+  } else {
+    AppendBe16(header, BlockNo - 1);
+    ++SubBlock;
+    header.append(static_cast<char>((data.size() + (first ? 37 : 15)) & 0xFF));
+    header.append('4').append(code).append('7');
+    char type = 'M';
+    if (BlockCount <= 1)
+      type = 'O';
+    else if (first)
+      type = 'S';
+    else if (BlockNo >= BlockCount)
+      type = 'E';
+    header.append(type);
+    header.append(QByteArray("\x00\x01\x00\x00\x00\x00\x10\x00", 8));
+    if (first) {
+      header.append(TerminalFlags());
+      header.append(char(0)).append(static_cast<char>(records & 0xFF));
+      header.append(QByteArray(4, '\0'));
+      auto* tec = dynamic_cast<tTecLinkPrg*>(prg);
+      AppendBe16(header, tec ? tec->GetRecCount() : records);
+    } else {
+      AppendBe16(header, records);
+    }
+  }
+  SendHeader = header;
+  SendFrame = FrameBody(header + data, Is1350());
+  return true;
+}
+
+void TdmCommTec::SendNak() {
+  ++NakCount;
+  if (NakCount >= 5) {
+    SetCurrentState(PollFailed);
+    return;
+  }
+  if (!Send(QByteArray("\x10\x15", 2))) return;
+  StartTimer();
+  Arm({&adpEot(), m_adpBlk.get(), &adpNak()});
+  SetCurrentEvent(SentNak);
+}
+
+// --- line events ---
+
+void TdmCommTec::adpBlkPacket(const QByteArray& escaped) {
+  PollMsg event = BadCrc;
+  if (StoreFrame(escaped)) {
+    QByteArray frame;
+    if (UnescapeFrame(escaped, &frame)) {
+      StoreFrame(frame);
+      event = GotBlock;
+    }
+  }
+  // A frame too long for the buffer is not stored; it is asked for again
+  // like one whose check byte failed.
+  if (event == BadCrc) AppendToLog(QStringLiteral("C"));
+  HandleLineEvent(event);
+}
+
+void TdmCommTec::adpBlkTimeout() {
+  Log(QStringLiteral("Timed out waiting for block to finish.") + QStringLiteral("TDataPacket"));
+  Trace(QStringLiteral("Block_Time_Out"));
+}
+
+void TdmCommTec::adpAck0Packet() {
+  SetCurrentEvent(GotAck0);
+  RunCallback();
+}
+
+void TdmCommTec::adpAck1Packet() {
+  SetCurrentEvent(GotAck1);
+  RunCallback();
+}
+
+void TdmCommTec::adpEnqPacket() {
+  SetCurrentEvent(GotEnq);
+  RunCallback();
+}
+
+// --- operations ---
+
+void TdmCommTec::LogOn() {
+  tEcr* model = Machine() ? Machine()->GetEcr() : nullptr;
+  const QString className = Is1350() ? QStringLiteral("tEcrPrgTec1350Default") : QStringLiteral("tEcrPrgTecDefault");
+  DefaultPrg.reset();
+  const TClass* cls = nullptr;
+  try {
+    cls = FindStreamableClass(className);
+  } catch (const std::exception&) {
+    cls = nullptr;
+  }
+  if (!cls || !model) {
+    Log(QStringLiteral("No opening-communications program: ") + className);
+    PostResult(MpmFailed);
+    return;
+  }
+  DefaultPrg = NewComponentOf<tEcrPrg>(cls, model);
+  GetPrg(*DefaultPrg);
+}
+
+void TdmCommTec::GetPrg(tEcrPrg& prg) {
+  SetCurrentState(PollInit);
+  SetCurrentEvent(InitMsg);
+  SetCurrentPrg(&prg);
+  m_ended = false;
+  m_tracePrefix = QStringLiteral("GetPrg-");
+  SetCallback([this] { GetPrgMachine(); });
+  GetPrgMachine();
+}
+
+void TdmCommTec::SendPrg(tEcrPrg& prg) {
+  SetCurrentPrg(&prg);
+  try {
+    PrepareChangeList(prg);
+  } catch (const std::exception& e) {
+    // The list could not be made: nothing goes to the register.
+    LogStatus(QString::fromUtf8(e.what()), true);
+    m_ended = true;
+    ResetChangeOptions();
+    PostResult(MpmFailed);
+    return;
+  }
+  SetCurrentState(PollInit);
+  SetCurrentEvent(InitMsg);
+  m_ended = false;
+  m_tracePrefix = QStringLiteral("SndPrg-");
+  SetCallback([this] { SndPrgMachine(); });
+  SndPrgMachine();
+}
+
+void TdmCommTec::ReadRpt(tEcrRpt& rpt) {
+  SetCurrentState(PollInit);
+  SetCurrentEvent(InitMsg);
+  SetCurrentRpt(&rpt);
+  m_ended = false;
+  m_tracePrefix = QStringLiteral("ReadRpt-");
+  SetCallback([this] { ReadRptMachine(); });
+  ReadRptMachine();
+}
+
+bool TdmCommTec::IsPassChangeClass(const QString& className) {
+  return className == QLatin1StringView("tEcrPrgTecFs1450PLUChange") ||
+         className == QLatin1StringView("tEcrPrgTecMa1450PLUChange") ||
+         className == QLatin1StringView("tEcrPrgTecFs1650PLUChange") ||
+         className == QLatin1StringView("tEcrPrgTecMa1650PLUChange");
+}
+
+bool TdmCommTec::IsChangeClass(const QString& className) {
+  return IsPassChangeClass(className) || className == QLatin1StringView("tEcrPrgTecFs2600PLUChange");
+}
+
+void TdmCommTec::ResetChangeOptions() {
+  tEcrPrg* prg = CurrentPrg();
+  if (prg && IsChangeClass(prg->ClassName())) prg->SetIntOpt(6, 0);
+}
+
+void TdmCommTec::PrepareChangeList(tEcrPrg& prg) {
+  const QString name = prg.ClassName();
+  tEcr* model = Machine() ? Machine()->GetEcr() : nullptr;
+  auto build = [](tEcrPrg& table) {
+    if (auto* builder = dynamic_cast<tTecChangeList*>(&table)) builder->BuildChangeList();
+  };
+  if (IsPassChangeClass(name)) {
+    tEcrPrg* own = model ? model->FindPrgByClass(name) : nullptr;
+    tEcrPrg& table = own ? *own : prg;
+    TTable& rows = table.OpenTable();
+    if (table.GetIntOpt(6) == 0) {
+      build(table);
+      table.SetIntOpt(6, rows.RecordCount());
+    }
+  } else if (name == QLatin1StringView("tEcrPrgTecFs2600PLUChange")) {
+    prg.OpenTable();
+    if (prg.GetIntOpt(6) == 0) {
+      build(prg);
+      prg.SetIntOpt(6, 2);
+    }
+  } else if (name == QLatin1StringView("tEcrPrgTecFs2600PLUPrstPrc") ||
+             name == QLatin1StringView("tEcrPrgTec1350PLUPrice")) {
+    prg.OpenTable();
+    build(prg);
+  } else if (name == QLatin1StringView("tEcrPrgTecPLUPrstPrc")) {
+    const QString modelClass = model ? model->ClassName() : QString();
+    QString change = QStringLiteral("tEcrPrgTecFs1450PLUChange");
+    if (modelClass == QLatin1StringView("tEcrTecMa1650"))
+      change = QStringLiteral("tEcrPrgTecMa1650PLUChange");
+    else if (modelClass == QLatin1StringView("tEcrTecFs1650"))
+      change = QStringLiteral("tEcrPrgTecFs1650PLUChange");
+    else if (modelClass == QLatin1StringView("tEcrTecMa1450"))
+      change = QStringLiteral("tEcrPrgTecMa1450PLUChange");
+    if (tEcrPrg* changeTable = model ? model->FindPrgByClass(change) : nullptr) changeTable->OpenTable();
+    build(prg);
+  }
+}
+
+tEcrPrg* TdmCommTec::FollowerOf(tEcrPrg& prg) const {
+  const TClass* next = prg.GetNextPrgClass();
+  tEcr* model = Machine() ? Machine()->GetEcr() : nullptr;
+  return next && model ? model->FindPrgByClass(next->Name()) : nullptr;
+}
+
+// --- helpers of the machines ---
+
+void TdmCommTec::Arm(std::initializer_list<TDataPacket*> packets) {
+  for (TDataPacket* p : packets)
+    if (p) p->Enable();
+}
+
+void TdmCommTec::Disarm(std::initializer_list<TDataPacket*> packets) {
+  for (TDataPacket* p : packets)
+    if (p) p->Disable();
+}
+
+void TdmCommTec::StartTimer() {
+  TmrBlock().Start();
+}
+
+void TdmCommTec::SetInterval(int milliseconds) {
+  TmrBlock().SetInterval(std::max(1, static_cast<int>(std::lround(milliseconds * TimeScale()))));
+}
+
+void TdmCommTec::Pause(int ticks, bool withMessages) {
+  const int ms = static_cast<int>(std::lround(ticks * kTickMs * TimeScale()));
+  if (withMessages)
+    WaitWithMessages(ms);
+  else
+    SleepWithoutMessages(ms);
+}
+
+bool TdmCommTec::Send(const QByteArray& bytes) {
+  try {
+    if (!Port()) throw EPortNotOpen(QStringLiteral("No serial port"));
+    Port()->Write(bytes);
+    return true;
+  } catch (const std::exception& e) {
+    Log(QString::fromUtf8(e.what()));
+    SetCurrentState(PollFailed);
+    return false;
+  }
+}
+
+bool TdmCommTec::SendSelect() {
+  return Send(QByteArray("\x04\x30\x31\x71\x05", 5));
+}
+
+bool TdmCommTec::SendPoll() {
+  return Send(QByteArray("\x04\x30\x31\x70\x05", 5));
+}
+
+bool TdmCommTec::SendCommand(uint8_t length, char command, const QByteArray& code, uint8_t value, bool send) {
+  return Send(BuildCommand(length, command, code, value, send));
+}
+
+void TdmCommTec::Marks(const QString& mark) {
+  LastMsg = CurrentEvent();
+  AppendToLog(mark);
+}
+
+bool TdmCommTec::Retry(int limit) {
+  if (StepRetries < limit) {
+    ++StepRetries;
+    return true;
+  }
+  SetCurrentState(PollFailed);
+  return false;
+}
+
+QString TdmCommTec::MarkOf(PollMsg event) {
+  switch (event) {
+    case GotEot:
+      return QStringLiteral("e");
+    case GotAck1:
+      return QStringLiteral("A");
+    case GotAck0:
+      return QStringLiteral("a");
+    case GotNak:
+      return QStringLiteral("N");
+    case TimeOut:
+      return QStringLiteral("T");
+    default:
+      return QString();
+  }
+}

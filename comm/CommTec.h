@@ -1,0 +1,228 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+#include "comm/CommBase.h"
+
+class tEcrPrg;
+class tEcrRpt;
+
+// What the TEC link asks of a TEC program table beyond tEcrPrg: its register
+// code, the record count of one operation and the note that it was sent.
+class tTecLinkPrg {
+public:
+  virtual ~tTecLinkPrg() = default;
+  virtual QString GetTecPrgCode() const = 0;
+  virtual int32_t GetRecCount() = 0;
+  virtual void MarkSent() = 0;
+};
+
+// A program whose rows are rebuilt just before it is sent (the change and
+// price-change tables).
+class tTecChangeList {
+public:
+  virtual ~tTecChangeList() = default;
+  virtual void BuildChangeList() = 0;
+};
+
+// What the TEC link asks of a TEC report beyond tEcrRpt: its request code.
+class tTecLinkRpt {
+public:
+  virtual ~tTecLinkRpt() = default;
+  virtual QString GetTecRptCode() const = 0;
+};
+
+// The block link of the TEC registers over one serial line. The PC is the
+// master: it selects the register to send to it and polls it to receive
+// from it. Text travels in frames DLE STX, body with every DLE doubled, DLE
+// ETX and an XOR check byte. The wire format lives here; the three state
+// machines (send, receive, report) are in CommTecMachines.cpp.
+class TdmCommTec : public TdmCommBase {
+  TW_DECLARE_CLASS(TdmCommTec)
+
+public:
+  static constexpr char STX = 0x02;
+  static constexpr char ETX = 0x03;
+  static constexpr char EOT = 0x04;
+  static constexpr char ENQ = 0x05;
+  static constexpr char DLE = 0x10;
+  static constexpr char NAK = 0x15;
+
+  // The options of a report the link reads: integer options...
+  enum : int {
+    RptOptArea = 1,
+    RptOptMode = 2,
+    RptOptConsolidate = 4,
+    RptOptNotCheckedOut = 6,
+    RptOptTermMask = 7,
+  };
+  // ... and 64-bit options.
+  enum : int {
+    RptOptSelOn = 0,
+    RptOptSelFrom = 1,
+    RptOptSelTo = 2,
+  };
+
+  explicit TdmCommTec(TBare);
+  ~TdmCommTec() override;
+
+  // Makes the four packets of this link besides the base's three and gives
+  // the base's their TEC start strings and time-outs.
+  void Create(TComponent* owner) override;
+  void Create(QObject* owner, TLogMemo* logMemo, QObject* ownerWindow, uint8_t sessionIndex, TComPort* port,
+              tMachine* machine) override;
+  void Stop() override;
+
+  void GetPrg(tEcrPrg& prg) override;
+  void SendPrg(tEcrPrg& prg) override;
+  void ReadRpt(tEcrRpt& rpt) override;
+  // Receives the opening-communications program; its result is the logon's.
+  void LogOn() override;
+  void LoggedOn() override {}
+
+  // --- Wire format. ---
+
+  // The XOR of the body bytes and ETX.
+  static uint8_t CheckByte(const QByteArray& body);
+  // DLE STX, the body with every DLE doubled, DLE ETX and the check byte
+  // (00 with ZeroCheck, as frames to the 1350 carry).
+  static QByteArray FrameBody(const QByteArray& body, bool zeroCheck);
+  // A received frame as it came from the line, DLE STX to the check byte:
+  // true when its check byte holds, and then Frame is it with every doubled
+  // DLE reduced to one.
+  static bool UnescapeFrame(const QByteArray& escaped, QByteArray* frame);
+  // Packed BCD of a whole number, Bytes long, most significant first; 0 or
+  // less gives zeros.
+  static QByteArray PackedBcd(int64_t value, int bytes);
+
+  // A command frame (see the source for the layouts). Length is the length
+  // byte, Command "3", "4", "6" or "D", Code the program or report code.
+  QByteArray BuildCommand(uint8_t length, char command, const QByteArray& code, uint8_t value, bool send);
+  // Reads the next block of the work file and builds SendFrame from it;
+  // false at the end of the file.
+  bool NextSendBlock();
+  // One more DLE NAK, up to four in a row; the fifth fails the operation.
+  void SendNak();
+
+  // The report mode letter of Area and Mode for the machine's model.
+  QByteArray ModeLetter(int area, int mode) const;
+  bool Is1350() const;
+  QString ModelName() const;
+
+  // The terminal flags of a send: 40 for terminal 1, then for terminals 2 to
+  // 16 40 or 00 (in-line terminals of the models that have them).
+  QByteArray TerminalFlags();
+  // In-line terminals 2 to 16 of the model's terminal connection table.
+  int InLineTerminals();
+
+  // --- Line events. ---
+
+  void adpBlkPacket(const QByteArray& escaped);
+  void adpBlkTimeout();
+  void adpAck0Packet();
+  void adpAck1Packet();
+  void adpEnqPacket();
+
+  TDataPacket& adpBlk() { return *m_adpBlk; }
+  TDataPacket& adpAck0() { return *m_adpAck0; }
+  TDataPacket& adpAck1() { return *m_adpAck1; }
+  TDataPacket& adpEnq() { return *m_adpEnq; }
+
+  // --- The state machines (CommTecMachines.cpp). ---
+
+  void SndPrgMachine();
+  void GetPrgMachine();
+  void ReadRptMachine();
+
+  // --- Fields of the TEC link. ---
+
+  std::unique_ptr<tEcrPrg> DefaultPrg;
+  int32_t NakCount = 0;
+  int32_t TimeOutLimit = 0;
+  int32_t StepRetries = 0;
+  int32_t BlockNo = 0;
+  int32_t PassBlocks = 0;
+  bool EndSent = false;
+  bool NewWorkFile = false;
+  int32_t BlockCount = 0;
+  int32_t TerminalsLeft = 0;
+  bool FirstPass = false;
+  bool SecondPass = false;
+  PollMsg LastMsg = InitMsg;
+  QByteArray SendFrame;
+  QByteArray SendHeader;
+  int32_t SubBlock = 0;
+
+  // Set when a report command has been sent and its answer not yet taken:
+  // every block the register sends then is the answer, whatever step the
+  // machine retries.
+  bool RptCmndSent = false;
+  // Set after a data block's acknowledgement timed out: the next select is
+  // answered with that same block again.
+  bool ResendBlock = false;
+
+  // Scales every block-timer interval and pause of the link (1 on a real
+  // line). Tests of many exchanges shorten the waits with it.
+  static void SetTimeScale(double scale);
+  static double TimeScale();
+
+  // The program and report codes of the TEC tables, as the frames carry them.
+  static QByteArray TecPrgCode(const tEcrPrg& prg);
+  static QByteArray TecRptCode(const tEcrRpt& rpt);
+
+protected:
+  // Helpers of the machines.
+  void Arm(std::initializer_list<TDataPacket*> packets);
+  void Disarm(std::initializer_list<TDataPacket*> packets);
+  void StartTimer();
+  void SetInterval(int milliseconds);
+  void Pause(int ticks, bool withMessages = true);
+  // Sends Bytes; false (and the state PollFailed) when the port refuses them.
+  bool Send(const QByteArray& bytes);
+  bool SendSelect();
+  bool SendPoll();
+  bool SendEot() { return Send(QByteArray(1, EOT)); }
+  bool SendEnq() { return Send(QByteArray(1, ENQ)); }
+  bool SendAck0() { return Send(QByteArray("\x10\x30", 2)); }
+  bool SendCommand(uint8_t length, char command, const QByteArray& code, uint8_t value, bool send);
+  // "marks": records the event and appends the mark.
+  void Marks(const QString& mark);
+  void Mark(const QString& mark) { AppendToLog(mark); }
+  // A retry of the step: true (and one more retry counted) while the retries
+  // are below Limit; otherwise the state becomes PollFailed.
+  bool Retry(int limit = 4);
+  // The event as its mark shows ("e", "A", "N", "T", "a").
+  static QString MarkOf(PollMsg event);
+
+private:
+  // The ends of the machines.
+  void EndSend();
+  void EndReceive();
+  void EndReport();
+  // The follower of Prg in the model, or nullptr.
+  tEcrPrg* FollowerOf(tEcrPrg& prg) const;
+  // Prepares the change list of a send by the program's class.
+  void PrepareChangeList(tEcrPrg& prg);
+  static bool IsPassChangeClass(const QString& className);
+  static bool IsChangeClass(const QString& className);
+  void ResetChangeOptions();
+  // Report steps shared by several rows.
+  void RptBlock();
+  void RptGood();
+  void RptNextPass();
+  // Receive of a block.
+  void PrgBlock();
+  // Keeps the work file of a Z whose replay failed and says where it is.
+  void KeepFailedZ();
+
+  std::unique_ptr<TDataPacket> m_adpBlk;
+  std::unique_ptr<TDataPacket> m_adpAck0;
+  std::unique_ptr<TDataPacket> m_adpAck1;
+  std::unique_ptr<TDataPacket> m_adpEnq;
+  // The operation's prefix in the trace.
+  QString m_tracePrefix;
+  // Set while the machine runs itself again within one event.
+  bool m_ended = false;
+};

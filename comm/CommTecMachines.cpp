@@ -1,0 +1,1024 @@
+// The send, receive and report state machines of the TEC link. Each is the
+// module's protocol callback while its operation runs: every line event and
+// the block timer run it with the current state and event. "Run as" calls the
+// machine again at once within the same event.
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <bit>
+
+#include "comm/CommTec.h"
+#include "framework/EcrPrg.h"
+#include "framework/EcrRpt.h"
+#include "framework/EcrUnit.h"
+#include "framework/MachineUnit.h"
+#include "platform/Waits.h"
+#include "platform/serial/ComPort.h"
+
+namespace {
+
+bool Finished(PollState state) {
+  return state == PollDone || state == PollFailed;
+}
+
+QString Message(const std::exception& e) {
+  return QString::fromUtf8(e.what());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Send a program table.
+
+void TdmCommTec::SndPrgMachine() {
+  if (m_ended || !CurrentPrg()) return;
+  ProcessMessages();
+  if (m_ended) return;
+  TmrBlock().Stop();
+  Trace(m_tracePrefix + PollStateName(CurrentState()) + QStringLiteral("-Msg_") + PollMsgName(CurrentEvent()));
+  tEcrPrg& prg = *CurrentPrg();
+  const PollMsg event = CurrentEvent();
+  const QByteArray code = TecPrgCode(prg);
+  auto runAs = [this](PollState state, PollMsg msg) {
+    SetCurrentState(state);
+    SetCurrentEvent(msg);
+    SndPrgMachine();
+  };
+
+  switch (CurrentState()) {
+    case PollInit:
+      if (event == InitMsg) {
+        try {
+          RewriteWorkFile();
+          prg.WriteSendFile(WorkFile(), true);
+          if (!WorkFile().flush() || !WorkFile().seek(0))
+            throw EEcrWorkFileError(QStringLiteral("The work file cannot be written."));
+          BlockCount = EcrWorkFile::ReadInt32(WorkFile());
+        } catch (const std::exception& e) {
+          // A send file that could not be written whole sends nothing.
+          LogStatus(Message(e), true);
+          CloseWorkFile();
+          SetCurrentState(PollFailed);
+          break;
+        }
+        Trace(QStringLiteral("Sending_%1_blocks.").arg(BlockCount));
+        if (BlockCount <= 0) {
+          LogStatus(QStringLiteral("No Data for: ") + prg.PrgName(), true);
+          runAs(PollDone, event);
+          return;
+        }
+        NakCount = 0;
+        StepRetries = 0;
+        BlockNo = 0;
+        ResendBlock = false;
+        SendFrame.clear();
+        LogStatus(QStringLiteral("Sending Program ") + prg.PrgName(), true);
+        Trace(QStringLiteral("Sending_Program_") + prg.PrgName());
+        TerminalsLeft = 0;
+        const QString model = ModelName();
+        if (model == QLatin1StringView("Fs2600") || model == QLatin1StringView("Fs1650") ||
+            model == QLatin1StringView("Ma1650"))
+          TerminalsLeft = InLineTerminals();
+      }
+      SetInterval(2000);
+      Arm({&adpAck0(), &adpAck1(), &adpNak(), &adpEot()});
+      StartTimer();
+      if (!SendEot()) break;
+      Pause(10, false);
+      SetCurrentState(PollSntSelct);
+      SendSelect();
+      break;
+
+    case PollSntSelct:
+      if (event == GotAck0) {
+        Marks(QStringLiteral("a"));
+        StepRetries = 0;
+        Arm({&adpAck1(), &adpAck0(), &adpNak()});
+        StartTimer();
+        SetCurrentState(PollSntCmnd);
+        SendCommand(0x1D, '4', code, 0, true);
+      } else if (event == GotEot || event == GotAck1 || event == GotNak || event == TimeOut) {
+        Marks(MarkOf(event));
+        if (Retry()) runAs(PollInit, event);
+        return;
+      }
+      break;
+
+    case PollSntCmnd:
+      if (event == GotAck1) {
+        Marks(QStringLiteral("A"));
+        StepRetries = 0;
+        ResetWorkBlockCount();
+        SetInterval(3000);
+        Arm({&adpBlk()});
+        if (BlockNo != 3 && BlockNo != 4) Arm({&adpEot()});
+        StartTimer();
+        if (!SendEot()) break;
+        Pause(10);
+        SetCurrentState(PollNextBlk);
+        SendPoll();
+      } else if (event == GotAck0) {
+        Mark(QStringLiteral("a"));
+        if (StepRetries >= 4) {
+          SetCurrentState(PollFailed);
+        } else if (LastMsg == TimeOut) {
+          ++StepRetries;
+          runAs(PollSntSelct, GotAck1);
+          return;
+        } else {
+          ++StepRetries;
+          Arm({&adpAck1(), &adpAck0(), &adpNak(), &adpEot()});
+          StartTimer();
+          SendEnq();
+        }
+      } else if (event == GotNak) {
+        Mark(QStringLiteral("N"));
+        if (Retry()) runAs(PollSntSelct, GotAck1);
+        return;
+      } else if (event == TimeOut) {
+        if (Port() && Port()->BytesWaiting() > 0) {
+          Mark(QStringLiteral("G"));
+          SendNak();
+        } else {
+          Marks(QStringLiteral("T"));
+          if (Retry()) {
+            Arm({&adpAck1(), &adpAck0(), &adpNak(), &adpEot()});
+            StartTimer();
+            SendEnq();
+          }
+        }
+      } else if (event == GotEot) {
+        Mark(QStringLiteral(" Nothing allocated"));
+        SetCurrentState(PollFailed);
+      }
+      break;
+
+    case PollNextBlk:
+      if (event == GotBlock) {
+        Marks(QStringLiteral("P"));
+        StepRetries = 0;
+        NakCount = 0;
+        SetInterval(2000);
+        if (!(ModelName() == QLatin1StringView("Ma1650") &&
+              prg.ClassName() == QLatin1StringView("tEcrPrgTec1650ErrorMsg")))
+          Arm({&adpEot()});
+        StartTimer();
+        SetCurrentState(BlockNo == BlockCount ? PollCnsldt : PollSndFrstBlk);
+        SendAck0();
+      } else if (event == GotEot) {
+        Marks(QStringLiteral("e"));
+        StartTimer();
+        Arm({&adpEot(), &adpBlk()});
+        Pause(15);
+        SendPoll();
+      } else if (event == TimeOut) {
+        Marks(QStringLiteral("T"));
+        SetInterval(2000);
+        if (Retry()) {
+          StartTimer();
+          Arm({&adpEot(), &adpBlk()});
+          SendEnq();
+        }
+      }
+      break;
+
+    case PollSndFrstBlk:
+      if (event == GotEot) {
+        Marks(QStringLiteral("e"));
+        StepRetries = 0;
+        Arm({&adpAck0()});
+        StartTimer();
+        Pause(15);
+        SetCurrentState(PollSntIdEnq);
+        SendSelect();
+      } else if (event == TimeOut) {
+        Marks(QStringLiteral("T"));
+        if (Retry()) {
+          Arm({&adpEot()});
+          StartTimer();
+          SendEnq();
+        }
+      }
+      break;
+
+    case PollSntIdEnq:
+      if (event == GotAck0) {
+        LastMsg = event;
+        StepRetries = 0;
+        if (ResendBlock && !SendFrame.isEmpty()) {
+          // The block whose acknowledgement never came goes again; the
+          // register keeps a block it already holds only once.
+          ResendBlock = false;
+        } else {
+          ++BlockNo;
+          bool more = false;
+          try {
+            more = NextSendBlock();
+          } catch (const std::exception& e) {
+            Log(Message(e));
+          }
+          if (!more) {
+            Mark(QStringLiteral("Unexpected EOF"));
+            Trace(QStringLiteral("Unexpected_EOF"));
+            runAs(PollCanceled, event);
+            return;
+          }
+        }
+        Arm({&adpAck1(), &adpAck0(), &adpNak()});
+        StartTimer();
+        SetCurrentState(PollSndNxtBlk);
+        Send(SendFrame);
+      } else if (event == TimeOut) {
+        Marks(QStringLiteral("T"));
+        if (Retry()) {
+          Arm({&adpAck0()});
+          StartTimer();
+          Pause(15);
+          SendSelect();
+        }
+      }
+      break;
+
+    case PollSndNxtBlk:
+      if (event == GotAck1) {
+        Marks(QStringLiteral("A"));
+        StepRetries = 0;
+        if (BlockNo == BlockCount) {
+          Arm({&adpBlk()});
+          StartTimer();
+          if (!SendEot()) break;
+          Pause(15);
+          if (Is1350()) {
+            SetCurrentState(PollCnsldt);
+            SendSelect();
+          } else {
+            SetCurrentState(PollNextBlk);
+            SendPoll();
+          }
+        } else {
+          Arm({&adpAck0()});
+          StartTimer();
+          if (!SendEot()) break;
+          Pause(7);
+          SetCurrentState(PollSntIdEnq);
+          SendSelect();
+        }
+      } else if (event == GotAck0) {
+        Marks(QStringLiteral("a"));
+        if (Retry()) {
+          Pause(15);
+          Arm({&adpAck1(), &adpAck0(), &adpNak()});
+          StartTimer();
+          SendEnq();
+        }
+      } else if (event == GotNak) {
+        Marks(QStringLiteral("N"));
+        if (Retry(5)) {
+          Pause(6);
+          Arm({&adpAck1(), &adpAck0(), &adpNak()});
+          StartTimer();
+          Send(SendFrame);
+        }
+      } else if (event == TimeOut) {
+        Marks(QStringLiteral("T"));
+        if (Retry()) {
+          // Nobody knows whether the register kept the block: select and
+          // send that block again rather than go on with the next one.
+          ResendBlock = true;
+          Arm({&adpAck0()});
+          StartTimer();
+          Pause(15);
+          SetCurrentState(PollSntIdEnq);
+          SendSelect();
+        }
+      }
+      break;
+
+    case PollCnsldt:
+      if (event == GotEot) {
+        LastMsg = event;
+        if (EndSent) {
+          SetCurrentState(PollDone);
+          break;
+        }
+        if (IsPassChangeClass(prg.ClassName())) {
+          prg.SetIntOpt(6, prg.GetIntOpt(6) - 1);
+          if (prg.GetIntOpt(6) > 0) {
+            SendPrg(prg);
+            return;
+          }
+        } else if (prg.ClassName() == QLatin1StringView("tEcrPrgTecFs2600PLUChange") && prg.GetIntOpt(6) == 1) {
+          prg.SetIntOpt(6, 2);
+          SendPrg(prg);
+          return;
+        }
+        StartTimer();
+        Arm({&adpAck0()});
+        Pause(15);
+        StepRetries = 0;
+        SendSelect();
+      } else if (event == GotAck0) {
+        Marks(QStringLiteral("a"));
+        Arm({&adpAck1(), &adpAck0(), &adpNak()});
+        StartTimer();
+        SetCurrentState(PollSntCmnd);
+        StepRetries = 0;
+        if (TerminalsLeft > 0) {
+          --TerminalsLeft;
+          SendCommand(0x1D, '6', code, 0, true);
+        } else {
+          SendCommand(0x1D, '4', code, 0, true);
+        }
+      } else if (event == GotAck1) {
+        Marks(QStringLiteral("A"));
+        Arm({&adpEot(), &adpBlk()});
+        StartTimer();
+        if (!SendEot()) break;
+        Pause(15);
+        SetCurrentState(PollNextBlk);
+        StepRetries = 0;
+        SendPoll();
+      } else if (event == TimeOut) {
+        Marks(QStringLiteral("T"));
+        if (Retry()) runAs(PollCnsldt, GotEot);
+        return;
+      }
+      break;
+
+    case PollCanceled:
+      SetCurrentState(PollFailed);
+      break;
+
+    default:
+      break;
+  }
+  if (!m_ended && Finished(CurrentState())) EndSend();
+}
+
+void TdmCommTec::EndSend() {
+  m_ended = true;
+  TmrBlock().Stop();
+  Disarm({&adpBlk(), &adpEot(), &adpNak(), &adpAck(), &adpAck0(), &adpAck1(), &adpEnq()});
+  CloseWorkFile();
+  tEcrPrg* prg = CurrentPrg();
+  if (CurrentState() == PollDone && prg) {
+    Mark(QStringLiteral("E"));
+    if (auto* tec = dynamic_cast<tTecLinkPrg*>(prg)) tec->MarkSent();
+    if (tEcrPrg* next = FollowerOf(*prg)) {
+      ResetChangeOptions();
+      SendPrg(*next);
+      return;
+    }
+  } else {
+    Mark(QStringLiteral("F"));
+  }
+  PostResult(CurrentState() == PollDone ? MpmSuccessfull : MpmFailed);
+  Trace(QStringLiteral("SndPrgComplt-") + PollStateName(CurrentState()));
+  ResetChangeOptions();
+}
+
+// ---------------------------------------------------------------------------
+// Receive a program table (the logon is one).
+
+void TdmCommTec::PrgBlock() {
+  Marks(QStringLiteral("P"));
+  SetInterval(2000);
+  StepRetries = 0;
+  NakCount = 0;
+  Arm({&adpEot()});
+  StartTimer();
+  Arm({&adpEnq()});
+  const TEcrBlock& frame = RcvBuf();
+  const int32_t length = RcvLen();
+  if (length > 16 && frame[16] == '1') {
+    LogStatus(QStringLiteral("Terminal Not Ready, Communications Failing"), true);
+    Disarm({&adpEot()});
+    TmrBlock().Stop();
+    Disarm({&adpEnq()});
+    SetCurrentState(PollFailed);
+    return;
+  }
+  if (!SendAck0()) return;
+  const uint8_t type12 = length > 12 ? frame[12] : 0;
+  const uint8_t type11 = length > 11 ? frame[11] : 0;
+  try {
+    if (type12 == 'O' || type11 == 0x26) {
+      CreateWorkFile();
+      SetCurrentState(PollGood);
+    } else if (type12 == 'E' || type11 == 0x04 || type11 == 0x24) {
+      if (WorkBlockCount() == 0)
+        CreateWorkFile();
+      else
+        WriteWorkBlock();
+      SetCurrentState(PollGood);
+    } else {
+      Arm({&adpBlk()});
+      if (WorkBlockCount() == 0)
+        CreateWorkFile();
+      else
+        WriteWorkBlock();
+    }
+  } catch (const std::exception& e) {
+    LogStatus(Message(e), true);
+    SetCurrentState(PollFailed);
+  }
+}
+
+void TdmCommTec::GetPrgMachine() {
+  if (m_ended || !CurrentPrg()) return;
+  ProcessMessages();
+  if (m_ended) return;
+  TmrBlock().Stop();
+  Trace(m_tracePrefix + PollStateName(CurrentState()) + QStringLiteral("-Msg_") + PollMsgName(CurrentEvent()));
+  tEcrPrg& prg = *CurrentPrg();
+  const PollMsg event = CurrentEvent();
+  auto runAs = [this](PollState state, PollMsg msg) {
+    SetCurrentState(state);
+    SetCurrentEvent(msg);
+    GetPrgMachine();
+  };
+
+  switch (CurrentState()) {
+    case PollInit:
+      if (event == InitMsg) {
+        NakCount = 0;
+        StepRetries = 0;
+        LogStatus(QStringLiteral("Saving Program ") + prg.PrgName(), true);
+        Trace(QStringLiteral("Saving_Program_") + prg.PrgName());
+      }
+      SetInterval(2000);
+      StartTimer();
+      Arm({&adpAck0(), &adpAck1(), &adpNak(), &adpEot()});
+      if (!SendEot()) break;
+      Pause(10, false);
+      SetCurrentState(PollSntSelct);
+      SendSelect();
+      break;
+
+    case PollSntSelct:
+      if (event == GotAck0) {
+        Marks(QStringLiteral("a"));
+        Arm({&adpAck1(), &adpAck0(), &adpNak(), &adpEot()});
+        StartTimer();
+        SetCurrentState(PollSntCmnd);
+        StepRetries = 0;
+        SendCommand(0x0D, '4', TecPrgCode(prg), 1, false);
+      } else if (event == GotEot || event == GotAck1 || event == GotNak || event == TimeOut) {
+        LastMsg = event;
+        Pause(15);
+        Mark(MarkOf(event));
+        if (Retry()) runAs(PollInit, event);
+        return;
+      }
+      break;
+
+    case PollSntCmnd:
+      if (event == GotAck1) {
+        Marks(QStringLiteral("A"));
+        Arm({&adpEot(), &adpBlk()});
+        StartTimer();
+        Disarm({&adpNak()});
+        Arm({&adpEnq()});
+        if (!SendEot()) break;
+        Pause(2);
+        SetCurrentState(PollNextBlk);
+        // What an earlier operation left counted belongs to a closed file.
+        ResetWorkBlockCount();
+        StepRetries = 0;
+        SendPoll();
+      } else if (event == GotAck0) {
+        Mark(QStringLiteral("E"));
+        if (StepRetries >= 4) {
+          SetCurrentState(PollFailed);
+        } else if (LastMsg == TimeOut) {
+          ++StepRetries;
+          runAs(PollSntSelct, GotAck1);
+          return;
+        } else {
+          ++StepRetries;
+          Arm({&adpAck1(), &adpAck0(), &adpNak(), &adpEot()});
+          StartTimer();
+          SendPoll();
+        }
+      } else if (event == GotNak) {
+        Mark(QStringLiteral("N"));
+        if (Retry()) {
+          Pause(15);
+          runAs(PollSntSelct, GotAck1);
+        }
+        return;
+      } else if (event == GotEot) {
+        Mark(QStringLiteral(" Nothing allocated"));
+        SetCurrentState(PollFailed);
+      } else if (event == TimeOut) {
+        if (Port() && Port()->BytesWaiting() > 0) {
+          Mark(QStringLiteral("G"));
+          SendNak();
+        } else {
+          Marks(QStringLiteral("T"));
+          if (Retry()) {
+            Arm({&adpAck1(), &adpAck0(), &adpNak(), &adpEot()});
+            StartTimer();
+            Pause(15);
+            SendPoll();
+          }
+        }
+      }
+      break;
+
+    case PollNextBlk:
+      if (event == GotBlock) {
+        PrgBlock();
+      } else if (event == GotEot) {
+        LastMsg = event;
+        SetInterval(3000);
+        Arm({&adpBlk()});
+        StartTimer();
+        Arm({&adpEnq()});
+        Pause(2);
+        SendPoll();
+      } else if (event == GotEnq) {
+        Mark(QStringLiteral("Q"));
+        Pause(15);
+        // The register asks for the last answer again: the acknowledgement
+        // of the frame already stored, never a second copy of the frame.
+        Arm({&adpEot(), &adpBlk(), &adpEnq()});
+        StartTimer();
+        if (LastMsg == GotBlock)
+          SendAck0();
+        else
+          SendPoll();
+      } else if (event == CommErr || event == BadCrc) {
+        if (event == CommErr)
+          Marks(QStringLiteral("c"));
+        else
+          LastMsg = event;
+        StartTimer();
+        if (Retry()) {
+          Arm({&adpEot(), &adpBlk(), &adpEnq()});
+          SendNak();
+        }
+      } else if (event == TimeOut) {
+        Mark(QStringLiteral("T"));
+        SetInterval(3000);
+        if (Retry()) {
+          StartTimer();
+          Arm({&adpEot(), &adpBlk(), &adpEnq()});
+          if (LastMsg == GotBlock) {
+            Pause(15);
+            SendPoll();
+          } else {
+            SendNak();
+          }
+        }
+      }
+      break;
+
+    case PollGood:
+      if (event == GotEot) {
+        Mark(QStringLiteral("E"));
+        LogStatus(QStringLiteral("Saving Program to Database "), false);
+        try {
+          WriteWorkCount();
+          prg.ReadRcvdFile(WorkFile());
+          CloseWorkFile();
+          AppendToLog(QStringLiteral("Completed."));
+          SetCurrentState(PollDone);
+        } catch (const std::exception& e) {
+          CloseWorkFile();
+          LogStatus(Message(e), true);
+          SetCurrentState(PollFailed);
+        }
+      } else if (event == TimeOut) {
+        Marks(QStringLiteral("T"));
+        if (Retry()) {
+          Arm({&adpEot()});
+          StartTimer();
+          SendAck0();
+        }
+      } else if (event == GotEnq) {
+        // The register missed the acknowledgement of the last frame.
+        Arm({&adpEot(), &adpEnq()});
+        StartTimer();
+        SendAck0();
+      }
+      break;
+
+    default:
+      break;
+  }
+  if (!m_ended && Finished(CurrentState())) EndReceive();
+}
+
+void TdmCommTec::EndReceive() {
+  m_ended = true;
+  if (CurrentState() == PollFailed) Mark(QStringLiteral("F"));
+  if (CurrentState() == PollDone && CurrentPrg()) {
+    if (tEcrPrg* next = FollowerOf(*CurrentPrg())) {
+      GetPrg(*next);
+      return;
+    }
+  }
+  TmrBlock().Stop();
+  Disarm({&adpEnq(), &adpBlk(), &adpEot(), &adpNak(), &adpAck0(), &adpAck1()});
+  CloseWorkFile();
+  ProcessMessages();
+  PostResult(CurrentState() == PollDone ? MpmSuccessfull : MpmFailed);
+  Trace(QStringLiteral("GetPrgCmplt-") + PollStateName(CurrentState()));
+}
+
+// ---------------------------------------------------------------------------
+// Read a report.
+
+void TdmCommTec::RptBlock() {
+  Marks(QStringLiteral("P"));
+  NakCount = 0;
+  Disarm({&adpNak()});
+  StartTimer();
+  Arm({&adpEot()});
+  ++BlockNo;
+  ++PassBlocks;
+  if (!SendAck0()) return;
+  const TEcrBlock& frame = RcvBuf();
+  const int32_t length = RcvLen();
+  const uint8_t type12 = length > 12 ? frame[12] : 0;
+  const uint8_t type11 = length > 11 ? frame[11] : 0;
+  try {
+    if (type12 == 'O') {
+      CreateWorkFile();
+      SetCurrentState(PollGood);
+    } else if (type12 == 'E' || type11 == 0x24) {
+      if (NewWorkFile)
+        CreateWorkFile();
+      else
+        WriteWorkBlock();
+      NewWorkFile = true;
+      SetCurrentState(PollGood);
+    } else if (!FirstPass && type11 == 0x26) {
+      CreateWorkFile();
+      NewWorkFile = true;
+      SetCurrentState(PollGood);
+    } else {
+      Arm({&adpBlk()});
+      SetCurrentState(PollNextBlk);
+      if (NewWorkFile) {
+        NewWorkFile = false;
+        CreateWorkFile();
+      } else {
+        WriteWorkBlock();
+      }
+    }
+  } catch (const std::exception& e) {
+    LogStatus(Message(e), true);
+    SetCurrentState(PollFailed);
+    return;
+  }
+  if (CurrentState() == PollGood) {
+    SetCurrentEvent(DoneMsg);
+    ReadRptMachine();
+  }
+}
+
+void TdmCommTec::KeepFailedZ() {
+  CloseWorkFile();
+  const QFileInfo work(WorkFilePath());
+  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+  QString kept;
+  for (int n = 0; n < 100; ++n) {
+    const QString name = QStringLiteral("%1-Z-%2%3.ECR")
+                             .arg(work.completeBaseName(), stamp,
+                                  n ? QStringLiteral("-%1").arg(n) : QString());
+    const QString path = work.dir().filePath(name);
+    if (!QFile::exists(path)) {
+      kept = path;
+      break;
+    }
+  }
+  if (!kept.isEmpty() && QFile::copy(work.filePath(), kept))
+    LogStatus(QStringLiteral("The register has reset this report; its data is kept in ") + kept, true);
+  else
+    LogStatus(QStringLiteral("The register has reset this report; its data could not be kept apart from ") +
+                  work.filePath(),
+              true);
+}
+
+void TdmCommTec::RptGood() {
+  tEcrRpt& rpt = *CurrentRpt();
+  ProcessMessages();
+  Mark(QStringLiteral("E"));
+  LogStatus(QStringLiteral("Saving Report to Database "), false);
+  RptCmndSent = false;
+  try {
+    WriteWorkCount();
+    if (!(rpt.GetIntOpt(RptOptConsolidate) == 2 && PassBlocks <= 1)) rpt.ReadRptFile(WorkFile());
+    CloseWorkFile();
+    PassBlocks = 0;
+    LogStatus(QStringLiteral("Save Completed"), true);
+    --TerminalsLeft;
+    RptNextPass();
+  } catch (const std::exception& e) {
+    LogStatus(Message(e), true);
+    // The register has already reset a Z: its answer must not be lost with
+    // the next session that writes the same work file.
+    if (rpt.GetIntOpt(RptOptMode) == 1) KeepFailedZ();
+    CloseWorkFile();
+    SetCurrentState(PollFailed);
+    try {
+      rpt.DeleteLastPoll();
+    } catch (const std::exception& e2) {
+      LogStatus(Message(e2), true);
+    }
+  }
+}
+
+void TdmCommTec::RptNextPass() {
+  tEcrRpt& rpt = *CurrentRpt();
+  const QString name = rpt.RptName();
+  const bool z = rpt.GetIntOpt(RptOptMode) == 1;
+  bool next = TerminalsLeft > 0;
+  if (!next && TerminalsLeft == 0 && z) {
+    const bool second = (name == QLatin1StringView("Cashier") && rpt.GetInt64Opt(RptOptSelOn) == 1) ||
+                        name == QLatin1StringView("Customer") || name == QLatin1StringView("PLU") ||
+                        (name == QLatin1StringView("Emp Clock In/Out Daily") &&
+                         rpt.GetIntOpt(RptOptNotCheckedOut) != 2) ||
+                        name == QLatin1StringView("Emp Clock In/Out Weekly") ||
+                        name == QLatin1StringView("Emp Clock In/Out Monthly");
+    if (second) {
+      SecondPass = true;
+      next = true;
+    }
+  }
+  if (!next && Is1350() && z && FirstPass) next = true;
+  if (!next) {
+    SetCurrentState(PollDone);
+    return;
+  }
+  Arm({&adpEot()});
+  StartTimer();
+  FirstPass = false;
+  SetCurrentState(PollSendCmnd);
+}
+
+void TdmCommTec::ReadRptMachine() {
+  if (m_ended || !CurrentRpt()) return;
+  ProcessMessages();
+  if (m_ended) return;
+  TmrBlock().Stop();
+  Trace(m_tracePrefix + PollStateName(CurrentState()) + QStringLiteral("-Msg_") + PollMsgName(CurrentEvent()));
+  tEcrRpt& rpt = *CurrentRpt();
+  const PollMsg event = CurrentEvent();
+  const bool ma1650 = ModelName() == QLatin1StringView("Ma1650");
+  auto runAs = [this](PollState state, PollMsg msg) {
+    SetCurrentState(state);
+    SetCurrentEvent(msg);
+    ReadRptMachine();
+  };
+  auto lastWasOnly = [this] { return RcvLen() > 11 && RcvBuf()[11] == 0x26; };
+
+  switch (CurrentState()) {
+    case PollInit:
+      if (event == InitMsg) {
+        NakCount = 0;
+        TimeOutLimit = 20;
+        StepRetries = 0;
+        FirstPass = true;
+        SecondPass = false;
+        RptCmndSent = false;
+        TerminalsLeft = std::popcount(static_cast<uint32_t>(rpt.GetIntOpt(RptOptTermMask)) & 0x1FFFFu);
+        LogStatus(QStringLiteral("Reading Report ") + rpt.RptName(), true);
+        Trace(QStringLiteral("Reading_Report_") + rpt.RptName());
+      }
+      SetInterval(3000);
+      StartTimer();
+      Arm({&adpAck0()});
+      NewWorkFile = true;
+      BlockNo = 0;
+      PassBlocks = 0;
+      if (!SendEot()) break;
+      Pause(10, false);
+      SetCurrentState(PollSntSelct);
+      SendSelect();
+      break;
+
+    case PollSntSelct:
+      if (event == GotAck0) {
+        StartTimer();
+        Arm({&adpAck1(), &adpNak()});
+        SendCommand(0x16, 'D', Is1350() ? QByteArray("L") : QByteArray("G7"), 0, false);
+      } else if (event == GotAck1) {
+        Mark(QStringLiteral("A"));
+        StartTimer();
+        Arm({&adpAck0(), &adpBlk()});
+        if (!SendEot()) break;
+        Pause(5);
+        SetCurrentState(PollSendCmnd);
+        SendPoll();
+      } else if (event == GotNak || event == TimeOut) {
+        Mark(MarkOf(event));
+        if (Retry()) runAs(PollInit, event);
+        return;
+      }
+      break;
+
+    case PollSendCmnd:
+      if (event == GotBlock) {
+        if (RptCmndSent) {
+          // The acknowledgement of the report command went missing, but the
+          // register took the command: this block is its answer.
+          SetCurrentState(PollNextBlk);
+          RptBlock();
+          break;
+        }
+        Marks(QStringLiteral("P"));
+        NakCount = 0;
+        Arm({&adpEot()});
+        StartTimer();
+        SendAck0();
+      } else if (event == GotEot) {
+        Pause(5);
+        StartTimer();
+        Arm({&adpAck0()});
+        SendSelect();
+      } else if (event == GotAck0) {
+        StartTimer();
+        Arm({&adpAck1(), &adpNak()});
+        SetCurrentState(PollSntCmnd);
+        if (TerminalsLeft == 1 && (rpt.GetIntOpt(RptOptTermMask) & 1)) {
+          SendCommand(0x16, 'D', QByteArray("GE"), 0, false);
+        } else {
+          const QByteArray code = ModeLetter(rpt.GetIntOpt(RptOptArea), rpt.GetIntOpt(RptOptMode)) + TecRptCode(rpt);
+          RptCmndSent = true;
+          SendCommand(FirstPass ? 0x34 : 0x16, '3', code, 0, false);
+        }
+      } else if (event == GotAck1) {
+        Marks(QStringLiteral("A"));
+        runAs(PollSendCmnd, TimeOut);
+        return;
+      } else if (event == GotNak || event == TimeOut) {
+        Mark(MarkOf(event));
+        if (Retry()) runAs(PollSntSelct, GotAck1);
+        return;
+      }
+      break;
+
+    case PollSntCmnd:
+      if (event == GotErr) {
+        LastMsg = event;
+        SetCurrentState(PollFailed);
+      } else if (event == GotEot) {
+        LastMsg = event;
+        StartTimer();
+        Arm({&adpAck0()});
+        SetCurrentState(PollNextBlk);
+        SendPoll();
+      } else if (event == BadCrc || event == CommErr) {
+        if (event == CommErr)
+          Marks(QStringLiteral("c"));
+        else
+          LastMsg = event;
+        StartTimer();
+        if (Retry()) {
+          Arm({&adpEot(), &adpBlk()});
+          SendNak();
+        }
+      } else if (event == GotBlock && RptCmndSent) {
+        // The register answered the command with its report at once.
+        SetCurrentState(PollNextBlk);
+        RptBlock();
+        break;
+      } else if (event == GotAck0) {
+        Mark(QStringLiteral("a"));
+        runAs(PollSntCmnd, TimeOut);
+        return;
+      } else if (event == GotAck1) {
+        Marks(QStringLiteral("A"));
+        StartTimer();
+        Disarm({&adpNak()});
+        Arm({&adpAck0(), &adpBlk()});
+        if (!(ma1650 && rpt.ClassName() == QLatin1StringView("tEcrRptTecGroup"))) Arm({&adpEot()});
+        if (!SendEot()) break;
+        Pause(10);
+        SetCurrentState(PollNextBlk);
+        SendPoll();
+      } else if (event == GotNak || event == TimeOut) {
+        Marks(MarkOf(event));
+        if (Retry()) runAs(PollSendCmnd, event);
+        return;
+      }
+      break;
+
+    case PollNextBlk:
+      if (event == GotBlock) {
+        RptBlock();
+      } else if (event == GotEot) {
+        LastMsg = event;
+        StartTimer();
+        if (BlockNo <= 2)
+          Arm({&adpEot()});
+        else
+          Disarm({&adpEot()});
+        Arm({&adpBlk()});
+        if (!ma1650) Arm({&adpEnq()});
+        if (lastWasOnly() || (Is1350() && !FirstPass)) {
+          if (!SendEot()) break;
+          Pause(5);
+          SendSelect();
+        } else {
+          Pause(5);
+          SendPoll();
+        }
+      } else if (event == TimeOut) {
+        Mark(QStringLiteral("T"));
+        ++NakCount;
+        if (NakCount > TimeOutLimit) {
+          SetCurrentState(PollFailed);
+          break;
+        }
+        if (!ma1650) Arm({&adpEnq()});
+        StartTimer();
+        Arm({&adpBlk()});
+        if (!ma1650 || BlockNo < 3) Arm({&adpEot()});
+        Pause(15);
+        if (LastMsg == GotBlock) {
+          SendAck0();
+        } else if (LastMsg == GotEot) {
+          if (lastWasOnly() || (Is1350() && !FirstPass)) {
+            if (!SendEot()) break;
+            Pause(15);
+            SendSelect();
+          } else {
+            Pause(15);
+            SendPoll();
+          }
+        } else if (LastMsg != TimeOut && LastMsg != InitMsg) {
+          runAs(PollNextBlk, LastMsg);
+          return;
+        }
+      } else if (event == CommErr || event == BadCrc) {
+        if (event == CommErr)
+          Marks(QStringLiteral("c"));
+        else
+          LastMsg = event;
+        StartTimer();
+        if (Retry()) {
+          Arm({&adpEot(), &adpBlk()});
+          SendNak();
+        }
+      } else if (event == GotAck0) {
+        if (Is1350()) {
+          SendCommand(0x16, 'D', QByteArray("P"), 0, false);
+          StartTimer();
+          Arm({&adpAck1(), &adpEot()});
+        } else {
+          Marks(QStringLiteral("a"));
+        }
+      } else if (event == GotAck1) {
+        LastMsg = event;
+        StartTimer();
+        Arm({&adpBlk(), &adpEnq()});
+        if (!SendEot()) break;
+        Pause(5);
+        SendPoll();
+      } else if (event == GotNak) {
+        Marks(QStringLiteral("N"));
+        StartTimer();
+        Arm({&adpEot(), &adpBlk(), &adpEnq()});
+        SendPoll();
+      } else if (event == GotEnq) {
+        if (LastMsg == GotBlock) {
+          // The register missed the acknowledgement: acknowledge again; the
+          // frame is in the work file already and goes in only once.
+          Arm({&adpBlk(), &adpEot()});
+          StartTimer();
+          SendAck0();
+        } else if (LastMsg == GotEot) {
+          StartTimer();
+          Arm({&adpBlk()});
+          Pause(15);
+          SendPoll();
+        }
+      }
+      break;
+
+    case PollGood:
+      RptGood();
+      break;
+
+    default:
+      break;
+  }
+  if (!m_ended && Finished(CurrentState())) EndReport();
+}
+
+void TdmCommTec::EndReport() {
+  m_ended = true;
+  if (CurrentState() == PollFailed) Mark(QStringLiteral("F"));
+  TmrBlock().Stop();
+  Disarm({&adpBlk(), &adpEot(), &adpNak(), &adpEnq(), &adpAck0(), &adpAck1()});
+  CloseWorkFile();
+  ProcessMessages();
+  PostResult(CurrentState() == PollDone ? MpmSuccessfull : MpmFailed);
+  Trace(QStringLiteral("ReadRptCmplt-") + PollStateName(CurrentState()));
+}

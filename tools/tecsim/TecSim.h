@@ -1,0 +1,147 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <vector>
+
+#include "tools/ptypeer/PtyPeer.h"
+
+// A simulated TEC register on the far end of a pseudo-terminal: it speaks the
+// register's side of the block link (select and poll, frames with their check
+// byte, ACK0/ACK1, EOT, NAK, ENQ), answers program requests and report
+// requests from canned data, takes program sends, resets its report counter
+// with every read-and-reset, injects faults when asked and keeps every byte
+// that crossed (through its TPtyPeer). All of it runs on the peer's thread;
+// the accessors may be called from any thread.
+class TTecSim {
+public:
+  enum class TFault {
+    BadCheck,      // a frame goes out with a wrong check byte (its resend is good)
+    LostAnswer,    // an ACK0, ACK1 or EOT answer is never sent
+    RepeatAnswer,  // an ACK0, ACK1 or EOT answer goes out twice
+    Stall,         // an answer goes out late, after the PC's block timer
+    NakGood,       // a good frame from the PC is answered with NAK
+    Enq,           // the acknowledgement of a frame is taken as missing: ENQ
+    Busy,          // a select is answered with EOT
+    NotReady,      // the first frame of a program answer says the terminal is not ready
+    LongFrame,     // a frame longer than the PC's receive buffer goes out in place of the answer
+  };
+  static constexpr int kFaultKinds = 9;
+
+  // A report request as the register took it.
+  struct TRequest {
+    char Mode = 'X';    // X, Z, R, V
+    QByteArray Code;    // the report code
+    int Pass = 1;       // 1 for the first command of a read
+    bool Second = false;
+  };
+  // One report answer the register made.
+  struct TAnswer {
+    TRequest Request;
+    std::vector<QByteArray> Frames;  // unescaped frames, DLE STX to the check byte
+    bool Delivered = false;          // every frame acknowledged
+    bool Reset = false;              // the register reset its totals
+    int ZCounter = 0;                // the counter the answer carried
+  };
+  // One program the register received (a command "4" announcing it and the
+  // data frames that followed, duplicates left out).
+  struct TReceived {
+    QByteArray Code;
+    std::vector<QByteArray> Frames;  // unescaped data frames
+    bool Closed = false;             // the closing command came
+  };
+
+  TTecSim();
+  ~TTecSim();
+  TTecSim(const TTecSim&) = delete;
+  TTecSim& operator=(const TTecSim&) = delete;
+
+  TPtyPeer& Peer() { return *m_peer; }
+  QString DevicePath() const { return m_peer->SlavePath(); }
+
+  // Paces the line at this rate (0 for none).
+  void SetBaud(int baud);
+  // The check byte of frames from the PC is 00 and not checked (the 1350).
+  void SetZeroCheck(bool on);
+
+  // The data frames (bodies, as between DLE STX and DLE ETX) with which the
+  // register answers a request for the program of Code.
+  void SetProgram(const QByteArray& code, std::vector<QByteArray> bodies);
+  // The bodies of a report answer for a request; the default answers every
+  // code with three blocks that carry the code, the mode and the counter.
+  void SetReportAnswer(std::function<std::vector<QByteArray>(const TRequest&, int zCounter)> answer);
+
+  // The body of a register frame: 01 F0 "A", the block index (from 0), the
+  // length byte, Command, Code, "8", the block type, 00 01 00 00 00 00 10 00,
+  // eight zeros in the first block and two in later ones, and Data. The type
+  // sits at offset 12 of the unescaped frame, the terminal-ready byte at 16,
+  // Data at 29 in the first block and 23 in later ones.
+  static QByteArray BlockBody(char command, const QByteArray& code, int index, char type, const QByteArray& data);
+  // The default report answer.
+  static std::vector<QByteArray> DefaultReport(const TRequest& request, int zCounter, int blocks = 3);
+
+  // Faults: every opportunity of a kind fails with Rate; Inject makes the
+  // next Count opportunities of one kind fail.
+  void SetFaultRate(double rate, unsigned seed = 1);
+  void SetFaultRate(TFault kind, double rate);
+  void Inject(TFault kind, int count = 1);
+  void SetStallMs(int ms);
+  int FaultsMade(TFault kind) const;
+
+  int ZCounter() const;
+  std::vector<TAnswer> Answers() const;
+  std::vector<TReceived> Received() const;
+  void ClearRecord();
+
+private:
+  struct TOut {
+    QByteArray Frame;  // escaped, as on the line
+    QByteArray Plain;  // unescaped
+    int Answer = -1;   // index into m_answers, -1 for none
+    bool Last = false;
+  };
+
+  void OnBytes(const QByteArray& bytes);
+  void Take();
+  void OnSelect();
+  void OnPoll();
+  void OnAck0();
+  void OnNak();
+  void OnEnq();
+  void OnFrame(const QByteArray& escaped);
+  void OnCommand(const QByteArray& body);
+  void OnData(const QByteArray& body);
+  void SendControl(const QByteArray& bytes);
+  void SendFrameOut(TOut out, bool resend);
+  void QueueAnswer(const std::vector<QByteArray>& bodies, int answer);
+  void QueueStatus(const QByteArray& code);
+  bool Fault(TFault kind);
+  void Write(const QByteArray& bytes, int delayMs = 0);
+
+  std::unique_ptr<TPtyPeer> m_peer;
+  mutable std::mutex m_mutex;
+  QByteArray m_in;
+  bool m_zeroCheck = false;
+  std::map<QByteArray, std::vector<QByteArray>> m_programs;
+  std::function<std::vector<QByteArray>(const TRequest&, int)> m_reportAnswer;
+  std::deque<TOut> m_queue;
+  std::unique_ptr<TOut> m_unacked;
+  QByteArray m_lastAnswer;
+  int m_zCounter = 1;
+  int m_pass = 0;
+  std::vector<TAnswer> m_answers;
+  std::vector<TReceived> m_received;
+  bool m_receiving = false;
+  int m_lastDataBlock = -1;
+  std::mt19937 m_random{1};
+  double m_rates[kFaultKinds] = {};
+  int m_injected[kFaultKinds] = {};
+  int m_made[kFaultKinds] = {};
+  int m_stallMs = 700;
+};

@@ -1,0 +1,72 @@
+// tecsim [--baud N] [--faults RATE] [--seed N] [--record FILE]
+//
+// Serves a simulated TEC register on a pseudo-terminal until its standard
+// input ends (or it is stopped): prints the device to open, then answers the
+// link with the canned opening program and reports. With --record every byte
+// that crossed is written to FILE at the end, a line per chunk: "PC " or
+// "REG " and the bytes in hex.
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+#include "tools/tecsim/TecSim.h"
+
+namespace {
+
+void Usage() {
+  std::fprintf(stderr, "usage: tecsim [--baud N] [--faults RATE] [--seed N] [--record FILE]\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  int baud = 0;
+  double rate = 0;
+  unsigned seed = 1;
+  QString record;
+  const QStringList args = app.arguments();
+  for (int i = 1; i < args.size(); ++i) {
+    const QString& a = args.at(i);
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--baud" && hasValue) {
+      baud = args.at(++i).toInt();
+    } else if (a == "--faults" && hasValue) {
+      rate = args.at(++i).toDouble();
+    } else if (a == "--seed" && hasValue) {
+      seed = args.at(++i).toUInt();
+    } else if (a == "--record" && hasValue) {
+      record = args.at(++i);
+    } else {
+      Usage();
+      return 2;
+    }
+  }
+  TTecSim sim;
+  sim.SetBaud(baud);
+  if (rate > 0) sim.SetFaultRate(rate, seed);
+  std::printf("%s\n", qPrintable(sim.DevicePath()));
+  std::fflush(stdout);
+
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+    char buffer[256];
+    if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) app.quit();
+  });
+  std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
+  std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
+  app.exec();
+
+  if (!record.isEmpty()) {
+    QFile file(record);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 1;
+    QTextStream out(&file);
+    for (const auto& c : sim.Peer().Crossings())
+      out << (c.FromPort ? "PC " : "REG ") << c.Bytes.toHex(' ') << '\n';
+  }
+  return 0;
+}
