@@ -461,6 +461,8 @@ void TdmCommTec::GetPrg(tEcrPrg& prg) {
 }
 
 void TdmCommTec::SendPrg(tEcrPrg& prg) {
+  if (!m_chained) m_lastSntBefore = prg.LastSnt();
+  m_chained = false;
   SetCurrentPrg(&prg);
   try {
     PrepareChangeList(prg);
@@ -468,6 +470,7 @@ void TdmCommTec::SendPrg(tEcrPrg& prg) {
     // The list could not be made: nothing goes to the register.
     LogStatus(QString::fromUtf8(e.what()), true);
     m_ended = true;
+    prg.SetLastSnt(m_lastSntBefore);
     ResetChangeOptions();
     PostResult(MpmFailed);
     return;

@@ -223,6 +223,10 @@ private:
   std::unique_ptr<TDataPacket> m_adpEnq;
   // The operation's prefix in the trace.
   QString m_tracePrefix;
-  // Set while the machine runs itself again within one event.
+  // Set once the operation has posted its result (or handed over to a follower).
   bool m_ended = false;
+  // Set while the machine starts a further pass or a follower itself.
+  bool m_chained = false;
+  // LastSnt of the program when the operation began: a send that fails leaves it so.
+  double m_lastSntBefore = 0;
 };

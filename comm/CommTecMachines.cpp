@@ -101,8 +101,11 @@ void TdmCommTec::SndPrgMachine() {
         SendCommand(0x1D, '4', code, 0, true);
       } else if (event == GotEot || event == GotAck1 || event == GotNak || event == TimeOut) {
         Marks(MarkOf(event));
-        if (Retry()) runAs(PollInit, event);
-        return;
+        if (Retry()) {
+          runAs(PollInit, event);
+          return;
+        }
+        break;
       }
       break;
 
@@ -135,8 +138,11 @@ void TdmCommTec::SndPrgMachine() {
         }
       } else if (event == GotNak) {
         Mark(QStringLiteral("N"));
-        if (Retry()) runAs(PollSntSelct, GotAck1);
-        return;
+        if (Retry()) {
+          runAs(PollSntSelct, GotAck1);
+          return;
+        }
+        break;
       } else if (event == TimeOut) {
         if (Port() && Port()->BytesWaiting() > 0) {
           Mark(QStringLiteral("G"));
@@ -306,11 +312,13 @@ void TdmCommTec::SndPrgMachine() {
         if (IsPassChangeClass(prg.ClassName())) {
           prg.SetIntOpt(6, prg.GetIntOpt(6) - 1);
           if (prg.GetIntOpt(6) > 0) {
+            m_chained = true;
             SendPrg(prg);
             return;
           }
         } else if (prg.ClassName() == QLatin1StringView("tEcrPrgTecFs2600PLUChange") && prg.GetIntOpt(6) == 1) {
           prg.SetIntOpt(6, 2);
+          m_chained = true;
           SendPrg(prg);
           return;
         }
@@ -342,8 +350,11 @@ void TdmCommTec::SndPrgMachine() {
         SendPoll();
       } else if (event == TimeOut) {
         Marks(QStringLiteral("T"));
-        if (Retry()) runAs(PollCnsldt, GotEot);
-        return;
+        if (Retry()) {
+          runAs(PollCnsldt, GotEot);
+          return;
+        }
+        break;
       }
       break;
 
@@ -373,6 +384,8 @@ void TdmCommTec::EndSend() {
     }
   } else {
     Mark(QStringLiteral("F"));
+    // What the send file's writer stamped does not stand: nothing was sent.
+    if (prg) prg->SetLastSnt(m_lastSntBefore);
   }
   PostResult(CurrentState() == PollDone ? MpmSuccessfull : MpmFailed);
   Trace(QStringLiteral("SndPrgComplt-") + PollStateName(CurrentState()));
@@ -400,21 +413,24 @@ void TdmCommTec::PrgBlock() {
     SetCurrentState(PollFailed);
     return;
   }
-  if (!SendAck0()) return;
   const uint8_t type12 = length > 12 ? frame[12] : 0;
   const uint8_t type11 = length > 11 ? frame[11] : 0;
+  const bool only = type12 == 'O' || type11 == 0x26;
+  const bool last = !only && (type12 == 'E' || type11 == 0x04 || type11 == 0x24);
+  // Armed before the acknowledgement goes out: the register may answer it at once.
+  if (!only && !last) Arm({&adpBlk()});
+  if (!SendAck0()) return;
   try {
-    if (type12 == 'O' || type11 == 0x26) {
+    if (only) {
       CreateWorkFile();
       SetCurrentState(PollGood);
-    } else if (type12 == 'E' || type11 == 0x04 || type11 == 0x24) {
+    } else if (last) {
       if (WorkBlockCount() == 0)
         CreateWorkFile();
       else
         WriteWorkBlock();
       SetCurrentState(PollGood);
     } else {
-      Arm({&adpBlk()});
       if (WorkBlockCount() == 0)
         CreateWorkFile();
       else
@@ -469,8 +485,11 @@ void TdmCommTec::GetPrgMachine() {
         LastMsg = event;
         Pause(15);
         Mark(MarkOf(event));
-        if (Retry()) runAs(PollInit, event);
-        return;
+        if (Retry()) {
+          runAs(PollInit, event);
+          return;
+        }
+        break;
       }
       break;
 
@@ -507,8 +526,9 @@ void TdmCommTec::GetPrgMachine() {
         if (Retry()) {
           Pause(15);
           runAs(PollSntSelct, GotAck1);
+          return;
         }
-        return;
+        break;
       } else if (event == GotEot) {
         Mark(QStringLiteral(" Nothing allocated"));
         SetCurrentState(PollFailed);
@@ -640,28 +660,32 @@ void TdmCommTec::RptBlock() {
   Arm({&adpEot()});
   ++BlockNo;
   ++PassBlocks;
-  if (!SendAck0()) return;
   const TEcrBlock& frame = RcvBuf();
   const int32_t length = RcvLen();
   const uint8_t type12 = length > 12 ? frame[12] : 0;
   const uint8_t type11 = length > 11 ? frame[11] : 0;
+  const bool only = type12 == 'O';
+  const bool last = !only && (type12 == 'E' || type11 == 0x24);
+  const bool lastPass = !only && !last && !FirstPass && type11 == 0x26;
+  // Armed before the acknowledgement goes out: the register may answer it at once.
+  if (!only && !last && !lastPass) Arm({&adpBlk()});
+  if (!SendAck0()) return;
   try {
-    if (type12 == 'O') {
+    if (only) {
       CreateWorkFile();
       SetCurrentState(PollGood);
-    } else if (type12 == 'E' || type11 == 0x24) {
+    } else if (last) {
       if (NewWorkFile)
         CreateWorkFile();
       else
         WriteWorkBlock();
       NewWorkFile = true;
       SetCurrentState(PollGood);
-    } else if (!FirstPass && type11 == 0x26) {
+    } else if (lastPass) {
       CreateWorkFile();
       NewWorkFile = true;
       SetCurrentState(PollGood);
     } else {
-      Arm({&adpBlk()});
       SetCurrentState(PollNextBlk);
       if (NewWorkFile) {
         NewWorkFile = false;
@@ -817,8 +841,11 @@ void TdmCommTec::ReadRptMachine() {
         SendPoll();
       } else if (event == GotNak || event == TimeOut) {
         Mark(MarkOf(event));
-        if (Retry()) runAs(PollInit, event);
-        return;
+        if (Retry()) {
+          runAs(PollInit, event);
+          return;
+        }
+        break;
       }
       break;
 
@@ -858,8 +885,11 @@ void TdmCommTec::ReadRptMachine() {
         return;
       } else if (event == GotNak || event == TimeOut) {
         Mark(MarkOf(event));
-        if (Retry()) runAs(PollSntSelct, GotAck1);
-        return;
+        if (Retry()) {
+          runAs(PollSntSelct, GotAck1);
+          return;
+        }
+        break;
       }
       break;
 
@@ -904,8 +934,11 @@ void TdmCommTec::ReadRptMachine() {
         SendPoll();
       } else if (event == GotNak || event == TimeOut) {
         Marks(MarkOf(event));
-        if (Retry()) runAs(PollSendCmnd, event);
-        return;
+        if (Retry()) {
+          runAs(PollSendCmnd, event);
+          return;
+        }
+        break;
       }
       break;
 

@@ -134,9 +134,16 @@ void TTecSim::SetFaultRate(TFault kind, double rate) {
   m_rates[static_cast<int>(kind)] = rate;
 }
 
-void TTecSim::Inject(TFault kind, int count) {
+void TTecSim::Inject(TFault kind, int count, int skip) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_injected[static_cast<int>(kind)] += count;
+  m_skip[static_cast<int>(kind)] = skip;
+}
+
+void TTecSim::SilenceAfterFrames(int frames) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_silenceAfter = frames;
+  m_silent = frames == 0;
 }
 
 void TTecSim::SetStallMs(int ms) {
@@ -174,6 +181,10 @@ void TTecSim::ClearRecord() {
 bool TTecSim::Fault(TFault kind) {
   const int k = static_cast<int>(kind);
   if (m_injected[k] > 0) {
+    if (m_skip[k] > 0) {
+      --m_skip[k];
+      return false;
+    }
     --m_injected[k];
     ++m_made[k];
     return true;
@@ -193,6 +204,7 @@ void TTecSim::Write(const QByteArray& bytes, int delayMs) {
 
 void TTecSim::OnBytes(const QByteArray& bytes) {
   std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_silent) return;
   m_in += bytes;
   Take();
 }
@@ -255,6 +267,10 @@ void TTecSim::OnSelect() {
   // The PC addresses the register afresh: an answer it has not taken is dropped.
   m_queue.clear();
   m_unacked.reset();
+  if (Fault(TFault::NakSelect)) {
+    Write(QByteArray(1, NAK));
+    return;
+  }
   SendControl(Fault(TFault::Busy) ? QByteArray(1, EOT) : kAck0);
 }
 
@@ -320,6 +336,7 @@ void TTecSim::OnFrame(const QByteArray& escaped) {
     Write(QByteArray(1, NAK));
     return;
   }
+  if (Fault(TFault::DropFrame)) return;
   if (Fault(TFault::NakGood)) {
     Write(QByteArray(1, NAK));
     return;
@@ -413,6 +430,7 @@ void TTecSim::SendControl(const QByteArray& bytes) {
 }
 
 void TTecSim::SendFrameOut(TOut out, bool resend) {
+  if (m_silenceAfter > 0 && --m_silenceAfter == 0) m_silent = true;
   m_unacked = std::make_unique<TOut>(out);
   m_lastAnswer = out.Frame;
   if (!resend && Fault(TFault::LongFrame)) {

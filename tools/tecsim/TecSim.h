@@ -31,8 +31,10 @@ public:
     Busy,          // a select is answered with EOT
     NotReady,      // the first frame of a program answer says the terminal is not ready
     LongFrame,     // a frame longer than the PC's receive buffer goes out in place of the answer
+    NakSelect,     // a select is answered with NAK
+    DropFrame,     // a frame from the PC never reaches the register
   };
-  static constexpr int kFaultKinds = 9;
+  static constexpr int kFaultKinds = 11;
 
   // A report request as the register took it.
   struct TRequest {
@@ -90,7 +92,10 @@ public:
   // next Count opportunities of one kind fail.
   void SetFaultRate(double rate, unsigned seed = 1);
   void SetFaultRate(TFault kind, double rate);
-  void Inject(TFault kind, int count = 1);
+  // (after letting Skip opportunities of that kind pass).
+  void Inject(TFault kind, int count = 1, int skip = 0);
+  // After Frames more frames the register answers nothing at all.
+  void SilenceAfterFrames(int frames);
   void SetStallMs(int ms);
   int FaultsMade(TFault kind) const;
 
@@ -142,6 +147,9 @@ private:
   std::mt19937 m_random{1};
   double m_rates[kFaultKinds] = {};
   int m_injected[kFaultKinds] = {};
+  int m_skip[kFaultKinds] = {};
+  int m_silenceAfter = -1;
+  bool m_silent = false;
   int m_made[kFaultKinds] = {};
   int m_stallMs = 700;
 };

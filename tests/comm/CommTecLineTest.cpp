@@ -1,0 +1,290 @@
+#include "CommTecLineTest.h"
+
+#include <QFile>
+
+#include "framework/AllPolls.h"
+#include "platform/db/Table.h"
+
+namespace {
+
+using TFault = TTecSim::TFault;
+
+const QByteArray kSelect("\x04\x30\x31\x71\x05", 5);
+const QByteArray kAck0("\x10\x30", 2);
+
+// A record of the test tables: "Number" in 4 digits, "Name" in 20, filler.
+QByteArray Record(int number, const QString& name) {
+  QByteArray rec = QByteArray::number(number).rightJustified(4, '0') + name.toLatin1().leftJustified(20, ' ');
+  rec.append('\x10');
+  while (rec.size() < tTecTestPrg::kRecSize) rec.append(static_cast<char>('0' + rec.size() % 10));
+  return rec;
+}
+
+// The register's answer to a request for a program: PerBlock records a frame.
+std::vector<QByteArray> ProgramBodies(const QByteArray& code, const QStringList& names, int perBlock) {
+  std::vector<QByteArray> bodies;
+  const int blocks = static_cast<int>((names.size() + perBlock - 1) / perBlock);
+  for (int b = 0; b < blocks; ++b) {
+    QByteArray data;
+    for (int i = b * perBlock; i < std::min<int>(names.size(), (b + 1) * perBlock); ++i)
+      data += Record(i + 1, names.at(i));
+    const char type = blocks == 1 ? 'O' : b == 0 ? 'S' : b == blocks - 1 ? 'E' : 'M';
+    bodies.push_back(TTecSim::BlockBody('4', code, b, type, data));
+  }
+  return bodies;
+}
+
+const QStringList kNames = {"Meat", "Fish", "Fruit"};
+
+class TecLine : public TecLineTest {};
+
+TEST_F(TecLine, LogonReceivesTheOpeningProgram) {
+  ASSERT_EQ(Run([&] { dm->LogOn(); }), MpmSuccessfull);
+  const QByteArray line = sim.Peer().Received();
+  // EOT, then the select, then the request for "P0" made before any send.
+  EXPECT_TRUE(line.startsWith(QByteArray(1, 0x04) + kSelect)) << line.toHex().toStdString();
+  EXPECT_TRUE(line.contains(TdmCommTec::FrameBody(
+      QByteArray::fromHex("01f03000000d3450303" "84f000100000001" "0200"), false)));
+  ASSERT_EQ(memo.LineCount(), 3) << MemoText().toStdString();
+  EXPECT_TRUE(memo.Line(0).endsWith(QStringLiteral(" Saving Program Opening Communications")));
+  EXPECT_EQ(memo.Line(1), QStringLiteral("aAPE"));
+  EXPECT_TRUE(memo.Line(2).endsWith(QStringLiteral(" Saving Program to Database Completed.")));
+  ASSERT_TRUE(dm->DefaultPrg);
+  TTable& table = dm->DefaultPrg->OpenTable();
+  EXPECT_EQ(table.RecordCount(), 1);
+  EXPECT_EQ(table.FieldByName(QStringLiteral("Data")).AsString(), QStringLiteral("0102030410060708090a"));
+  table.Close();
+}
+
+TEST_F(TecLine, AProgramReceiveAsksForItsCodeAndStoresEveryBlock) {
+  sim.SetProgram("P5", ProgramBodies("P5", {"Meat", "Fish", "Fruit", "Bread"}, 1));
+  ASSERT_EQ(Run([&] { dm->GetPrg(Prg("tTecTestPLU")); }), MpmSuccessfull);
+  EXPECT_TRUE(sim.Peer().Received().contains(TdmCommTec::FrameBody(
+      QByteArray::fromHex("01f03000000d3450353" "84f000100000001" "0200"), false)));
+  EXPECT_EQ(Prg("tTecTestPLU").Names(), QStringList({"Meat", "Fish", "Fruit", "Bread"}));
+  EXPECT_EQ(sim.Peer().Received().count(kAck0), 4);  // one acknowledgement a frame
+}
+
+TEST_F(TecLine, ACodeTheRegisterLacksIsNothingAllocated) {
+  ASSERT_EQ(Run([&] { dm->GetPrg(Prg("tTecTestPLU")); }), MpmFailed);
+  EXPECT_TRUE(MemoText().contains(QStringLiteral(" Nothing allocatedF")));
+}
+
+TEST_F(TecLine, ReportReadsInXAndZStoreWhatTheRegisterSent) {
+  struct Case {
+    const char* rpt;
+    int mode;
+    QByteArray command;  // "3", the mode letter and the report code
+  };
+  const Case cases[] = {{"tTecTestRpt", 0, "3XA8"},
+                        {"tTecTestRpt", 1, "3ZA8"},
+                        {"tTecTestCashier", 0, "3XB8"},
+                        {"tTecTestCashier", 1, "3ZB8"}};
+  int zCounter = sim.ZCounter();
+  for (const auto& c : cases) {
+    sim.ClearRecord();
+    tTecTestRpt& rpt = Rpt(c.rpt);
+    rpt.SetIntOpt(TdmCommTec::RptOptMode, c.mode);
+    rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+    ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmSuccessfull) << MemoText().toStdString();
+    EXPECT_TRUE(sim.Peer().Received().contains(c.command)) << c.command.toStdString();
+    const auto answers = sim.Answers();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].Delivered);
+    EXPECT_GT(rpt.PollId(), 0);
+    EXPECT_EQ(rpt.StoredFrames(rpt.PollId()).size(), answers[0].Frames.size()) << MemoText().toStdString();
+    EXPECT_EQ(rpt.StoredFrames(rpt.PollId()), answers[0].Frames) << c.command.toStdString();
+    zCounter += c.mode;
+    EXPECT_EQ(sim.ZCounter(), zCounter) << "the counter moves on with every Z only";
+  }
+  EXPECT_TRUE(MemoText().contains(QStringLiteral(" Save Completed")));
+}
+
+TEST_F(TecLine, ASendOfThreeBlocksRunsSelectCommandStatusBlocksAndTheClosingCommand) {
+  tTecTestPrg& plu = Prg("tTecTestPLU");
+  plu.FillRows(kNames);
+  ASSERT_EQ(Run([&] { dm->SendPrg(plu); }), MpmSuccessfull) << MemoText().toStdString();
+  const auto frames = PcFrames();
+  ASSERT_EQ(frames.size(), 5u);
+  // The announce (flag 00), three data frames, the closing command (flag 02).
+  EXPECT_EQ(frames[0].mid(8, 4), QByteArray("4P57"));
+  EXPECT_EQ(frames[0].at(19), char(0));
+  const char types[] = {'S', 'M', 'E'};
+  for (int i = 0; i < 3; ++i) {
+    const QByteArray& f = frames[1 + i];
+    EXPECT_EQ(f.at(12), types[i]);
+    const int header = i == 0 ? 43 : 21;
+    EXPECT_EQ(f.mid(2 + header, tTecTestPrg::kRecSize), Record(i + 1, kNames.at(i))) << i;
+    EXPECT_EQ(f.size(), 2 + header + tTecTestPrg::kRecSize + 3);
+  }
+  EXPECT_EQ(frames[1].mid(43, 2).toHex(), "0003");  // the table's record count
+  EXPECT_EQ(frames[4].at(19), char(2));
+  EXPECT_EQ(sim.Peer().Received().count(kSelect), 5);
+  const auto received = sim.Received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].Frames, std::vector<QByteArray>(frames.begin() + 1, frames.begin() + 4));
+  EXPECT_TRUE(received[0].Closed);
+  EXPECT_GT(plu.LastSnt(), 0);
+  EXPECT_TRUE(MemoText().contains(QStringLiteral(" Sending Program PLU")));
+}
+
+TEST_F(TecLine, ThreeRecordsOfFortySevenBytesGoAsOneOnlyBlock) {
+  tTecTestPrg& dept = Prg("tTecTestDept");
+  dept.FillRows(kNames);
+  ASSERT_EQ(Run([&] { dm->SendPrg(dept); }), MpmSuccessfull);
+  const auto frames = PcFrames();
+  ASSERT_EQ(frames.size(), 3u);
+  const QByteArray& only = frames[1];
+  EXPECT_EQ(only.at(12), 'O');
+  EXPECT_EQ(static_cast<uint8_t>(only.at(7)), 0xB2);
+  EXPECT_EQ(only.size(), 2 + 43 + 3 * 47 + 3);
+  EXPECT_EQ(only.mid(45, 47), Record(1, "Meat"));
+}
+
+TEST_F(TecLine, ATableWithoutRowsIsMarkedSentWithNothingOnTheLine) {
+  tTecTestPrg& dept = Prg("tTecTestDept");
+  dept.FillRows({});
+  ASSERT_EQ(Run([&] { dm->SendPrg(dept); }), MpmSuccessfull);
+  EXPECT_TRUE(sim.Peer().Received().isEmpty());
+  EXPECT_TRUE(MemoText().contains(QStringLiteral(" No Data for: Department")));
+  EXPECT_GT(dept.LastSnt(), 0);
+}
+
+TEST_F(TecLine, ASelectRefusedFiveTimesFailsTheSend) {
+  Prg("tTecTestPLU").FillRows(kNames);
+  sim.Inject(TFault::NakSelect, 100);
+  ASSERT_EQ(Run([&] { dm->SendPrg(Prg("tTecTestPLU")); }), MpmFailed);
+  EXPECT_EQ(sim.Peer().Received().count(kSelect), 5);
+  EXPECT_TRUE(MemoText().contains(QStringLiteral("NNNNNF"))) << MemoText().toStdString();
+  EXPECT_EQ(Prg("tTecTestPLU").LastSnt(), 0);
+}
+
+TEST_F(TecLine, AChangeTableOfThreeRowsGoesInThreePassesAndItsPassCountEndsAtZero) {
+  auto& change = static_cast<tTecTestChange&>(Prg("tEcrPrgTecFs1450PLUChange"));
+  change.FillRows(kNames);
+  ASSERT_EQ(Run([&] { dm->SendPrg(change); }), MpmSuccessfull) << MemoText().toStdString();
+  const auto received = sim.Received();
+  ASSERT_EQ(received.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(received[i].Frames.size(), 1u);
+    EXPECT_EQ(received[i].Frames[0].mid(45, 47), Record(i + 1, kNames.at(i))) << i;
+    EXPECT_EQ(received[i].Closed, i == 2) << "the closing command follows the third pass only";
+  }
+  EXPECT_EQ(change.builds, 1);
+  EXPECT_EQ(change.GetIntOpt(6), 0);
+}
+
+TEST_F(TecLine, ATerminalNotReadyFailsTheReceiveWithoutAcknowledgingTheFrame) {
+  sim.Inject(TFault::NotReady);
+  ASSERT_EQ(Run([&] { dm->LogOn(); }), MpmFailed);
+  EXPECT_TRUE(MemoText().contains(QStringLiteral(" Terminal Not Ready, Communications Failing")));
+  EXPECT_EQ(sim.Peer().Received().count(kAck0), 0);
+}
+
+class TecLineFast : public TecLineTest {
+protected:
+  TecLineFast() : TecLineTest(0.02) {}
+};
+
+TEST_F(TecLineFast, TwentyOneTimeOutsWaitingForReportBlocksFailTheRead) {
+  // The status answer and the first block, then silence.
+  sim.SilenceAfterFrames(2);
+  tTecTestRpt& rpt = Rpt("tTecTestRpt");
+  rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+  ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmFailed);
+  EXPECT_EQ(memo.Lines().join(QString()).count(QLatin1Char('T')), 21) << MemoText().toStdString();
+}
+
+// --- faults of the link, each with the register behaviour that shows it ---
+
+TEST_F(TecLine, AnEnqWhileABlockIsAwaitedIsAcknowledgedAgainAndTheFrameStoredOnce) {
+  sim.SetProgram("P5", ProgramBodies("P5", kNames, 1));
+  sim.Inject(TFault::Enq);
+  ASSERT_EQ(Run([&] { dm->GetPrg(Prg("tTecTestPLU")); }), MpmSuccessfull) << MemoText().toStdString();
+  EXPECT_EQ(sim.FaultsMade(TFault::Enq), 1);
+  EXPECT_EQ(Prg("tTecTestPLU").Names(), kNames);
+}
+
+TEST_F(TecLine, ADataBlockWhoseAcknowledgementNeverCameIsSentAgain) {
+  tTecTestPrg& plu = Prg("tTecTestPLU");
+  plu.FillRows(kNames);
+  // The announce gets through; the first data frame is lost on the line.
+  sim.Inject(TFault::DropFrame, 1, 1);
+  ASSERT_EQ(Run([&] { dm->SendPrg(plu); }), MpmSuccessfull) << MemoText().toStdString();
+  const auto received = sim.Received();
+  ASSERT_EQ(received.size(), 1u);
+  ASSERT_EQ(received[0].Frames.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(received[0].Frames[i].mid(i == 0 ? 45 : 23, 47), Record(i + 1, kNames.at(i)));
+}
+
+TEST_F(TecLine, AReportAnswerAfterALostCommandAcknowledgementIsStored) {
+  tTecTestRpt& rpt = Rpt("tTecTestRpt");
+  rpt.SetIntOpt(TdmCommTec::RptOptMode, 1);
+  rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+  const int zBefore = sim.ZCounter();
+  // Answers: ACK0 of the select, ACK1 of "D", EOT after the status, ACK0 of
+  // the next select, then the ACK1 of the report command goes missing.
+  sim.Inject(TFault::LostAnswer, 1, 4);
+  ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmSuccessfull) << MemoText().toStdString();
+  EXPECT_EQ(sim.FaultsMade(TFault::LostAnswer), 1);
+  const auto answers = sim.Answers();
+  ASSERT_EQ(answers.size(), 1u) << "the register reset once and that answer was kept";
+  EXPECT_TRUE(answers[0].Reset);
+  EXPECT_EQ(sim.ZCounter(), zBefore + 1);
+  EXPECT_EQ(rpt.StoredFrames(rpt.PollId()), answers[0].Frames);
+}
+
+TEST_F(TecLine, AFrameLongerThanTheBufferIsAskedForAgain) {
+  tTecTestRpt& rpt = Rpt("tTecTestRpt");
+  rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+  sim.Inject(TFault::LongFrame, 1, 1);  // in place of the first report block
+  ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmSuccessfull) << MemoText().toStdString();
+  EXPECT_EQ(sim.FaultsMade(TFault::LongFrame), 1);
+  EXPECT_TRUE(sim.Peer().Received().contains(QByteArray("\x10\x15", 2)));
+  EXPECT_EQ(rpt.StoredFrames(rpt.PollId()), sim.Answers().at(0).Frames);
+}
+
+TEST_F(TecLine, TheAnswerOfAZWhoseReplayFailedIsKeptUnderANameOfItsOwn) {
+  tTecTestRpt& rpt = Rpt("tTecTestRpt");
+  rpt.SetIntOpt(TdmCommTec::RptOptMode, 1);
+  rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+  tTecTestRpt::FailZ() = true;
+  ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmFailed);
+  const QString text = MemoText();
+  const QString marker = QStringLiteral("its data is kept in ");
+  const qsizetype at = text.indexOf(marker);
+  ASSERT_GE(at, 0) << text.toStdString();
+  const QString kept = text.mid(at + marker.size()).section(QLatin1Char('\n'), 0, 0);
+  EXPECT_NE(kept, dm->WorkFilePath());
+  // The next session with the same index writes the work file again.
+  tTecTestRpt::FailZ() = false;
+  rpt.SetIntOpt(TdmCommTec::RptOptMode, 0);
+  NewModule();
+  ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmSuccessfull);
+  QFile file(kept);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << kept.toStdString();
+  EXPECT_EQ(EcrWorkFile::ReadInt32(file), 3);
+  std::vector<QByteArray> frames;
+  TEcrBlock block{};
+  while (const int32_t length = EcrWorkFile::ReadBlock(file, block))
+    frames.emplace_back(reinterpret_cast<const char*>(block.data()), length);
+  EXPECT_EQ(frames, sim.Answers().at(0).Frames);
+}
+
+TEST_F(TecLine, AReceiveAfterTheLogonStartsItsOwnWorkFile) {
+  ASSERT_EQ(Run([&] { dm->LogOn(); }), MpmSuccessfull);
+  sim.SetProgram("P5", ProgramBodies("P5", kNames, 1));
+  ASSERT_EQ(Run([&] { dm->GetPrg(Prg("tTecTestPLU")); }), MpmSuccessfull) << MemoText().toStdString();
+  EXPECT_EQ(Prg("tTecTestPLU").Names(), kNames);
+}
+
+TEST_F(TecLine, ASendWhoseFileCannotBePackedSendsNothing) {
+  tTecTestPrg& bad = Prg("tTecTestBadPack");
+  bad.FillRows(kNames);
+  ASSERT_EQ(Run([&] { dm->SendPrg(bad); }), MpmFailed);
+  EXPECT_TRUE(sim.Peer().Received().isEmpty());
+  EXPECT_EQ(bad.LastSnt(), 0);
+  EXPECT_TRUE(MemoText().contains(QStringLiteral("Got Exception Converting Data, Aborting")));
+}
+
+}  // namespace
