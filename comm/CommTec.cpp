@@ -11,6 +11,10 @@
 #include "platform/Waits.h"
 #include "platform/db/Table.h"
 #include "platform/serial/ComPort.h"
+#include "tec/program/EcrPrgTecDefault.h"
+#include "tec/program/EcrPrgTecDm.h"
+#include "tec/report/EcrRptTec.h"
+#include "tec/report/EcrTecUnit.h"
 
 TW_DEFINE_CLASS(TdmCommTec, TdmCommBase)
 
@@ -35,6 +39,10 @@ char BcdByte(int64_t value) {
 const QString kTermConct = QStringLiteral("tEcrPrgTecTermConct");
 
 }  // namespace
+
+void RegisterCommTec() {
+  RegisterTecLinkModuleClass(TdmCommTec::StaticClass());
+}
 
 TdmCommTec::TdmCommTec(TBare b) : TdmCommBase(b) {}
 
@@ -181,13 +189,13 @@ QByteArray TdmCommTec::ModeLetter(int area, int mode) const {
 }
 
 QByteArray TdmCommTec::TecPrgCode(const tEcrPrg& prg) {
-  const auto* tec = dynamic_cast<const tTecLinkPrg*>(&prg);
-  return tec ? tec->GetTecPrgCode().toLatin1() : QByteArray();
+  const auto* tec = dynamic_cast<const tEcrPrgTec*>(&prg);
+  return tec ? tec->TecPrgCode().toLatin1() : QByteArray();
 }
 
 QByteArray TdmCommTec::TecRptCode(const tEcrRpt& rpt) {
-  const auto* tec = dynamic_cast<const tTecLinkRpt*>(&rpt);
-  return tec ? tec->GetTecRptCode().toLatin1() : QByteArray();
+  const auto* tec = dynamic_cast<const tEcrRptTec*>(&rpt);
+  return tec ? tec->TecRptCode().toLatin1() : QByteArray();
 }
 
 int TdmCommTec::InLineTerminals() {
@@ -369,7 +377,7 @@ bool TdmCommTec::NextSendBlock() {
       header.append(TerminalFlags());
       header.append(char(0)).append(static_cast<char>(records & 0xFF));
       header.append(QByteArray(4, '\0'));
-      auto* tec = dynamic_cast<tTecLinkPrg*>(prg);
+      auto* tec = dynamic_cast<tEcrPrgTec*>(prg);
       AppendBe16(header, tec ? tec->GetRecCount() : records);
     } else {
       AppendBe16(header, records);
@@ -433,20 +441,15 @@ void TdmCommTec::adpEnqPacket() {
 
 void TdmCommTec::LogOn() {
   tEcr* model = Machine() ? Machine()->GetEcr() : nullptr;
-  const QString className = Is1350() ? QStringLiteral("tEcrPrgTec1350Default") : QStringLiteral("tEcrPrgTecDefault");
   DefaultPrg.reset();
-  const TClass* cls = nullptr;
-  try {
-    cls = FindStreamableClass(className);
-  } catch (const std::exception&) {
-    cls = nullptr;
-  }
-  if (!cls || !model) {
-    Log(QStringLiteral("No opening-communications program: ") + className);
+  if (!model) {
     PostResult(MpmFailed);
     return;
   }
-  DefaultPrg = NewComponentOf<tEcrPrg>(cls, model);
+  if (Is1350())
+    DefaultPrg = NewComponent<tEcrPrgTec1350Default>(model);
+  else
+    DefaultPrg = NewComponent<tEcrPrgTecDefault>(model);
   GetPrg(*DefaultPrg);
 }
 

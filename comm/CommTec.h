@@ -9,29 +9,15 @@
 class tEcrPrg;
 class tEcrRpt;
 
-// What the TEC link asks of a TEC program table beyond tEcrPrg: its register
-// code, the record count of one operation and the note that it was sent.
-class tTecLinkPrg {
-public:
-  virtual ~tTecLinkPrg() = default;
-  virtual QString GetTecPrgCode() const = 0;
-  virtual int32_t GetRecCount() = 0;
-  virtual void MarkSent() = 0;
-};
+// Makes TdmCommTec the link module of the TEC register models (ComModToUse).
+void RegisterCommTec();
 
 // A program whose rows are rebuilt just before it is sent (the change and
-// price-change tables).
+// price-change tables): the link calls BuildChangeList by the program's class.
 class tTecChangeList {
 public:
   virtual ~tTecChangeList() = default;
   virtual void BuildChangeList() = 0;
-};
-
-// What the TEC link asks of a TEC report beyond tEcrRpt: its request code.
-class tTecLinkRpt {
-public:
-  virtual ~tTecLinkRpt() = default;
-  virtual QString GetTecRptCode() const = 0;
 };
 
 // The block link of the TEC registers over one serial line. The PC is the

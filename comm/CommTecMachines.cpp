@@ -16,6 +16,8 @@
 #include "framework/MachineUnit.h"
 #include "platform/Waits.h"
 #include "platform/serial/ComPort.h"
+#include "tec/program/EcrPrgTecDm.h"
+#include "tec/report/EcrRptTec.h"
 
 namespace {
 
@@ -376,7 +378,7 @@ void TdmCommTec::EndSend() {
   tEcrPrg* prg = CurrentPrg();
   if (CurrentState() == PollDone && prg) {
     Mark(QStringLiteral("E"));
-    if (auto* tec = dynamic_cast<tTecLinkPrg*>(prg)) tec->MarkSent();
+    if (auto* tec = dynamic_cast<tEcrPrgTec*>(prg)) tec->MarkSent();
     if (tEcrPrg* next = FollowerOf(*prg)) {
       ResetChangeOptions();
       SendPrg(*next);
@@ -736,7 +738,12 @@ void TdmCommTec::RptGood() {
   RptCmndSent = false;
   try {
     WriteWorkCount();
-    if (!(rpt.GetIntOpt(RptOptConsolidate) == 2 && PassBlocks <= 1)) rpt.ReadRptFile(WorkFile());
+    if (!(rpt.GetIntOpt(RptOptConsolidate) == 2 && PassBlocks <= 1)) {
+      rpt.ReadRptFile(WorkFile());
+      // What the replay kept in spite of bad data, so the shop hears of it.
+      if (const auto* tec = dynamic_cast<const tEcrRptTec*>(&rpt))
+        for (const QString& note : tec->ReadNotes()) LogStatus(note, false);
+    }
     CloseWorkFile();
     PassBlocks = 0;
     LogStatus(QStringLiteral("Save Completed"), true);

@@ -50,9 +50,10 @@ TEST_F(TecLine, LogonReceivesTheOpeningProgram) {
   EXPECT_EQ(memo.Line(1), QStringLiteral("aAPE"));
   EXPECT_TRUE(memo.Line(2).endsWith(QStringLiteral(" Saving Program to Database Completed.")));
   ASSERT_TRUE(dm->DefaultPrg);
+  EXPECT_EQ(dm->DefaultPrg->ClassName(), QStringLiteral("tEcrPrgTecDefault"));
   TTable& table = dm->DefaultPrg->OpenTable();
   EXPECT_EQ(table.RecordCount(), 1);
-  EXPECT_EQ(table.FieldByName(QStringLiteral("Data")).AsString(), QStringLiteral("0102030410060708090a"));
+  EXPECT_EQ(table.FieldByName(QStringLiteral("Number")).AsInteger(), 1);
   table.Close();
 }
 

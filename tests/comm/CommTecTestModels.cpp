@@ -4,17 +4,17 @@
 
 #include "framework/ObjPerst.h"
 #include "platform/db/Table.h"
+#include "tec/program/EcrPrgTecDefault.h"
 
-TW_DEFINE_CLASS(tTecTestPrg, tEcrPrg)
+TW_DEFINE_CLASS(tTecTestPrg, tEcrPrgTec)
 TW_DEFINE_CLASS(tTecTestDept, tTecTestPrg)
 TW_DEFINE_CLASS(tTecTestPLU, tTecTestPrg)
 TW_DEFINE_CLASS_NAMED(tTecTestChange, tTecTestPrg, "tEcrPrgTecFs1450PLUChange")
 TW_DEFINE_CLASS(tTecTestBadPack, tTecTestPrg)
-TW_DEFINE_CLASS_NAMED(tTecTestDefault, tEcrPrg, "tEcrPrgTecDefault")
-TW_DEFINE_CLASS(tTecTestRpt, tEcrRpt)
+TW_DEFINE_CLASS(tTecTestRpt, tEcrRptTec)
 TW_DEFINE_CLASS(tTecTestCashier, tTecTestRpt)
 TW_DEFINE_CLASS(tTecTestPLURpt, tTecTestRpt)
-TW_DEFINE_CLASS(tTecTestLeaf, tEcr)
+TW_DEFINE_CLASS(tTecTestLeaf, tEcrTec)
 
 // --- program tables ---
 
@@ -24,10 +24,6 @@ TTableDef tTecTestPrg::GetTableDef() const {
       .AddField(QStringLiteral("Name"), TFieldType::Alpha, 20)
       .AddIndex(QString(), {QStringLiteral("Number")});
   return def;
-}
-
-int32_t tTecTestPrg::GetRecCount() {
-  return OpenTable().RecordCount();
 }
 
 void tTecTestPrg::WriteRec(TEcrBlock& buffer, int pos, int number, const QString& name) {
@@ -101,19 +97,6 @@ void tTecTestBadPack::WriteSendFile(QFile& file, bool rewrite) {
   throw EConvertError(QStringLiteral("Got Exception Converting Data, Aborting"));
 }
 
-TTableDef tTecTestDefault::GetTableDef() const {
-  TTableDef def;
-  def.AddField(QStringLiteral("Number"), TFieldType::Long)
-      .AddField(QStringLiteral("Data"), TFieldType::Alpha, 20)
-      .AddIndex(QString(), {QStringLiteral("Number")});
-  return def;
-}
-
-void tTecTestDefault::UnpackBlock(TTable& table, const TEcrBlock& block) {
-  const QByteArray data(reinterpret_cast<const char*>(block.data()) + 29, 10);
-  table.AppendRecord({1, QString::fromLatin1(data.toHex())});
-}
-
 // --- reports ---
 
 TTableDef tTecTestRpt::GetTableDef() const {
@@ -151,7 +134,7 @@ std::vector<QByteArray> tTecTestRpt::StoredFrames(int32_t pollId) {
 // --- the model ---
 
 void tTecTestLeaf::Create(TComponent* owner) {
-  tEcr::Create(owner);
+  tEcrTec::Create(owner);
   if (PrgCount() == 0) {
     AddPrg(NewComponent<tTecTestDept>(this));
     AddPrg(NewComponent<tTecTestPLU>(this));
@@ -169,12 +152,16 @@ void RegisterTecTestModels() {
   static bool done = false;
   if (done) return;
   RegisterEcrUnit();
+  RegisterEcrTecUnit();
+  RegisterEcrPrgTecDm();
+  RegisterEcrPrgTecDefault();
+  RegisterEcrRptTec();
+  RegisterCommTec();
   RegisterStreamableClass<tTecTestLeaf>(ReadEcr, WriteEcr);
   RegisterStreamableClass<tTecTestDept>(ReadEcrPrg, WriteEcrPrg);
   RegisterStreamableClass<tTecTestPLU>(ReadEcrPrg, WriteEcrPrg);
   RegisterStreamableClass<tTecTestChange>(ReadEcrPrg, WriteEcrPrg);
   RegisterStreamableClass<tTecTestBadPack>(ReadEcrPrg, WriteEcrPrg);
-  RegisterStreamableClass<tTecTestDefault>(ReadEcrPrg, WriteEcrPrg);
   RegisterStreamableClass<tTecTestRpt>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tTecTestCashier>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tTecTestPLURpt>(ReadEcrRpt, WriteEcrRpt);

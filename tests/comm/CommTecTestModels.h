@@ -11,14 +11,18 @@
 #include "framework/EcrRpt.h"
 #include "framework/EcrUnit.h"
 #include "framework/MachineUnit.h"
+#include "tec/program/EcrPrgTecDm.h"
+#include "tec/report/EcrRptTec.h"
+#include "tec/report/EcrTecUnit.h"
 
-class tTecTestPrg : public tEcrPrg, public tTecLinkPrg {
+class tTecTestPrg : public tEcrPrgTec {
   TW_DECLARE_CLASS(tTecTestPrg)
 
 public:
   static constexpr int kRecSize = 47;
 
-  explicit tTecTestPrg(TBare b) : tEcrPrg(b) {}
+  explicit tTecTestPrg(TBare b) : tEcrPrgTec(b) {}
+  int16_t GetMaxRecsInBlk() const override { return 1; }
   tEcrPrgCapSet GetPrgCapSet() const override { return {tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgReceive}; }
   int16_t GetPrgRecSize() const override { return kRecSize; }
   TTableDef GetTableDef() const override;
@@ -26,8 +30,6 @@ public:
   void UnpackBlock(TTable& table, const TEcrBlock& block) override;
 
   QString GetTecPrgCode() const override { return QStringLiteral("QD"); }
-  int32_t GetRecCount() override;
-  void MarkSent() override { SetLastSnt(EcrClock::Now()); }
 
   // Replaces the table's rows by Names, numbered from 1.
   void FillRows(const QStringList& names);
@@ -85,27 +87,12 @@ public:
   void WriteSendFile(QFile& file, bool rewrite) override;
 };
 
-// A stand-in for the opening-communications program: "P0", 10 bytes.
-class tTecTestDefault : public tEcrPrg, public tTecLinkPrg {
-  TW_DECLARE_CLASS(tTecTestDefault)
-
-public:
-  explicit tTecTestDefault(TBare b) : tEcrPrg(b) {}
-  QString GetPrgName() const override { return QStringLiteral("Opening Communications"); }
-  int16_t GetPrgRecSize() const override { return 10; }
-  TTableDef GetTableDef() const override;
-  void UnpackBlock(TTable& table, const TEcrBlock& block) override;
-  QString GetTecPrgCode() const override { return QStringLiteral("P0"); }
-  int32_t GetRecCount() override { return 1; }
-  void MarkSent() override {}
-};
-
 // Keeps every received frame as one row ("Poll Id", "Block", "Frame" in hex).
-class tTecTestRpt : public tEcrRpt, public tTecLinkRpt {
+class tTecTestRpt : public tEcrRptTec {
   TW_DECLARE_CLASS(tTecTestRpt)
 
 public:
-  explicit tTecTestRpt(TBare b) : tEcrRpt(b) {}
+  explicit tTecTestRpt(TBare b) : tEcrRptTec(b) {}
   QString GetRptName() const override { return QStringLiteral("Financial"); }
   QString GetTecRptCode() const override { return QStringLiteral("A"); }
   TTableDef GetTableDef() const override;
@@ -137,15 +124,15 @@ public:
   QString GetTecRptCode() const override { return QStringLiteral("C"); }
 };
 
-class tTecTestLeaf : public tEcr {
+// A TEC model of the test tables; its link module is the brand's.
+class tTecTestLeaf : public tEcrTec {
   TW_DECLARE_CLASS(tTecTestLeaf)
 
 public:
-  explicit tTecTestLeaf(TBare b) : tEcr(b) {}
+  explicit tTecTestLeaf(TBare b) : tEcrTec(b) {}
   void Create(TComponent* owner) override;
-  QString GetMfgName() const override { return QStringLiteral("Tec"); }
   QString GetModelName() const override { return QStringLiteral("TecTest"); }
-  const TClass* ComModToUse() const override { return TdmCommTec::StaticClass(); }
+  void GetModel(tEcr*& ecr) override { ecr = this; }
 };
 
 void RegisterTecTestModels();

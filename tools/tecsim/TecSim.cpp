@@ -94,8 +94,10 @@ void TTecSim::SetReportAnswer(std::function<std::vector<QByteArray>(const TReque
   m_reportAnswer = std::move(answer);
 }
 
-QByteArray TTecSim::BlockBody(char command, const QByteArray& code, int index, char type, const QByteArray& data) {
-  QByteArray body("\x01\xF0\x41", 3);
+QByteArray TTecSim::BlockBody(char command, const QByteArray& code, int index, char type, const QByteArray& data,
+                              char kind) {
+  QByteArray body("\x01\xF0", 2);
+  body.append(kind);
   body.append(static_cast<char>((index >> 8) & 0xFF)).append(static_cast<char>(index & 0xFF));
   body.append(static_cast<char>((data.size() + 15) & 0xFF));
   body.append(command);
@@ -118,7 +120,7 @@ std::vector<QByteArray> TTecSim::DefaultReport(const TRequest& request, int zCou
                       QByteArray::number(zCounter).rightJustified(4, '0') + " BLOCK " + QByteArray::number(i + 1);
     // A DLE in the data, so every answer shows the doubling.
     data.append(DLE).append(QByteArray(40, static_cast<char>('a' + i % 26)));
-    bodies.push_back(BlockBody('3', QByteArray(1, request.Mode) + request.Code, i, type, data));
+    bodies.push_back(BlockBody('3', QByteArray(1, request.Mode) + request.Code, i, type, data, '1'));
   }
   return bodies;
 }

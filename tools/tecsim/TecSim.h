@@ -79,12 +79,14 @@ public:
   // code with three blocks that carry the code, the mode and the counter.
   void SetReportAnswer(std::function<std::vector<QByteArray>(const TRequest&, int zCounter)> answer);
 
-  // The body of a register frame: 01 F0 "A", the block index (from 0), the
+  // The body of a register frame: 01 F0, Kind, the block index (from 0), the
   // length byte, Command, Code, "8", the block type, 00 01 00 00 00 00 10 00,
   // eight zeros in the first block and two in later ones, and Data. The type
   // sits at offset 12 of the unescaped frame, the terminal-ready byte at 16,
   // Data at 29 in the first block and 23 in later ones.
-  static QByteArray BlockBody(char command, const QByteArray& code, int index, char type, const QByteArray& data);
+  // Kind is the byte at offset 4: "A" for program blocks, "1" for report data.
+  static QByteArray BlockBody(char command, const QByteArray& code, int index, char type, const QByteArray& data,
+                              char kind = 'A');
   // The default report answer.
   static std::vector<QByteArray> DefaultReport(const TRequest& request, int zCounter, int blocks = 3);
 
