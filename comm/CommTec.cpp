@@ -558,17 +558,29 @@ tEcrPrg* TdmCommTec::FollowerOf(tEcrPrg& prg) const {
 
 // --- helpers of the machines ---
 
+TdmCommTec::TStep TdmCommTec::BeginStep() {
+  m_acted = false;
+  return {TmrBlock().Enabled(), CurrentState()};
+}
+
+void TdmCommTec::EndStep(const TStep& step) {
+  if (!m_acted && !m_ended && step.timerRunning && CurrentState() == step.state) TmrBlock().Start();
+}
+
 void TdmCommTec::Arm(std::initializer_list<TDataPacket*> packets) {
+  m_acted = true;
   for (TDataPacket* p : packets)
     if (p) p->Enable();
 }
 
 void TdmCommTec::Disarm(std::initializer_list<TDataPacket*> packets) {
+  m_acted = true;
   for (TDataPacket* p : packets)
     if (p) p->Disable();
 }
 
 void TdmCommTec::StartTimer() {
+  m_acted = true;
   TmrBlock().Start();
 }
 
@@ -577,6 +589,7 @@ void TdmCommTec::SetInterval(int milliseconds) {
 }
 
 void TdmCommTec::Pause(int ticks, bool withMessages) {
+  PausedTicks += ticks;
   const int ms = static_cast<int>(std::lround(ticks * kTickMs * TimeScale()));
   if (withMessages)
     WaitWithMessages(ms);
@@ -585,6 +598,7 @@ void TdmCommTec::Pause(int ticks, bool withMessages) {
 }
 
 bool TdmCommTec::Send(const QByteArray& bytes) {
+  m_acted = true;
   try {
     if (!Port()) throw EPortNotOpen(QStringLiteral("No serial port"));
     Port()->Write(bytes);
@@ -609,11 +623,13 @@ bool TdmCommTec::SendCommand(uint8_t length, char command, const QByteArray& cod
 }
 
 void TdmCommTec::Marks(const QString& mark) {
+  m_acted = true;
   LastMsg = CurrentEvent();
   AppendToLog(mark);
 }
 
 bool TdmCommTec::Retry(int limit) {
+  m_acted = true;
   if (StepRetries < limit) {
     ++StepRetries;
     return true;

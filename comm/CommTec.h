@@ -149,6 +149,10 @@ public:
   // answered with that same block again.
   bool ResendBlock = false;
 
+  // The pauses the protocol prescribes, in ticks, since the module was made
+  // (what a line at any speed must wait besides its bytes).
+  int64_t PausedTicks = 0;
+
   // Scales every block-timer interval and pause of the link (1 on a real
   // line). Tests of many exchanges shorten the waits with it.
   static void SetTimeScale(double scale);
@@ -175,12 +179,24 @@ protected:
   bool SendCommand(uint8_t length, char command, const QByteArray& code, uint8_t value, bool send);
   // "marks": records the event and appends the mark.
   void Marks(const QString& mark);
-  void Mark(const QString& mark) { AppendToLog(mark); }
+  void Mark(const QString& mark) {
+    m_acted = true;
+    AppendToLog(mark);
+  }
   // A retry of the step: true (and one more retry counted) while the retries
   // are below Limit; otherwise the state becomes PollFailed.
   bool Retry(int limit = 4);
   // The event as its mark shows ("e", "A", "N", "T", "a").
   static QString MarkOf(PollMsg event);
+
+  // Around the step of one event: what the step found, and the timer put
+  // back when no row took the event.
+  struct TStep {
+    bool timerRunning;
+    PollState state;
+  };
+  TStep BeginStep();
+  void EndStep(const TStep& step);
 
 private:
   // The ends of the machines.
@@ -209,6 +225,9 @@ private:
   std::unique_ptr<TDataPacket> m_adpEnq;
   // The operation's prefix in the trace.
   QString m_tracePrefix;
+  // Set by every step that acts; an event no row names must leave the
+  // machine as it was, its block timer running on.
+  bool m_acted = false;
   // Set once the operation has posted its result (or handed over to a follower).
   bool m_ended = false;
   // Set while the machine starts a further pass or a follower itself.

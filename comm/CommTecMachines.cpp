@@ -38,6 +38,7 @@ void TdmCommTec::SndPrgMachine() {
   if (m_ended || !CurrentPrg()) return;
   ProcessMessages();
   if (m_ended) return;
+  const TStep step = BeginStep();
   TmrBlock().Stop();
   Trace(m_tracePrefix + PollStateName(CurrentState()) + QStringLiteral("-Msg_") + PollMsgName(CurrentEvent()));
   tEcrPrg& prg = *CurrentPrg();
@@ -367,6 +368,7 @@ void TdmCommTec::SndPrgMachine() {
     default:
       break;
   }
+  EndStep(step);
   if (!m_ended && Finished(CurrentState())) EndSend();
 }
 
@@ -448,6 +450,7 @@ void TdmCommTec::GetPrgMachine() {
   if (m_ended || !CurrentPrg()) return;
   ProcessMessages();
   if (m_ended) return;
+  const TStep step = BeginStep();
   TmrBlock().Stop();
   Trace(m_tracePrefix + PollStateName(CurrentState()) + QStringLiteral("-Msg_") + PollMsgName(CurrentEvent()));
   tEcrPrg& prg = *CurrentPrg();
@@ -631,6 +634,7 @@ void TdmCommTec::GetPrgMachine() {
     default:
       break;
   }
+  EndStep(step);
   if (!m_ended && Finished(CurrentState())) EndReceive();
 }
 
@@ -796,6 +800,7 @@ void TdmCommTec::ReadRptMachine() {
   if (m_ended || !CurrentRpt()) return;
   ProcessMessages();
   if (m_ended) return;
+  const TStep step = BeginStep();
   TmrBlock().Stop();
   Trace(m_tracePrefix + PollStateName(CurrentState()) + QStringLiteral("-Msg_") + PollMsgName(CurrentEvent()));
   tEcrRpt& rpt = *CurrentRpt();
@@ -1049,6 +1054,7 @@ void TdmCommTec::ReadRptMachine() {
     default:
       break;
   }
+  EndStep(step);
   if (!m_ended && Finished(CurrentState())) EndReport();
 }
 

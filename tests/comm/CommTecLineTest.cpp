@@ -289,3 +289,66 @@ TEST_F(TecLine, ASendWhoseFileCannotBePackedSendsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many reads against a register that misbehaves now and then, in every way
+// it can: every poll stored equals what the register sent, every read ends
+// with its result, and no reset the register made is lost unless the read
+// said it failed.
+class TecLineFaults : public TecLineTest {
+protected:
+  TecLineFaults() : TecLineTest(0.05) {}
+};
+
+TEST_F(TecLineFaults, FiftyReadsWithOnePercentOfEachFault) {
+  const TFault kinds[] = {TFault::BadCheck, TFault::LostAnswer, TFault::RepeatAnswer, TFault::Stall,
+                          TFault::NakGood,  TFault::Enq,        TFault::Busy,         TFault::NotReady};
+  sim.SetFaultRate(0, 20261217);
+  for (TFault kind : kinds) sim.SetFaultRate(kind, 0.01);
+  sim.SetStallMs(250);
+  const char* reports[] = {"tTecTestRpt", "tTecTestCashier"};
+  int good = 0, failed = 0, logonsFailed = 0;
+  for (int read = 0; read < 50; ++read) {
+    sim.ClearRecord();
+    memo.Clear();
+    NewModule(static_cast<uint8_t>(1 + read % 4));
+    // A session: the logon, then the read.
+    if (Run([&] { dm->LogOn(); }, 60000) != MpmSuccessfull) {
+      ++logonsFailed;
+      continue;
+    }
+    tTecTestRpt& rpt = Rpt(reports[read % 2]);
+    rpt.SetIntOpt(TdmCommTec::RptOptMode, (read / 2) % 2);
+    rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+    const int result = Run([&] { dm->ReadRpt(rpt); }, 60000);
+    ASSERT_TRUE(result == MpmSuccessfull || result == MpmFailed)
+        << "read " << read << " ended with no result\n" << MemoText().toStdString() << "\nstate " << int(dm->CurrentState());
+    const auto answers = sim.Answers();
+    int resets = 0;
+    for (const auto& a : answers) resets += a.Reset;
+    if (result == MpmSuccessfull) {
+      ++good;
+      ASSERT_FALSE(answers.empty()) << read;
+      // The answer the register gave last is the one stored, whole.
+      EXPECT_EQ(rpt.StoredFrames(rpt.PollId()), answers.back().Frames) << "read " << read << "\n"
+                                                                      << MemoText().toStdString();
+      EXPECT_TRUE(answers.back().Delivered) << read;
+      EXPECT_LE(resets, 1) << "a Z answer before the stored one was lost, read " << read;
+      if (resets == 1) EXPECT_TRUE(answers.back().Reset) << read;
+    } else {
+      ++failed;
+      EXPECT_TRUE(MemoText().endsWith(QLatin1Char('F')) || MemoText().contains(QStringLiteral("F\n")))
+          << "a failed read says so, read " << read << "\n"
+          << MemoText().toStdString();
+    }
+  }
+  int made = 0;
+  for (TFault kind : kinds) made += sim.FaultsMade(kind);
+  EXPECT_GT(made, 0);
+  EXPECT_GT(good, 25) << good << " good, " << failed << " failed reads, " << logonsFailed << " failed logons";
+  RecordProperty("good", good);
+  RecordProperty("failed", failed);
+}
+
+}  // namespace
