@@ -1,0 +1,191 @@
+// The TEC link against the simulated register on a pseudo-terminal paced at
+// 9600 baud: a financial read and a cashier read of several cashiers. For
+// each read it prints the wall time, the bytes that crossed, the line time
+// (bytes x 10 / baud), the pauses the protocol prescribes, and the ratio of
+// the wall time to line time plus pauses: the PC is never the slow side of
+// the line when the ratio stays at 1.05 or below.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "comm/CommTec.h"
+#include "framework/EcrUnit.h"
+#include "framework/GlobalValues.h"
+#include "framework/MachineUnit.h"
+#include "framework/ObjPerst.h"
+#include "framework/TblScn.h"
+#include "platform/Messages.h"
+#include "platform/Places.h"
+#include "platform/Registry.h"
+#include "platform/db/DbAliases.h"
+#include "platform/db/Table.h"
+#include "platform/serial/ComPort.h"
+#include "tec/program/EcrPrgTecDefault.h"
+#include "tec/report/EcrRptTec.h"
+#include "tec/report/EcrTecUnit.h"
+#include "tools/ptypeer/PtyPeer.h"
+#include "tools/tecsim/TecSim.h"
+
+namespace {
+
+constexpr int kBaud = 9600;
+
+// A report that keeps each received block as one row.
+class tBenchRpt : public tEcrRptTec {
+  TW_DECLARE_CLASS(tBenchRpt)
+
+public:
+  explicit tBenchRpt(TBare b) : tEcrRptTec(b) {}
+  QString GetRptName() const override { return QStringLiteral("Financial"); }
+  QString GetTecRptCode() const override { return QStringLiteral("A"); }
+  TTableDef GetTableDef() const override {
+    TTableDef def;
+    def.AddField(QStringLiteral("Poll Id"), TFieldType::Long)
+        .AddField(QStringLiteral("Block"), TFieldType::Long)
+        .AddField(QStringLiteral("Frame"), TFieldType::Memo)
+        .AddIndex(QString(), {QStringLiteral("Poll Id"), QStringLiteral("Block")});
+    return def;
+  }
+  void ProcessBlock(TTable& table, const TEcrBlock& block) override {
+    if (BlockNo() == 1) AddPoll();
+    const QByteArray frame(reinterpret_cast<const char*>(block.data()), BlockLen());
+    table.AppendRecord({PollId(), BlockNo(), QString::fromLatin1(frame.toHex())});
+  }
+};
+
+class tBenchCashier : public tBenchRpt {
+  TW_DECLARE_CLASS(tBenchCashier)
+
+public:
+  explicit tBenchCashier(TBare b) : tBenchRpt(b) {}
+  QString GetRptName() const override { return QStringLiteral("Cashier"); }
+  QString GetTecRptCode() const override { return QStringLiteral("B"); }
+};
+
+class tBenchModel : public tEcrTec {
+  TW_DECLARE_CLASS(tBenchModel)
+
+public:
+  explicit tBenchModel(TBare b) : tEcrTec(b) {}
+  QString GetModelName() const override { return QStringLiteral("Bench"); }
+  void Create(TComponent* owner) override {
+    tEcrTec::Create(owner);
+    if (RptCount() == 0) {
+      AddRpt(NewComponent<tBenchRpt>(this));
+      AddRpt(NewComponent<tBenchCashier>(this));
+    }
+  }
+};
+
+TW_DEFINE_CLASS(tBenchRpt, tEcrRptTec)
+TW_DEFINE_CLASS(tBenchCashier, tBenchRpt)
+TW_DEFINE_CLASS(tBenchModel, tEcrTec)
+
+class TSink : public QObject {
+public:
+  int result = -1;
+
+protected:
+  bool event(QEvent* e) override {
+    if (e->type() != TPollMsgEvent::kType) return QObject::event(e);
+    result = static_cast<TPollMsgEvent*>(e)->Message();
+    return true;
+  }
+};
+
+// The register's answer: a header block and Records records of 48 bytes,
+// eight to a block.
+std::vector<QByteArray> Answer(const TTecSim::TRequest& request, int zCounter, int records) {
+  std::vector<QByteArray> bodies;
+  const int blocks = 1 + (records + 7) / 8;
+  for (int b = 0; b < blocks; ++b) {
+    QByteArray data = QByteArray("Z") + QByteArray::number(zCounter).rightJustified(4, '0');
+    const int inBlock = b == 0 ? 0 : std::min(8, records - (b - 1) * 8);
+    for (int r = 0; r < inBlock; ++r) data += QByteArray(48, static_cast<char>('0' + r));
+    if (b == 0) data += QByteArray(60, ' ');
+    const char type = blocks == 1 ? 'O' : b == 0 ? 'S' : b == blocks - 1 ? 'E' : 'M';
+    bodies.push_back(TTecSim::BlockBody('3', QByteArray(1, request.Mode) + request.Code, b, type, data, '1'));
+  }
+  return bodies;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  qputenv(Places::kRootVariable, dir.path().toLocal8Bit());
+  SetAliasFileName(dir.path() + QStringLiteral("/Aliases.ini"));
+  TRegistry registry(TRegRoot::LocalMachine);
+  if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
+    registry.WriteString(QStringLiteral("DLLPath"),
+                         QFileInfo(QString::fromLocal8Bit(TW_BENCH_TBLSCN_LIBRARY)).absolutePath());
+  ScriptedMessages messages;
+  RegisterEcrUnit();
+  RegisterEcrTecUnit();
+  RegisterEcrPrgTecDm();
+  RegisterEcrPrgTecDefault();
+  RegisterEcrRptTec();
+  RegisterCommTec();
+  RegisterStreamableClass<tBenchModel>(ReadEcr, WriteEcr);
+  RegisterStreamableClass<tBenchRpt>(ReadEcrRpt, WriteEcrRpt);
+  RegisterStreamableClass<tBenchCashier>(ReadEcrRpt, WriteEcrRpt);
+
+  int records = 8;
+  TTecSim sim;
+  sim.SetBaud(kBaud);
+  sim.SetReportAnswer([&records](const TTecSim::TRequest& request, int z) { return Answer(request, z, records); });
+
+  auto machine = NewComponent<tMachine>(nullptr);
+  machine->SetMachineId(QStringLiteral("Bench"));
+  machine->SetBaudRate(kBaud);
+  machine->SetEcr(NewComponent<tBenchModel>(nullptr));
+  TComPort port;
+  port.SetDevicePath(sim.DevicePath());
+  port.Open();
+  TStringLogMemo memo;
+  TSink sink;
+  auto dm = NewComponent<TdmCommTec>(nullptr);
+  dm->Create(nullptr, &memo, &sink, 1, &port, machine.get());
+
+  struct Read {
+    const char* name;
+    int report;
+    int records;
+  };
+  const Read reads[] = {{"financial read", 1, 12}, {"cashier read of 24 cashiers", 2, 24}};
+  int status = 0;
+  for (const Read& read : reads) {
+    records = read.records;
+    tEcrRpt* rpt = machine->GetEcr()->Rpt(read.report);
+    rpt->SetIntOpt(7, 2);
+    const qsizetype before = sim.Peer().Received().size() + sim.Peer().Sent().size();
+    const int64_t pausedBefore = dm->PausedTicks;
+    sink.result = -1;
+    QElapsedTimer wall;
+    wall.start();
+    dm->ReadRpt(*rpt);
+    while (sink.result < 0 && wall.elapsed() < 120000) TPtyPeer::Pump(1);
+    const double wallS = wall.nsecsElapsed() / 1e9;
+    const qsizetype bytes = sim.Peer().Received().size() + sim.Peer().Sent().size() - before;
+    const double lineS = bytes * 10.0 / kBaud;
+    const double pauseS = (dm->PausedTicks - pausedBefore) * kTickMs / 1000.0;
+    if (sink.result != MpmSuccessfull) {
+      std::printf("%s: failed\n", read.name);
+      status = 1;
+      continue;
+    }
+    std::printf("%s: wall %.3f s, %lld bytes, line %.3f s, pauses %.3f s, ratio %.3f\n", read.name, wallS,
+                static_cast<long long>(bytes), lineS, pauseS, wallS / (lineS + pauseS));
+  }
+  dm.reset();
+  port.Close();
+  machine.reset();
+  FinalizeMachineUnit();
+  CloseEcrDatabases();
+  FinalizeGlobalValues();
+  UnloadTblScnDll();
+  return status;
+}
