@@ -243,3 +243,38 @@ TEST_F(EcrPrgTecForms, TheSaleListEditorAddsPlusAtTheirSalePrice) {
                 "\r\n");
   EXPECT_EQ(ActiveSalePriceCents(*model, "123"), 199);
 }
+
+TEST_F(EcrPrgTecForms, ARecordEditorExportsAndImportsItsTable) {
+  auto& prg = Make<tEcrPrgTecTermConct>();
+  auto form = Open<TfrmEcrPrgTecTermConct>(prg);
+  form->chkAddress(2)->setChecked(true);
+  form->edtRegNum(2)->setText("77");
+  form->btnOK()->click();
+  form = Open<TfrmEcrPrgTecTermConct>(prg);
+  form->btnExport()->click();
+  ASSERT_EQ(messages.Texts().size(), 1);
+  EXPECT_TRUE(messages.Texts().first().endsWith("/Program Exports/Default.tEcrPrgTecTermConct.txt"));
+  form->chkAddress(2)->setChecked(false);
+  form->btnOK()->click();
+  EXPECT_EQ(Rows(prg, {"InLine Add", "Register No"}).at(1), "0|77");
+
+  form = Open<TfrmEcrPrgTecTermConct>(prg);
+  form->btnImport()->click();
+  EXPECT_TRUE(form->chkAddress(2)->isChecked()) << "the form shows the imported rows";
+  EXPECT_EQ(Rows(prg, {"Number", "InLine Add", "Register No"}).at(1), "2|2|77");
+  EXPECT_EQ(Rows(prg, {"Number"}).size(), 16);
+}
+
+TEST_F(EcrPrgTecForms, PrintLineItemsPickTheirEditorByModel) {
+  const std::pair<const char*, const char*> cases[] = {{"Ma1650", "TfrmEcrPrgTecMa1650PrtLineItem"},
+                                                       {"Ma1450", "TfrmEcrPrgTecMa1450PrtLineItem"},
+                                                       {"Fs1650", "TfrmEcrPrgTecFs1650PrtLineItem"},
+                                                       {"Fs2600", "TfrmEcrPrgTecFs1450PrtLineItem"}};
+  for (const auto& [modelName, editor] : cases) {
+    tTecTestModel::ModelNameForTests() = QLatin1StringView(modelName);
+    auto& prg = Make<tEcrPrgTecPrtLineItem>();
+    ASSERT_NE(prg.GetMntFrmClass(), nullptr);
+    EXPECT_EQ(prg.GetMntFrmClass()->name, QLatin1StringView(editor)) << modelName;
+    EXPECT_TRUE(prg.GetMntFrmClass()->create) << "the grid editor stands in";
+  }
+}
