@@ -303,7 +303,14 @@ void tEcrPrgTec::WriteSendFile(QFile& file, bool rewrite) {
       m_blockNo = count - 1;
     }
   }
-  TTable& table = OpenTable();
+  // An editor's cursor is left where the user has it: the send reads the
+  // stored rows through a cursor of its own.
+  std::unique_ptr<TTable> ownCursor;
+  if (InEditor()) {
+    ownCursor = std::make_unique<TTable>(Database(), PrgTableName());
+    ownCursor->Open();
+  }
+  TTable& table = ownCursor ? *ownCursor : OpenTable();
   int32_t written = 0;
   try {
     do {

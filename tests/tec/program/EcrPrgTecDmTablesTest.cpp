@@ -382,3 +382,21 @@ TEST_F(EcrPrgTecTables, TheCommonClassesRegisterInOrderAndStreamInsideAModel) {
   EXPECT_EQ(copy->Prg(5)->GetPrgId(), "Shop");
   EXPECT_EQ(copy->Prg(5)->LastSnt(), 1234.5);
 }
+
+TEST_F(EcrPrgTecTables, ASendLeavesTheCursorOfAnOpenEditorAlone) {
+  auto& names = Make<tEcrPrgTecMajorGrp>();
+  TTable& table = names.OpenTable();
+  const TEcrPrgEditorLock editing(names);
+  table.MoveTo(2);
+  table.Edit();
+  table.FieldByName("Name").SetAsString("UNSAVED");
+  std::vector<QByteArray> blocks;
+  EXPECT_EQ(SendLengths(names, &blocks), (std::vector<int>{10 * 12}));
+  EXPECT_TRUE(table.Active());
+  EXPECT_EQ(table.State(), TDataSetState::Edit);
+  EXPECT_EQ(table.FieldByName("Number").AsInteger(), 3);
+  EXPECT_EQ(blocks.at(0).mid(24, 12), QByteArray(12, ' ')) << "the send takes the stored rows";
+  work.Write({Received(true, QByteArray(12, 'A'))});
+  EXPECT_THROW(names.ReadRcvdFile(work.File()), EEcrPrgInEditor);
+  table.Cancel();
+}
