@@ -13,6 +13,8 @@
 #include "tec/program/EcrPrgTecDmRates.h"
 #include "tec/program/EcrPrgTecDmRegistry.h"
 #include "tec/program/forms/EcrPrgTecForms.h"
+#include "tec/report/EcrRptTec.h"
+#include "tec/report/forms/EcrRptOptTec.h"
 
 namespace {
 
@@ -62,6 +64,8 @@ int main(int argc, char** argv) {
   RegisterEcrPrgTecCommon();
   RegisterEcrPrgTec1650Dm();
   RegisterTecProgramForms();
+  RegisterEcrRptTec();
+  RegisterTecReportDialogs();
 
   int result = 0;
   {

@@ -15,6 +15,7 @@
 #include "tec/report/EcrRptTecCashier.h"
 #include "tec/report/EcrRptTecDept.h"
 #include "tec/report/EcrRptTecGroup.h"
+#include "tec/report/EcrRptTecMedia.h"
 #include "tec/report/EcrRptTecPLU.h"
 #include "tec/report/EcrRptTecSalesPerson.h"
 #include "tec/report/EcrTecUnit.h"
@@ -332,8 +333,11 @@ void RegisterEcrRptTec() {
   if (registered) return;
   RegisterEcrTecUnit();
   // The base itself is never stored: a stored report is always one of these.
+  RegisterStreamableClass<tEcrRptTecAllMedia>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTecCashier>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTecFS1650Cashier>(ReadEcrRpt, WriteEcrRpt);
+  RegisterStreamableClass<tEcrRptTecCrdtCard>(ReadEcrRpt, WriteEcrRpt);
+  RegisterStreamableClass<tEcrRptTecCustomer>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTecDept>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTecGroup>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTecHourly>(ReadEcrRpt, WriteEcrRpt);

@@ -117,7 +117,8 @@ namespace {
 
 TEST_F(EcrTec, EveryReaderStreamsInsideAMachineRecordWithItsOptions) {
   RegisterEcrRptTec();
-  const QStringList names{"tEcrRptTecCashier",   "tEcrRptTecFS1650Cashier", "tEcrRptTecDept",
+  const QStringList names{"tEcrRptTecAllMedia",  "tEcrRptTecCrdtCard",      "tEcrRptTecCustomer",
+                          "tEcrRptTecCashier",   "tEcrRptTecFS1650Cashier", "tEcrRptTecDept",
                           "tEcrRptTecGroup",     "tEcrRptTecHourly",        "tEcrRptTecPLU",
                           "tEcrRptTecPLUByDept", "tEcrRptTecPluGrp",        "tEcrRptTecSalesPerson"};
   tTecTestModel::PrgMakers() = {MakerOf<tEcrPrg>()};
