@@ -6,6 +6,7 @@
 
 #include "framework/EcrFnct.h"
 #include "framework/EcrUnitDialogs.h"
+#include "framework/GlobalValues.h"
 #include "framework/PolledDataServices.h"
 #include "framework/TblScn.h"
 #include "platform/Waits.h"
@@ -55,6 +56,20 @@ qint64 HighestReportPollId(TDatabase& db, const QString& allPolls) {
   return highest;
 }
 
+// A report table (any table but AllPolls with a "Poll Id" column) that holds
+// rows; empty when there is none.
+QString ReportTableWithPolls(TDatabase& db) {
+  for (const QString& name : db.TableNames()) {
+    if (name.compare(QLatin1StringView(kAllPollsTable), Qt::CaseInsensitive) == 0) continue;
+    if (!db.TableDefinition(name).FindField(QStringLiteral("Poll Id"))) continue;
+    if (db.ScalarValue(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT 1)").arg(DbSql::Quote(name)), {},
+                       QStringLiteral("Looking for polls"))
+            .toLongLong() > 0)
+      return name;
+  }
+  return {};
+}
+
 }  // namespace
 
 void AllPollsFieldList(TTblScnRecords& records) {
@@ -102,6 +117,12 @@ void OpenAllPollsTable(const QString& databaseName) {
   if (!table || table->Database() != &db) {
     module.SetAllPollsTable(std::make_unique<TTable>(db, QLatin1StringView(kAllPollsTable)));
     table = module.tblAllPolls();
+  }
+  if (!db.TableExists(QLatin1StringView(kAllPollsTable))) {
+    // The polls' rows without their list: the list was lost, not never made.
+    const QString withPolls = ReportTableWithPolls(db);
+    if (!withPolls.isEmpty())
+      ConfirmEmptyTable(QLatin1StringView(kAllPollsFile), db.Folder(), QStringLiteral("the polls of %1").arg(withPolls));
   }
   RunTblScnDefinition(
       TblScnStart(db.Folder()),

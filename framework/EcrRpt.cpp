@@ -129,7 +129,7 @@ void tEcrRpt::DefineTable(const QString& folder) {
       TblScnStart(folder), [this](TTblScnRegistrar& registrar) { CreateRptTable(registrar); }, TTblScnErrorMode::Show);
 }
 
-void tEcrRpt::OpenRptTable(std::unique_ptr<TTable>& table) {
+QString tEcrRpt::PrepareRptTable() {
   TWaitNotice wait;
   TDatabase& db = Database();
   const QString folder = db.Folder();
@@ -138,24 +138,45 @@ void tEcrRpt::OpenRptTable(std::unique_ptr<TTable>& table) {
   ProcessMessages();
 
   const QString name = TableName();
+  QString stored;
+  try {
+    stored = db.RequireTable(name);
+    db.TableDefinition(stored);
+    // One row read shows that the table can be read; a cursor would read the
+    // row list of the whole history first.
+    db.ScalarValue(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(DbSql::Quote(stored)), {},
+                   QStringLiteral("Reading table \"%1\"").arg(stored));
+  } catch (const std::exception&) {
+    CurrentMessages().Show(TMsgKind::Error, QStringLiteral("The table ") + name +
+                                                QStringLiteral(" has been corrupted.  Please report this error to ") +
+                                                SupportAddress());
+    return {};
+  }
+  // The backup of the report table, refreshed on every read and printout, is
+  // a copy in the database of the folder "Backup" beside the data. It is made
+  // only from a table that can be read, and brings over only what changed
+  // since the last one.
+  try {
+    TDatabase backup(folder + QStringLiteral("/Backup"));
+    RefreshTableBackup(db, stored, backup);
+  } catch (const std::exception&) {
+    // A backup that fails costs nothing of the data itself.
+  }
+  return stored;
+}
+
+void tEcrRpt::OpenRptTable(std::unique_ptr<TTable>& table) {
+  const QString stored = PrepareRptTable();
+  TDatabase& db = Database();
   if (!table || table->Database() != &db) table = std::make_unique<TTable>(db);
   table->Close();
-  table->SetTableName(name);
+  table->SetTableName(TableName());
+  if (stored.isEmpty()) return;
   try {
     table->Open();
-    // The backup of the report table, refreshed on every read and printout,
-    // is a copy in the database of the folder "Backup" beside the data. It
-    // is made only from a table that opened, and brings over only what
-    // changed since the last one.
-    try {
-      TDatabase backup(folder + QStringLiteral("/Backup"));
-      RefreshTableBackup(db, name, backup);
-    } catch (const std::exception&) {
-      // A backup that fails costs nothing of the data itself.
-    }
   } catch (const std::exception&) {
     table->Close();
-    CurrentMessages().Show(TMsgKind::Error, QStringLiteral("The table ") + name +
+    CurrentMessages().Show(TMsgKind::Error, QStringLiteral("The table ") + TableName() +
                                                 QStringLiteral(" has been corrupted.  Please report this error to ") +
                                                 SupportAddress());
   }
@@ -186,18 +207,14 @@ void tEcrRpt::ReadRptFile(QFile& file) {
   m_pollAdded = false;
   file.seek(0);
   const int32_t count = EcrWorkFile::ReadInt32(file);
-  std::unique_ptr<TTable> table;
-  OpenRptTable(table);
-  if (!table->Active())
+  const QString stored = PrepareRptTable();
+  if (stored.isEmpty())
     throw EDbError(QStringLiteral("The table %1 could not be opened, so the report was not stored.").arg(TableName()));
-  TDatabase& db = *table->Database();
-  const QString stored = table->StoredName();
-  table.reset();
+  TDatabase& db = Database();
   OpenAllPolls();
-  TTable& allPolls = *dmAllPolls()->tblAllPolls();
-  if (allPolls.Database() != &db)
+  if (dmAllPolls()->tblAllPolls()->Database() != &db)
     throw EDbError(QStringLiteral("The report table %1 and AllPolls.DB are not in one database.").arg(stored));
-  const QString pollsStored = allPolls.StoredName();
+  const QString pollsStored = dmAllPolls()->tblAllPolls()->StoredName();
 
   auto staging = std::make_unique<TPollStaging>();
   staging->reportCopy = staging->scratch.CreateLike(db, stored, stored);
@@ -239,10 +256,13 @@ void tEcrRpt::ReadRptFile(QFile& file) {
   m_staging = nullptr;
   staging.reset();
   const int32_t pollId = m_pollId;
-  // The module's table stands on the poll, as the export and the printouts expect.
-  if (!failure) allPolls.Locate(QStringLiteral("Poll Id"), pollId);
-  // Only a poll that was stored whole is exported.
-  if (!failure && AutoExport) CurrentPolledDataServices().AutoExport(*this, FileName);
+  // Only a poll that was stored whole is exported: the poll at the current
+  // row of the module's table.
+  if (!failure && AutoExport) {
+    OpenAllPolls();
+    dmAllPolls()->tblAllPolls()->Locate(QStringLiteral("Poll Id"), pollId);
+    CurrentPolledDataServices().AutoExport(*this, FileName);
+  }
   AfterReadRptFile(file);
   if (failure) std::rethrow_exception(failure);
   if (AutoReport) {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 
@@ -12,6 +13,7 @@
 #include "platform/Places.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbAliases.h"
+#include "platform/db/DbSql.h"
 
 namespace {
 
@@ -25,6 +27,8 @@ struct TGlobalValues {
   std::unique_ptr<TDatabase> progDatabase;
   TTerminateHandler terminate;
   bool finalizerRegistered = false;
+  // The data folders already checked in this run (EnsureDataAlias).
+  QStringList checkedFolders;
 };
 
 TGlobalValues& Globals() {
@@ -81,6 +85,23 @@ int DigitOf(QChar c) {
   return c.unicode() - u'0';
 }
 
+// The machines live in the object file "Machine" of the data folder: when it
+// is missing while other object files or tables there hold rows, the
+// machines were lost, not never made.
+void ConfirmMachineTable(const QString& folder) {
+  if (!QFileInfo::exists(folder + QStringLiteral("/tables.sqlite"))) return;
+  TDatabase db(folder);
+  if (db.TableExists(QStringLiteral("Machine"))) return;
+  for (const QString& table : db.TableNames()) {
+    if (db.ScalarValue(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT 1)").arg(DbSql::Quote(table)), {},
+                       QStringLiteral("Looking for data"))
+            .toLongLong() > 0) {
+      ConfirmEmptyTable(QStringLiteral("Machine"), folder, QStringLiteral("the table %1").arg(table));
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 QString GetAliasName() {
@@ -91,16 +112,79 @@ QString GetProgDatabaseName() {
   return QStringLiteral("ProgDatabase");
 }
 
+namespace {
+
+void MakeDataFolder(const QString& folder) {
+  const QString progData = folder + QStringLiteral("/Program Data");
+  if (!QDir().mkpath(progData))
+    throw EPlaceError(QStringLiteral("Cannot create the folder \"%1\"").arg(QDir::toNativeSeparators(progData)));
+}
+
+// A database file that exists but holds nothing, not even in its write-ahead
+// log: whatever it held is gone. (The engine writes a new file's first page
+// when it opens it.)
+bool EmptiedDatabaseFile(const QString& file) {
+  const QFileInfo info(file);
+  if (!info.isFile() || info.size() > 0) return false;
+  const QFileInfo wal(file + QStringLiteral("-wal"));
+  return !wal.exists() || wal.size() == 0;
+}
+
+void CheckDataFolder(const QString& alias, const QString& folder) {
+  const QString shown = QDir::toNativeSeparators(folder);
+  if (!QFileInfo::exists(folder)) {
+    if (!CurrentMessages().Confirm(
+            QStringLiteral("The data folder \"%1\" of the database alias \"%2\" is missing. If it is on a drive "
+                           "or network share that is not there now, answer No and connect it first.\n\n"
+                           "Start a new, empty data folder there?")
+                .arg(shown, alias)))
+      throw EDataMissing(QStringLiteral("The data folder \"%1\" of the database alias \"%2\" is missing")
+                             .arg(shown, alias));
+    MakeDataFolder(folder);
+    return;
+  }
+  for (const QString& file :
+       {folder + QStringLiteral("/tables.sqlite"), folder + QStringLiteral("/Program Data/tables.sqlite")}) {
+    if (!EmptiedDatabaseFile(file)) continue;
+    const QString name = QDir::toNativeSeparators(file);
+    if (!CurrentMessages().Confirm(
+            QStringLiteral("The database file \"%1\" is empty: the tables it held are lost. Put it back from a "
+                           "backup first if you have one.\n\nStart it again with no tables?")
+                .arg(name)))
+      throw EDataMissing(QStringLiteral("The database file \"%1\" is empty").arg(name));
+    for (const char* extension : {"", "-wal", "-shm"}) QFile::remove(file + QLatin1String(extension));
+  }
+  ConfirmMachineTable(folder);
+}
+
+}  // namespace
+
 void EnsureDataAlias() {
   if (AliasFileName().isEmpty()) SetAliasFileName(Places::Root() + QStringLiteral("/Aliases.ini"));
   TDbAliases aliases(AliasFileName());
   const QString alias = GetAliasName();
-  if (aliases.Contains(alias)) return;
-  const QString folder = Places::Root() + u'/' + alias;
-  const QString progData = folder + QStringLiteral("/Program Data");
-  if (!QDir().mkpath(progData))
-    throw EPlaceError(QStringLiteral("Cannot create the folder \"%1\"").arg(QDir::toNativeSeparators(progData)));
-  aliases.SetPath(alias, folder);
+  if (!aliases.Contains(alias)) {
+    // The very first run: there is nothing to lose yet.
+    const QString folder = Places::Root() + u'/' + alias;
+    MakeDataFolder(folder);
+    aliases.SetPath(alias, folder);
+    Globals().checkedFolders << QDir::cleanPath(GetAliasPath(alias));
+    return;
+  }
+  const QString folder = QDir::cleanPath(GetAliasPath(alias));
+  if (Globals().checkedFolders.contains(folder)) return;
+  CheckDataFolder(alias, folder);
+  Globals().checkedFolders << folder;
+}
+
+void ConfirmEmptyTable(const QString& table, const QString& folder, const QString& remains) {
+  const QString shown = QDir::toNativeSeparators(folder);
+  if (CurrentMessages().Confirm(QStringLiteral("The table %1 is missing from the data folder \"%2\", which still "
+                                               "holds %3: its data may be lost. Put it back from a backup first if "
+                                               "you have one.\n\nStart a new, empty %1?")
+                                    .arg(table, shown, remains)))
+    return;
+  throw EDataMissing(QStringLiteral("The table %1 is missing from the data folder \"%2\"").arg(table, shown));
 }
 
 TObjectDatabase* ObjectDatabase() {
@@ -154,6 +238,7 @@ bool OpenProgDatabase() {
 
 void FinalizeGlobalValues() {
   TGlobalValues& values = Globals();
+  values.checkedFolders.clear();
   values.progDatabase.reset();
   values.objectDatabase.reset();
   values.openObjectFiles = 0;

@@ -31,14 +31,31 @@ QString GetAliasName();
 // "ProgDatabase": the name the program tables' database goes by.
 QString GetProgDatabaseName();
 
+// The data the user expects is not there (a data folder on a drive or share
+// that is gone, a database file emptied), and the user chose not to start
+// afresh.
+TW_EXCEPTION_CLASS(EDataMissing, Exception)
+
 // Makes sure the current data alias names a data folder, so that a first run
 // without an installer starts on an embedded default: when no alias file is
 // set, the engine reads "Aliases.ini" in the places root; when the alias is not
 // in it, it is added for the folder of its name in the places root (so
-// "<root>/Q7_TEC_DATA"), created with its "Program Data" subfolder. The
-// engine's folder is left alone, so the choice of the settings file does not
-// change behind the user's back. Both openers below call it.
+// "<root>/Q7_TEC_DATA"), created quietly with its "Program Data" subfolder.
+// The engine's folder is left alone, so the choice of the settings file does
+// not change behind the user's back. Both openers below call it.
+//
+// Only that very first run starts on nothing without a word. Otherwise lost
+// data is never taken for a new start: a data folder that is gone, or a
+// database file of the folder or of its "Program Data" that is empty, is
+// named to the user, who is asked whether to start it afresh; EDataMissing
+// when the answer is no. Each folder is checked once a run.
 void EnsureDataAlias();
+
+// Asks the user before an empty table takes the place of one that held data:
+// Table (as the user knows it) is missing from the database of Folder, which
+// still holds the data named by Remains. True when the user chose to start the
+// table afresh; otherwise EDataMissing.
+void ConfirmEmptyTable(const QString& table, const QString& folder, const QString& remains);
 
 // The object database, or nullptr while none is open.
 TObjectDatabase* ObjectDatabase();

@@ -1,11 +1,40 @@
 #include "platform/db/ScratchDatabase.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <cerrno>
+#include <csignal>
+#include <sys/types.h>
 
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbSql.h"
 
-TScratchDatabase::TScratchDatabase() : m_dir(QDir::tempPath() + QStringLiteral("/tillward-scratch-XXXXXX")) {
+namespace {
+
+const QString kPrefix = QStringLiteral("tillward-scratch-");
+
+// The scratch folders of programs that were killed before they could remove
+// theirs (the process number is part of the name) go with the next one made.
+void RemoveOrphans() {
+  const QDir temp(QDir::tempPath());
+  for (const QString& name : temp.entryList({kPrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+    bool ok = false;
+    const qint64 pid = name.mid(kPrefix.size()).section(u'-', 0, 0).toLongLong(&ok);
+    if (!ok || pid <= 0 || pid == QCoreApplication::applicationPid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
+    QDir(temp.filePath(name)).removeRecursively();
+  }
+}
+
+QString ScratchTemplate() {
+  RemoveOrphans();
+  return QDir::tempPath() + u'/' + kPrefix + QString::number(QCoreApplication::applicationPid()) +
+         QStringLiteral("-XXXXXX");
+}
+
+}  // namespace
+
+TScratchDatabase::TScratchDatabase() : m_dir(ScratchTemplate()) {
   if (!m_dir.isValid())
     throw EDbError(QStringLiteral("Cannot make a temporary folder in %1: %2")
                        .arg(QDir::toNativeSeparators(QDir::tempPath()), m_dir.errorString()));

@@ -10,7 +10,7 @@
 // shared database's write lock while window messages run: rows are prepared here and swapped
 // into the shared database with one short transaction (see TDatabase::AppendRows). Nothing in
 // it has to survive a crash, so it is written without waiting for the disk; the folder goes
-// with the object.
+// with the object, and folders left by killed programs go with the next one made.
 class TScratchDatabase {
 public:
   // EDbError when no temporary folder can be made.

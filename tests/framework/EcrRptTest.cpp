@@ -145,10 +145,14 @@ TEST_F(EcrRpt, APollIsStoredWholeOrNotAtAllAndSeenSoByAnotherProgram) {
 TEST_F(EcrRpt, APollIdIsNeverHandedOutTwice) {
   Read(*rpt, {Header(), Records({{1, 100}, {2, 200}})});
   const int32_t lost = rpt->PollId();
-  // AllPolls.DB is lost and made anew; the report rows of its polls stay.
+  // AllPolls.DB is lost and, as the user agrees, made anew; the report rows of its polls stay.
   FreeAllPollsModule();
   DataDb().DeleteTable(kAllPollsTable);
+  messages.QueueAnswer(TMsgButton::Yes);
   Read(*rpt, {Header(), Records({{3, 300}})});
+  EXPECT_TRUE(messages.Texts().value(0).startsWith(
+      "The table AllPolls.DB is missing from the data folder \"" + QDir::toNativeSeparators(DataDb().Folder()) +
+      "\", which still holds the polls of tTestRpt"));
   const int32_t fresh = rpt->PollId();
   EXPECT_GT(fresh, lost);
   // A failed read removes nothing of an older poll, and its number stays used.
@@ -161,6 +165,16 @@ TEST_F(EcrRpt, APollIdIsNeverHandedOutTwice) {
   const QString a = QString::number(lost);
   const QString b = QString::number(fresh);
   EXPECT_EQ(ReportRows(), (QStringList{a + ":1=1", a + ":2=2", b + ":3=3"}));
+}
+
+TEST_F(EcrRpt, ALostAllPollsIsNotMadeAnewWithoutAsking) {
+  Read(*rpt, {Header(), Records({{1, 100}})});
+  FreeAllPollsModule();
+  DataDb().DeleteTable(kAllPollsTable);
+  messages.QueueAnswer(TMsgButton::No);
+  EXPECT_THROW(Read(*rpt, {Header(), Records({{2, 200}})}), EDataMissing);
+  EXPECT_FALSE(DataDb().TableExists(kAllPollsTable));
+  EXPECT_EQ(ReportRows().size(), 1);
 }
 
 TEST_F(EcrRpt, APollAddedOutsideAReadIsStoredAtOnceAndCanBeTakenBack) {

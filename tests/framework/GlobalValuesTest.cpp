@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <optional>
 
 #include "ObjTestSupport.h"
@@ -17,6 +18,7 @@
 #include "platform/Registry.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbAliases.h"
+#include "platform/db/Table.h"
 #include "platform/serial/ComPorts.h"
 #include "support/RootVariable.h"
 #include "support/TempDir.h"
@@ -104,6 +106,7 @@ TEST_F(GlobalValuesTest, TheFirstRunStartsOnADefaultDataFolder) {
 }
 
 TEST_F(GlobalValuesTest, AConfiguredAliasIsUsedAsItStands) {
+  QDir().mkpath(dir.file("shop data"));
   UseAlias(dir.file("shop data"));
   ASSERT_TRUE(OpenObjectDatabase());
   ASSERT_TRUE(OpenProgDatabase());
@@ -120,6 +123,7 @@ TEST_F(GlobalValuesTest, AFailingObjectDatabaseOpenSaysSoAndAsksToTerminate) {
   EXPECT_EQ(ObjectDatabase(), nullptr);
 
   // Nothing was kept, so the next call tries again.
+  QDir().mkpath(dir.file("data"));
   UseAlias(dir.file("data"));
   EXPECT_TRUE(OpenObjectDatabase());
   EXPECT_NE(ObjectDatabase(), nullptr);
@@ -135,6 +139,72 @@ TEST_F(GlobalValuesTest, AFailingProgramDatabaseOpenSaysSoAndAsksToTerminate) {
   EXPECT_EQ(messages.Texts(), QStringList({FailureText(EngineError(progData))}));
   EXPECT_EQ(terminations, 1);
   EXPECT_EQ(ProgDatabase(), nullptr);
+}
+
+TEST_F(GlobalValuesTest, LostDataIsNamedAndStartedAfreshOnlyWhenTheUserSaysSo) {
+  const QString folder = QDir(dir.path()).absolutePath() + "/shop";
+  const QString shown = QDir::toNativeSeparators(folder);
+  struct TCase {
+    const char* what;
+    std::function<void()> lose;
+    QString asked;    // how the question begins
+    QString refused;  // the error when the answer is no
+  };
+  const TCase kCases[] = {
+      {"the data folder is gone (a drive or share not there)", [&] { QDir(folder).removeRecursively(); },
+       "The data folder \"" + shown + "\" of the database alias \"Q7_TEC_DATA\" is missing.",
+       "The data folder \"" + shown + "\" of the database alias \"Q7_TEC_DATA\" is missing"},
+      {"the database file was emptied", [&] { QFile(folder + "/tables.sqlite").resize(0); },
+       "The database file \"" + QDir::toNativeSeparators(folder + "/tables.sqlite") + "\" is empty",
+       "The database file \"" + QDir::toNativeSeparators(folder + "/tables.sqlite") + "\" is empty"},
+      {"the program tables' file was emptied", [&] { QFile(folder + "/Program Data/tables.sqlite").resize(0); },
+       "The database file \"" + QDir::toNativeSeparators(folder + "/Program Data/tables.sqlite") + "\" is empty",
+       "The database file \"" + QDir::toNativeSeparators(folder + "/Program Data/tables.sqlite") + "\" is empty"},
+      {"the machines are gone while other data stays",
+       [&] {
+         TDatabase db(folder);
+         db.DeleteTable("Machine");
+       },
+       "The table Machine is missing from the data folder \"" + shown + "\", which still holds the table History",
+       "The table Machine is missing from the data folder \"" + shown + "\""},
+  };
+  for (const TCase& c : kCases) {
+    for (const TMsgButton answer : {TMsgButton::No, TMsgButton::Yes}) {
+      SCOPED_TRACE(std::string(c.what) + (answer == TMsgButton::Yes ? ", started afresh" : ", refused"));
+      QDir(folder).removeRecursively();
+      for (const QString& f : {folder, folder + "/Program Data"}) {
+        TDatabase db(f);
+        for (const char* name : {"Machine", "History"}) {
+          TTableDef def;
+          def.name = name;
+          def.AddField("Key", TFieldType::Long);
+          CreateTable(db, def);
+          TTable table(db, name);
+          table.Open();
+          table.AppendRecord({1});
+        }
+      }
+      UseAlias(folder);
+      FinalizeGlobalValues();  // a new run
+      c.lose();
+      messages.Clear();
+      terminations = 0;
+      messages.QueueAnswer(answer);
+      const bool opened = OpenObjectDatabase() && OpenProgDatabase();
+      ASSERT_FALSE(messages.Shown().empty());
+      EXPECT_TRUE(messages.Shown().front().text.startsWith(c.asked)) << messages.Shown().front().text.toStdString();
+      if (answer == TMsgButton::No) {
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(messages.Texts().last(), FailureText(c.refused));
+        EXPECT_EQ(terminations, 1);
+      } else {
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(terminations, 0);
+      }
+      FinalizeGlobalValues();
+    }
+  }
 }
 
 TEST_F(GlobalValuesTest, TheObjectDatabaseStaysWhileObjectFilesAreOpen) {

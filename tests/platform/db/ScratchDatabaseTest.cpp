@@ -1,0 +1,77 @@
+// The scratch database of long replays, and the row copy that swaps its rows in.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "DbTestSupport.h"
+#include "platform/db/ScratchDatabase.h"
+
+namespace {
+
+TTableDef NumberedDef() {
+  TTableDef def;
+  def.name = "Numbered";
+  def.AddField("Id", TFieldType::AutoInc).AddField("Name", TFieldType::Alpha, 10).AddIndex("", {"Id"});
+  return def;
+}
+
+QStringList Rows(TDatabase& db) {
+  TTable t(db, "Numbered");
+  t.Open();
+  QStringList rows;
+  for (t.First(); !t.Eof(); t.Next()) rows << t.FieldByName("Id").AsString() + u' ' + t.FieldByName("Name").AsString();
+  return rows;
+}
+
+TEST_F(DbTest, AppendedRowsKeepTheirNumbersOrAreNumberedAnew) {
+  TScratchDatabase scratch;
+  CreateTable(*db, NumberedDef());
+  TTable target(*db, "Numbered");
+  target.Open();
+  target.AppendRecord({QVariant(), "old"});
+  scratch.CreateLike(*db, "Numbered", "Numbered");
+  {
+    TTable t(scratch.Db(), "Numbered");
+    t.Open();
+    for (const char* name : {"a", "b", "c"}) t.AppendRecord({QVariant(), name});
+    t.Last();
+    t.Delete();  // number 3 was handed out all the same
+  }
+  EXPECT_EQ(scratch.Db().AppendRows("Numbered", *db, "Numbered.db", TDatabase::TRowIds::Fresh), 2);
+  EXPECT_EQ(Rows(*db), (QStringList{"1 old", "2 a", "3 b"}));
+
+  TDatabase other(dir.path() + "/other");
+  CreateTable(other, NumberedDef());
+  EXPECT_EQ(scratch.Db().AppendRows("Numbered", other, "Numbered", TDatabase::TRowIds::Keep), 2);
+  TTable kept(other, "Numbered");
+  kept.Open();
+  kept.AppendRecord({QVariant(), "next"});
+  EXPECT_EQ(Rows(other), (QStringList{"1 a", "2 b", "4 next"}));
+}
+
+TEST(ScratchDatabase, TheFoldersOfKilledProgramsGoWithTheNextOne) {
+  QProcess gone;
+  gone.start("true");
+  ASSERT_TRUE(gone.waitForStarted(10000));
+  const qint64 pid = gone.processId();
+  ASSERT_TRUE(gone.waitForFinished(10000));
+  const QString orphan = QDir::tempPath() + QStringLiteral("/tillward-scratch-%1-test").arg(pid);
+  const QString mine =
+      QDir::tempPath() + QStringLiteral("/tillward-scratch-%1-test").arg(QCoreApplication::applicationPid());
+  ASSERT_TRUE(QDir().mkpath(orphan));
+  ASSERT_TRUE(QDir().mkpath(mine));
+  QString used;
+  {
+    TScratchDatabase scratch;
+    used = scratch.Db().Folder();
+    EXPECT_TRUE(QFileInfo(used).isDir());
+  }
+  EXPECT_FALSE(QFileInfo::exists(orphan));
+  EXPECT_TRUE(QFileInfo::exists(mine));
+  EXPECT_FALSE(QFileInfo::exists(used));
+  QDir(mine).removeRecursively();
+}
+
+}  // namespace
