@@ -189,4 +189,59 @@ TEST_F(CommTecFormat, TheWorkFileCountCanBeResetAndAMissingFileIsNotCreated) {
   EXPECT_FALSE(QFile::exists(dm->WorkFilePath()));
 }
 
+
+// The 1350 has layouts of its own and 00 in place of the check byte.
+class CommTecFormat1350 : public CommTest {
+protected:
+  CommTecFormat1350() {
+    RegisterTecTestModels();
+    machine->SetEcr(NewComponent<tTecTest1350Leaf>(nullptr));
+    dm->Create(nullptr, &memo, nullptr, 1, nullptr, machine.get());
+  }
+  std::unique_ptr<tMachine> machine = NewTecMachine(QStringLiteral("Till"));
+  std::unique_ptr<TdmCommTec> dm = NewComponent<TdmCommTec>(nullptr);
+  TStringLogMemo memo;
+};
+
+TEST_F(CommTecFormat1350, CommandBodiesAndFrames) {
+  const QByteArray request = dm->BuildCommand(0x0D, '4', "#", 1, false);
+  EXPECT_EQ(request.right(1), QByteArray(1, '\0'));
+  QByteArray body = request.mid(2, request.size() - 5);
+  body.replace(QByteArray("\x10\x10", 2), QByteArray("\x10", 1));
+  EXPECT_EQ(body.toHex(), "01f030" "000011" "301123" "160000" "01" "00" "000000000000000000" "0000000000000000");
+  EXPECT_TRUE(dm->EndSent);
+
+  const QByteArray start = dm->BuildCommand(0x16, 'D', "L", 0, false);
+  body = start.mid(2, start.size() - 5);
+  body.replace(QByteArray("\x10\x10", 2), QByteArray("\x10", 1));
+  EXPECT_EQ(body.toHex(), "01f030" "000011" "300510" "160000" "00" "00" "000000000000000000");
+  EXPECT_EQ(dm->ModeLetter(0, 0), "1");
+  EXPECT_EQ(dm->ModeLetter(0, 1), "3");
+  EXPECT_EQ(dm->ModeLetter(1, 0), "A");
+  EXPECT_EQ(dm->ModeLetter(1, 1), "C");
+}
+
+TEST_F(CommTecFormat1350, DataFrameHeaders) {
+  auto* prg = static_cast<tTecTestPrg*>(machine->GetEcr()->Prg(1));
+  dm->SetCurrentPrg(prg);
+  dm->RewriteWorkFile();
+  EcrWorkFile::WriteInt32(dm->WorkFile(), 2);
+  TEcrBlock block{};
+  EcrWorkFile::WriteBlock(dm->WorkFile(), block, 2 * 47);
+  EcrWorkFile::WriteBlock(dm->WorkFile(), block, 47);
+  dm->WorkFile().seek(4);
+  dm->BlockCount = 2;
+  dm->BlockNo = 1;
+  ASSERT_TRUE(dm->NextSendBlock());
+  EXPECT_EQ(dm->SendHeader.size(), 31);
+  EXPECT_EQ(dm->SendHeader.mid(0, 10).toHex(), "01f0410001" + QByteArray::number(2 * 47 + 25, 16) + "400151" "12");
+  EXPECT_EQ(dm->SendFrame.right(1), QByteArray(1, '\0'));
+  dm->BlockNo = 2;
+  ASSERT_TRUE(dm->NextSendBlock());
+  EXPECT_EQ(dm->SendHeader.size(), 23);
+  EXPECT_EQ(dm->SendHeader.at(9), char(0x14));
+  EXPECT_EQ(static_cast<uint8_t>(dm->SendHeader.at(5)), 47 + 17);
+  dm->CloseWorkFile();
+}
+
 }  // namespace

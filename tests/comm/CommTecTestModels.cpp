@@ -15,6 +15,8 @@ TW_DEFINE_CLASS(tTecTestRpt, tEcrRptTec)
 TW_DEFINE_CLASS(tTecTestCashier, tTecTestRpt)
 TW_DEFINE_CLASS(tTecTestPLURpt, tTecTestRpt)
 TW_DEFINE_CLASS(tTecTestLeaf, tEcrTec)
+TW_DEFINE_CLASS(tTecTest1350Prg, tTecTestPrg)
+TW_DEFINE_CLASS(tTecTest1350Leaf, tTecTestLeaf)
 
 // --- program tables ---
 
@@ -146,6 +148,11 @@ void tTecTestLeaf::Create(TComponent* owner) {
     AddRpt(NewComponent<tTecTestCashier>(this));
     AddRpt(NewComponent<tTecTestPLURpt>(this));
   }
+}
+
+void tTecTest1350Leaf::Create(TComponent* owner) {
+  tEcrTec::Create(owner);
+  if (PrgCount() == 0) AddPrg(NewComponent<tTecTest1350Prg>(this));
 }
 
 void RegisterTecTestModels() {

@@ -135,5 +135,25 @@ public:
   void GetModel(tEcr*& ecr) override { ecr = this; }
 };
 
+// A 1350 program table: a one-byte code.
+class tTecTest1350Prg : public tTecTestPrg {
+  TW_DECLARE_CLASS(tTecTest1350Prg)
+
+public:
+  explicit tTecTest1350Prg(TBare b) : tTecTestPrg(b) {}
+  QString GetPrgName() const override { return QStringLiteral("Clerk"); }
+  QString GetTecPrgCode() const override { return QStringLiteral("Q"); }
+};
+
+// The 1350: other frames and steps.
+class tTecTest1350Leaf : public tTecTestLeaf {
+  TW_DECLARE_CLASS(tTecTest1350Leaf)
+
+public:
+  explicit tTecTest1350Leaf(TBare b) : tTecTestLeaf(b) {}
+  void Create(TComponent* owner) override;
+  QString GetModelName() const override { return QStringLiteral("1350"); }
+};
+
 void RegisterTecTestModels();
 std::unique_ptr<tMachine> NewTecMachine(const QString& id);
