@@ -1,6 +1,7 @@
 #include "comm/CommTec.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 
 #include "framework/EcrPrg.h"
@@ -338,7 +339,10 @@ bool TdmCommTec::NextSendBlock() {
   }
   tEcrPrg* prg = CurrentPrg();
   const QByteArray data = RcvBytes();
-  const int recSize = prg ? prg->PrgRecSize() : 0;
+  // A table whose blocks differ in shape (the rates and the tax block)
+  // names the record size of each block.
+  const auto* tecPrg = dynamic_cast<const tEcrPrgTec*>(prg);
+  const int recSize = tecPrg ? tecPrg->GetBlockRecSize(std::max(0, BlockNo - 1)) : prg ? prg->PrgRecSize() : 0;
   const int32_t records = recSize > 0 ? static_cast<int32_t>(data.size() / recSize) : 0;
   const QByteArray code = prg ? TecPrgCode(*prg) : QByteArray();
   const bool first = BlockNo <= 1;
