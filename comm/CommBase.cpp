@@ -27,13 +27,7 @@ const char* const kStateNames[] = {"PollInit",    "PollSntSelct",   "PollSntIdEn
 const char* const kMsgNames[] = {"InitMsg", "GotBlock", "GotStat", "GotErr", "GotEnq",  "GotEot",  "BadCrc", "CommErr",
                                  "GotAck",  "GotAck0",  "GotAck1", "GotNak", "TimeOut", "SentNak", "DoneMsg"};
 
-// The system's long time format without a time zone, as log lines have
-// always shown the time.
-QString LogTime() {
-  QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-  format.remove(QLatin1Char('t'));
-  return QLocale::system().toString(QTime::currentTime(), format.trimmed());
-}
+int g_commStackDepth = 0;
 
 // The ten integer and ten 64-bit options of the action's copy go into the
 // model's own object, which is the one the link and the replay use.
@@ -45,6 +39,30 @@ void CopyOptions(const tEcrFnct& from, tEcrFnct& to) {
 }
 
 }  // namespace
+
+QString CommLogTime(const QTime& time) {
+  // The system's long time format without a time zone, as log lines have
+  // always shown the time.
+  QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+  format.remove(QLatin1Char('t'));
+  return QLocale::system().toString(time, format.trimmed());
+}
+
+QString CommLogTime() {
+  return CommLogTime(QTime::currentTime());
+}
+
+TCommStackScope::TCommStackScope() {
+  ++g_commStackDepth;
+}
+
+TCommStackScope::~TCommStackScope() {
+  --g_commStackDepth;
+}
+
+int CommStackDepth() {
+  return g_commStackDepth;
+}
 
 QString PollStateName(PollState state) {
   return state < std::size(kStateNames) ? QLatin1StringView(kStateNames[state]) : QString::number(state);
@@ -180,7 +198,7 @@ void TdmCommBase::DoAction(tActn& action) {
 // --- log, trace and results ---
 
 void TdmCommBase::Log(const QString& text) {
-  if (m_logMemo) m_logMemo->AddLine(LogTime() + QLatin1Char(' ') + text);
+  if (m_logMemo) m_logMemo->AddLine(CommLogTime() + QLatin1Char(' ') + text);
 }
 
 void TdmCommBase::LogStatus(const QString& text, bool blank) {
@@ -211,9 +229,19 @@ void TdmCommBase::RunCallback() {
 }
 
 void TdmCommBase::HandleLineEvent(PollMsg event) {
+  TCommStackScope scope;
   m_event = event;
   RandomPauseWithMessages();
-  RunCallback();
+  try {
+    RunCallback();
+  } catch (const std::exception& e) {
+    // The step cannot go on: the session hears of it at once instead of
+    // waiting for its no-activity check.
+    if (m_tmrBlock) m_tmrBlock->Stop();
+    m_callback = nullptr;
+    Log(QString::fromUtf8(e.what()));
+    PostResult(MpmFailed);
+  }
 }
 
 void TdmCommBase::SignalMsg(PollMsg event) {

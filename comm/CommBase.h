@@ -13,6 +13,7 @@
 #include "platform/serial/TickTimer.h"
 
 class QObject;
+class QTime;
 class TComPort;
 class tActn;
 class tEcrPrg;
@@ -56,6 +57,23 @@ enum PollMsg : uint8_t {
   SentNak,
   DoneMsg,
 };
+
+// The time of a log line: the system's long time format.
+QString CommLogTime();
+QString CommLogTime(const QTime& time);
+
+// Marks a stretch of the user-interface stack in which a line event, a
+// session window's handler or a session's dispatch is running: sessions and
+// their windows and link modules are freed only when no such stretch is on
+// the stack, so none of them is freed under its own feet.
+class TCommStackScope {
+public:
+  TCommStackScope();
+  ~TCommStackScope();
+  TCommStackScope(const TCommStackScope&) = delete;
+  TCommStackScope& operator=(const TCommStackScope&) = delete;
+};
+int CommStackDepth();
 
 // The names the port trace shows.
 QString PollStateName(PollState state);
@@ -228,7 +246,9 @@ public:
   void DefaultPacket() {}
 
 protected:
-  // Sets the event, pauses 0 to 9 ms with messages and runs the callback.
+  // Sets the event, pauses 0 to 9 ms with messages and runs the callback. A
+  // callback that raises ends the operation: the block timer stops, the
+  // callback is detached, the error is logged and MpmFailed is posted.
   void HandleLineEvent(PollMsg event);
   // Binds a packet of the protocol to the port with the handler.
   void BindPacket(TDataPacket& packet, std::function<void()> handler);

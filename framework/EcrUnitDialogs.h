@@ -31,6 +31,8 @@ class TEcrProgressWindow {
 public:
   virtual ~TEcrProgressWindow() = default;
   virtual void SetPercent(int percent) = 0;
+  // The queue's bulk changes name what they do ("Cancelling History List").
+  virtual void SetCaption(const QString& caption) { Q_UNUSED(caption); }
 };
 
 // TfrmWaitMessage: a notice that stays up while the object lives.

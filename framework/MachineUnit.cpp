@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "framework/EcrPrg.h"
+#include "framework/EcrRpt.h"
 #include "framework/EcrUnit.h"
 #include "framework/EcrUnitDialogs.h"
 #include "framework/GlobalValues.h"
@@ -220,6 +221,45 @@ std::unique_ptr<tMachine> GetMachine(const QString& machineId) {
     for (int i = 1; i <= model->PrgCount(); ++i)
       if (model->Prg(i)->GetPrgId() == tEcrPrg::kDefaultPrgId) model->Prg(i)->SetPrgId(state.cached->ProgramID());
   return Copy(state.cached.get());
+}
+
+void UpdateMachineStamps(const tMachine& session) {
+  TMachineUnitState& state = UnitState();
+  TBusyFlagHold hold(state.busy);
+  OpenMachineFile();
+  tMachineFile& file = *state.file;
+  if (!FindMachine(file, session.MachineId())) return;
+  std::unique_ptr<tMachine> stored = Copy(&CurrentMachine(file));
+  const tEcr* from = session.GetEcr();
+  tEcr* to = stored->GetEcr();
+  if (!from || !to) return;
+  bool changed = false;
+  auto later = [&changed](double mine, double theirs, auto set) {
+    if (mine > theirs) {
+      set(mine);
+      changed = true;
+    }
+  };
+  for (int i = 1; i <= from->PrgCount(); ++i) {
+    const tEcrPrg* prg = from->Prg(i);
+    tEcrPrg* target = i <= to->PrgCount() && to->Prg(i)->ClassType() == prg->ClassType()
+                          ? to->Prg(i)
+                          : to->FindPrgByClass(prg->ClassName());
+    if (!target) continue;
+    later(prg->LastSvd(), target->LastSvd(), [target](double v) { target->SetLastSvd(v); });
+    later(prg->LastSnt(), target->LastSnt(), [target](double v) { target->SetLastSnt(v); });
+  }
+  for (int i = 1; i <= from->RptCount(); ++i) {
+    const tEcrRpt* rpt = from->Rpt(i);
+    tEcrRpt* target = i <= to->RptCount() && to->Rpt(i)->ClassType() == rpt->ClassType()
+                          ? to->Rpt(i)
+                          : to->FindRptByClass(rpt->ClassName());
+    if (target) later(rpt->LastRead(), target->LastRead(), [target](double v) { target->SetLastRead(v); });
+  }
+  if (!changed) return;
+  file.SetObject(stored.get());
+  file.Update();
+  state.cached.reset();
 }
 
 void GetMachineIdList(QStringList& list) {

@@ -17,6 +17,7 @@ public:
   // Kept between 0 and 100; the window repaints at once, as the replay does
   // not return to the event loop between blocks.
   void SetPercent(int percent) override;
+  void SetCaption(const QString& caption) override { setWindowTitle(caption); }
   int Percent() const;
   QProgressBar* OvcMSaveProgress() const { return m_meter; }
 

@@ -289,7 +289,9 @@ void TTblScnLibrary::FieldRecord(const TblScnValue* values, int count) {
                                .arg(c.fieldCount));
   const TElements e(values, count, QStringLiteral("Table %1: field record %2").arg(table).arg(number));
   e.RequireCount(6);
-  const QString name = e.ShortText(1);
+  // "StoreNumber;Store Number": the column's name, then the label the
+  // engine's tools show for it; only the name reaches the table.
+  const QString name = e.ShortText(1).section(QLatin1Char(';'), 0, 0);
   const qint64 code = e.Integer(2);
   e.Integer(3);
   const qint64 size = e.Integer(4);

@@ -1,0 +1,167 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "comm/CommBase.h"
+#include "comm/PollMessage.h"
+#include "platform/Exception.h"
+
+class TComPort;
+class TModemDevice;
+class TTickTimer;
+class tMachine;
+class TCommWindow;
+struct TModemSettings;
+struct TModemStatus;
+
+// A switch number a "Distributed" box cannot be given: it takes two
+// hexadecimal digits, and a larger number would select another register.
+TW_EXCEPTION_CLASS(ESwitchNumberError, Exception)
+
+// What only a window of the session can do. The program's window
+// (TfrmCommunicate) implements it; without one the session runs headless
+// with the same logic, log lines and communication-log rows.
+class TCommWindowView {
+public:
+  virtual ~TCommWindowView() = default;
+  virtual void ShowWindow() {}
+  virtual void TakeFocus() {}
+  virtual void ButtonsEnabled(bool enabled) { Q_UNUSED(enabled); }
+  // The progress log changed.
+  virtual void LogChanged() {}
+  // The no-activity check found the line idle: an open program or report
+  // selector is cancelled and a "Select Action" window closed (each after
+  // the line "No Activity. Closing"); true when one of them, or an open save
+  // progress window, was found (the check then waits another round).
+  virtual bool CloseOpenChoosers(TCommWindow& window) {
+    Q_UNUSED(window);
+    return false;
+  }
+  // Brings the program to the front and closes a window of the program in
+  // front that is not this one.
+  virtual void BringToFront() {}
+  // Prints the progress log.
+  virtual void Print(const QStringList& lines) { Q_UNUSED(lines); }
+};
+
+// Makes the view of a new session window; the program installs it.
+using TCommWindowViewFactory = std::function<std::unique_ptr<TCommWindowView>(TCommWindow& window)>;
+TCommWindowViewFactory SetCommWindowViewFactory(TCommWindowViewFactory factory);
+
+// The modems the sessions can dial, by device name (the program reads them
+// from its settings); and the names of those in use by a session.
+void SetCommModems(const QList<TModemSettings>& modems);
+QStringList& TapiDevicesInUse();
+
+// The progress memo of a session window: every change reaches the view.
+class TCommLogMemo : public TStringLogMemo {
+public:
+  std::function<void()> OnChange;
+  void AddLine(const QString& text) override;
+  void AppendToLastLine(const QString& text) override;
+};
+
+// The logic of a session window: the line to the register (a serial port
+// opened directly, or a modem), the port switch box, the link module the
+// machine's model names, the progress log, the busy and no-activity timers,
+// the Cancel and Cancel All buttons, the session's row in "CommLog.DB" and
+// the text log "C:\CommError.txt". It reports to the session manager with the
+// session message.
+class TCommWindow : public QObject {
+public:
+  TCommWindow(QObject* parent, uint8_t commType, tMachine* machine, uint8_t sessionIndex, QObject* comCtrlWindow);
+  ~TCommWindow() override;
+
+  // "Communicating with: " and the machine's id.
+  QString Caption() const;
+  void Show();
+  void TakeFocus();
+
+  // Opens the line: "Direct to COM" and a number is a serial port, any other
+  // name a modem. EPortAlreadyOpen when the port or modem is in use.
+  void Connect(const QString& port, const QString& dialString);
+  void StartLink();
+  // Sends the machine's switch-box strings on the open port.
+  void SetSwitchBox();
+  void EndSession(tMpMessage message);
+
+  void AddStatusLine(const QString& text, bool blankAfter = false);
+  void ShowStatusMsg(const QString& text);
+  TCommLogMemo& ProgressMemo() { return m_memo; }
+  QStringList LogLines() const { return m_memo.Lines(); }
+  // Writes the progress log to "C:\CommError.txt"; Append adds it to an
+  // existing file.
+  void SaveCommError(bool append) const;
+
+  TTickTimer& BusyTimer() { return *m_busyTimer; }
+  TTickTimer& NoActivityTimer() { return *m_noActivityTimer; }
+  void SetButtonsEnabled(bool enabled);
+  bool ButtonsEnabled() const { return m_buttonsEnabled; }
+
+  // The buttons and timers.
+  void btnCancelClick();
+  void btnCancelAllClick();
+  void btPrintClick();
+  void BusyTimerTimer();
+  void NoActivityTimerTimer();
+  void LineError(int code, bool lineBreak);
+
+  TdmCommBase* LinkModule() const { return m_link.get(); }
+  TComPort* Port() const { return m_port.get(); }
+  tMachine* Machine() const { return m_machine; }
+  const QString& QueueName() const { return m_queueName; }
+  uint8_t SessionIndex() const { return m_sessionIndex; }
+  // The row of this session in "CommLog.DB" ("ID"), 0 without one.
+  int LogRowId() const { return m_logRowId; }
+  bool Closed() const { return m_closed; }
+  // Called once when the window closes itself.
+  std::function<void()> OnClosed;
+
+  // The no-activity check's state, as it compares ticks.
+  QString LastLine;
+  int LastLineCount = 0;
+
+private:
+  void Post(tMpMessage message);
+  void OpenLogRow();
+  void CreateCommModule();
+  void NoActivitySecondStage();
+  void Close();
+  void CloseLine();
+  void ReleaseModem();
+  void OnTapiStatus(const TModemStatus& status);
+  void OnTapiPortOpen();
+  void OnTapiPortClose();
+  void OnTapiConnect();
+  void OnTapiFail();
+
+  uint8_t m_commType;
+  tMachine* m_machine;
+  uint8_t m_sessionIndex;
+  QPointer<QObject> m_comCtrlWindow;
+  QString m_queueName;
+  TCommLogMemo m_memo;
+  std::unique_ptr<TCommWindowView> m_view;
+  std::unique_ptr<TComPort> m_port;
+  std::unique_ptr<TModemDevice> m_modem;
+  QString m_modemName;
+  std::unique_ptr<TdmCommBase> m_link;
+  std::unique_ptr<TTickTimer> m_busyTimer;
+  std::unique_ptr<TTickTimer> m_noActivityTimer;
+  bool m_secondStage = false;
+  bool m_buttonsEnabled = true;
+  bool m_closed = false;
+  bool m_destroying = false;
+  bool m_sessionEnded = false;
+  int m_logRowId = 0;
+  double m_startTime = 0;
+  int m_lastTapiMessage = 0;
+  QString m_lastTapiText;
+  bool m_tapiStarted = false;
+  bool m_tapiFailed = false;
+};

@@ -1,0 +1,506 @@
+#include "comm/PollingSessionU.h"
+
+#include <QDebug>
+#include <cmath>
+#include <iterator>
+
+#include "comm/ActnUnit.h"
+#include "comm/ComCtrlFmU.h"
+#include "comm/CommApp.h"
+#include "comm/HistoryUnit.h"
+#include "framework/EcrFnct.h"
+#include "framework/MachineUnit.h"
+#include "platform/Messages.h"
+#include "platform/Waits.h"
+#include "platform/serial/ComPort.h"
+#include "platform/serial/TickTimer.h"
+
+namespace {
+
+const char* const kStateNames[] = {"MpsInitial", "MpsLogon", "MpsLoggingOn", "MpsLoggedOn",
+                                   "MpsPolling", "MpsDone",  "MpsClosed",    "MpsAbort"};
+const char* const kMessageNames[] = {"MpmInitial",      "MpmFailed",        "MpmPollStart",   "MpmSuccessfull",
+                                     "MpmDone",         "MpmCancelled",     "MpmUserCancel",  "MpmUserCancelAll",
+                                     "MpmBusyTimeOut",  "MpmTapiBusy",      "MpmTapiClosed"};
+
+const QString kHistoryLocation = QStringLiteral("History");
+
+bool OffersAnother(const QString& scriptId) {
+  return scriptId == QLatin1StringView("Send a Prog") || scriptId == QLatin1StringView("Save a Prog") ||
+         scriptId == QLatin1StringView("Prompted");
+}
+
+QString TargetName(const tHistoryEvent& event) {
+  QString name;
+  if (const tActn* action = event.Action()) action->Detail(name);
+  return name;
+}
+
+}  // namespace
+
+QString MpStateName(tMpState state) {
+  return state < std::size(kStateNames) ? QLatin1StringView(kStateNames[state]) : QString::number(state);
+}
+
+QString MpMessageName(tMpMessage message) {
+  return message < std::size(kMessageNames) ? QLatin1StringView(kMessageNames[message]) : QString::number(message);
+}
+
+tSessionWaits& SessionWaits() {
+  static tSessionWaits waits;
+  return waits;
+}
+
+TPollSession::TPollSession(QObject* manager, uint8_t sessionIndex, const tMachine& machine,
+                           const tHistoryEvent& event)
+    : QObject(manager),
+      m_event(CopyEvent(event)),
+      m_machine(CloneObjectOf(&machine)),
+      m_sessionIndex(sessionIndex),
+      m_comCtrlWindow(manager) {}
+
+TPollSession::~TPollSession() {
+  // The window and its link module refer to the machine.
+  m_form.reset();
+}
+
+// --- helpers ---
+
+void TPollSession::Store() {
+  History().UpdateEvent(*m_event);
+}
+
+void TPollSession::Line(const QString& text, bool blankAfter) {
+  if (m_form) m_form->AddStatusLine(text, blankAfter);
+}
+
+void TPollSession::SetButtons(bool enabled) {
+  if (m_form) m_form->SetButtonsEnabled(enabled);
+}
+
+void TPollSession::TakeFocus() {
+  if (m_form) m_form->TakeFocus();
+}
+
+void TPollSession::Unexpected() {
+  CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("Unexpected Message: ") + MpMessageName(m_message) +
+                                              QStringLiteral(" State: ") + MpStateName(m_state));
+}
+
+void TPollSession::UnexpectedState() {
+  CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("Unexpected State:") + MpStateName(m_state) +
+                                              QStringLiteral(" Message: ") + MpMessageName(m_message));
+}
+
+void TPollSession::WriteBackStamps() {
+  // Only what the session changed: an edit saved meanwhile in the machine
+  // editor stays.
+  UpdateMachineStamps(*m_machine);
+}
+
+// --- dispatch ---
+
+void TPollSession::Dispatch() {
+  if (m_ended) return;
+  TCommStackScope scope;
+  ++m_depth;
+  try {
+    DispatchOnce();
+  } catch (const std::exception& e) {
+    --m_depth;
+    if (m_depth > 0) throw;
+    // A failure of the stores or the line ends the session; its event stays
+    // where it was last stored.
+    Line(QString::fromUtf8(e.what()));
+    CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
+    m_message = MpmFailed;
+    m_state = MpsDone;
+    if (!m_ending) EndSteps();
+    return;
+  }
+  --m_depth;
+  if (m_depth == 0 && m_state == MpsDone && !m_ending) EndSteps();
+}
+
+void TPollSession::DispatchOnce() {
+  const QString id = m_machine->MachineId();
+  switch (m_state) {
+    case MpsLogon:
+      switch (m_message) {
+        case MpmInitial:
+          m_event->Status = kHisActive;
+          m_event->State = kHisLogon;
+          Store();
+          BeginLogon();
+          if (!NestedEnded()) m_state = MpsLoggingOn;
+          return;
+        case MpmUserCancel:
+          Line(QStringLiteral("Cancelling Initializing Communications"));
+          m_message = MpmUserCancelAll;
+          DispatchOnce();
+          return;
+        case MpmUserCancelAll:
+          Line(QStringLiteral("Cancelling All Events for Machine:"));
+          Line(QStringLiteral("    ") + id);
+          History().CancelMachineEvents(id);
+          m_event->Status = kHisUserCancel;
+          m_event->State = kHisLogon;
+          m_event->Location = kHistoryLocation;
+          Store();
+          m_event->Notify(kEventFailed);
+          m_state = MpsDone;
+          return;
+        case MpmBusyTimeOut:
+          if (m_form) m_form->NoActivityTimer().SetEnabled(true);
+          m_event->Status = kHisActive;
+          m_event->State = kHisDeviceBusy;
+          Store();
+          if (m_form) m_form->BusyTimer().Stop();
+          m_state = MpsLoggingOn;
+          BeginLogon();
+          return;
+        default:
+          return;
+      }
+
+    case MpsLoggingOn:
+      switch (m_message) {
+        case MpmFailed:
+          Line(QStringLiteral("Logon Failed"));
+          LogonRetryRule();
+          m_state = MpsDone;
+          return;
+        case MpmSuccessfull:
+          SetButtons(false);
+          m_event->Status = kHisActive;
+          m_event->State = kHisLogonSuccessful;
+          Store();
+          m_state = MpsPolling;
+          m_message = MpmPollStart;
+          if (m_form && m_form->LinkModule()) m_form->LinkModule()->LoggedOn();
+          DispatchOnce();
+          return;
+        case MpmUserCancel:
+          Line(QStringLiteral("Cancelling Initializing Communications"));
+          m_message = MpmUserCancelAll;
+          DispatchOnce();
+          return;
+        case MpmUserCancelAll:
+          Line(QStringLiteral("Cancelling All Events for Machine:"));
+          Line(QStringLiteral("    ") + id);
+          History().CancelMachineEvents(id);
+          m_event->Status = kHisUserCancel;
+          m_event->State = kHisLogon;
+          m_event->Location = kHistoryLocation;
+          Store();
+          m_event->Notify(kEventFailed);
+          m_state = MpsDone;
+          return;
+        case MpmBusyTimeOut:
+          if (m_busyTimeOuts >= 5) {
+            m_event->Status = kHisFailed;
+            m_event->State = kHisPhoneBusy;
+            m_event->Location = kHistoryLocation;
+            Store();
+            m_event->Notify(kEventFailed);
+            m_state = MpsDone;
+            return;
+          }
+          ++m_busyTimeOuts;
+          if (m_form) m_form->NoActivityTimer().SetEnabled(true);
+          m_event->Status = kHisActive;
+          m_event->State = kHisPhoneBusy;
+          Store();
+          if (m_form) m_form->BusyTimer().Stop();
+          BeginLogon();
+          return;
+        case MpmTapiBusy:
+          m_event->State = kHisDeviceBusy;
+          if (m_event->DefRetryCount < History().DefRetry() - 1) {
+            m_event->RetryTime = EcrClock::Now();
+            m_event->Status = kHisRetry;
+            m_event->InitRetryCount = -1;
+            ++m_event->DefRetryCount;
+            Store();
+            History().RetryMachineEventsLater(id);
+          } else {
+            m_event->Status = kHisFailed;
+            m_event->Location = kHistoryLocation;
+            Store();
+            m_event->Notify(kEventFailed);
+            History().FailMachineEvents(id);
+          }
+          m_state = MpsDone;
+          return;
+        default:
+          Unexpected();
+          return;
+      }
+
+    case MpsPolling:
+      switch (m_message) {
+        case MpmPollStart:
+          WriteBackStamps();
+          m_event->Status = kHisActive;
+          m_event->State = kHisPolling;
+          Store();
+          if (!ReloadIfNoTarget()) return;
+          PerformAction();
+          SetButtons(true);
+          return;
+        case MpmSuccessfull:
+          SetButtons(false);
+          WriteBackStamps();
+          m_event->Location = kHistoryLocation;
+          m_event->Status =
+              m_event->InitRetryCount < 0 && m_event->DefRetryCount < 0 ? kHisSuccessful : kHisSuccessWithRetry;
+          m_event->State = kHisPolling;
+          Store();
+          m_event->Notify(kEventSucceeded);
+          GoOn(true);
+          SetButtons(true);
+          return;
+        case MpmFailed:
+          SetButtons(false);
+          Line(QStringLiteral("Failed"));
+          ActionRetryRule();
+          SetButtons(true);
+          return;
+        case MpmUserCancel: {
+          m_event->Status = kHisUserCancel;
+          m_event->State = kHisPolling;
+          m_event->Location = kHistoryLocation;
+          Store();
+          Line(QStringLiteral("Cancelling ") + TargetName(*m_event));
+          m_event->Notify(kEventFailed);
+          WaitWithMessages(SessionWaits().AfterCancel);
+          if (NestedEnded()) return;
+          GoOn(false);
+          if (m_state == MpsPolling) SetButtons(true);
+          return;
+        }
+        case MpmUserCancelAll:
+          Line(QStringLiteral("Cancelling All Events for Machine:"));
+          Line(QStringLiteral("    ") + id);
+          m_event->Status = kHisUserCancel;
+          m_event->State = kHisLogon;
+          m_event->Location = kHistoryLocation;
+          Store();
+          History().CancelMachineEvents(id);
+          m_event->Notify(kEventFailed);
+          m_state = MpsDone;
+          return;
+        case MpmTapiClosed:
+          m_event->Status = kHisFailed;
+          m_event->State = kHisPolling;
+          m_event->Location = kHistoryLocation;
+          Store();
+          if (m_form && m_form->LinkModule()) m_form->LinkModule()->TmrBlock().Stop();
+          m_event->Notify(kEventFailed);
+          GoOn(false);
+          return;
+        default:
+          Unexpected();
+          return;
+      }
+
+    case MpsDone:
+      switch (m_message) {
+        case MpmFailed:
+        case MpmUserCancel:
+        case MpmUserCancelAll:
+        case MpmTapiBusy:
+        case MpmTapiClosed:
+          return;
+        default:
+          if (m_form) m_form->SaveCommError(false);
+          Unexpected();
+          return;
+      }
+
+    default:
+      UnexpectedState();
+      return;
+  }
+}
+
+void TPollSession::BeginLogon() {
+  if (!m_form) {
+    m_form = std::make_unique<TCommWindow>(this, m_commType, m_machine.get(), m_sessionIndex, m_comCtrlWindow);
+    m_form->OnClosed = [this] { FormClosed(); };
+    m_form->Show();
+  }
+  const double retryTime = m_event->RetryTime;
+  const double passed = retryTime > 0 ? std::floor((EcrClock::Now() - retryTime) * 86400.0) : 1e12;
+  const int32_t waitTime = History().WaitTime();
+  if (waitTime > passed) {
+    const int remaining = waitTime - static_cast<int>(passed);
+    Line(QStringLiteral("Waiting for Deferred Retry in %1 seconds").arg(remaining));
+    m_form->BusyTimer().SetInterval(remaining * 1000);
+    m_form->BusyTimer().SetEnabled(true);
+    m_form->NoActivityTimer().Stop();
+    return;
+  }
+  try {
+    m_form->Connect(m_machine->CommPort(), m_machine->DialStr());
+    TakeFocus();
+  } catch (const EPortAlreadyOpen&) {
+    Line(QStringLiteral("Device Busy"));
+    m_form->BusyTimer().SetInterval(SessionWaits().BusyWait);
+    m_form->BusyTimer().SetEnabled(true);
+    m_form->NoActivityTimer().Stop();
+  } catch (const std::exception& e) {
+    // A line that cannot be had is a failed logon now, not after the
+    // no-activity check has watched an idle log for a minute.
+    Line(QString::fromUtf8(e.what()));
+    m_message = MpmFailed;
+    PostPollMsg(m_comCtrlWindow, m_sessionIndex, MpmFailed);
+  }
+}
+
+bool TPollSession::ReloadIfNoTarget() {
+  const tActn* action = m_event->Action();
+  if (action && action->HasTarget()) return true;
+  std::unique_ptr<tHistoryEvent> stored = LoadHistoryEvent(m_event->HisEvId);
+  if (stored) {
+    m_event = std::move(stored);
+    return true;
+  }
+  // Gone from "Pending", or no longer readable: nothing to run.
+  Line(QStringLiteral("Failed"));
+  m_event->Status = kHisFailed;
+  m_event->State = kHisPolling;
+  m_event->Location = kHistoryLocation;
+  Store();
+  m_event->Notify(kEventFailed);
+  GoOn(false);
+  return false;
+}
+
+void TPollSession::PerformAction() {
+  TakeFocus();
+  qDebug().noquote() << "$ANN:Perform Action";
+  TdmCommBase* link = m_form ? m_form->LinkModule() : nullptr;
+  tActn* action = m_event->Action();
+  try {
+    if (!link || !action) throw Exception(QStringLiteral("Nothing to perform"));
+    link->DoAction(*action);
+  } catch (const std::exception& e) {
+    Line(QString::fromUtf8(e.what()));
+    PostPollMsg(m_comCtrlWindow, m_sessionIndex, MpmFailed);
+  }
+}
+
+void TPollSession::GoOn(bool prompt) {
+  if (History().NextEventForMachine(m_event)) {
+    TakeFocus();
+    m_event->Status = kHisActive;
+    m_event->State = kHisPolling;
+    Store();
+    if (prompt && !ReloadIfNoTarget()) return;
+    PerformAction();
+    return;
+  }
+  if (prompt && OffersAnother(m_event->ScriptId) && History().PromptNextAction(m_event, *m_machine)) {
+    if (NestedEnded()) return;
+    m_event->Status = kHisActive;
+    m_event->State = kHisPolling;
+    Store();
+    TakeFocus();
+    PerformAction();
+    return;
+  }
+  if (!m_ended) m_state = MpsDone;
+}
+
+void TPollSession::LogonRetryRule() {
+  tHistory& queue = History();
+  const QString id = m_machine->MachineId();
+  if (m_event->InitRetryCount < queue.InitRetry() - 1) {
+    m_event->Status = kHisActive;
+    m_event->State = kHisLogon;
+    ++m_event->InitRetryCount;
+    Store();
+    queue.RetryMachineEventsLater(id);
+    SleepWithoutMessages(SessionWaits().AfterFailedLogon);
+    Line(QStringLiteral("Retry Number %1").arg(m_event->InitRetryCount + 1));
+    TakeFocus();
+  } else if (m_event->DefRetryCount < queue.DefRetry() - 1) {
+    queue.RetryMachineEventsLater(id);
+    m_event->RetryTime = EcrClock::Now();
+    m_event->Status = kHisRetry;
+    m_event->State = kHisLogon;
+    m_event->InitRetryCount = -1;
+    ++m_event->DefRetryCount;
+    Store();
+  } else {
+    queue.FailMachineEvents(id);
+    m_event->Status = kHisFailed;
+    m_event->State = kHisLogon;
+    m_event->Location = kHistoryLocation;
+    Store();
+    m_event->Notify(kEventFailed);
+  }
+}
+
+void TPollSession::ActionRetryRule() {
+  tHistory& queue = History();
+  if (m_event->InitRetryCount < queue.InitRetry() - 1) {
+    ++m_event->InitRetryCount;
+    m_event->Status = kHisActive;
+    m_event->State = kHisPolling;
+    Store();
+    SleepWithoutMessages(SessionWaits().AfterFailedAction);
+    Line(QStringLiteral("Retry Number %1").arg(m_event->InitRetryCount + 1));
+    PerformAction();
+    return;
+  }
+  bool failed = false;
+  if (m_event->DefRetryCount < queue.DefRetry() - 1) {
+    m_event->RetryTime = EcrClock::Now();
+    m_event->Status = kHisRetry;
+    m_event->InitRetryCount = -1;
+    ++m_event->DefRetryCount;
+  } else {
+    m_event->Status = kHisFailed;
+    m_event->Location = kHistoryLocation;
+    failed = true;
+  }
+  m_event->State = kHisPolling;
+  Store();
+  if (failed) m_event->Notify(kEventFailed);
+  GoOn(false);
+}
+
+void TPollSession::FormClosed() {
+  if (m_ended || m_ending) return;
+  m_message = MpmFailed;
+  m_state = MpsDone;
+  if (m_depth == 0) EndSteps();
+}
+
+void TPollSession::EndSteps() {
+  if (m_ending) return;
+  m_ending = true;
+  TCommStackScope scope;
+  if (m_form) {
+    try {
+      m_form->EndSession(m_message);
+    } catch (const std::exception& e) {
+      CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
+    }
+  }
+  ProcessMessages();
+  WaitWithMessages(SessionWaits().BeforeEnd);
+  ProcessMessages();
+  tHistory& queue = History();
+  queue.SetQueueBusy(m_event->ComPort, false);
+  queue.StartNextPending(m_machine->CommPort());
+  m_state = MpsClosed;
+  m_ended = true;
+  try {
+    ComCtrl().ReleaseSession(m_sessionIndex);
+  } catch (const std::exception&) {
+    CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("Error releasing session"));
+  }
+}

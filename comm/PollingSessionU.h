@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "comm/PollMessage.h"
+
+class TCommWindow;
+class tHistoryEvent;
+class tMachine;
+
+// The states of a poll session. A session starts in MpsLogon; MpsInitial,
+// MpsLoggedOn and MpsAbort are never entered.
+enum tMpState : uint8_t {
+  MpsInitial = 0,
+  MpsLogon = 1,
+  MpsLoggingOn = 2,
+  MpsLoggedOn = 3,
+  MpsPolling = 4,
+  MpsDone = 5,
+  MpsClosed = 6,
+  MpsAbort = 7,
+};
+
+QString MpStateName(tMpState state);
+QString MpMessageName(tMpMessage message);
+
+// The session's fixed waits, in milliseconds. The program keeps these; tests
+// shorten them so that a session takes no real seconds.
+struct tSessionWaits {
+  int AfterFailedLogon = 18 * 55;
+  int AfterFailedAction = 54 * 55;
+  int AfterCancel = 2000;
+  int BeforeEnd = 18 * 55;
+  int SwitchBoxGap = 1500;
+  int ModemConnect = 2000;
+  int CancelAll = 2000;
+  int NoActivityStep = 2000;
+  int BusyWait = 20000;
+  int NoActivityFirst = 60000;
+  int NoActivitySecond = 30000;
+  int NoActivityAfterCancel = 5000;
+};
+tSessionWaits& SessionWaits();
+
+// One or more events of one machine on one port, from the first logon to the
+// end: the session window, deferred retries, busy devices, the link
+// module's logon and actions, the event's record in "Pending" and "History",
+// the retry rules, the same machine's next event without a new logon, and at
+// the end the port's next queued event in a new session.
+//
+// Dispatch runs once at creation and once for every session message; it
+// may pump messages, so it can run again inside itself. The end steps run
+// once, in the outermost dispatch, after every nested one has returned.
+class TPollSession : public QObject {
+public:
+  // Keeps copies of Machine and Event; the event's callback and its
+  // action's export options are carried over.
+  TPollSession(QObject* manager, uint8_t sessionIndex, const tMachine& machine, const tHistoryEvent& event);
+  ~TPollSession() override;
+
+  void Dispatch();
+  void BeginLogon();
+
+  tMpState State() const { return m_state; }
+  tMpMessage Message() const { return m_message; }
+  void SetMessage(tMpMessage message) { m_message = message; }
+  uint8_t SessionIndex() const { return m_sessionIndex; }
+  uint8_t CommType() const { return m_commType; }
+  int32_t BusyTimeOuts() const { return m_busyTimeOuts; }
+  tHistoryEvent* Event() const { return m_event.get(); }
+  tMachine* Machine() const { return m_machine.get(); }
+  // The session window; nullptr before the first logon and once it closed.
+  TCommWindow* Form() const { return m_form.get(); }
+  // The window closed itself (the no-activity check's last stage): the
+  // session ends without it.
+  void FormClosed();
+  bool Ended() const { return m_ended; }
+
+private:
+  void DispatchOnce();
+  void Store();
+  void Line(const QString& text, bool blankAfter = false);
+  void SetButtons(bool enabled);
+  void TakeFocus();
+  void Unexpected();
+  void UnexpectedState();
+  void PerformAction();
+  bool ReloadIfNoTarget();
+  void GoOn(bool prompt);
+  void CancelAll();
+  void LogonRetryRule();
+  void ActionRetryRule();
+  void EndSteps();
+  void WriteBackStamps();
+  bool NestedEnded() const { return m_state == MpsDone || m_ended; }
+
+  tMpState m_state = MpsLogon;
+  tMpMessage m_message = MpmInitial;
+  std::unique_ptr<tHistoryEvent> m_event;
+  std::unique_ptr<tMachine> m_machine;
+  int32_t m_busyTimeOuts = 0;
+  uint8_t m_commType = 9;
+  uint8_t m_sessionIndex;
+  QObject* m_comCtrlWindow;
+  std::unique_ptr<TCommWindow> m_form;
+  int m_depth = 0;
+  bool m_ending = false;
+  bool m_ended = false;
+};

@@ -1,0 +1,208 @@
+#include <QDir>
+#include <QTimer>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "SessionTestSupport.h"
+#include "platform/db/DbAliases.h"
+
+namespace {
+
+using HistoryTest = SessionTest;
+
+TEST(HistoryIds, PadToSixDigitsAndSortInNumberOrderPastThem) {
+  struct TCase {
+    int64_t number;
+    const char* id;
+  };
+  const TCase cases[] = {{0, "000000"}, {1, "000001"}, {999999, "999999"}, {1000000, ":01000000"}};
+  for (const TCase& c : cases) {
+    EXPECT_EQ(EventIdOf(c.number), QLatin1StringView(c.id));
+    EXPECT_EQ(EventIdNumber(QLatin1StringView(c.id)), c.number);
+  }
+  EXPECT_LT(EventIdOf(999999), EventIdOf(1000000));
+  EXPECT_LT(EventIdOf(1000000), EventIdOf(12345678));
+  EXPECT_EQ(ZeroPad(-42, 4), "0042");
+  EXPECT_EQ(ZeroPad(1234567890, 6), "1234567890");
+}
+
+TEST(HistoryStatus, Texts) {
+  EXPECT_EQ(tHistory::StatusText(3), "User Cancel");
+  EXPECT_EQ(tHistory::StatusText(13), "Logon Successful");
+  EXPECT_EQ(tHistory::StatusText(14), "Success With Retry");
+  EXPECT_EQ(tHistory::StatusText(9), "Undefined");
+}
+
+TEST_F(HistoryTest, IdsStartAtOnePendingAndZeroInTheHistoryAndAreNeverGivenTwice) {
+  AddMachine(QStringLiteral("A"));
+  EXPECT_EQ(Queue(QStringLiteral("A"), QStringLiteral("first")), "000001");
+  EXPECT_EQ(Queue(QStringLiteral("A"), QStringLiteral("second")), "000002");
+  History().StartNextPending(QStringLiteral("Direct to COM1"));
+  ASSERT_TRUE(RunQueue());
+
+  const auto history = HistoryRecords();
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[0]->HisEvId, "000000");
+  EXPECT_EQ(history[0]->ScriptId, "first");
+  EXPECT_EQ(history[1]->HisEvId, "000001");
+  for (const auto& event : history) {
+    EXPECT_EQ(event->Status, kHisSuccessful);
+    EXPECT_EQ(event->State, kHisPolling);
+    EXPECT_EQ(event->Location, "History");
+    EXPECT_EQ(event->ComPort, "Direct to COM1");
+    EXPECT_EQ(event->MachineId, "A");
+    EXPECT_EQ(event->SchedId, "Sched");
+    EXPECT_EQ(event->InitRetryCount, -1);
+    EXPECT_EQ(event->DefRetryCount, -1);
+    ASSERT_NE(event->Action(), nullptr);
+    EXPECT_EQ(event->Action()->DispTitle(), "PROGRAM SEND - Department");
+  }
+  EXPECT_TRUE(PendingRecords().empty());
+  EXPECT_TRUE(History().PendingIds().isEmpty());
+  // The pending list is empty again, yet 000001 was handed out before.
+  EXPECT_EQ(Queue(QStringLiteral("A"), QStringLiteral("third")), "000003");
+
+  // So is a later run: the numbers handed out are kept with the data.
+  FinalizeHistoryUnit();
+  EXPECT_EQ(Queue(QStringLiteral("A"), QStringLiteral("fourth")), "000004");
+}
+
+TEST_F(HistoryTest, FailAllPendingFailsWhatAnEarlierRunLeftAndNothingOfItIsSent) {
+  AddMachine(QStringLiteral("A"));
+  Queue(QStringLiteral("A"), QStringLiteral("left 1"));
+  Queue(QStringLiteral("A"), QStringLiteral("left 2"));
+  FinalizeHistoryUnit();
+
+  ASSERT_EQ(History().PendingIds().size(), 2);
+  EXPECT_TRUE(History().FailAllPending());
+  History().StartNextPending(QStringLiteral("Direct to COM1"));
+  ASSERT_TRUE(RunQueue());
+  EXPECT_TRUE(FakeScript().calls.empty());
+  EXPECT_TRUE(PendingRecords().empty());
+  const auto history = HistoryRecords();
+  ASSERT_EQ(history.size(), 2u);
+  for (const auto& event : history) EXPECT_EQ(event->Status, kHisFailed);
+  // Last id first.
+  EXPECT_EQ(history[0]->ScriptId, "left 2");
+}
+
+TEST_F(HistoryTest, FailAllPendingLeavesTheEventsOfAnotherRunningProgramAlone) {
+  AddMachine(QStringLiteral("A"));
+  Queue(QStringLiteral("A"), QStringLiteral("theirs"));
+  FinalizeHistoryUnit();
+
+  // Another Tillward on the same data folder holds its queue.
+  const QByteArray lockPath = QDir(GetAliasPath(GetAliasName())).filePath(QStringLiteral("Pending.lock")).toLocal8Bit();
+  const int other = ::open(lockPath.constData(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_SH), 0);
+  EXPECT_FALSE(History().FailAllPending());
+  EXPECT_EQ(PendingRecords().size(), 1u);
+  FinalizeHistoryUnit();
+
+  // Once it has gone (killed or ended alike), the next start fails them.
+  ::close(other);
+  EXPECT_TRUE(History().FailAllPending());
+  EXPECT_TRUE(PendingRecords().empty());
+  ASSERT_EQ(HistoryRecords().size(), 1u);
+}
+
+TEST_F(HistoryTest, RequeueDeletesTheHistoryRecordByItsIdWhereverTheFileStands) {
+  AddMachine(QStringLiteral("A"));
+  Queue(QStringLiteral("A"), QStringLiteral("one"));
+  Queue(QStringLiteral("A"), QStringLiteral("two"));
+  EXPECT_TRUE(History().FailAllPending());
+  std::unique_ptr<tHistoryEvent> again = LoadFinishedEvent(QStringLiteral("000001"));
+  ASSERT_TRUE(again);
+  // Other work moves the file to another record meanwhile.
+  ASSERT_TRUE(LoadFinishedEvent(QStringLiteral("000000")));
+  again->Status = again->State = kHisPending;
+  again->Location = again->ComPort;
+  History().RequeueEvent(*again);
+
+  const auto history = HistoryRecords();
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0]->HisEvId, "000000");
+  const auto pending = PendingRecords();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0]->ScriptId, again->ScriptId);
+  // A pending id not handed out before.
+  EXPECT_EQ(pending[0]->HisEvId, "000003");
+}
+
+TEST_F(HistoryTest, TheBusyFlagIsWaitedForAndNeverTakenByForceOrLeftSet) {
+  AddMachine(QStringLiteral("A"));
+  Queue(QStringLiteral("A"));
+  std::unique_ptr<tHistoryEvent> event = LoadHistoryEvent(QStringLiteral("000001"));
+  ASSERT_TRUE(event);
+
+  // A failing store inside the guarded section clears the flag.
+  EXPECT_ANY_THROW(History().AddPending(*event));
+  EXPECT_FALSE(History().PendingBusy());
+
+  // Someone holds the flag for longer than a hundred rounds of waiting.
+  bool& flag = History().PendingBusy();
+  flag = true;
+  int rounds = 0;
+  bool released = false;
+  QTimer holder;
+  QObject::connect(&holder, &QTimer::timeout, [&] {
+    if (++rounds == 150) {
+      flag = false;
+      released = true;
+    }
+  });
+  holder.start(0);
+  History().RemovePending(*event);
+  EXPECT_TRUE(released);
+  EXPECT_TRUE(PendingRecords().empty());
+  EXPECT_FALSE(flag);
+}
+
+TEST_F(HistoryTest, AnEventWhoseMachineIsGoneFailsAndThePortGoesOn) {
+  AddMachine(QStringLiteral("A"));
+  AddMachine(QStringLiteral("Gone"));
+  int outcome = 0;
+  Queue(QStringLiteral("Gone"), QStringLiteral("gone"), false, [&outcome](void*, int32_t o) { outcome = o; });
+  Queue(QStringLiteral("A"), QStringLiteral("kept"));
+  MachineFile()->SetObject(GetMachine(QStringLiteral("Gone")).get());
+  ASSERT_TRUE(MachineFile()->Find());
+  MachineFile()->Delete();
+  ForgetCachedMachine(QStringLiteral("Gone"));
+
+  History().StartNextPending(QStringLiteral("Direct to COM1"));
+  ASSERT_TRUE(RunQueue());
+  EXPECT_TRUE(messages.Texts().contains(QStringLiteral("Machine Gone does not exist")));
+  EXPECT_EQ(outcome, kEventFailed);
+  ASSERT_TRUE(Finished(QStringLiteral("gone")));
+  EXPECT_EQ(Finished(QStringLiteral("gone"))->Status, kHisFailed);
+  ASSERT_TRUE(Finished(QStringLiteral("kept")));
+  EXPECT_EQ(Finished(QStringLiteral("kept"))->Status, kHisSuccessful);
+  EXPECT_TRUE(PendingRecords().empty());
+}
+
+TEST_F(HistoryTest, QueueEntriesLastWhileBusyOrShown) {
+  tHistory& queue = History();
+  queue.SetQueueBusy(QStringLiteral("Direct to COM1"), true);
+  EXPECT_TRUE(queue.IsQueueBusy(QStringLiteral("Direct to COM1")));
+  EXPECT_EQ(queue.QueueIndex(QStringLiteral("Direct to COM1")), 0);
+  queue.SetQueueBusy(QStringLiteral("Direct to COM1"), false);
+  EXPECT_EQ(queue.QueueIndex(QStringLiteral("Direct to COM1")), -1);
+
+  struct TWindow : THistoryQueueWindow {
+    int shown = 0;
+    void ShowQueueWindow() override { ++shown; }
+  } window;
+  const THistoryQueueWindowFactory previous =
+      SetHistoryQueueWindowFactory([&window](const QString&) { return &window; });
+  queue.ShowQueue(QStringLiteral("History"));
+  queue.ShowQueue(QStringLiteral("History"));
+  EXPECT_EQ(window.shown, 2);
+  EXPECT_EQ(queue.QueueIndex(QStringLiteral("History")), 0);
+  queue.QueueWindowClosed(QStringLiteral("History"));
+  EXPECT_EQ(queue.QueueIndex(QStringLiteral("History")), -1);
+  SetHistoryQueueWindowFactory(previous);
+}
+
+}  // namespace
