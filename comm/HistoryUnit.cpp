@@ -271,10 +271,11 @@ void ReadHistoryEvent(tHistoryEvent& e, TObjectReader& reader) {
   e.SetActions(nullptr);
   // The action reader takes its machine copy from the current machine id.
   TBusyFlagHold hold(ActnBusyFlag());
-  ActnCurrentMachineId() = e.MachineId;
-  std::unique_ptr<TArray> actions = ReadObjectOf<TArray>(reader);
-  ActnCurrentMachineId().clear();
-  e.SetActions(std::move(actions));
+  struct TMachineIdScope {
+    explicit TMachineIdScope(const QString& id) { ActnCurrentMachineId() = id; }
+    ~TMachineIdScope() { ActnCurrentMachineId().clear(); }
+  } machineId(e.MachineId);
+  e.SetActions(ReadObjectOf<TArray>(reader));
 }
 
 // --- the files ---
@@ -503,6 +504,17 @@ void tHistory::AddPending(tHistoryEvent& event) {
 }
 
 void tHistory::UpdateEvent(tHistoryEvent& event) {
+  if (event.InHistory) {
+    THistoryUnitState& state = UnitState();
+    TBusyFlagHold hold(state.historyBusy);
+    tHistoryFile& file = *state.history;
+    if (FindEvent(file, event.HisEvId)) {
+      file.SetObject(&event);
+      file.Update();
+    }
+    file.SetObject(nullptr);
+    return;
+  }
   if (!event.IsPendingStatus()) {
     MoveToHistory(event);
     return;
@@ -545,6 +557,7 @@ void tHistory::MoveToHistory(tHistoryEvent& event) {
   });
   pending.SetObject(nullptr);
   history.SetObject(nullptr);
+  event.InHistory = true;
   m_lastHistory = std::max(m_lastHistory, EventIdNumber(historyId));
   const int index = IndexOfPending(pendingId);
   if (index >= 0) m_pending.erase(m_pending.begin() + index);

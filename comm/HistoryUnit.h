@@ -73,6 +73,9 @@ public:
 
   // Not stored.
   double RetryTime = 0;
+  // This copy has been moved to "History": storing it again rewrites its
+  // history record instead of adding a second one.
+  bool InHistory = false;
   tEventCallback Callback;
   void* UserData = nullptr;
 

@@ -85,15 +85,17 @@ protected:
     StoreMachine(*NewSessionMachine(id, port));
   }
 
-  // A send of the model's program (or a read of its report) queued for the
-  // stored machine, not yet started.
+  // A send (kind 0) or save (1) of the model's program, or a read of its
+  // report (2), queued for the stored machine, not yet started.
   QString Queue(const QString& machineId, const QString& scriptId = QStringLiteral("Send Programs"),
-                bool report = false, tEventCallback callback = {}, void* userData = nullptr) {
+                int kind = 0, tEventCallback callback = {}, void* userData = nullptr) {
     std::unique_ptr<tMachine> machine = GetMachine(machineId);
     tEcr* model = machine->GetEcr();
-    std::unique_ptr<tActn> action =
-        NewActnOf(report ? tActnRpt::StaticClass() : tActnPrgSnd::StaticClass(), machine.get(), model);
-    if (report)
+    const TClass* cls = kind == 2   ? tActnRpt::StaticClass()
+                        : kind == 1 ? tActnPrgRec::StaticClass()
+                                    : tActnPrgSnd::StaticClass();
+    std::unique_ptr<tActn> action = NewActnOf(cls, machine.get(), model);
+    if (kind == 2)
       static_cast<tActnRpt&>(*action).SetRpt(*model->Rpt(1));
     else
       static_cast<tActnPrgBase&>(*action).SetPrg(*model->Prg(1));

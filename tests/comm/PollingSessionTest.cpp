@@ -1,0 +1,480 @@
+#include <QTimer>
+#include <map>
+#include <set>
+
+#include "SessionTestSupport.h"
+
+namespace {
+
+using PollSessionTest = SessionTest;
+
+const QString kCom1 = QStringLiteral("Direct to COM1");
+const QString kCom2 = QStringLiteral("Direct to COM2");
+
+int LogonsOf(const QString& machineId) {
+  int count = 0;
+  for (const TFakeCall& call : FakeScript().calls)
+    if (call.what == QLatin1StringView("LogOn") && call.machineId == machineId) ++count;
+  return count;
+}
+
+QStringList OperationMachines() {
+  QStringList ids;
+  for (const TFakeCall& call : FakeScript().calls)
+    if (call.what != QLatin1StringView("LogOn")) ids << call.machineId;
+  return ids;
+}
+
+void SetDeferred(const QString& id, int32_t defRetryCount) {
+  std::unique_ptr<tHistoryEvent> event = LoadHistoryEvent(id);
+  ASSERT_TRUE(event);
+  event->DefRetryCount = defRetryCount;
+  History().UpdateEvent(*event);
+}
+
+TEST_F(PollSessionTest, FreshEventsGoFirstThenTheFewestDeferredRetries) {
+  for (const char* id : {"One", "Fresh", "Zero"}) AddMachine(QLatin1StringView(id));
+  SetDeferred(Queue(QStringLiteral("One")), 1);
+  Queue(QStringLiteral("Fresh"));
+  SetDeferred(Queue(QStringLiteral("Zero")), 0);
+  History().StartNextPending(kCom1);
+  ASSERT_TRUE(RunQueue());
+  EXPECT_EQ(OperationMachines(), (QStringList{"Fresh", "Zero", "One"}));
+  // A busy port starts nothing.
+  Queue(QStringLiteral("Fresh"));
+  History().SetQueueBusy(kCom1, true);
+  History().StartNextPending(kCom1);
+  EXPECT_EQ(ComCtrl().LiveSessions(), 0);
+  EXPECT_EQ(PendingRecords().size(), 1u);
+}
+
+TEST_F(PollSessionTest, TwoPortsRunAtOnceInSessionsOfTheirOwn) {
+  AddMachine(QStringLiteral("A"), kCom1);
+  AddMachine(QStringLiteral("B"), kCom2);
+  Queue(QStringLiteral("A"), QStringLiteral("a1"));
+  Queue(QStringLiteral("B"), QStringLiteral("b1"));
+  Queue(QStringLiteral("A"), QStringLiteral("a2"));
+  std::vector<int> liveAtLogon;
+  FakeScript().onCall = [&](TdmCommFake&, const TFakeCall& call) {
+    if (call.what == QLatin1StringView("LogOn")) liveAtLogon.push_back(ComCtrl().LiveSessions());
+  };
+  History().StartNextPending(kCom1);
+  History().StartNextPending(kCom2);
+  ASSERT_TRUE(RunQueue());
+
+  EXPECT_EQ(liveAtLogon, (std::vector<int>{1, 2}));
+  std::map<QString, std::set<int>> indexes;
+  for (const TFakeCall& call : FakeScript().calls) indexes[call.machineId].insert(call.sessionIndex);
+  ASSERT_EQ(indexes[QStringLiteral("A")].size(), 1u);
+  ASSERT_EQ(indexes[QStringLiteral("B")].size(), 1u);
+  EXPECT_NE(*indexes[QStringLiteral("A")].begin(), *indexes[QStringLiteral("B")].begin());
+  for (const char* script : {"a1", "a2", "b1"}) {
+    ASSERT_TRUE(Finished(QLatin1StringView(script))) << script;
+    EXPECT_EQ(Finished(QLatin1StringView(script))->Status, kHisSuccessful);
+  }
+  EXPECT_EQ(LogonsOf(QStringLiteral("A")), 1);
+  EXPECT_EQ(ComCtrl().TopSession(), 0);
+}
+
+TEST_F(PollSessionTest, ARegisterThatNeverAnswersIsRetriedAsTheSettingsSay) {
+  struct TCase {
+    int initRetry, defRetry;
+    int logons;
+    int32_t initCount, defCount;
+  };
+  // Each test is count < setting - 1, the counts starting at -1.
+  const TCase cases[] = {{1, 1, 4, 0, 0}, {0, 0, 1, -1, -1}, {2, 0, 3, 1, -1}, {0, 2, 3, -1, 1}};
+  int n = 0;
+  for (const TCase& c : cases) {
+    const QString machine = QStringLiteral("R%1").arg(++n);
+    AddMachine(machine);
+    Retries(c.initRetry, c.defRetry);
+    for (int i = 0; i < 10; ++i) FakeScript().logons.push_back(TFakeOutcome::Failure);
+    int outcome = 0;
+    Queue(machine, machine, false, [&outcome](void*, int32_t o) { outcome = o; });
+    History().StartNextPending(kCom1);
+    ASSERT_TRUE(RunQueue());
+    const std::unique_ptr<tHistoryEvent> event = Finished(machine);
+    ASSERT_TRUE(event) << n;
+    EXPECT_EQ(LogonsOf(machine), c.logons) << n;
+    EXPECT_EQ(event->Status, kHisFailed) << n;
+    EXPECT_EQ(event->State, kHisLogon) << n;
+    EXPECT_EQ(event->InitRetryCount, c.initCount) << n;
+    EXPECT_EQ(event->DefRetryCount, c.defCount) << n;
+    EXPECT_EQ(outcome, kEventFailed) << n;
+    FakeScript().Reset();
+  }
+  EXPECT_TRUE(PendingRecords().empty());
+}
+
+TEST_F(PollSessionTest, FailedActionsAreRetriedOnTheSameLogon) {
+  struct TCase {
+    std::vector<TFakeOutcome> actions;
+    int initRetry, defRetry;
+    int operations;
+    int32_t status;
+  };
+  const TCase cases[] = {
+      {{}, 1, 1, 1, kHisSuccessful},
+      {{TFakeOutcome::Failure}, 1, 1, 2, kHisSuccessWithRetry},
+      {{TFakeOutcome::Failure, TFakeOutcome::Failure, TFakeOutcome::Failure, TFakeOutcome::Failure}, 1, 1, 4,
+       kHisFailed},
+      {{TFakeOutcome::Failure}, 0, 0, 1, kHisFailed},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    const QString machine = QStringLiteral("F%1").arg(++n);
+    AddMachine(machine);
+    Retries(c.initRetry, c.defRetry);
+    FakeScript().actions.assign(c.actions.begin(), c.actions.end());
+    Queue(machine, machine);
+    History().StartNextPending(kCom1);
+    ASSERT_TRUE(RunQueue());
+    ASSERT_TRUE(Finished(machine)) << n;
+    EXPECT_EQ(Finished(machine)->Status, c.status) << n;
+    EXPECT_EQ(FakeScript().Count(QStringLiteral("SendPrg")), c.operations) << n;
+    EXPECT_EQ(LogonsOf(machine), 1) << n;
+    FakeScript().Reset();
+  }
+}
+
+TEST_F(PollSessionTest, ADeferredEventWaitsOutTheRestOfTheWaitTime) {
+  AddMachine(QStringLiteral("A"));
+  Retries(1, 2, 30);
+  const QString id = Queue(QStringLiteral("A"));
+  {
+    std::unique_ptr<tHistoryEvent> event = LoadHistoryEvent(id);
+    event->Status = kHisRetry;
+    event->DefRetryCount = 0;
+    event->RetryTime = EcrClock::Now();
+    History().UpdateEvent(*event);
+  }
+  History().StartNextPending(kCom1);
+  TPollSession* session = ComCtrl().Session(1);
+  ASSERT_TRUE(session);
+  TCommWindow* form = session->Form();
+  ASSERT_TRUE(form);
+  EXPECT_TRUE(form->LogLines().last().endsWith(QStringLiteral(" Waiting for Deferred Retry in 30 seconds")));
+  EXPECT_TRUE(form->BusyTimer().Enabled());
+  EXPECT_EQ(form->BusyTimer().Interval(), 30000);
+  EXPECT_FALSE(form->NoActivityTimer().Enabled());
+  EXPECT_EQ(FakeScript().Count(QStringLiteral("LogOn")), 0);
+
+  // The wait is over: its end uses one of the busy time-outs, then logs on.
+  session->Event()->RetryTime -= 31.0 / 86400.0;
+  int busyAtLogon = -1;
+  FakeScript().onCall = [&](TdmCommFake&, const TFakeCall& call) {
+    if (call.what == QLatin1StringView("LogOn")) busyAtLogon = session->BusyTimeOuts();
+  };
+  form->BusyTimerTimer();
+  ASSERT_TRUE(RunQueue());
+  EXPECT_EQ(busyAtLogon, 1);
+  ASSERT_EQ(HistoryRecords().size(), 1u);
+  EXPECT_EQ(HistoryRecords()[0]->Status, kHisSuccessWithRetry);
+}
+
+TEST_F(PollSessionTest, ADeviceInUseIsWaitedForAndSixBusyTimeOutsFailTheEvent) {
+  AddMachine(QStringLiteral("A"));
+  TComPort other;
+  other.SetDevicePath(com1.SlavePath());
+  other.Open();
+  Queue(QStringLiteral("A"), QStringLiteral("busy"));
+  History().StartNextPending(kCom1);
+  TPollSession* session = ComCtrl().Session(1);
+  ASSERT_TRUE(session && session->Form());
+  TCommWindow* form = session->Form();
+  EXPECT_TRUE(form->LogLines().last().endsWith(QStringLiteral(" Device Busy")));
+  EXPECT_EQ(form->BusyTimer().Interval(), 20000);
+  EXPECT_TRUE(form->BusyTimer().Enabled());
+  EXPECT_FALSE(form->NoActivityTimer().Enabled());
+  for (int i = 0; i < 6 && ComCtrl().Session(1); ++i) {
+    form->BusyTimerTimer();
+    ASSERT_TRUE(PumpUntil([&] { return !ComCtrl().Session(1) || session->BusyTimeOuts() > i; }));
+  }
+  ASSERT_TRUE(RunQueue());
+  EXPECT_EQ(FakeScript().Count(QStringLiteral("LogOn")), 0);
+  ASSERT_TRUE(Finished(QStringLiteral("busy")));
+  EXPECT_EQ(Finished(QStringLiteral("busy"))->Status, kHisFailed);
+  EXPECT_EQ(Finished(QStringLiteral("busy"))->State, kHisPhoneBusy);
+
+  // A modem another session is using is busy the same way; once the port is
+  // free, the next busy time-out logs on.
+  TapiDevicesInUse() << QStringLiteral("Office Modem");
+  AddMachine(QStringLiteral("M"), QStringLiteral("Office Modem"));
+  Queue(QStringLiteral("M"));
+  History().StartNextPending(QStringLiteral("Office Modem"));
+  ASSERT_TRUE(ComCtrl().Session(1) && ComCtrl().Session(1)->Form());
+  EXPECT_TRUE(ComCtrl().Session(1)->Form()->LogLines().last().endsWith(QStringLiteral(" Device Busy")));
+  FinalizeComCtrl();
+
+  other.Close();
+  Queue(QStringLiteral("A"), QStringLiteral("free"));
+  History().SetQueueBusy(kCom1, false);
+  History().StartNextPending(kCom1);
+  ASSERT_TRUE(RunQueue());
+  EXPECT_EQ(Finished(QStringLiteral("free"))->Status, kHisSuccessful);
+}
+
+TEST_F(PollSessionTest, OneLogonCarriesTheSameMachinesEventsThenThePortGoesOn) {
+  AddMachine(QStringLiteral("A"));
+  AddMachine(QStringLiteral("B"));
+  Queue(QStringLiteral("A"), QStringLiteral("a1"));
+  Queue(QStringLiteral("B"), QStringLiteral("b1"));
+  Queue(QStringLiteral("A"), QStringLiteral("a2"));
+  Queue(QStringLiteral("A"), QStringLiteral("a3"));
+  History().StartNextPending(kCom1);
+  ASSERT_TRUE(RunQueue());
+  EXPECT_EQ(OperationMachines(), (QStringList{"A", "A", "A", "B"}));
+  EXPECT_EQ(LogonsOf(QStringLiteral("A")), 1);
+  EXPECT_EQ(LogonsOf(QStringLiteral("B")), 1);
+  EXPECT_EQ(HistoryRecords().size(), 4u);
+}
+
+TEST_F(PollSessionTest, AfterASingleItemCommandAnotherOfTheSameKindIsOffered) {
+  struct TCase {
+    const char* scriptId;
+    int kind;  // 0 send, 1 save, 2 report
+    const char* operation;
+  };
+  const TCase cases[] = {{"Send a Prog", 0, "SendPrg"}, {"Save a Prog", 1, "GetPrg"}, {"Prompted", 2, "ReadRpt"}};
+  int n = 0;
+  for (const TCase& c : cases) {
+    const QString machine = QStringLiteral("O%1").arg(++n);
+    AddMachine(machine);
+    Queue(machine, QLatin1StringView(c.scriptId), c.kind);
+    // The offer: pick the first item (a report's options accepted), then
+    // cancel the second offer.
+    messages.QueueChoice(0);
+    if (c.kind == 2) messages.QueueAnswer(TMsgButton::Yes);
+    messages.QueueChoice(-1);
+    History().StartNextPending(kCom1);
+    ASSERT_TRUE(RunQueue());
+    EXPECT_EQ(FakeScript().Count(QLatin1StringView(c.operation)), 2) << c.scriptId;
+    EXPECT_EQ(LogonsOf(machine), 1) << c.scriptId;
+    int offered = 0;
+    for (const auto& event : HistoryRecords())
+      if (event->MachineId == machine) {
+        EXPECT_EQ(event->ScriptId, QLatin1StringView(c.scriptId));
+        EXPECT_EQ(event->Status, kHisSuccessful);
+        if (event->SchedId == QLatin1StringView("User")) ++offered;
+      }
+    EXPECT_EQ(offered, 1) << c.scriptId;
+    EXPECT_EQ(messages.QueuedAnswers(), 0u);
+    FakeScript().Reset();
+  }
+  // Other commands are not followed by an offer.
+  AddMachine(QStringLiteral("Plain"));
+  Queue(QStringLiteral("Plain"), QStringLiteral("Send Programs"));
+  History().StartNextPending(kCom1);
+  ASSERT_TRUE(RunQueue());
+  EXPECT_EQ(FakeScript().Count(QStringLiteral("SendPrg")), 1);
+}
+
+TEST_F(PollSessionTest, CallbacksAndExportOptionsSurviveTheTripThroughPending) {
+  AddMachine(QStringLiteral("A"));
+  std::unique_ptr<tMachine> machine = GetMachine(QStringLiteral("A"));
+  std::unique_ptr<tActn> action = NewActnOf(tActnRpt::StaticClass(), machine.get(), machine->GetEcr());
+  static_cast<tActnRpt&>(*action).SetRpt(*machine->GetEcr()->Rpt(1));
+  action->AutoExport = 1;
+  action->FileName = QStringLiteral("export.txt");
+  int outcome = 0;
+  int marker = 0;
+  void* seen = nullptr;
+  std::unique_ptr<tHistoryEvent> event = tHistoryEvent::New(
+      nullptr,
+      [&](void* userData, int32_t o) {
+        seen = userData;
+        outcome = o;
+      },
+      &marker, action.get(), kCom1, QStringLiteral("A"), QStringLiteral("script"), QStringLiteral("Sched"), false);
+  History().AddPending(*event);
+  History().StartNextPending(kCom1);
+  ASSERT_TRUE(RunQueue());
+  ASSERT_EQ(FakeScript().Count(QStringLiteral("ReadRpt")), 1);
+  const TFakeCall& call = FakeScript().calls.back();
+  EXPECT_TRUE(call.autoExport);
+  EXPECT_EQ(call.fileName, "export.txt");
+  EXPECT_EQ(outcome, kEventSucceeded);
+  EXPECT_EQ(seen, &marker);
+}
+
+TEST_F(PollSessionTest, AnEventGoneFromPendingWhenReloadedFailsAndTheMachineGoesOn) {
+  AddMachine(QStringLiteral("A"));
+  std::unique_ptr<tMachine> machine = GetMachine(QStringLiteral("A"));
+  // An action whose program is not there is read back again before it runs.
+  std::unique_ptr<tActn> action = NewActnOf(tActnPrgSnd::StaticClass(), machine.get(), machine->GetEcr());
+  int outcome = 0;
+  std::unique_ptr<tHistoryEvent> event =
+      tHistoryEvent::New(nullptr, [&](void*, int32_t o) { outcome = o; }, nullptr, action.get(), kCom1,
+                         QStringLiteral("A"), QStringLiteral("vanishing"), QStringLiteral("Sched"), false);
+  History().AddPending(*event);
+  Queue(QStringLiteral("A"), QStringLiteral("next"));
+  FakeScript().onCall = [&](TdmCommFake&, const TFakeCall& call) {
+    if (call.what != QLatin1StringView("LogOn")) return;
+    // Another program removes the record meanwhile.
+    OpenPendingFile();
+    auto key = NewComponent<tHistoryEvent>(nullptr);
+    key->HisEvId = event->HisEvId;
+    PendingFile()->SetIndexName(QStringLiteral("HisEvId"));
+    PendingFile()->SetObject(key.get());
+    if (PendingFile()->Find()) PendingFile()->Delete();
+    PendingFile()->SetObject(nullptr);
+  };
+  History().StartNextPending(kCom1);
+  ASSERT_TRUE(RunQueue());
+  ASSERT_TRUE(Finished(QStringLiteral("vanishing")));
+  EXPECT_EQ(Finished(QStringLiteral("vanishing"))->Status, kHisFailed);
+  EXPECT_EQ(outcome, kEventFailed);
+  ASSERT_TRUE(Finished(QStringLiteral("next")));
+  EXPECT_EQ(Finished(QStringLiteral("next"))->Status, kHisSuccessful);
+}
+
+TEST_F(PollSessionTest, ACancelEndedInsideTheCancelsOwnWaitEndsTheSessionOnce) {
+  AddMachine(QStringLiteral("A"));
+  SessionWaits().AfterCancel = 40;
+  FakeScript().actions = {TFakeOutcome::Silent};
+  Queue(QStringLiteral("A"), QStringLiteral("cancelled"));
+  Queue(QStringLiteral("A"), QStringLiteral("other"));
+  FakeScript().onCall = [&](TdmCommFake& link, const TFakeCall& call) {
+    if (call.what != QLatin1StringView("SendPrg")) return;
+    TCommWindow* form = ComCtrl().Session(link.SessionIndex())->Form();
+    const uint8_t index = link.SessionIndex();
+    QTimer::singleShot(0, form, [form, index] {
+      form->btnCancelClick();
+      // Cancel All comes while the session waits after the cancel.
+      QTimer::singleShot(5, &ComCtrl(), [index] { PostPollMsg(&ComCtrl(), index, MpmUserCancelAll); });
+    });
+  };
+  History().StartNextPending(kCom1);
+  ASSERT_TRUE(RunQueue());
+  ASSERT_TRUE(Finished(QStringLiteral("cancelled")));
+  EXPECT_EQ(Finished(QStringLiteral("cancelled"))->Status, kHisUserCancel);
+  ASSERT_TRUE(Finished(QStringLiteral("other")));
+  EXPECT_EQ(Finished(QStringLiteral("other"))->Status, kHisUserCancel);
+  // One history record per event, and the end steps ran once.
+  EXPECT_EQ(HistoryRecords().size(), 2u);
+  QFile log(Places::CommErrorFile());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_EQ(log.readAll().count("Terminating Communications"), 1);
+}
+
+TEST_F(PollSessionTest, TheLinkModuleOutlivesASessionEndedUnderItsOwnStateMachine) {
+  AddMachine(QStringLiteral("A"));
+  FakeScript().actions = {TFakeOutcome::Silent};
+  Queue(QStringLiteral("A"));
+  bool finished = false;
+  FakeScript().onCall = [&](TdmCommFake& link, const TFakeCall& call) {
+    if (call.what != QLatin1StringView("SendPrg")) return;
+    TdmCommFake* module = &link;
+    link.SetCallback([module, &finished] {
+      PostPollMsg(&ComCtrl(), module->SessionIndex(), MpmUserCancelAll);
+      // The state machine pauses with messages, as every link does.
+      WaitWithMessages(30);
+      module->SetCurrentState(PollDone);
+      finished = true;
+    });
+    QTimer::singleShot(0, [module] { module->SignalMsg(GotAck); });
+  };
+  History().StartNextPending(kCom1);
+  ASSERT_TRUE(RunQueue());
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(HistoryRecords().at(0)->Status, kHisUserCancel);
+}
+
+TEST_F(PollSessionTest, AFailingLineEventFailsTheStepAtOnce) {
+  AddMachine(QStringLiteral("A"));
+  Retries(0, 0);
+  FakeScript().actions = {TFakeOutcome::Silent};
+  Queue(QStringLiteral("A"), QStringLiteral("broken"));
+  FakeScript().onCall = [&](TdmCommFake& link, const TFakeCall& call) {
+    if (call.what != QLatin1StringView("SendPrg")) return;
+    link.SetCallback([] { throw Exception(QStringLiteral("replay failed")); });
+    TdmCommFake* module = &link;
+    QTimer::singleShot(0, [module] { module->SignalMsg(GotAck); });
+  };
+  History().StartNextPending(kCom1);
+  ASSERT_TRUE(RunQueue());
+  ASSERT_TRUE(Finished(QStringLiteral("broken")));
+  EXPECT_EQ(Finished(QStringLiteral("broken"))->Status, kHisFailed);
+}
+
+TEST_F(PollSessionTest, TheSessionWritesBackOnlyItsStamps) {
+  AddMachine(QStringLiteral("A"));
+  FakeScript().onCall = [&](TdmCommFake&, const TFakeCall& call) {
+    if (call.what != QLatin1StringView("LogOn")) return;
+    // The machine editor saves a change while the session runs.
+    std::unique_ptr<tMachine> edited = GetMachine(QStringLiteral("A"));
+    edited->SetPhone(QStringLiteral("555-0100"));
+    edited->Update();
+  };
+  Queue(QStringLiteral("A"));
+  History().StartNextPending(kCom1);
+  ASSERT_TRUE(RunQueue());
+  ForgetCachedMachine(QStringLiteral("A"));
+  std::unique_ptr<tMachine> stored = GetMachine(QStringLiteral("A"));
+  EXPECT_EQ(stored->Phone(), "555-0100");
+  EXPECT_GT(stored->GetEcr()->Prg(1)->LastSnt(), 0);
+}
+
+TEST_F(PollSessionTest, SessionSlotsClimbThenTakeTheLowestFreeOne) {
+  // Sessions whose line cannot be had, kept alive: nothing is pumped.
+  std::unique_ptr<tMachine> machine = NewSessionMachine(QStringLiteral("S"), QStringLiteral("Direct to COM99"));
+  std::unique_ptr<tHistoryEvent> event =
+      tHistoryEvent::New(nullptr, {}, nullptr, nullptr, QStringLiteral("Direct to COM99"), QStringLiteral("S"),
+                         QStringLiteral("slots"), QStringLiteral("Sched"), false);
+  TfmComCtrl& manager = ComCtrl();
+  ASSERT_TRUE(manager.StartNewSessionHistory(*machine, *event));
+  ASSERT_TRUE(manager.StartNewSessionHistory(*machine, *event));
+  ASSERT_TRUE(manager.StartNewSessionHistory(*machine, *event));
+  manager.ReleaseSession(2);
+  EXPECT_EQ(manager.TopSession(), 3);
+  manager.ReleaseSession(3);
+  EXPECT_EQ(manager.TopSession(), 1);
+  manager.ReleaseSession(1);
+  EXPECT_EQ(manager.TopSession(), 0);
+
+  for (int i = 1; i <= TfmComCtrl::kSlots; ++i) ASSERT_TRUE(manager.StartNewSessionHistory(*machine, *event)) << i;
+  EXPECT_EQ(manager.TopSession(), 128);
+  EXPECT_FALSE(manager.StartNewSessionHistory(*machine, *event));
+  manager.ReleaseSession(5);
+  ASSERT_TRUE(manager.StartNewSessionHistory(*machine, *event));
+  EXPECT_TRUE(manager.Session(5));
+  EXPECT_EQ(manager.Session(5)->SessionIndex(), 5);
+  // A late report to an empty slot is dropped.
+  manager.ReleaseSession(77);
+  PostPollMsg(&manager, 77, MpmSuccessfull);
+  FinalizeComCtrl();
+}
+
+TEST_F(PollSessionTest, UserCommandsQueueOneEventPerItemAndStartThePort) {
+  AddMachine(QStringLiteral("A"));
+  // Prompted: the machine, "REPORT POLL", the report, its options; then the
+  // offer of another report is cancelled.
+  messages.QueueChoice(0);
+  messages.QueueChoice(2);
+  messages.QueueChoice(0);
+  messages.QueueAnswer(TMsgButton::Yes);
+  messages.QueueChoice(-1);
+  History().PromptedPoll();
+  ASSERT_TRUE(RunQueue());
+  ASSERT_TRUE(Finished(QStringLiteral("Prompted")));
+  EXPECT_EQ(Finished(QStringLiteral("Prompted"))->SchedId, "User");
+  EXPECT_EQ(FakeScript().Count(QStringLiteral("ReadRpt")), 1);
+
+  messages.QueueChoice(0);
+  History().SendAllPrg();
+  ASSERT_TRUE(RunQueue());
+  ASSERT_TRUE(Finished(QStringLiteral("Send All")));
+  EXPECT_EQ(FakeScript().Count(QStringLiteral("SendPrg")), 1);
+
+  // A cancelled choice queues nothing.
+  messages.QueueChoice(-1);
+  History().SaveAllPrg();
+  messages.QueueChoice(0);
+  messages.QueueChoice(-1);
+  History().SaveAPrg();
+  EXPECT_TRUE(PendingRecords().empty());
+  EXPECT_EQ(HistoryRecords().size(), 2u);
+}
+
+}  // namespace
