@@ -3,6 +3,7 @@
 #include "SessionTestSupport.h"
 #include "comm/CommLog.h"
 #include "platform/db/Table.h"
+#include "platform/serial/ModemDevice.h"
 
 namespace {
 
@@ -226,6 +227,60 @@ TEST_F(CommAppTest, LineErrorsAreLoggedAndReachTheLink) {
   EXPECT_EQ(events, std::vector<PollMsg>(std::size(cases), CommErr));
   form->btnCancelAllClick();
   ASSERT_TRUE(RunQueue());
+}
+
+TEST_F(CommAppTest, AModemCallLogsOnOnceConnectedAndItsFailuresAreTold) {
+  const QByteArray init = "ATE0V1X4&D2\r";
+  const QByteArray dial = "ATDT5551234\r";
+  TModemSettings office;
+  office.Name = QStringLiteral("Office Modem");
+  office.DevicePath = com2.SlavePath();
+  office.InitTimeoutMs = 150;
+  office.CallTimeoutMs = 300;
+  TModemSettings gone;
+  gone.Name = QStringLiteral("Gone Modem");
+  gone.DevicePath = dir.file(QStringLiteral("no-such-tty"));
+  SetCommModems({office, gone});
+  struct TModems {
+    ~TModems() { SetCommModems({}); }
+  } modems;
+  auto addModemMachine = [this](const QString& id, const QString& device) {
+    std::unique_ptr<tMachine> machine = NewSessionMachine(id, device);
+    machine->SetDialStr(QStringLiteral("555-1234"));
+    StoreMachine(*machine);
+  };
+  addModemMachine(QStringLiteral("M"), QStringLiteral("Office Modem"));
+  addModemMachine(QStringLiteral("G"), QStringLiteral("Gone Modem"));
+  Retries(0, 0);
+
+  com2.Answer(init, "OK\r\n");
+  com2.Answer(dial, "\r\nCONNECT 9600\r\n", 1);
+  Queue(QStringLiteral("M"), QStringLiteral("connected"));
+  History().StartNextPending(QStringLiteral("Office Modem"));
+  ASSERT_TRUE(RunQueue());
+  EXPECT_EQ(Finished(QStringLiteral("connected"))->Status, kHisSuccessful);
+  EXPECT_EQ(FakeScript().Count(QStringLiteral("LogOn")), 1);
+  EXPECT_TRUE(TapiDevicesInUse().isEmpty());
+  EXPECT_TRUE(QString::fromLocal8Bit(CommErrorText()).contains(QStringLiteral(" Dialing 5551234, attempt 1 of 1")));
+
+  // A busy line after the call began.
+  com2.Answer(dial, "\r\nBUSY\r\n");
+  Queue(QStringLiteral("M"), QStringLiteral("busy line"));
+  History().StartNextPending(QStringLiteral("Office Modem"));
+  ASSERT_TRUE(RunQueue());
+  EXPECT_TRUE(QString::fromLocal8Bit(CommErrorText()).contains(QStringLiteral(" Modem Connection Failed")));
+  EXPECT_EQ(Finished(QStringLiteral("busy line"))->Status, kHisFailed);
+  EXPECT_EQ(Finished(QStringLiteral("busy line"))->State, kHisLogon);
+
+  // A modem that never got going: the busy path, no initial retry.
+  Queue(QStringLiteral("G"), QStringLiteral("no modem"));
+  History().StartNextPending(QStringLiteral("Gone Modem"));
+  ASSERT_TRUE(RunQueue());
+  EXPECT_TRUE(QString::fromLocal8Bit(CommErrorText()).contains(QStringLiteral(" TAPIFAIL")));
+  EXPECT_EQ(Finished(QStringLiteral("no modem"))->Status, kHisFailed);
+  EXPECT_EQ(Finished(QStringLiteral("no modem"))->State, kHisDeviceBusy);
+  EXPECT_EQ(FakeScript().Count(QStringLiteral("LogOn")), 1);
+  EXPECT_TRUE(TapiDevicesInUse().isEmpty());
 }
 
 }  // namespace
