@@ -288,7 +288,11 @@ void TCommWindow::CreateCommModule() {
   if (!cls) throw Exception(QStringLiteral("The register model names no link module"));
   std::unique_ptr<TComponent> module = NewComponentOf(cls, nullptr, TdmCommBase::StaticClass());
   m_link.reset(static_cast<TdmCommBase*>(module.release()));
+  const qint32 modemBaud = m_port ? m_port->BaudRate() : 0;
   m_link->Create(this, &m_memo, m_comCtrlWindow, m_sessionIndex, m_port.get(), m_machine);
+  // Over a modem the port talks to the modem at the speed it was set up
+  // with; the register's own speed is the modems' business.
+  if (m_modem && m_port) m_port->SetBaudRate(modemBaud);
 }
 
 void TCommWindow::ReleaseModem() {

@@ -255,11 +255,17 @@ TEST_F(CommAppTest, AModemCallLogsOnOnceConnectedAndItsFailuresAreTold) {
 
   com2.Answer(init, "OK\r\n");
   com2.Answer(dial, "\r\nCONNECT 9600\r\n", 1);
+  qint32 baud = 0;
+  FakeScript().onCall = [&baud](TdmCommFake& link, const TFakeCall& call) {
+    if (call.what == QLatin1StringView("LogOn")) baud = link.Port()->BaudRate();
+  };
   Queue(QStringLiteral("M"), QStringLiteral("connected"));
   History().StartNextPending(QStringLiteral("Office Modem"));
   ASSERT_TRUE(RunQueue());
   EXPECT_EQ(Finished(QStringLiteral("connected"))->Status, kHisSuccessful);
   EXPECT_EQ(FakeScript().Count(QStringLiteral("LogOn")), 1);
+  // The machine's 19200 is the register's; the modem keeps its own speed.
+  EXPECT_EQ(baud, office.BaudRate);
   EXPECT_TRUE(TapiDevicesInUse().isEmpty());
   EXPECT_TRUE(QString::fromLocal8Bit(CommErrorText()).contains(QStringLiteral(" Dialing 5551234, attempt 1 of 1")));
 
