@@ -137,11 +137,6 @@ std::unique_ptr<tMachine> SelectMachine(bool selectDisabled);
 // The last machine read is cached, so a session asking again and again does
 // not read the file.
 std::unique_ptr<tMachine> GetMachine(const QString& machineId);
-// Writes what a poll session changes in its copy of a machine (the
-// programs' LastSvd and LastSnt, the reports' LastRead, each where it is
-// later than the stored one) into the stored machine of the same id,
-// leaving everything else as stored. Nothing when no record has that id.
-void UpdateMachineStamps(const tMachine& session);
 // Replaces List by the MachineId of every stored machine, in id order.
 void GetMachineIdList(QStringList& list);
 // Rewrites the file's current record from its current object and caches a
@@ -163,3 +158,9 @@ void RegisterMachineUnit();
 // database when no file is left and frees the cached machine (the end of the
 // run, or a test).
 void FinalizeMachineUnit();
+
+// Writes what a poll session changes in its copy of a machine (the
+// programs' LastSvd and LastSnt, the reports' LastRead, each where it is
+// later than the stored one) into the stored machine of the same id,
+// leaving everything else as stored. Nothing when no record has that id.
+void UpdateMachineStamps(const tMachine& session);
