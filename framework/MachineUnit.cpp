@@ -228,7 +228,13 @@ void UpdateMachineStamps(const tMachine& session) {
   TBusyFlagHold hold(state.busy);
   OpenMachineFile();
   tMachineFile& file = *state.file;
-  if (!FindMachine(file, session.MachineId())) return;
+  file.SetIndexName(kMachineIdField);
+  {
+    auto key = NewComponent<tMachine>(nullptr);
+    key->SetMachineId(session.MachineId());
+    file.SetObject(key.get());
+  }
+  if (!file.Find()) return;
   std::unique_ptr<tMachine> stored = Copy(&CurrentMachine(file));
   const tEcr* from = session.GetEcr();
   tEcr* to = stored->GetEcr();
