@@ -1,0 +1,304 @@
+#include "shell/forms/MainMenuFm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QMenuBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "framework/GlobalValues.h"
+#include "platform/Messages.h"
+#include "platform/db/DbAliases.h"
+#include "platform/forms/Application.h"
+#include "shell/CommServices.h"
+#include "shell/Effector.h"
+#include "shell/MainMenu.h"
+#include "shell/forms/CommMenu.h"
+
+namespace {
+
+TfrmMainMenu*& TheMainMenu() {
+  static TfrmMainMenu* window = nullptr;
+  return window;
+}
+
+TfrmMainMenu::TFolderOpener& FolderOpener() {
+  static TfrmMainMenu::TFolderOpener opener;
+  return opener;
+}
+
+TdmEffector& Effector() {
+  // The program block makes the dispatcher; a window without one (a test)
+  // gets one that lives as long as the application.
+  if (!dmEffector()) new TdmEffector(qApp);
+  return *dmEffector();
+}
+
+}  // namespace
+
+TfrmMainMenu* frmMainMenu() {
+  return TheMainMenu();
+}
+
+int TfrmMainMenu::QSevenOpenMessage() {
+  static const int type = QEvent::registerEventType();
+  return type;
+}
+
+TfrmMainMenu::TFolderOpener TfrmMainMenu::SetFolderOpener(TFolderOpener opener) {
+  return std::exchange(FolderOpener(), std::move(opener));
+}
+
+TfrmMainMenu::TfrmMainMenu(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("frmMainMenu"));
+  setWindowTitle(QStringLiteral("Korvane Systems"));
+  BuildButtons();
+  BuildMenus();
+  resize(419, 277 + menuBar()->sizeHint().height());
+  if (!TheMainMenu()) TheMainMenu() = this;
+  FormCreate();
+}
+
+TfrmMainMenu::~TfrmMainMenu() {
+  if (TApplication* app = TApplication::Instance(); app && TheMainMenu() == this) app->SetExceptionHandler({});
+  if (TheMainMenu() == this) TheMainMenu() = nullptr;
+}
+
+void TfrmMainMenu::BuildButtons() {
+  auto* pnlBitButtons = new QWidget(this);
+  pnlBitButtons->setObjectName(QStringLiteral("pnlBitButtons"));
+  auto* outer = new QVBoxLayout(pnlBitButtons);
+  outer->setContentsMargins(0, 0, 0, 0);
+  // The tool bar of the window; it holds nothing.
+  auto* pnlSpeedButtons = new QWidget(pnlBitButtons);
+  pnlSpeedButtons->setObjectName(QStringLiteral("pnlSpeedButtons"));
+  pnlSpeedButtons->setFixedHeight(32);
+  outer->addWidget(pnlSpeedButtons);
+  auto* grid = new QGridLayout;
+  grid->setContentsMargins(24, 8, 24, 16);
+  grid->setSpacing(24);
+  outer->addLayout(grid);
+
+  const auto button = [this, pnlBitButtons](const char* name, const QString& caption, const QString& hint,
+                                            QStyle::StandardPixmap glyph, void (TfrmMainMenu::*handler)()) {
+    auto* b = new QToolButton(pnlBitButtons);
+    b->setObjectName(QLatin1StringView(name));
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setIcon(style()->standardIcon(glyph));
+    b->setIconSize(QSize(40, 40));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setFixedSize(96, 87);
+    QPalette palette = b->palette();
+    palette.setColor(QPalette::ButtonText, palette.color(QPalette::Highlight));
+    b->setPalette(palette);
+    connect(b, &QToolButton::clicked, this, handler);
+    return b;
+  };
+  m_comm = button("bbtnComm", QStringLiteral("Co&mmunicate"), QStringLiteral("Send and Save Information "),
+                  QStyle::SP_BrowserReload, &TfrmMainMenu::bbtnCommClick);
+  m_data = button("bbtnData", QStringLiteral("&Data"), QStringLiteral("Display and Print Polled Reports"),
+                  QStyle::SP_FileDialogDetailedView, &TfrmMainMenu::bbtnDataClick);
+  m_maint = button("bbtnMaint", QStringLiteral("Maintai&n"), QStringLiteral("Maintain ECR Programs"),
+                   QStyle::SP_FileDialogContentsView, &TfrmMainMenu::MaintClick);
+  m_setup = button("bbtnSetup", QStringLiteral("&Setup"), QString(), QStyle::SP_FileDialogListView,
+                   &TfrmMainMenu::bbtnSetupClick);
+  m_help =
+      button("bbtnHelp", QStringLiteral("&Help"), QString(), QStyle::SP_DialogHelpButton, &TfrmMainMenu::bbtnHelpClick);
+  m_close = button("BBtnClose", QStringLiteral("E&xit"), QString(), QStyle::SP_DialogCloseButton,
+                   &TfrmMainMenu::BBtnCloseClick);
+  grid->addWidget(m_comm, 0, 0);
+  grid->addWidget(m_maint, 0, 1);
+  grid->addWidget(m_help, 0, 2);
+  grid->addWidget(m_data, 1, 0);
+  grid->addWidget(m_setup, 1, 1);
+  grid->addWidget(m_close, 1, 2);
+  setCentralWidget(pnlBitButtons);
+}
+
+QAction* TfrmMainMenu::AddEntry(QMenu* menu, const char* name, const QString& caption,
+                                void (TfrmMainMenu::*handler)()) {
+  return AddEntry(menu, name, caption, [this, handler] { (this->*handler)(); });
+}
+
+template <class F>
+QAction* TfrmMainMenu::AddEntry(QMenu* menu, const char* name, const QString& caption, F handler) {
+  QAction* action = menu->addAction(caption);
+  action->setObjectName(QLatin1StringView(name));
+  connect(action, &QAction::triggered, this, std::move(handler));
+  return action;
+}
+
+void TfrmMainMenu::BuildMenus() {
+  QMenuBar* mnuMain = menuBar();
+  mnuMain->setObjectName(QStringLiteral("mnuMain"));
+  const auto effector = [](void (TdmEffector::*operation)()) { return [operation] { (Effector().*operation)(); }; };
+
+  QMenu* comm = mnuMain->addMenu(QStringLiteral("Co&mmunicate"));
+  comm->setObjectName(QStringLiteral("Communicate1"));
+  AddEntry(comm, "Prompted1", QStringLiteral("Prompted"), effector(&TdmEffector::PromptedPoll));
+  AddEntry(comm, "Scripted1", QStringLiteral("Scripted"), effector(&TdmEffector::PollAScript));
+  AddEntry(comm, "Scheduled1", QStringLiteral("Scheduled"), effector(&TdmEffector::PollASchedule));
+  QMenu* save = comm->addMenu(QStringLiteral("Save Programs"));
+  save->setObjectName(QStringLiteral("SavePrograms1"));
+  AddEntry(save, "SaveAProgram", QStringLiteral("A Program"), effector(&TdmEffector::SaveAPrg));
+  AddEntry(save, "SavePrograms", QStringLiteral("Programs"), effector(&TdmEffector::SaveSelectedPrgs));
+  AddEntry(save, "SaveAllPrograms", QStringLiteral("All Programs"), effector(&TdmEffector::SaveAllPrg));
+  QMenu* send = comm->addMenu(QStringLiteral("Send Programs"));
+  send->setObjectName(QStringLiteral("SendPrograms1"));
+  AddEntry(send, "SendAProgram", QStringLiteral("A Program"), effector(&TdmEffector::SendAPrg));
+  AddEntry(send, "SendPrograms", QStringLiteral("Programs"), effector(&TdmEffector::SendSelectedPrgs));
+  AddEntry(send, "SendAllPrograms", QStringLiteral("All Programs"), effector(&TdmEffector::SendAllPrg));
+
+  QMenu* data = mnuMain->addMenu(QStringLiteral("&Data"));
+  data->setObjectName(QStringLiteral("Data1"));
+  AddEntry(data, "PolledData1", QStringLiteral("Polled Data"), effector(&TdmEffector::DoReports));
+  AddEntry(data, "PollingLogs1", QStringLiteral("Polling Logs"), effector(&TdmEffector::ShowLog));
+  AddEntry(data, "OpenDataDirectory1", QStringLiteral("Open Data Directory"), &TfrmMainMenu::OpenDataDirectory1Click);
+  AddEntry(data, "Pending1", QStringLiteral("History"),
+           [] { CurrentShellComm().ShowQueue(QStringLiteral("History")); });
+
+  QMenu* maint = mnuMain->addMenu(QStringLiteral("Maintai&n"));
+  maint->setObjectName(QStringLiteral("Maintain1"));
+  AddEntry(maint, "MaintainPrograms1", QStringLiteral("Maintain Programs"), effector(&TdmEffector::TestFm));
+
+  QMenu* setup = mnuMain->addMenu(QStringLiteral("&Setup"));
+  setup->setObjectName(QStringLiteral("Setup1"));
+  AddEntry(setup, "Schedules3", QStringLiteral("Schedules"), effector(&TdmEffector::DoSchedMaint));
+  AddEntry(setup, "Scripts1", QStringLiteral("Scripts"), effector(&TdmEffector::ScriptMaint));
+  AddEntry(setup, "Machines2", QStringLiteral("Machines"), effector(&TdmEffector::DoMachineMaint));
+
+  QMenu* exit = mnuMain->addMenu(QStringLiteral("E&xit"));
+  exit->setObjectName(QStringLiteral("Exit1"));
+  AddEntry(exit, "mniExit", QStringLiteral("Exit Korvane"), [this] { close(); });
+
+  QMenu* help = mnuMain->addMenu(QStringLiteral("&Help"));
+  help->setObjectName(QStringLiteral("Help1"));
+  AddEntry(help, "Contents1", QStringLiteral("Contents"), &TfrmMainMenu::bbtnHelpClick);
+  AddEntry(help, "About1", QStringLiteral("About"), &TfrmMainMenu::About1Click);
+
+  // The six buttons' keyboard shortcuts live in a menu that is never shown.
+  auto* shortCuts = new QMenu(QStringLiteral("ShortCuts"), this);
+  shortCuts->setObjectName(QStringLiteral("ShortCuts1"));
+  const struct {
+    const char* name;
+    const char* caption;
+    const char* keys;
+    QToolButton* button;
+  } keys[] = {
+      {"Communicate2", "Communicate", "Ctrl+M", m_comm},
+      {"Data2", "Data", "Ctrl+D", m_data},
+      {"Maintain2", "Maintain", "Ctrl+N", m_maint},
+      {"Setup2", "Setup", "Ctrl+S", m_setup},
+      {"Help2", "Help", "Ctrl+H", m_help},
+      {"Exit2", "Exit", "Ctrl+X", m_close},
+  };
+  for (const auto& k : keys) {
+    QAction* action = AddEntry(shortCuts, k.name, QLatin1StringView(k.caption), [b = k.button] { b->click(); });
+    action->setShortcut(QKeySequence(QLatin1StringView(k.keys)));
+    addAction(action);
+  }
+}
+
+void TfrmMainMenu::FormCreate() {
+  if (TApplication* app = TApplication::Instance())
+    app->SetExceptionHandler([this](const std::exception& error) { ExceptionHandler(error); });
+  m_firstActivation = true;
+  m_dataDir = DataDirOfAlias();
+  m_runList.clear();
+  m_lastLoadDay = 0;
+}
+
+void TfrmMainMenu::ExceptionHandler(const std::exception& error) {
+  CurrentMessages().Show(TMsgKind::Plain, ExceptionHandlerText(QString::fromUtf8(error.what())));
+}
+
+bool TfrmMainMenu::event(QEvent* e) {
+  const bool handled = QMainWindow::event(e);
+  if (e->type() == QEvent::WindowActivate) FormActivate();
+  return handled;
+}
+
+void TfrmMainMenu::FormActivate() {
+  if (m_terminating || QCoreApplication::closingDown()) return;
+  if (m_firstActivation) {
+    m_firstActivation = false;
+    if (!RunStartUp()) {
+      // The user has been told; the program ends.
+      m_terminating = true;
+      return;
+    }
+  }
+  // Announces the suite to any program that waits for it; none of ours does.
+  const auto type = static_cast<QEvent::Type>(QSevenOpenMessage());
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    QEvent broadcast(type);
+    QCoreApplication::sendEvent(window, &broadcast);
+  }
+}
+
+bool TfrmMainMenu::MayClose() {
+  TShellComm& comm = CurrentShellComm();
+  if (comm.LiveSessions() == 0) return true;
+  // Freeing a session in the middle of a read would lose what the register
+  // has already sent (a Z report is then gone for good).
+  if (CurrentMessages().Ask(TMsgKind::Confirmation,
+                            QStringLiteral("A communication session is still running.\n"
+                                           "End every session and exit?"),
+                            TMsgButton::Yes | TMsgButton::No) != TMsgButton::Yes)
+    return false;
+  comm.EndAllSessions();
+  return comm.LiveSessions() == 0;
+}
+
+void TfrmMainMenu::closeEvent(QCloseEvent* e) {
+  if (!MayClose()) {
+    e->ignore();
+    return;
+  }
+  m_runList.clear();
+  QMainWindow::closeEvent(e);
+}
+
+void TfrmMainMenu::bbtnCommClick() {
+  TfrmCommMenu menu(Effector(), this);
+  menu.exec();
+}
+
+void TfrmMainMenu::bbtnDataClick() {
+  Effector().DoReports();
+}
+
+void TfrmMainMenu::MaintClick() {
+  Effector().TestFm();
+}
+
+void TfrmMainMenu::bbtnSetupClick() {
+  NotAvailableYet(QStringLiteral("Setup Menu"));
+}
+
+void TfrmMainMenu::bbtnHelpClick() {
+  NotAvailableYet(QStringLiteral("Help"));
+}
+
+void TfrmMainMenu::BBtnCloseClick() {
+  close();
+}
+
+void TfrmMainMenu::About1Click() {
+  NotAvailableYet(QStringLiteral("About"));
+}
+
+void TfrmMainMenu::OpenDataDirectory1Click() {
+  EnsureDataAlias();
+  const QString folder = GetAliasPath(GetAliasName());
+  if (FolderOpener())
+    FolderOpener()(folder);
+  else
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <exception>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QToolButton;
+
+// TfrmMainMenu ("Korvane Systems"): the main window. Its menus and six big
+// buttons lead to the dispatcher (TdmEffector); its first activation does
+// the start-up work, and every activation sends "QSevenOpen" to the
+// top-level windows.
+class TfrmMainMenu : public QMainWindow {
+  Q_OBJECT
+
+public:
+  explicit TfrmMainMenu(QWidget* parent = nullptr);
+  ~TfrmMainMenu() override;
+
+  // The event type "QSevenOpen" is sent as, registered once.
+  static int QSevenOpenMessage();
+
+  const QString& DataDir() const { return m_dataDir; }
+  bool FirstActivation() const { return m_firstActivation; }
+
+  void FormCreate();
+  void FormActivate();
+  void ExceptionHandler(const std::exception& error);
+
+  QToolButton* bbtnComm() const { return m_comm; }
+  QToolButton* bbtnData() const { return m_data; }
+  QToolButton* bbtnMaint() const { return m_maint; }
+  QToolButton* bbtnSetup() const { return m_setup; }
+  QToolButton* bbtnHelp() const { return m_help; }
+  QToolButton* BBtnClose() const { return m_close; }
+
+  void bbtnCommClick();
+  void bbtnDataClick();
+  void MaintClick();
+  void bbtnSetupClick();
+  void bbtnHelpClick();
+  void BBtnCloseClick();
+  void OpenDataDirectory1Click();
+  void About1Click();
+
+  // How Open Data Directory shows a folder (the desktop's file manager);
+  // returns the opener it replaces. Tests record the folder instead.
+  using TFolderOpener = std::function<void(const QString& folder)>;
+  static TFolderOpener SetFolderOpener(TFolderOpener opener);
+
+protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void BuildMenus();
+  void BuildButtons();
+  QAction* AddEntry(QMenu* menu, const char* name, const QString& caption, void (TfrmMainMenu::*handler)());
+  template <class F>
+  QAction* AddEntry(QMenu* menu, const char* name, const QString& caption, F handler);
+  // Asks before a running session is cut off; true when the window may go.
+  bool MayClose();
+
+  bool m_firstActivation = true;
+  bool m_terminating = false;
+  QString m_dataDir;
+  double m_lastLoadDay = 0;
+  QStringList m_runList;
+  QToolButton* m_comm = nullptr;
+  QToolButton* m_data = nullptr;
+  QToolButton* m_maint = nullptr;
+  QToolButton* m_setup = nullptr;
+  QToolButton* m_help = nullptr;
+  QToolButton* m_close = nullptr;
+};
+
+// The main window the program block made; nullptr before and after.
+TfrmMainMenu* frmMainMenu();

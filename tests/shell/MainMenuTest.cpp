@@ -1,0 +1,270 @@
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "ShellTestSupport.h"
+#include "framework/forms/KorvaneEdit.h"
+#include "platform/SafeSave.h"
+#include "platform/forms/Application.h"
+#include "shell/CommSetup.h"
+#include "shell/Effector.h"
+#include "shell/forms/CommMenu.h"
+#include "shell/forms/CommSetupFm.h"
+#include "shell/forms/MainMenuFm.h"
+
+namespace {
+
+QString NotAvailable(const QString& function) {
+  return "\"" + function + "\" is not available in this version yet.";
+}
+
+// Every entry of a menu as "Menu > Entry" (submenus one level deeper).
+void Entries(const QMenu* menu, const QString& path, QStringList& out) {
+  for (QAction* action : menu->actions()) {
+    const QString name = path + " > " + action->text();
+    if (action->menu())
+      Entries(action->menu(), name, out);
+    else
+      out << name;
+  }
+}
+
+// Counts the "QSevenOpen" broadcasts a top-level window receives.
+class TBroadcastProbe : public QWidget {
+public:
+  int received = 0;
+
+protected:
+  bool event(QEvent* e) override {
+    if (e->type() == TfrmMainMenu::QSevenOpenMessage()) ++received;
+    return QWidget::event(e);
+  }
+};
+
+class MainMenuTest : public ShellTest {
+protected:
+  TdmEffector effector;
+};
+
+}  // namespace
+
+TEST_F(MainMenuTest, MenuTreeButtonsAndShortcuts) {
+  TfrmMainMenu window;
+  EXPECT_EQ(window.windowTitle(), "Korvane Systems");
+  QStringList entries;
+  for (QAction* top : window.menuBar()->actions()) Entries(top->menu(), top->text(), entries);
+  EXPECT_EQ(entries, (QStringList{"Co&mmunicate > Prompted",
+                                  "Co&mmunicate > Scripted",
+                                  "Co&mmunicate > Scheduled",
+                                  "Co&mmunicate > Save Programs > A Program",
+                                  "Co&mmunicate > Save Programs > Programs",
+                                  "Co&mmunicate > Save Programs > All Programs",
+                                  "Co&mmunicate > Send Programs > A Program",
+                                  "Co&mmunicate > Send Programs > Programs",
+                                  "Co&mmunicate > Send Programs > All Programs",
+                                  "&Data > Polled Data",
+                                  "&Data > Polling Logs",
+                                  "&Data > Open Data Directory",
+                                  "&Data > History",
+                                  "Maintai&n > Maintain Programs",
+                                  "&Setup > Schedules",
+                                  "&Setup > Scripts",
+                                  "&Setup > Machines",
+                                  "E&xit > Exit Korvane",
+                                  "&Help > Contents",
+                                  "&Help > About"}));
+  const QToolButton* const buttons[] = {window.bbtnComm(), window.bbtnMaint(), window.bbtnHelp(),
+                                        window.bbtnData(), window.bbtnSetup(), window.BBtnClose()};
+  QStringList captions;
+  for (const QToolButton* b : buttons) captions << b->text();
+  EXPECT_EQ(captions, (QStringList{"Co&mmunicate", "Maintai&n", "&Help", "&Data", "&Setup", "E&xit"}));
+  EXPECT_EQ(window.bbtnComm()->toolTip(), "Send and Save Information ");
+  EXPECT_EQ(window.bbtnData()->toolTip(), "Display and Print Polled Reports");
+  EXPECT_EQ(window.bbtnMaint()->toolTip(), "Maintain ECR Programs");
+
+  // The hidden shortcuts press the buttons.
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QApplication::setActiveWindow(&window);
+  ASSERT_EQ(QApplication::activeWindow(), &window);
+  QTest::keyClick(&window, Qt::Key_D, Qt::ControlModifier);
+  QTest::keyClick(&window, Qt::Key_H, Qt::ControlModifier);
+  EXPECT_EQ(messages.Texts(), (QStringList{NotAvailable("Polled Data"), NotAvailable("Help")}));
+  QTest::keyClick(&window, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(MainMenuTest, EntriesOfLaterReleasesSayTheyAreNotAvailable) {
+  TfrmMainMenu window;
+  const struct {
+    const char* entry;
+    const char* function;
+  } later[] = {
+      {"Scripted1", "Scripted"},      {"Scheduled1", "Scheduled"},
+      {"PolledData1", "Polled Data"}, {"PollingLogs1", "Polling Logs"},
+      {"Schedules3", "Schedules"},    {"Scripts1", "Scripts"},
+      {"Contents1", "Help"},          {"About1", "About"},
+  };
+  for (const auto& l : later) {
+    messages.Clear();
+    window.findChild<QAction*>(QLatin1StringView(l.entry))->trigger();
+    EXPECT_EQ(messages.Texts(), QStringList{NotAvailable(QLatin1StringView(l.function))}) << l.entry;
+  }
+  messages.Clear();
+  window.bbtnSetup()->click();
+  EXPECT_EQ(messages.Texts(), QStringList{NotAvailable("Setup Menu")});
+
+  // What is there goes where it should.
+  window.findChild<QAction*>("Prompted1")->trigger();
+  window.findChild<QAction*>("SendAllPrograms")->trigger();
+  window.findChild<QAction*>("Pending1")->trigger();
+  EXPECT_EQ(comm.log, (QStringList{"EnsureHistory", "PromptedPoll", "SendAllPrg", "ShowQueue History"}));
+  QString opened;
+  const auto oldOpener = TfrmMainMenu::SetFolderOpener([&opened](const QString& folder) { opened = folder; });
+  window.findChild<QAction*>("OpenDataDirectory1")->trigger();
+  TfrmMainMenu::SetFolderOpener(oldOpener);
+  EXPECT_EQ(opened, dir.path() + "/Q7_TEC_DATA");
+  EXPECT_EQ(window.DataDir(), dir.path() + "/Q7_TEC_DATA/");
+}
+
+TEST_F(MainMenuTest, AnExceptionInAHandlerIsShownAndTheProgramGoesOn) {
+  TfrmMainMenu window;
+  QPushButton failing("Fail");
+  QObject::connect(&failing, &QPushButton::clicked, [] { throw Exception("The disk is full"); });
+  failing.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&failing));
+  QTest::mouseClick(&failing, Qt::LeftButton);
+  QTest::mouseClick(&failing, Qt::LeftButton);
+  EXPECT_EQ(messages.Texts(), (QStringList{"This program has generated an error - The disk is full",
+                                           "This program has generated an error - The disk is full"}));
+  EXPECT_TRUE(failing.isVisible());
+}
+
+TEST_F(MainMenuTest, FirstActivationStartsUpOnceAndEveryActivationBroadcasts) {
+  comm.pending = {"000007"};
+  TBroadcastProbe probe;
+  TfrmMainMenu window;
+  EXPECT_TRUE(window.FirstActivation());
+  window.FormActivate();
+  window.FormActivate();
+  EXPECT_FALSE(window.FirstActivation());
+  EXPECT_EQ(comm.log, (QStringList{"EnsureHistory", "FailAllPending"}));
+  EXPECT_EQ(shellDialogs.waits, QStringList{"Initializing Variables... Please Wait"});
+  EXPECT_NE(MachineFile(), nullptr);
+  EXPECT_EQ(probe.received, 2);
+}
+
+TEST_F(MainMenuTest, ExitWhileASessionRunsAsksAndEndsTheSessionsFirst) {
+  TfrmMainMenu window;
+  window.show();
+  comm.live = 1;
+  messages.QueueAnswer(TMsgButton::No);
+  EXPECT_FALSE(window.close());
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(comm.log, QStringList{});
+  ASSERT_EQ(messages.Shown().size(), 1u);
+  EXPECT_EQ(messages.Shown()[0].text, "A communication session is still running.\nEnd every session and exit?");
+
+  messages.QueueAnswer(TMsgButton::Yes);
+  window.BBtnCloseClick();
+  EXPECT_EQ(comm.log, QStringList{"EndAllSessions"});
+  EXPECT_FALSE(window.isVisible());
+
+  // Nothing running: no question.
+  messages.Clear();
+  window.show();
+  EXPECT_TRUE(window.close());
+  EXPECT_TRUE(messages.Shown().empty());
+}
+
+TEST_F(MainMenuTest, CommunicationsMenuStaysOpenAfterACommandAndClosesOnAltX) {
+  TfrmCommMenu menu(effector);
+  menu.show();
+  EXPECT_EQ(menu.windowTitle(), "Communications Menu");
+  const struct {
+    const char* button;
+    const char* caption;
+    const char* queued;
+  } buttons[] = {
+      {"btnPrompted", "&Prompted", "PromptedPoll"},
+      {"btnSaveAPrg", "S&ave a Program", "SaveAPrg"},
+      {"BitBtnSavePrgs", "Sa&ve Programs", "SaveSelectedPrgs"},
+      {"BitBtnSaveAll", "Save A&ll Programs", "SaveAllPrg"},
+      {"btnSndAPrg", "S&end a Program", "SendAPrg"},
+      {"BitBtnSendPrgs", "Sen&d Programs", "SendSelectedPrgs"},
+      {"BitBtnSendAll", "Send All P&rograms", "SendAllPrg"},
+  };
+  for (const auto& b : buttons) {
+    comm.log.clear();
+    QPushButton* button = menu.Button(b.button);
+    ASSERT_NE(button, nullptr) << b.button;
+    EXPECT_EQ(button->text(), QLatin1StringView(b.caption));
+    button->click();
+    EXPECT_EQ(comm.log.last(), QLatin1StringView(b.queued));
+    EXPECT_TRUE(menu.isVisible());
+  }
+  menu.Button("btnScript")->click();
+  menu.Button("btnSchedule")->click();
+  EXPECT_EQ(messages.Texts(), (QStringList{NotAvailable("Scripted"), NotAvailable("Scheduled")}));
+
+  QTest::keyRelease(menu.Button("btnPrompted"), Qt::Key_X);
+  EXPECT_TRUE(menu.isVisible());
+  QTest::keyRelease(menu.Button("btnPrompted"), Qt::Key_X, Qt::AltModifier);
+  EXPECT_FALSE(menu.isVisible());
+}
+
+TEST_F(MainMenuTest, CommunicationsSetupWritesHistoryTxtOnOkAndNothingOnCancel) {
+  comm.retries = {1, 1, 30};
+  TShellFormWindows windows;
+  TEffectorWindows* oldWindows = TdmEffector::SetWindows(&windows);
+  effector.SetupCommPort();
+  QPointer<TfmCommSetup> form = fmCommSetup();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->windowTitle(), "Communications Setup");
+  EXPECT_EQ(form->edtInitRetry()->text(), "1");
+  EXPECT_EQ(form->edtTime()->text(), "30");
+  form->btnModemSetup()->click();
+  EXPECT_EQ(messages.Texts(), QStringList{NotAvailable("Modem Setup")});
+
+  form->edtInitRetry()->setText("3");
+  form->edtDefRetry()->setText("2");
+  form->edtTime()->setText("45");
+  form->btnAccept()->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(form, nullptr);
+  QFile file(HistoryTxtPath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray written = file.readAll();
+  file.close();
+  EXPECT_EQ(written, QByteArray("3\r\n2\r\n45\r\n100\r\n0\r\n2\r\n"));
+  EXPECT_EQ(comm.retries.initRetry, 3);
+  EXPECT_EQ(comm.retries.defRetry, 2);
+  EXPECT_EQ(comm.retries.waitTime, 45);
+
+  effector.SetupCommPort();
+  form = fmCommSetup();
+  EXPECT_EQ(form->edtInitRetry()->text(), "3");
+  form->edtInitRetry()->setText("9");
+  form->btnCancel()->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(form, nullptr);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), written);
+  EXPECT_EQ(comm.retries.initRetry, 3);
+  TdmEffector::SetWindows(oldWindows);
+}
+
+TEST_F(MainMenuTest, AHistoryTxtThatCannotBeWrittenChangesNothingAndTheFormStays) {
+  // A folder where the file should be: it cannot be replaced.
+  ASSERT_TRUE(QDir().mkpath(HistoryTxtPath()));
+  TfmCommSetup form;
+  form.show();
+  form.edtInitRetry()->setText("3");
+  EXPECT_THROW(form.btnAcceptClick(), ESafeSaveError);
+  EXPECT_EQ(comm.retries.initRetry, 1);
+  EXPECT_TRUE(form.isVisible());
+}

@@ -1,0 +1,160 @@
+#include <QDialog>
+#include <QFile>
+#include <QPushButton>
+#include <functional>
+
+#include "ShellTestSupport.h"
+#include "shell/CommSetup.h"
+#include "shell/Effector.h"
+#include "shell/MainMenu.h"
+
+namespace {
+
+// A program table whose editor only notes that it was opened.
+class tShellPrg : public tEcrPrg {
+  TW_DECLARE_CLASS(tShellPrg)
+
+public:
+  explicit tShellPrg(TBare) : tEcrPrg(TBare{}) {}
+  QString GetPrgName() const override { return QStringLiteral("Shell Table"); }
+  void Maintain() override { Edited() << PrgName(); }
+  static QStringList& Edited() {
+    static QStringList edited;
+    return edited;
+  }
+};
+
+class tShellModel : public tFormsModel {
+  TW_DECLARE_CLASS(tShellModel)
+
+public:
+  explicit tShellModel(TBare) : tFormsModel(TBare{}) {}
+  void Create(TComponent* owner) override {
+    tFormsMaker::Create(owner);
+    AddPrg(NewComponent<tShellPrg>(this));
+  }
+};
+
+TW_DEFINE_CLASS(tShellPrg, tEcrPrg)
+TW_DEFINE_CLASS(tShellModel, tFormsModel)
+
+void RegisterShellModel() {
+  static bool registered = false;
+  if (registered) return;
+  RegisterStreamableClass<tShellModel>(ReadEcr, WriteEcr);
+  RegisterStreamableClass<tShellPrg>(ReadEcrPrg, WriteEcrPrg);
+  registered = true;
+}
+
+}  // namespace
+
+TEST_F(ShellTest, CalendarSettingsKeepTheTimeOfDayOfTheStart) {
+  TCalendarSettings none = ReadCalendarSettings();
+  EXPECT_FALSE(none.Active);
+  EXPECT_EQ(none.StartTime, 0);
+  EXPECT_EQ(none.LastTimeRan, 0);
+
+  std::unique_ptr<TSettingsSection> ini = OpenSettingsSection("CalendarFiles");
+  ini->WriteBool("Active", true);
+  ini->WriteFloat("Start Time", 45000.25);
+  ini->WriteFloat("Last Time Ran", 46000.5);
+  const TCalendarSettings set = ReadCalendarSettings();
+  EXPECT_TRUE(set.Active);
+  EXPECT_DOUBLE_EQ(set.StartTime, 0.25);
+  EXPECT_DOUBLE_EQ(set.LastTimeRan, 46000.5);
+}
+
+TEST_F(ShellTest, StartUpEndsWhatAnEarlierRunLeftPending) {
+  comm.pending = {"000001", "000002"};
+  EXPECT_TRUE(RunStartUp());
+  EXPECT_EQ(comm.log, (QStringList{"EnsureHistory", "FailAllPending"}));
+  EXPECT_EQ(shellDialogs.waits, QStringList{"Initializing Variables... Please Wait"});
+  EXPECT_NE(MachineFile(), nullptr);
+
+  // Nothing pending: nothing to end.
+  comm.log.clear();
+  EXPECT_TRUE(RunStartUp());
+  EXPECT_EQ(comm.log, QStringList{"EnsureHistory"});
+}
+
+TEST_F(ShellTest, HistoryTxtHoldsTheThreeValuesAndThreeFixedLines) {
+  WriteHistoryTxt("3", "2", "45");
+  QFile file(HistoryTxtPath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("3\r\n2\r\n45\r\n100\r\n0\r\n2\r\n"));
+  EXPECT_EQ(HistoryTxtPath(), dir.path() + "/Q7_TEC_DATA/History.txt");
+}
+
+TEST_F(ShellTest, DispatcherHandsCommandsToTheQueueAndSaysWhatIsNotThereYet) {
+  TdmEffector effector;
+  struct TCase {
+    void (TdmEffector::*operation)();
+    const char* queued;    // what the queue was asked, or null
+    const char* function;  // the function named as not available, or null
+  };
+  const TCase cases[] = {
+      {&TdmEffector::SaveAPrg, "SaveAPrg", nullptr},
+      {&TdmEffector::SaveSelectedPrgs, "SaveSelectedPrgs", nullptr},
+      {&TdmEffector::SaveAllPrg, "SaveAllPrg", nullptr},
+      {&TdmEffector::SendAPrg, "SendAPrg", nullptr},
+      {&TdmEffector::SendSelectedPrgs, "SendSelectedPrgs", nullptr},
+      {&TdmEffector::SendAllPrg, "SendAllPrg", nullptr},
+      {&TdmEffector::PollAScript, nullptr, "Scripted"},
+      {&TdmEffector::PollASchedule, nullptr, "Scheduled"},
+      {&TdmEffector::ScriptMaint, nullptr, "Scripts"},
+      {&TdmEffector::DoSchedMaint, nullptr, "Schedules"},
+      {&TdmEffector::DoReports, nullptr, "Polled Data"},
+      {&TdmEffector::DoFileNames, nullptr, "Preferences"},
+      {&TdmEffector::DoExports, nullptr, "Exports"},
+      {&TdmEffector::ShowLog, nullptr, "Polling Logs"},
+  };
+  for (const TCase& c : cases) {
+    comm.log.clear();
+    messages.Clear();
+    (effector.*c.operation)();
+    EXPECT_EQ(comm.log, c.queued ? QStringList{QLatin1StringView(c.queued)} : QStringList{});
+    EXPECT_EQ(messages.Texts(), c.function ? QStringList{"\"" + QLatin1StringView(c.function) +
+                                                         "\" is not available in this version yet."}
+                                           : QStringList{});
+  }
+  // A prompted poll makes sure the queue exists first.
+  comm.log.clear();
+  effector.PromptedPoll();
+  EXPECT_EQ(comm.log, (QStringList{"EnsureHistory", "PromptedPoll"}));
+}
+
+TEST_F(ShellTest, WithoutTheQueueTheCommandsSayCommunicationIsNotThere) {
+  TShellComm* installed = SetCurrentShellComm(nullptr);
+  TdmEffector effector;
+  effector.PromptedPoll();
+  effector.SendAllPrg();
+  EXPECT_EQ(messages.Texts(), (QStringList{"\"Prompted\" is not available in this version yet.",
+                                           "\"Send All Programs\" is not available in this version yet."}));
+  SetCurrentShellComm(installed);
+}
+
+TEST_F(ShellTest, MaintainOffersTheProgramsUntilCancelledAndCancelAtTheMachineListDoesNothing) {
+  RegisterShellModel();
+  std::unique_ptr<tMachine> machine = NewMachine("Front");
+  machine->SetEcr(NewComponent<tShellModel>(nullptr));
+  StoreMachine(*machine);
+  tShellPrg::Edited().clear();
+  TdmEffector effector;
+  // The machine list is cancelled: no program list.
+  WhenModal([](QWidget* list) { qobject_cast<QDialog*>(list)->reject(); });
+  effector.TestFm();
+  EXPECT_TRUE(messages.Shown().empty());
+
+  // A machine: its programs come back after each edit until cancelled.
+  WhenModal([](QWidget* list) {
+    auto* select = list->findChild<QPushButton*>("btnSelect");
+    select->click();
+  });
+  messages.QueueChoice(0);
+  messages.QueueChoice(0);
+  messages.QueueChoice(-1);
+  effector.TestFm();
+  ASSERT_EQ(messages.Shown().size(), 3u);
+  for (const TShownMessage& shown : messages.Shown()) EXPECT_EQ(shown.items, QStringList{"Shell Table"});
+  EXPECT_EQ(tShellPrg::Edited(), (QStringList{"Shell Table", "Shell Table"}));
+}
