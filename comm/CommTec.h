@@ -132,6 +132,9 @@ public:
   int32_t PassBlocks = 0;
   bool EndSent = false;
   bool NewWorkFile = false;
+  // The report block written last in this pass: a register whose acknowledgement
+  // went astray sends the same block again, and it must be stored only once.
+  QByteArray LastRptBlock;
   int32_t BlockCount = 0;
   int32_t TerminalsLeft = 0;
   bool FirstPass = false;

@@ -676,19 +676,30 @@ void TdmCommTec::RptBlock() {
   // Armed before the acknowledgement goes out: the register may answer it at once.
   if (!only && !last && !lastPass) Arm({&adpBlk()});
   if (!SendAck0()) return;
+  const QByteArray received(reinterpret_cast<const char*>(frame.data()), length);
+  // Block numbers make two blocks of one answer differ, so a block equal to the
+  // one stored last is the register repeating itself.
+  const bool repeat = !NewWorkFile && WorkBlockCount() > 0 && received == LastRptBlock;
+  if (repeat) {
+    --BlockNo;
+    --PassBlocks;
+  }
   try {
     if (only) {
       CreateWorkFile();
+      LastRptBlock = received;
       SetCurrentState(PollGood);
     } else if (last) {
       if (NewWorkFile)
         CreateWorkFile();
-      else
+      else if (!repeat)
         WriteWorkBlock();
+      LastRptBlock.clear();
       NewWorkFile = true;
       SetCurrentState(PollGood);
     } else if (lastPass) {
       CreateWorkFile();
+      LastRptBlock.clear();
       NewWorkFile = true;
       SetCurrentState(PollGood);
     } else {
@@ -696,9 +707,10 @@ void TdmCommTec::RptBlock() {
       if (NewWorkFile) {
         NewWorkFile = false;
         CreateWorkFile();
-      } else {
+      } else if (!repeat) {
         WriteWorkBlock();
       }
+      LastRptBlock = received;
     }
   } catch (const std::exception& e) {
     LogStatus(Message(e), true);
