@@ -1,0 +1,332 @@
+#include "tools/pollrun/PollRun.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <memory>
+
+#include "comm/ActnUnit.h"
+#include "comm/ComCtrlFmU.h"
+#include "comm/CommTec.h"
+#include "comm/HistoryUnit.h"
+#include "framework/EcrPrg.h"
+#include "framework/EcrRpt.h"
+#include "framework/EcrUnit.h"
+#include "framework/GlobalValues.h"
+#include "framework/MachineUnit.h"
+#include "framework/ObjPerst.h"
+#include "framework/TblScn.h"
+#include "platform/IniFile.h"
+#include "platform/Messages.h"
+#include "platform/Places.h"
+#include "platform/Waits.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbSql.h"
+#include "platform/db/Query.h"
+#include "platform/serial/ComPorts.h"
+#include "tec/report/EcrTecUnit.h"
+
+namespace {
+
+// Every question answered with no (or cancel), every choice cancelled; what
+// is shown goes to the error output.
+class TRefusingMessages : public TMessages {
+public:
+  explicit TRefusingMessages(QTextStream& err) : m_err(err) {}
+  void Show(TMsgKind kind, const QString& text, const QString& caption) override {
+    m_err << KindName(kind) << ": " << text << '\n';
+    m_err.flush();
+  }
+  TMsgButton Ask(TMsgKind kind, const QString& text, TMsgButtons buttons, const QString& caption) override {
+    Show(kind, text, caption);
+    return buttons.testFlag(TMsgButton::No) ? TMsgButton::No : CancelAnswer(buttons);
+  }
+  int Choose(const QString& caption, const QString& prompt, const QStringList& items, int current) override {
+    return -1;
+  }
+  bool AskText(const QString& caption, const QString& prompt, QString& value) override { return false; }
+
+private:
+  QTextStream& m_err;
+};
+
+struct TUsage {
+  QString text;
+};
+
+class TArgs {
+public:
+  explicit TArgs(QStringList args) : m_args(std::move(args)) {}
+  bool AtEnd() const { return m_at >= m_args.size(); }
+  QString Next(const char* what) {
+    if (AtEnd()) throw TUsage{QStringLiteral("missing ") + QLatin1StringView(what)};
+    return m_args.at(m_at++);
+  }
+  int NextInt(const char* what) {
+    bool ok = false;
+    const QString text = Next(what);
+    const int value = text.toInt(&ok);
+    if (!ok) throw TUsage{QLatin1StringView(what) + QStringLiteral(" is not a whole number: ") + text};
+    return value;
+  }
+
+private:
+  QStringList m_args;
+  int m_at = 0;
+};
+
+// Releases what a run opened, whatever way it ends.
+struct TRunScope {
+  ~TRunScope() {
+    FinalizeComCtrl();
+    ProcessMessages();
+    FinalizeHistoryUnit();
+    FinalizeMachineUnit();
+    CloseEcrDatabases();
+    FinalizeGlobalValues();
+    UnloadTblScnDll();
+  }
+};
+
+// The COM number of Device in the port table, given one in "serial.ini"
+// when it has none.
+int ComNumberFor(const QString& device) {
+  const TComPorts table = TComPorts::Current();
+  const QString wanted = QDir::cleanPath(device);
+  for (int n : table.ComNumbers())
+    if (QDir::cleanPath(table.DevicePath(n)) == wanted) return n;
+  for (int n = TComPorts::kFirstComNumber; n <= TComPorts::kLastComNumber; ++n) {
+    if (table.Exists(n)) continue;
+    QDir().mkpath(QFileInfo(TComPorts::SettingsFile()).absolutePath());
+    TIniFile ini(TComPorts::SettingsFile());
+    ini.WriteString(QLatin1StringView(TComPorts::kSettingsSection), QStringLiteral("COM%1").arg(n), device);
+    return n;
+  }
+  throw TUsage{QStringLiteral("no free COM number for ") + device};
+}
+
+std::unique_ptr<tEcr> ModelNamed(const QString& name, const std::vector<const TClass*>& models) {
+  for (const TClass* cls : models) {
+    std::unique_ptr<tEcr> model = NewComponentOf<tEcr>(cls, nullptr);
+    if (model && model->ModelName() == name) return model;
+  }
+  return nullptr;
+}
+
+int AddMachine(TArgs& args, const std::vector<const TClass*>& models, QTextStream& out) {
+  const QString id = args.Next("machine id");
+  QString modelName, device;
+  int baud = 9600, store = 0, number = 0;
+  while (!args.AtEnd()) {
+    const QString option = args.Next("option");
+    if (option == QLatin1StringView("--model"))
+      modelName = args.Next("model");
+    else if (option == QLatin1StringView("--port"))
+      device = args.Next("port");
+    else if (option == QLatin1StringView("--baud"))
+      baud = args.NextInt("baud rate");
+    else if (option == QLatin1StringView("--store"))
+      store = args.NextInt("store number");
+    else if (option == QLatin1StringView("--number"))
+      number = args.NextInt("machine number");
+    else
+      throw TUsage{QStringLiteral("unknown option ") + option};
+  }
+  if (modelName.isEmpty() || device.isEmpty()) throw TUsage{QStringLiteral("--model and --port are needed")};
+  std::unique_ptr<tEcr> model = ModelNamed(modelName, models);
+  if (!model) throw TUsage{QStringLiteral("no model named ") + modelName};
+  if (!OpenObjectDatabase()) return 1;
+  OpenMachineFile();
+  if (GetMachine(id)) throw TUsage{QStringLiteral("a machine ") + id + QStringLiteral(" is stored already")};
+  auto machine = NewComponent<tMachine>(nullptr);
+  machine->SetMachineId(id);
+  machine->SetCommPort(TComPorts::DeviceName(ComNumberFor(device)));
+  machine->SetBaudRate(baud);
+  machine->SetStoreNumber(store);
+  machine->SetMachineNumber(number);
+  machine->SetProgramID(tEcrPrg::kDefaultPrgId);
+  machine->SetEcr(std::move(model));
+  MachineFile()->SetObject(machine.get());
+  MachineFile()->Insert();
+  out << "machine " << id << " on " << machine->CommPort() << '\n';
+  return 0;
+}
+
+// The newest poll of the machine's report.
+int32_t LastPollId(const QString& machineId, const QString& report) {
+  TDatabase& db = EcrDatabase(GetAliasName());
+  const QString table = db.FindTable(QStringLiteral("AllPolls"));
+  if (table.isEmpty()) return 0;
+  TQuery query(db, QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = :Machine AND %4 = :Report")
+                       .arg(DbSql::Quote(QStringLiteral("Poll Id")), DbSql::Quote(table),
+                            DbSql::Quote(QStringLiteral("Machine Id")), DbSql::Quote(QStringLiteral("Report Name"))));
+  query.BindValue(QStringLiteral("Machine"), machineId);
+  query.BindValue(QStringLiteral("Report"), report);
+  query.Open();
+  return query.Eof() ? 0 : query.Fields(0).AsInteger();
+}
+
+// The status of the machine's newest finished event.
+int32_t LastStatus(const QString& machineId) {
+  OpenHistoryFile();
+  TObjectFile& file = *HistoryFile();
+  file.SetIndexName(QStringLiteral("HisEvId"));
+  int32_t status = kHisFailed;
+  QString newest;
+  for (bool found = file.First(); found; found = file.Next()) {
+    if (!file.HasObject()) continue;
+    const auto* event = static_cast<const tHistoryEvent*>(file.GetObject());
+    if (event->MachineId == machineId && EventIdNumber(event->HisEvId) >= EventIdNumber(newest)) {
+      newest = event->HisEvId;
+      status = event->Status;
+    }
+  }
+  file.SetObject(nullptr);
+  return status;
+}
+
+int RunEvent(const QString& command, TArgs& args, QTextStream& out) {
+  const QString id = args.Next("machine id");
+  const QString name = args.Next(command == QLatin1StringView("poll") ? "report" : "program");
+  if (!OpenObjectDatabase()) return 1;
+  OpenMachineFile();
+  std::unique_ptr<tMachine> machine = GetMachine(id);
+  if (!machine) throw TUsage{QStringLiteral("no machine ") + id};
+  tEcr* model = machine->GetEcr();
+  std::unique_ptr<tActn> action;
+  QString scriptId;
+  if (command == QLatin1StringView("poll")) {
+    std::unique_ptr<tEcrRpt> rpt = model->CopyRptByName(name);
+    if (!rpt) throw TUsage{QStringLiteral("the model has no report ") + name};
+    rpt->SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+    while (!args.AtEnd()) {
+      const QString option = args.Next("option");
+      if (option == QLatin1StringView("--mode")) {
+        const QString mode = args.Next("mode").toLower();
+        if (mode != QLatin1StringView("x") && mode != QLatin1StringView("z")) throw TUsage{"--mode is x or z"};
+        rpt->SetIntOpt(TdmCommTec::RptOptMode, mode == QLatin1StringView("z") ? 1 : 0);
+      } else if (option == QLatin1StringView("--area")) {
+        const QString area = args.Next("area").toLower();
+        if (area != QLatin1StringView("daily") && area != QLatin1StringView("periodic"))
+          throw TUsage{"--area is daily or periodic"};
+        rpt->SetIntOpt(TdmCommTec::RptOptArea, area == QLatin1StringView("periodic") ? 1 : 0);
+      } else if (option == QLatin1StringView("--termmask")) {
+        rpt->SetIntOpt(TdmCommTec::RptOptTermMask, args.NextInt("terminal mask"));
+      } else if (option == QLatin1StringView("--option")) {
+        const QString pair = args.Next("option N=V");
+        bool okN = false, okV = false;
+        const int n = pair.section(QLatin1Char('='), 0, 0).toInt(&okN);
+        const int v = pair.section(QLatin1Char('='), 1).toInt(&okV);
+        if (!okN || !okV || !pair.contains(QLatin1Char('=')) || n < 0 || n >= tEcrFnct::kOptionCount)
+          throw TUsage{QStringLiteral("--option wants N=V with N from 0 to 9: ") + pair};
+        rpt->SetIntOpt(n, v);
+      } else {
+        throw TUsage{QStringLiteral("unknown option ") + option};
+      }
+    }
+    action = NewActnOf(tActnRpt::StaticClass(), machine.get(), model);
+    static_cast<tActnRpt&>(*action).AdoptRpt(std::move(rpt));
+    scriptId = QStringLiteral("Prompted");
+  } else {
+    if (!args.AtEnd()) throw TUsage{QStringLiteral("unknown option ") + args.Next("option")};
+    std::unique_ptr<tEcrPrg> prg = model->CopyPrgByName(name);
+    if (!prg) throw TUsage{QStringLiteral("the model has no program ") + name};
+    const bool send = command == QLatin1StringView("send");
+    action = NewActnOf(send ? tActnPrgSnd::StaticClass() : tActnPrgRec::StaticClass(), machine.get(), model);
+    static_cast<tActnPrgBase&>(*action).SetPrg(*prg);
+    scriptId = send ? QStringLiteral("Send a Prog") : QStringLiteral("Save a Prog");
+  }
+
+  const int32_t pollBefore = command == QLatin1StringView("poll") ? LastPollId(id, name) : 0;
+  std::unique_ptr<tHistoryEvent> event = tHistoryEvent::New(nullptr, {}, nullptr, action.get(), machine->CommPort(),
+                                                            id, scriptId, QString(), false);
+  const QString pendingId = event->HisEvId;
+  History().AddPending(*event);
+  History().StartNextPending(machine->CommPort());
+  // Until every session is over: the event has then ended in "History", or
+  // waits in "Pending" for a later retry. A line that stalls is ended by the
+  // session's own no-activity check.
+  for (;;) {
+    WaitWithMessages(5);
+    if (ComCtrl().LiveSessions() == 0 && ComCtrl().ReleasedSessions() == 0) {
+      ProcessMessages();
+      if (ComCtrl().LiveSessions() == 0 && ComCtrl().ReleasedSessions() == 0) break;
+    }
+  }
+  int32_t status = kHisFailed;
+  if (History().PendingIds().contains(pendingId)) {
+    if (std::unique_ptr<tHistoryEvent> waiting = LoadHistoryEvent(pendingId)) status = waiting->Status;
+  } else {
+    status = LastStatus(id);
+  }
+  out << "status: " << tHistory::StatusText(status) << '\n';
+  if (command == QLatin1StringView("poll")) {
+    const int32_t pollId = LastPollId(id, name);
+    out << "poll id: " << (pollId > pollBefore ? pollId : 0) << '\n';
+  }
+  return status == kHisSuccessful || status == kHisSuccessWithRetry ? 0 : 1;
+}
+
+}  // namespace
+
+std::vector<const TClass*> RegisteredTecModels() {
+  std::vector<const TClass*> models;
+  for (const char* name : tEcrTec::ModelClassNames()) {
+    try {
+      models.push_back(FindStreamableClass(QLatin1StringView(name)));
+    } catch (const std::exception&) {
+      // Not in this build yet.
+    }
+  }
+  return models;
+}
+
+int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models, QTextStream& out,
+               QTextStream& err) {
+  TRefusingMessages messages(err);
+  TScopedMessages scope(messages);
+  const auto usage = [&err](const QString& why) {
+    err << "pollrun: " << why << '\n'
+        << "usage: pollrun --root DIR machine add ID --model MODEL --port DEVICE [--baud N] [--store N] [--number N]\n"
+        << "       pollrun --root DIR poll ID REPORT [--mode x|z] [--area daily|periodic] [--termmask N] "
+           "[--option N=V]...\n"
+        << "       pollrun --root DIR receive ID PROGRAM\n"
+        << "       pollrun --root DIR send ID PROGRAM\n";
+    err.flush();
+    return 2;
+  };
+  try {
+    TArgs args(list);
+    QString first = args.Next("command");
+    if (first == QLatin1StringView("--root")) {
+      const QString root = args.Next("root folder");
+      QDir().mkpath(root);
+      qputenv(Places::kRootVariable, QFile::encodeName(QDir(root).absolutePath()));
+      // The aliases are the root's own, also for a second run in one process.
+      SetAliasFileName(QString());
+      first = args.Next("command");
+    }
+    TRunScope run;
+    RegisterActnUnit();
+    RegisterHistoryUnit();
+    RegisterCommTec();
+    TComPorts::InstallDefaultResolver();
+    int result = 2;
+    if (first == QLatin1StringView("machine")) {
+      if (args.Next("machine command") != QLatin1StringView("add")) throw TUsage{"machine add is the one machine command"};
+      result = AddMachine(args, models, out);
+    } else if (first == QLatin1StringView("poll") || first == QLatin1StringView("receive") ||
+               first == QLatin1StringView("send")) {
+      result = RunEvent(first, args, out);
+    } else {
+      throw TUsage{QStringLiteral("unknown command ") + first};
+    }
+    out.flush();
+    return result;
+  } catch (const TUsage& u) {
+    return usage(u.text);
+  } catch (const std::exception& e) {
+    err << "pollrun: " << e.what() << '\n';
+    err.flush();
+    return 1;
+  }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+#include <vector>
+
+class TClass;
+
+// pollrun, the headless driver of one exchange with a register: it stores a
+// machine, or runs one report read, program receive or program send of a
+// stored machine through the same queue, session and link code as the
+// Communicate menu, with no window. Every prompt is answered with no or
+// cancel, so the session offers nothing further.
+//
+//   pollrun --root DIR machine add ID --model MODEL --port DEVICE
+//           [--baud N] [--store N] [--number N]
+//   pollrun --root DIR poll ID REPORT [--mode x|z] [--area daily|periodic]
+//           [--termmask N] [--option N=V]...
+//   pollrun --root DIR receive ID PROGRAM
+//   pollrun --root DIR send ID PROGRAM
+//
+// It prints "status: " and the history status text, for a poll also
+// "poll id: " and the poll's "Poll Id"; it answers 0 when the event ended
+// Successful or Success With Retry, 1 otherwise, 2 on a usage error.
+//
+// Models are the model classes a machine may be given (found by ModelName);
+// Args are the arguments after the program's name.
+int RunPollRun(const QStringList& args, const std::vector<const TClass*>& models, QTextStream& out,
+               QTextStream& err);
+
+// The model classes of this build's TEC brand that are registered.
+std::vector<const TClass*> RegisteredTecModels();
