@@ -433,7 +433,10 @@ void TComPort::TakeUpTo(qint64 offset) {
 }
 
 void TComPort::OnReadyRead() {
-  const QByteArray bytes = m_port->readAll();
+  Receive(m_port->readAll());
+}
+
+void TComPort::Receive(const QByteArray& bytes) {
   if (bytes.isEmpty()) return;
   m_in.append(bytes);
   m_trace.AddIn(bytes);

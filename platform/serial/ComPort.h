@@ -169,6 +169,9 @@ public:
   // Reports a line error as if the driver had; the driver's counters are read
   // every tick while the port is open.
   void ReportLineError(int code, bool lineBreak);
+  // Takes bytes as if the driver had delivered them: they are matched against
+  // the packets from the next turn of the event loop on.
+  void Receive(const QByteArray& bytes);
 
 signals:
   void LineError(int code, bool lineBreak);
