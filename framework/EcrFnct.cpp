@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 
 #include "framework/EcrUnitDialogs.h"
@@ -82,21 +83,34 @@ int64_t tEcrFnct::BcdNumFromBuf(const TEcrBlock& buf, int pos, uint8_t len, bool
   CheckField(pos, len);
   const uint8_t* b = buf.data() + pos;
   if (len == 2 && b[0] == 0xFF && b[1] == 0xFF) return 65535;
-  // Unsigned arithmetic: a damaged field of many bytes wraps instead of overflowing.
+  // A long field (a damaged one, or one of a register that counts further)
+  // can hold more digits than 64 bits: that is a conversion error, never a
+  // wrapped number that might pass for a time or an amount.
   uint64_t value = 0;
+  bool tooLarge = false;
+  auto take = [&value, &tooLarge](uint8_t digit) {
+    if (value > (std::numeric_limits<uint64_t>::max() - digit) / 10)
+      tooLarge = true;
+    else
+      value = value * 10 + digit;
+  };
   bool negative = false;
-  for (int i = 0; i < len; ++i) {
+  for (int i = 0; i < len && !tooLarge; ++i) {
     const uint8_t high = b[i] >> 4;
     const uint8_t low = b[i] & 0x0F;
-    if (isSigned && i == len - 1) {
+    take(high);
+    if (isSigned && i == len - 1)
       negative = low == 0x0D;
-      value = value * 10 + high;
-    } else {
-      value = (value * 10 + high) * 10 + low;
-    }
+    else
+      take(low);
   }
-  const auto signedValue = static_cast<int64_t>(value);
-  return negative ? -signedValue : signedValue;
+  constexpr uint64_t kMinMagnitude = uint64_t{1} << 63;  // of the most negative 64-bit number
+  if (tooLarge || value > (negative ? kMinMagnitude : kMinMagnitude - 1))
+    throw EConvertError(QStringLiteral("The BCD field of %1 bytes at position %2 holds a number beyond 64 bits: %3")
+                            .arg(len)
+                            .arg(pos)
+                            .arg(QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(b), len).toHex())));
+  return negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value);
 }
 
 void tEcrFnct::BcdNumToBuf(TEcrBlock& buf, int pos, uint8_t len, bool isSigned, int64_t value) {
@@ -108,6 +122,19 @@ void tEcrFnct::BcdNumToBuf(TEcrBlock& buf, int pos, uint8_t len, bool isSigned, 
   }
   const bool negative = value < 0;
   uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  // A number the field cannot hold is refused before a byte is written: cut
+  // to its low digits, or stripped of its sign, it would reach the register
+  // as another number.
+  const int digits = 2 * len - (isSigned ? 1 : 0);
+  uint64_t limit = 1;
+  bool fits = !negative || isSigned;
+  for (int i = 0; i < digits && limit <= magnitude; ++i) limit *= 10;
+  if (magnitude >= limit) fits = false;
+  if (!fits)
+    throw EConvertError(QStringLiteral("The number %1 does not fit a%2 BCD field of %3 bytes.")
+                            .arg(value)
+                            .arg(isSigned ? QStringLiteral(" signed") : QStringLiteral("n unsigned"))
+                            .arg(len));
   auto nextDigit = [&magnitude]() {
     const auto digit = static_cast<uint8_t>(magnitude % 10);
     magnitude /= 10;
@@ -247,7 +274,7 @@ void tEcrFnct::WriteOptions(TObjectWriter& writer) const {
   for (int64_t option : m_int64Opts) {
     const char tag = static_cast<char>(TValueTag::Extended);
     writer.Write(&tag, 1);
-    const TExtendedBytes bytes = ExtendedFromLongDouble(static_cast<long double>(option));
+    const TExtendedBytes bytes = ExtendedFromInt64(option);
     writer.Write(bytes.data(), static_cast<qint64>(bytes.size()));
   }
   for (int32_t option : m_intOpts) writer.WriteInteger(option);
@@ -260,9 +287,8 @@ void tEcrFnct::ReadOptions(TObjectReader& reader) {
     reader.Read(&tag, 1);
     TExtendedBytes bytes{};
     reader.Read(bytes.data(), static_cast<qint64>(bytes.size()));
-    const long double value = ExtendedToLongDouble(bytes);
-    // A damaged value outside the 64-bit range reads as 0 rather than as undefined behaviour.
-    option = value >= -9.2233720368547758e18L && value < 9.2233720368547758e18L ? static_cast<int64_t>(value) : 0;
+    // A damaged value outside the 64-bit range reads as 0.
+    option = ExtendedToInt64(bytes).value_or(0);
   }
   for (int32_t& option : m_intOpts) option = reader.ReadInteger();
 }

@@ -125,9 +125,11 @@ public:
   virtual void DateToBuf(TEcrBlock& buf, int pos, uint8_t len, uint8_t format, QDate date);
   // Packed BCD, most significant first; signed fields end with a sign nibble,
   // 0xD negative and anything else positive. Two bytes FF FF read 65535.
+  // EConvertError for a field whose number is beyond the 64-bit range.
   virtual int64_t BcdNumFromBuf(const TEcrBlock& buf, int pos, uint8_t len, bool isSigned);
   // Signed fields hold 2 x Len - 1 digits and the sign 0xC or 0xD; 65535 in two
-  // bytes is written FF FF. A value with more digits keeps its low digits.
+  // bytes is written FF FF. EConvertError, and nothing written, for a value
+  // with more digits than the field holds or a negative one in an unsigned field.
   virtual void BcdNumToBuf(TEcrBlock& buf, int pos, uint8_t len, bool isSigned, int64_t value);
   // Bits StartBit .. StartBit + Count - 1 of one byte (bit 0 the lowest) as a number.
   virtual int32_t BitsFromBuf(const TEcrBlock& buf, int pos, uint8_t startBit, uint8_t count);

@@ -127,3 +127,27 @@ long double ExtendedToLongDouble(const TExtendedBytes& bytes) {
   const long double magnitude = std::ldexp(static_cast<long double>(x.mantissa), e);
   return x.negative ? -magnitude : magnitude;
 }
+
+TExtendedBytes ExtendedFromInt64(int64_t value) {
+  if (value == 0) return Pack(false, 0, 0);
+  const bool negative = value < 0;
+  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  const int lead = std::countl_zero(magnitude);
+  return Pack(negative, static_cast<uint16_t>(kExtendedBias + 63 - lead), magnitude << lead);
+}
+
+std::optional<int64_t> ExtendedToInt64(const TExtendedBytes& bytes) {
+  const Unpacked x = Unpack(bytes);
+  if (x.exponent == kExtendedMaxExponent) return std::nullopt;
+  // Value = mantissa * 2^(e - 63); below 2^0 it is a fraction only.
+  const int e = (x.exponent == 0 ? 1 : x.exponent) - kExtendedBias;
+  if (x.mantissa == 0 || e < 0) return 0;
+  if (e > 63) return std::nullopt;
+  const uint64_t magnitude = x.mantissa >> (63 - e);
+  if (x.negative) {
+    if (magnitude > kTopBit) return std::nullopt;
+    return static_cast<int64_t>(0 - magnitude);
+  }
+  if (magnitude >= kTopBit) return std::nullopt;
+  return static_cast<int64_t>(magnitude);
+}

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 // The 10-byte extended-precision float of stored records: an 8-byte mantissa
 // with an explicit leading bit, then 2 bytes holding the 15-bit exponent
@@ -20,3 +21,10 @@ double ExtendedToDouble(const TExtendedBytes& bytes);
 // platform's long double holds.
 TExtendedBytes ExtendedFromLongDouble(long double value);
 long double ExtendedToLongDouble(const TExtendedBytes& bytes);
+
+// Whole numbers by hand, without a long double in between: every 64-bit
+// integer is an extended value exactly, whatever this compiler's long double
+// holds. Reading drops a fraction (towards zero) and gives nothing for a value
+// outside the 64-bit range, an infinity or a NaN.
+TExtendedBytes ExtendedFromInt64(int64_t value);
+std::optional<int64_t> ExtendedToInt64(const TExtendedBytes& bytes);

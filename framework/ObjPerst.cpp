@@ -12,6 +12,10 @@
 namespace {
 
 const char kSignature[4] = {'T', 'P', 'F', '0'};
+// Records nest a few levels deep (a machine, its model, the model's program
+// list, a program); a damaged blob may claim any depth, which would end the
+// program on the stack instead of in a read error.
+constexpr int32_t kMaxNestingDepth = 64;
 const QString kNilObject = QStringLiteral("*NilObject*");
 
 [[noreturn]] void ThrowReadError() {
@@ -327,6 +331,7 @@ std::unique_ptr<TObject> TObjectStream::ReadObject() {
     }
   } guard{*this};
 
+  if (m_depth > kMaxNestingDepth) ThrowReadError();
   TObjectReader& reader = *m_reader;
   char signature[4];
   reader.Read(signature, 4);

@@ -177,7 +177,8 @@ public:
   // write leaves the bytes written so far in the stream.
   void WriteObject(const TObject* object);
   // Reads one record at the stream's position; empty for a nil record. After
-  // an outermost read the stream stands just after the record.
+  // an outermost read the stream stands just after the record. Records nested
+  // deeper than any stored object needs raise EReadError "Stream read error".
   std::unique_ptr<TObject> ReadObject();
   void Rewind();
 

@@ -461,12 +461,12 @@ void TObjectFile::Open() {
     AfterOpen();
     if (m_indexes.GetCount() > 0) SetIndexName(OdbIndexesOf(m_indexes).front()->Name());
     if (driver.First(m_handle)) {
+      // The store's own failures pass on; a record that does not decode, for
+      // whatever reason, leaves the file open without a current object.
+      std::unique_ptr<TObjectStream> stream = FetchCurrent();
       try {
-        ReadCurrent();
-      } catch (const EReadError&) {
-      } catch (const EClassNotRegistered&) {
-      } catch (const EClassVersionNotRegistered&) {
-      } catch (const EInvalidObjectType&) {
+        DecodeCurrent(*stream);
+      } catch (const std::exception&) {
       }
     }
   } catch (...) {
@@ -513,6 +513,11 @@ void TObjectFile::SetObject(const TObject* object) {
 }
 
 void TObjectFile::ReadCurrent() {
+  std::unique_ptr<TObjectStream> stream = FetchCurrent();
+  DecodeCurrent(*stream);
+}
+
+std::unique_ptr<TObjectStream> TObjectFile::FetchCurrent() {
   TOdbDriver& driver = OpenDriver();
   std::unique_ptr<TObjectStream> stream = NewMemoryStream();
   driver.ReadObjectData(m_handle, stream->Stream());
@@ -522,10 +527,14 @@ void TObjectFile::ReadCurrent() {
     AfterRead();
   }
   stream->Rewind();
+  return stream;
+}
+
+void TObjectFile::DecodeCurrent(TObjectStream& stream) {
   // Released before decoding: a record that cannot be read leaves no object
   // behind that would pass for it.
   m_current.reset();
-  std::unique_ptr<TObject> object = stream->ReadObject();
+  std::unique_ptr<TObject> object = stream.ReadObject();
   if (object && !object->InheritsFrom(m_objectClass)) throw EInvalidObjectType();
   m_current = std::move(object);
   if (m_current) ObjectToFields(*m_current);

@@ -392,6 +392,9 @@ private:
   TOdbDriver& Driver() const;
   TOdbDriver& OpenDriver() const;
   void ReadCurrent();
+  // The current record's data, after the read hook; then its object.
+  std::unique_ptr<TObjectStream> FetchCurrent();
+  void DecodeCurrent(TObjectStream& stream);
   std::unique_ptr<TObjectStream> WriteCurrent(const TObject& object);
   void KeyCheck(const std::vector<TOdbIndex*>& indexes);
   void RestoreFields(const TUnorderedList& kept);

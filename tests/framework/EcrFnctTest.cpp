@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <limits>
 
 #include "ObjTestSupport.h"
 #include "framework/EcrFnct.h"
+#include "framework/EcrPrg.h"
 #include "framework/EcrUnit.h"
 #include "platform/Ansi.h"
 
@@ -85,9 +87,56 @@ TEST_F(EcrCodec, BcdWritesRightAlignedDigitsAndTheSign) {
     EXPECT_EQ(block[static_cast<size_t>(100 + len)], 0xEE);
     EXPECT_EQ(fnct.BcdNumFromBuf(block, 100, static_cast<uint8_t>(len), c.isSigned), c.value);
   }
-  // A value with more digits than the field keeps its low digits.
-  fnct.BcdNumToBuf(block, 0, 2, false, 123456);
-  EXPECT_EQ(Bytes(0, 2).toHex(), QByteArray("3456"));
+  // The ends of the 64-bit range.
+  fnct.BcdNumToBuf(block, 0, 10, true, std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(Bytes(0, 10).toHex(), QByteArray("9223372036854775808d"));
+  EXPECT_EQ(fnct.BcdNumFromBuf(block, 0, 10, true), std::numeric_limits<int64_t>::min());
+  fnct.BcdNumToBuf(block, 0, 10, false, std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(Bytes(0, 10).toHex(), QByteArray("09223372036854775807"));
+}
+
+TEST_F(EcrCodec, BcdNumbersTheFieldOr64BitsCannotHoldAreConversionErrors) {
+  struct TRead {
+    const char* hex;
+    bool isSigned;
+  };
+  const TRead kReads[] = {
+      {"99999999999999999999", false},  // twenty digits
+      {"09223372036854775808", false},  // 2^63
+      {"9223372036854775808c", true},   // +2^63
+      {"9999999999999999999d", true},   // below -2^63
+      {"ffffffffffffffffffff", false},  // nibbles above 9 counted on past 64 bits
+      {"18446744073709551617", false},  // wraps to 1 in 64 bits
+  };
+  for (const TRead& c : kReads) {
+    const QByteArray bytes = QByteArray::fromHex(c.hex);
+    Put(0, bytes);
+    EXPECT_THROW(fnct.BcdNumFromBuf(block, 0, static_cast<uint8_t>(bytes.size()), c.isSigned), EConvertError) << c.hex;
+  }
+  // A ten-byte time field whose number wraps in 64 bits to 23:59.
+  Put(0, QByteArray::fromHex("18446744073709553975"));
+  EXPECT_THROW(fnct.TimeFromBuf(block, 0, 10), EConvertError);
+
+  struct TWrite {
+    uint8_t len;
+    bool isSigned;
+    int64_t value;
+  };
+  const TWrite kWrites[] = {
+      {2, false, 123456},  // six digits into four
+      {2, false, 10000},
+      {2, true, 1000},  // a signed field of two bytes holds three digits
+      {2, true, -1000},
+      {3, false, -5},  // no sign in an unsigned field
+      {9, true, std::numeric_limits<int64_t>::min()},
+  };
+  for (const TWrite& c : kWrites) {
+    block.fill(0xEE);
+    EXPECT_THROW(fnct.BcdNumToBuf(block, 0, c.len, c.isSigned, c.value), EConvertError) << c.value;
+    EXPECT_EQ(Bytes(0, c.len), QByteArray(c.len, '\xEE')) << c.value;
+  }
+  // A date whose digits do not fit its field is not sent cut.
+  EXPECT_THROW(fnct.DateToBuf(block, 0, 2, kEcrDateYYMMDD, QDate(2089, 12, 31)), EConvertError);
 }
 
 TEST_F(EcrCodec, DatesReadInTheirLayoutWithTwoDigitYearsPivotingAt90) {
@@ -211,6 +260,24 @@ TEST(EcrOptions, IndexesOutsideZeroToNineAreRangeErrors) {
   EXPECT_THROW(fnct.SetIntOpt(-1, 0), ERangeError);
   EXPECT_THROW(fnct.GetInt64Opt(10), ERangeError);
   EXPECT_THROW(fnct.SetInt64Opt(-1, 0), ERangeError);
+}
+
+TEST(EcrOptions, SixtyFourBitOptionsReadBackAsWrittenOverTheirWholeRange) {
+  RegisterEcrUnit();
+  const int64_t kValues[] = {std::numeric_limits<int64_t>::max(),
+                             std::numeric_limits<int64_t>::min(),
+                             std::numeric_limits<int64_t>::max() - 1,
+                             std::numeric_limits<int64_t>::min() + 1,
+                             9223372036854775801,
+                             -9223372036854775801,
+                             9223372036854775800,
+                             (int64_t{1} << 53) + 1,
+                             -1,
+                             0};
+  auto prg = NewComponent<tEcrPrg>(nullptr);
+  for (int i = 0; i < tEcrFnct::kOptionCount; ++i) prg->SetInt64Opt(i, kValues[i]);
+  const std::unique_ptr<tEcrPrg> copy = CloneObjectOf(prg.get());
+  for (int i = 0; i < tEcrFnct::kOptionCount; ++i) EXPECT_EQ(copy->GetInt64Opt(i), kValues[i]) << i;
 }
 
 TEST(EcrWorkFileBlocks, ABlockLongerThanTheBufferOrCutShortIsRefused) {

@@ -93,4 +93,32 @@ TEST(ExtendedFloat, LongDoubleKeepsItsFullMantissa) {
   EXPECT_EQ(ExtendedToLongDouble(ExtendedFromLongDouble(tiny)), tiny);
 }
 
+TEST(ExtendedFloat, WholeNumbersConvertExactlyOverTheWhole64BitRange) {
+  struct TCase {
+    int64_t value;
+    const char* hex;
+  };
+  const TCase kCases[] = {
+      {0, "00000000000000000000"},
+      {1, "0000000000000080ff3f"},
+      {-1, "0000000000000080ffbf"},
+      {200, "00000000000000c80640"},
+      {std::numeric_limits<int64_t>::max(), "feffffffffffffff3d40"},
+      {std::numeric_limits<int64_t>::min(), "00000000000000803ec0"},
+      {9223372036854775801, "f2ffffffffffffff3d40"},
+      {(int64_t{1} << 53) + 1, "0004000000000080 3440"},
+  };
+  for (const TCase& c : kCases) {
+    EXPECT_EQ(ToHex(ExtendedFromInt64(c.value)), QByteArray(c.hex).replace(' ', "")) << c.value;
+    EXPECT_EQ(ExtendedToInt64(ExtendedFromInt64(c.value)), c.value) << c.value;
+  }
+  // Read from a stored value: fractions go towards zero, what 64 bits cannot hold gives nothing.
+  EXPECT_EQ(ExtendedToInt64(ExtendedFromDouble(2.75)), 2);
+  EXPECT_EQ(ExtendedToInt64(ExtendedFromDouble(-2.75)), -2);
+  EXPECT_EQ(ExtendedToInt64(ExtendedFromDouble(1e-300)), 0);
+  for (double beyond : {9223372036854775808.0, -18446744073709551616.0, 1e300,
+                        std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+    EXPECT_EQ(ExtendedToInt64(ExtendedFromDouble(beyond)), std::nullopt) << beyond;
+}
+
 }  // namespace

@@ -415,6 +415,20 @@ TEST_F(ObjPerst, RecordThatEndsEarlyIsAStreamReadError) {
   EXPECT_EQ(TTracked::live, liveBefore);
 }
 
+TEST_F(ObjPerst, NestingDeeperThanAnyStoredObjectIsAStreamReadError) {
+  // Records nested Levels deep in all: string combos holding one another, a nil record innermost.
+  auto nested = [](int levels) {
+    RecordBuilder record;
+    for (int i = 1; i < levels; ++i) record.Head("TStringCombo").Str("level").Bool(true);
+    return record.Nil().Bytes();
+  };
+  EXPECT_NO_THROW(ObjectOf(nested(64)));
+  for (int levels : {65, 50000}) {
+    SCOPED_TRACE(levels);
+    EXPECT_RAISES(ObjectOf(nested(levels)), EReadError, "Stream read error");
+  }
+}
+
 // --- registries ---
 
 TEST_F(ObjPerst, RegistriesRefuseDuplicatesAndUnknownNames) {

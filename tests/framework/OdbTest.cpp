@@ -340,28 +340,65 @@ TEST_F(OdbFileTest, TheEventsFireAroundEachOperationInOrder) {
                                 "BeforeUpdate", "BeforeWrite", "AfterUpdate"}));
 }
 
-TEST_F(OdbFileTest, ADamagedRecordLeavesNoCurrentObjectAndLocksNoOneOut) {
+// First records that fail to decode, each in its own way.
+QByteArray DeeplyNested(int levels) {
+  RecordBuilder record;
+  for (int i = 0; i < levels; ++i) record.Head("TStringCombo").Str("level").Bool(true);
+  return record.Nil().Bytes();
+}
+
+QByteArray ArrayRecord(const QByteArray& compareFunc, int8_t capacity, int8_t growBy) {
+  return RecordBuilder()
+      .Head("TArray")
+      .Str("TIntegerBucket")
+      .Str(compareFunc)
+      .Int(2)
+      .Int(capacity)
+      .Int(growBy)
+      .Bool(false)
+      .IntBucket(1)
+      .IntBucket(2)
+      .Bytes();
+}
+
+TEST_F(OdbFileTest, ADamagedFirstRecordLeavesTheFileOpenWithoutACurrentObject) {
+  struct TDamage {
+    const char* what;
+    QByteArray record;
+  };
+  const TDamage kDamages[] = {
+      {"not a record", "not a record"},
+      {"a record cut short", RecordBuilder().Head("TStringCombo").Bytes()},
+      {"an unregistered class", RecordBuilder().Head("TNoSuchClass").Bytes()},
+      {"a record of another class", RecordOf(std::make_unique<TIntegerBucket>(5).get())},
+      {"an unregistered compare function", ArrayRecord("CompareNothing", 4, 4)},
+      {"a full container", ArrayRecord("CompareIntegerBucket", 1, 0)},
+      {"nesting deeper than any stored object", DeeplyNested(200)},
+  };
   {
     TOdbTestFile file(*db);
     OpenCreating(file);
     Put(file, "B", 2, "good");
   }
-  {
-    TTable table(*Driver().Connection(), "Machine");
-    table.Open();
-    table.Append();
-    table.FieldByName("MachineId").SetAsString("A");
-    table.FieldByName("Object").SetAsBytes("not a record");
-    table.Post();
+  for (const TDamage& c : kDamages) {
+    {
+      TTable table(*Driver().Connection(), "Machine");
+      table.Open();
+      if (table.Locate("MachineId", "A")) table.Delete();
+      table.Append();
+      table.FieldByName("MachineId").SetAsString("A");
+      table.FieldByName("Object").SetAsBytes(c.record);
+      table.Post();
+    }
+    TOdbTestFile file(*db);
+    ASSERT_NO_THROW(file.Open()) << c.what;
+    EXPECT_TRUE(file.IsOpen()) << c.what;
+    EXPECT_FALSE(file.HasObject()) << c.what;
+    ASSERT_TRUE(file.Next()) << c.what;
+    EXPECT_EQ(ItemOf(file.GetObject()).Note, "good") << c.what;
+    EXPECT_ANY_THROW(file.First()) << c.what;
+    EXPECT_FALSE(file.HasObject()) << c.what;
   }
-  TOdbTestFile file(*db);
-  file.Open();
-  EXPECT_TRUE(file.IsOpen());
-  EXPECT_FALSE(file.HasObject());
-  ASSERT_TRUE(file.Next());
-  EXPECT_EQ(ItemOf(file.GetObject()).Note, "good");
-  EXPECT_THROW(file.First(), EReadError);
-  EXPECT_FALSE(file.HasObject());
 }
 
 TEST_F(OdbFileTest, AnUpdateOnAnEmptyFileStoresNothing) {
