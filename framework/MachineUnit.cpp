@@ -1,5 +1,6 @@
 #include "framework/MachineUnit.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 
 #include "framework/EcrPrg.h"
@@ -32,21 +33,67 @@ TMachineUnitState& UnitState() {
 }
 
 std::unique_ptr<tMachine> Copy(const tMachine* machine) {
-  return machine ? CloneObjectOf(machine) : nullptr;
+  if (!machine) return nullptr;
+  std::unique_ptr<tMachine> copy = CloneObjectOf(machine);
+  copy->SetStoredRecord(machine->StoredRecord());
+  return copy;
 }
 
-// Stands the file on the record of Id; false when there is none.
-bool FindMachine(tMachineFile& file, const QString& id) {
+// Stands the file on the record of Id without decoding it; false when there is none.
+bool FindMachineRecord(tMachineFile& file, const QString& id) {
   file.SetIndexName(kMachineIdField);
   auto key = NewComponent<tMachine>(nullptr);
   key->SetMachineId(id);
-  file.SetObject(key.get());
-  return file.Find();
+  return file.FindRecord(*key);
+}
+
+// The machine of a stored record; EMachineDamaged, naming it, when the
+// record does not decode into a machine.
+std::unique_ptr<tMachine> DecodeMachine(const QString& id, const QByteArray& record) {
+  try {
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(record);
+    buffer->open(QIODevice::ReadOnly);
+    TObjectStream stream(std::move(buffer));
+    std::unique_ptr<TObject> object = stream.ReadObject();
+    if (!object || !object->InheritsFrom(tMachine::StaticClass())) throw EInvalidObjectType();
+    return std::unique_ptr<tMachine>(static_cast<tMachine*>(object.release()));
+  } catch (const std::exception& e) {
+    throw EMachineDamaged(QStringLiteral("The stored record of the machine \"%1\" is damaged and cannot be read (%2).")
+                              .arg(id, QString::fromUtf8(e.what())));
+  }
 }
 
 const tMachine& CurrentMachine(tMachineFile& file) {
   return static_cast<const tMachine&>(*file.GetObject());
 }
+
+// A write transaction of the machine file's database for one store: rolled
+// back unless committed.
+class TMachineTransaction {
+public:
+  explicit TMachineTransaction(tMachineFile& file) : m_driver(file.Database()->Driver()) {
+    m_driver.StartTransaction();
+  }
+  ~TMachineTransaction() {
+    if (!m_open) return;
+    try {
+      m_driver.Rollback();
+    } catch (const std::exception&) {
+      // The failure that ended the store is the one the caller hears of.
+    }
+  }
+  TMachineTransaction(const TMachineTransaction&) = delete;
+  TMachineTransaction& operator=(const TMachineTransaction&) = delete;
+  void Commit() {
+    m_driver.Commit();
+    m_open = false;
+  }
+
+private:
+  TOdbDriver& m_driver;
+  bool m_open = true;
+};
 
 }  // namespace
 
@@ -80,16 +127,7 @@ bool tMachine::DoMaint(int mode, const QStringList& machineIds) {
 }
 
 void tMachine::Update() {
-  TMachineUnitState& state = UnitState();
-  TBusyFlagHold hold(state.busy);
-  OpenMachineFile();
-  tMachineFile& file = *state.file;
-  // Only the machine found is rewritten: after a failed find the file stands
-  // on some other machine's record.
-  if (!FindMachine(file, m_machineId)) return;
-  file.SetObject(this);
-  file.Update();
-  state.cached = Copy(this);
+  RewriteMachine(*this, m_machineId);
 }
 
 void WriteMachine(const tMachine& m, TObjectWriter& writer) {
@@ -210,16 +248,24 @@ tMachineFile* MachineFile() {
 std::unique_ptr<tMachine> GetMachine(const QString& machineId) {
   TMachineUnitState& state = UnitState();
   TBusyFlagHold hold(state.busy);
-  if (state.cached && state.cached->MachineId() == machineId) return Copy(state.cached.get());
-  state.cached.reset();
   OpenMachineFile();
   tMachineFile& file = *state.file;
-  if (file.IsEmpty()) return nullptr;
-  if (FindMachine(file, machineId)) state.cached = Copy(&CurrentMachine(file));
-  if (!state.cached) return nullptr;
-  if (tEcr* model = state.cached->GetEcr())
+  // The cached copy answers only while it is still the stored machine: with
+  // two programs on one data folder the other may have changed it meanwhile.
+  if (!FindMachineRecord(file, machineId)) {
+    if (state.cached && state.cached->MachineId() == machineId) state.cached.reset();
+    return nullptr;
+  }
+  const QByteArray record = file.RecordData();
+  if (state.cached && state.cached->MachineId() == machineId && state.cached->StoredRecord() == record)
+    return Copy(state.cached.get());
+  state.cached.reset();
+  std::unique_ptr<tMachine> machine = DecodeMachine(machineId, record);
+  if (tEcr* model = machine->GetEcr())
     for (int i = 1; i <= model->PrgCount(); ++i)
-      if (model->Prg(i)->GetPrgId() == tEcrPrg::kDefaultPrgId) model->Prg(i)->SetPrgId(state.cached->ProgramID());
+      if (model->Prg(i)->GetPrgId() == tEcrPrg::kDefaultPrgId) model->Prg(i)->SetPrgId(machine->ProgramID());
+  machine->SetStoredRecord(record);
+  state.cached = std::move(machine);
   return Copy(state.cached.get());
 }
 
@@ -275,7 +321,45 @@ void GetMachineIdList(QStringList& list) {
   tMachineFile& file = *state.file;
   list.clear();
   file.SetIndexName(kMachineIdField);
-  for (bool found = file.First(); found; found = file.Next()) list << CurrentMachine(file).MachineId();
+  for (bool found = file.FirstRecord(); found; found = file.NextRecord())
+    list << file.FieldByName(kMachineIdField).GetAsString();
+}
+
+bool RewriteMachine(tMachine& machine, const QString& storedId) {
+  TMachineUnitState& state = UnitState();
+  TBusyFlagHold hold(state.busy);
+  OpenMachineFile();
+  tMachineFile& file = *state.file;
+  // The check and the rewrite in one write transaction: no other program can
+  // store the machine in between.
+  TMachineTransaction transaction(file);
+  // Only the machine found is rewritten: after a failed find the file stands
+  // on some other machine's record.
+  if (!FindMachineRecord(file, storedId)) return false;
+  if (!machine.StoredRecord().isEmpty() && file.RecordData() != machine.StoredRecord())
+    throw EMachineChanged(QStringLiteral("The machine \"%1\" was changed by another program after it was read here. "
+                                         "Your changes were not stored, so the other program's are kept; open the "
+                                         "machine again to see them.")
+                              .arg(storedId));
+  file.SetObject(&machine);
+  file.Update();
+  const QByteArray record = file.RecordData();
+  transaction.Commit();
+  machine.SetStoredRecord(record);
+  if (storedId != machine.MachineId()) ForgetCachedMachine(storedId);
+  state.cached = Copy(&machine);
+  return true;
+}
+
+void DeleteMachine(const QString& machineId) {
+  TMachineUnitState& state = UnitState();
+  {
+    TBusyFlagHold hold(state.busy);
+    OpenMachineFile();
+    tMachineFile& file = *state.file;
+    if (FindMachineRecord(file, machineId)) file.Delete();
+  }
+  ForgetCachedMachine(machineId);
 }
 
 std::unique_ptr<tMachine> SelectMachine(bool selectDisabled) {
@@ -294,6 +378,7 @@ tMachine* RewriteCurrentMachine(tMachineFile& file) {
   TBusyFlagHold hold(state.busy);
   file.Update();
   state.cached = Copy(&CurrentMachine(file));
+  state.cached->SetStoredRecord(file.RecordData());
   return state.cached.get();
 }
 

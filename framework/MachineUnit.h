@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -9,6 +10,12 @@
 #include "framework/Odb.h"
 
 class tEcr;
+
+// The stored machine was changed by another program after this copy of it was
+// read; storing the copy would undo that change, so nothing is stored.
+TW_EXCEPTION_CLASS(EMachineChanged, Exception)
+// The stored record of a machine cannot be decoded; the message names the machine.
+TW_EXCEPTION_CLASS(EMachineDamaged, Exception)
 
 // One cash register of the shop as the program knows it: identity, address
 // and contacts, how to reach it, and its register model, which holds the
@@ -79,7 +86,16 @@ public:
   bool DoMaint(int mode, const QStringList& machineIds);
   // Stores this machine over the record of its MachineId and refreshes the
   // cached machine. When no record has that id nothing is written.
+  // EMachineChanged when another program changed the record since this copy
+  // was read (see StoredRecord).
   void Update();
+
+  // The stored record this copy was read from (GetMachine keeps it with every
+  // copy it hands out); empty when not known, as for a new machine or a copy
+  // made from a record elsewhere. Not part of the machine record: a machine
+  // copied through a stream loses it, and is then stored without the check.
+  const QByteArray& StoredRecord() const { return m_storedRecord; }
+  void SetStoredRecord(const QByteArray& record) { m_storedRecord = record; }
 
 private:
   friend void ReadMachine(tMachine& machine, TObjectReader& reader);
@@ -105,6 +121,7 @@ private:
   QString m_fax;
   QString m_switchType;
   tEcr* m_ecr = nullptr;  // owned, also as a component
+  QByteArray m_storedRecord;
 };
 
 // The object file "Machine": one key field "MachineId" (string, 32) and the
@@ -134,11 +151,23 @@ tMachineFile* MachineFile();
 std::unique_ptr<tMachine> SelectMachine(bool selectDisabled);
 // A copy of the stored machine of that id (exact), or nullptr. Programs of
 // its model whose id is "Default" (or empty) carry the machine's ProgramID.
-// The last machine read is cached, so a session asking again and again does
-// not read the file.
+// The last machine read is cached: while its stored record is unchanged a
+// session asking again and again gets it without decoding the record again;
+// a record another program changed is read anew. EMachineDamaged for a
+// record that cannot be decoded.
 std::unique_ptr<tMachine> GetMachine(const QString& machineId);
-// Replaces List by the MachineId of every stored machine, in id order.
+// Replaces List by the MachineId of every stored machine, in id order. The
+// ids come from the key column, so a damaged record is listed too.
 void GetMachineIdList(QStringList& list);
+// Stores Machine over the record of StoredId (its id when it was read; the
+// machine's own id may have been changed since) in one transaction, and makes
+// a copy of it the cached machine. False, with nothing written, when no
+// record has that id; EMachineChanged, with nothing written, when the record
+// is no longer the one Machine was read from.
+bool RewriteMachine(tMachine& machine, const QString& storedId);
+// Deletes the stored machine of that id, also one whose record is damaged,
+// with a cached copy of it; nothing when none is stored.
+void DeleteMachine(const QString& machineId);
 // Rewrites the file's current record from its current object and caches a
 // copy of it (the machine list after an edit); the cached machine.
 tMachine* RewriteCurrentMachine(tMachineFile& file);

@@ -667,10 +667,17 @@ void TObjectFile::Delete() {
   BeforeDelete();
   driver.DeleteRecord(m_handle);
   AfterDelete();
-  if (driver.IsEmpty(m_handle))
+  if (driver.IsEmpty(m_handle)) {
     m_current.reset();
-  else
-    ReadCurrent();
+    return;
+  }
+  // The record is gone either way; a neighbour that does not decode must not
+  // make the delete look failed.
+  std::unique_ptr<TObjectStream> stream = FetchCurrent();
+  try {
+    DecodeCurrent(*stream);
+  } catch (const std::exception&) {
+  }
 }
 
 QString TObjectFile::GetIndexName() {
@@ -711,6 +718,42 @@ bool TObjectFile::Find() {
   if (!driver.FindKey(m_handle, m_fields, *index)) return false;
   ReadCurrent();
   return true;
+}
+
+bool TObjectFile::FirstRecord() {
+  EnsureDefined();
+  TOdbDriver& driver = OpenDriver();
+  const bool reached = driver.First(m_handle);
+  if (reached) driver.ReadKeyFields(m_handle, m_fields);
+  return reached;
+}
+
+bool TObjectFile::NextRecord() {
+  EnsureDefined();
+  TOdbDriver& driver = OpenDriver();
+  const bool reached = driver.Next(m_handle);
+  if (reached) driver.ReadKeyFields(m_handle, m_fields);
+  return reached;
+}
+
+bool TObjectFile::FindRecord(const TObject& key) {
+  if (!key.InheritsFrom(m_objectClass)) throw EInvalidObjectType();
+  EnsureDefined();
+  TOdbDriver& driver = OpenDriver();
+  ObjectToFields(key);
+  const QString indexName = driver.GetIndexName(m_handle);
+  const TOdbIndex* index = FindIndex(indexName);
+  if (!index) OdbError<EOdbIndexDoesNotExist>(indexName);
+  if (!driver.FindKey(m_handle, m_fields, *index)) return false;
+  driver.ReadKeyFields(m_handle, m_fields);
+  return true;
+}
+
+QByteArray TObjectFile::RecordData() {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  OpenDriver().ReadObjectData(m_handle, buffer);
+  return buffer.data();
 }
 
 std::unique_ptr<TOdbBookmark> TObjectFile::GetBookmark() {

@@ -136,6 +136,8 @@ public:
   virtual void SetIndexName(int32_t handle, const QString& name) = 0;
   // Writes the current record's object data into the stream.
   virtual void ReadObjectData(int32_t handle, QIODevice& stream) = 0;
+  // Copies the current record's stored key values into the key fields.
+  virtual void ReadKeyFields(int32_t handle, TUnorderedList& fields) = 0;
   // Locks the current record; false when another user holds it. Base:
   // EOdbObjectLockingNotSupported.
   virtual bool LockObject(int32_t handle);
@@ -354,7 +356,7 @@ public:
   void Update();
   // Deletes the record the file stands on and reads the one it then stands
   // on (the following one, or the new last), or clears the current object
-  // when none is left.
+  // when none is left or that record does not decode.
   void Delete();
 
   QString GetIndexName();
@@ -369,6 +371,16 @@ public:
   // object; found: its record's object becomes the current object; not found
   // (or no current object): false, and the current object stays.
   bool Find();
+
+  // Moves and searches that leave the record undecoded, so that a damaged
+  // record can still be listed by its key and deleted: the key fields take
+  // the record's stored key values, the current object is left as it is.
+  // FindRecord searches the current index for the key values of Key.
+  bool FirstRecord();
+  bool NextRecord();
+  bool FindRecord(const TObject& key);
+  // The data of the record the file stands on, as stored.
+  QByteArray RecordData();
 
   std::unique_ptr<TOdbBookmark> GetBookmark();
   // Back to a bookmark of this file: its index and its record, whose object

@@ -296,6 +296,25 @@ void TBdeOdbDriver::ReadObjectData(int32_t handle, QIODevice& stream) {
   if (stream.write(data) != data.size()) throw EWriteError();
 }
 
+void TBdeOdbDriver::ReadKeyFields(int32_t handle, TUnorderedList& fields) {
+  TOdbBdeTable& table = Table(handle);
+  for (TOdbField* field : OdbFieldsOf(fields)) {
+    const TField& column = table.FieldByName(field->Name());
+    switch (field->Type()) {
+      case TOdbFieldType::String:
+        field->SetAsString(column.AsString());
+        break;
+      case TOdbFieldType::Float:
+        field->SetAsFloat(column.AsFloat());
+        break;
+      case TOdbFieldType::Integer:
+      case TOdbFieldType::AutoInc:
+        field->SetAsInteger(column.AsInteger());
+        break;
+    }
+  }
+}
+
 bool TBdeOdbDriver::LockObject(int32_t handle) {
   TOdbBdeTable& table = Table(handle);
   if (table.Locked()) return true;

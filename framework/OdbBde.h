@@ -94,6 +94,7 @@ public:
   QString GetIndexName(int32_t handle) override;
   void SetIndexName(int32_t handle, const QString& name) override;
   void ReadObjectData(int32_t handle, QIODevice& stream) override;
+  void ReadKeyFields(int32_t handle, TUnorderedList& fields) override;
   bool LockObject(int32_t handle) override;
   void UnlockObject(int32_t handle) override;
   bool Next(int32_t handle) override;

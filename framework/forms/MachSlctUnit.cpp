@@ -24,15 +24,6 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption
   return button;
 }
 
-// Stands the machine file on the record of Id; false when none is stored.
-bool FindStored(tMachineFile& file, const QString& id) {
-  file.SetIndexName(kMachineIdIndex);
-  auto key = NewComponent<tMachine>(nullptr);
-  key->SetMachineId(id);
-  file.SetObject(key.get());
-  return file.Find();
-}
-
 tMachineFile& OpenFile() {
   OpenMachineFile();
   return *MachineFile();
@@ -115,6 +106,23 @@ void TfmMachSelct::Guarded(F&& action) {
     action();
   } catch (const EUserAbort&) {
     // The user declined the model of a new machine: nothing to say.
+  } catch (const EMachineDamaged& e) {
+    OfferDelete(e);
+  } catch (const std::exception& e) {
+    CurrentMessages().Error(QString::fromUtf8(e.what()));
+  }
+}
+
+void TfmMachSelct::OfferDelete(const EMachineDamaged& damage) {
+  // The healthy machines stay within reach; the damaged one can only go.
+  const QString id = Highlighted();
+  if (CurrentMessages().Ask(TMsgKind::Error, damage.Message() + QStringLiteral("\n\nDelete the machine \"") + id +
+                                                 QStringLiteral("\"?"),
+                            TMsgButton::Yes | TMsgButton::No) != TMsgButton::Yes)
+    return;
+  try {
+    DeleteMachine(id);
+    delete m_list->takeItem(m_list->currentRow());
   } catch (const std::exception& e) {
     CurrentMessages().Error(QString::fromUtf8(e.what()));
   }
@@ -179,16 +187,12 @@ void TfmMachSelct::btnEditClick() {
     if (!machine) return;
     const QString oldId = machine->MachineId();
     if (!machine->DoMaint(0, MachineIds())) return;
-    tMachineFile& file = OpenFile();
-    // Without its record the file would stand on another machine, which the
-    // rewrite would then overwrite.
-    if (!FindStored(file, oldId)) {
+    // Stored only over its own record, and only while that is still the one
+    // the edit began from (EMachineChanged otherwise).
+    if (!RewriteMachine(*machine, oldId)) {
       CurrentMessages().Error(QStringLiteral("Machine ") + oldId + QStringLiteral(" does not exist"));
       return;
     }
-    file.SetObject(machine.get());
-    RewriteCurrentMachine(file);
-    if (oldId != machine->MachineId()) ForgetCachedMachine(oldId);
     m_list->item(row)->setText(machine->MachineId());
   });
 }
@@ -202,9 +206,7 @@ void TfmMachSelct::btnDeleteMachineClick() {
                             TMsgButton::Ok | TMsgButton::Cancel) != TMsgButton::Ok)
     return;
   Guarded([&] {
-    tMachineFile& file = OpenFile();
-    if (FindStored(file, id)) file.Delete();
-    ForgetCachedMachine(id);
+    DeleteMachine(id);
     delete m_list->takeItem(row);
   });
 }

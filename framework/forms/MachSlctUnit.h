@@ -7,6 +7,7 @@
 class QListWidget;
 class QPushButton;
 class tMachine;
+class EMachineDamaged;
 
 // TfmMachSelct ("Machine List"): the stored machines by id, to choose one or
 // to add, duplicate, edit, delete and list them.
@@ -51,8 +52,11 @@ private:
   // Stores a new machine and lists it; false when the file refused it.
   bool StoreNew(tMachine& machine);
   // Runs an action of a button; a failure of the machine file reaches the user.
+  // Runs a button's work; what it raises is shown, and a machine whose record
+  // is damaged is offered for deletion.
   template <class F>
   void Guarded(F&& action);
+  void OfferDelete(const EMachineDamaged& damage);
 
   std::unique_ptr<tMachine> m_chosen;
   QListWidget* m_list;

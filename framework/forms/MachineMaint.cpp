@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "framework/EcrPrg.h"
 #include "framework/EcrUnit.h"
@@ -251,18 +252,36 @@ void TfmMachineMaint::SaveClick() {
   if (m_baudRate->currentIndex() < 0)
     return void(Refuse(TMsgKind::Warning, QStringLiteral("Please enter a Baud Rate"), m_baudRate));
 
-  // Every number is converted before anything is stored, so a field that is
-  // not a whole number leaves the machine as it was.
+  // Every number is converted and checked against its field's range before
+  // anything is stored, so a field that is not a whole number, or one its
+  // field cannot hold, leaves the machine as it was.
+  constexpr qint32 kMin = std::numeric_limits<qint32>::min();
+  constexpr qint32 kMax = std::numeric_limits<qint32>::max();
   struct TNumber {
     QLineEdit* edit;
+    const char* caption;
+    qint32 low = kMin;
+    qint32 high = kMax;
     qint32 value = 0;
   };
-  TNumber numbers[] = {{m_machineNumber}, {m_storeNumber}, {m_switchNumber}, {m_currency}, {m_zip}};
+  TNumber numbers[] = {{m_machineNumber, "Machine Number"},
+                       {m_storeNumber, "Store Number"},
+                       {m_switchNumber, "Switch Number"},
+                       {m_currency, "Currency Decimal Places", 0, 255},
+                       {m_zip, "Zip"}};
   for (TNumber& n : numbers) {
     const QString text = n.edit == m_zip ? MaskedText(m_zip) : n.edit->text();
     if (!ToInteger(text, n.value))
       return void(
           Refuse(TMsgKind::Error, QStringLiteral("'%1' is not a valid integer value").arg(text.trimmed()), n.edit));
+    if (n.value < n.low || n.value > n.high)
+      return void(Refuse(TMsgKind::Error,
+                         QStringLiteral("%1 must be a number from %2 to %3; '%4' is outside that range.")
+                             .arg(QLatin1StringView(n.caption))
+                             .arg(n.low)
+                             .arg(n.high)
+                             .arg(text.trimmed()),
+                         n.edit));
   }
 
   tMachine& m = m_machine;
@@ -283,7 +302,7 @@ void TfmMachineMaint::SaveClick() {
   m.SetDialStr(m_dialStr->text());
   m.SetSwitchType(m_switchType->currentText());
   m.SetSwitchNumber(numbers[2].value);
-  m.SetCurrency(static_cast<uint8_t>(numbers[3].value & 0xFF));
+  m.SetCurrency(static_cast<uint8_t>(numbers[3].value));
   m_finished = true;
   accept();
 }

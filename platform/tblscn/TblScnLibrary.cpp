@@ -213,7 +213,9 @@ void TTblScnLibrary::Run(const TblScnValue*, int) {
 }
 
 void TTblScnLibrary::DefineOne(const TRegistration& registration) {
-  m_collecting.emplace();
+  // Made from a temporary: clang will not default-construct a nested class
+  // with member initializers inside an optional of its enclosing class.
+  m_collecting.emplace(TCollecting());
   m_collecting->fileName = registration.fileName;
   m_collecting->def.name = registration.fileName;
   // The routine belongs to the program; its records come back through Def.

@@ -15,6 +15,23 @@ protected:
     GetMachineIdList(ids);
     return ids;
   }
+  // Runs the second program on this data folder; its output lines.
+  QStringList Peer(const QStringList& args) {
+    QProcess process;
+    process.start(QString::fromLocal8Bit(TW_ECR_MACHINE_PEER), QStringList{dir.path()} + args);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  }
+  // Overwrites the stored record of Id with bytes that are no machine record.
+  void Damage(const QString& id, const QByteArray& bytes) {
+    TTable table(DataDb(), "Machine");
+    table.Open();
+    ASSERT_TRUE(table.Locate("MachineId", id));
+    table.Edit();
+    table.FieldByName("Object").SetAsBytes(bytes);
+    table.Post();
+  }
 };
 
 TEST_F(Machines, OpeningTheFileCreatesItsTableAndCountsOneOpenFile) {
@@ -165,13 +182,7 @@ TEST_F(Machines, ANewMachineWithoutAChosenModelIsAUserAbort) {
 
 TEST_F(Machines, AMachineStoredByOneProcessIsListedFetchedAndUpdatedByAnother) {
   StoreMachine(*NewMachine("Here", 3));
-  auto peer = [&](const QStringList& args) {
-    QProcess process;
-    process.start(QString::fromLocal8Bit(TW_ECR_MACHINE_PEER), QStringList{dir.path()} + args);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-  };
+  auto peer = [this](const QStringList& args) { return Peer(args); };
   EXPECT_EQ(peer({"get", "Here"}), (QStringList{"Here 3 tTestLeaf ShopHere"}));
   EXPECT_EQ(peer({"store", "There", "8"}), QStringList{"stored"});
   EXPECT_EQ(peer({"update", "Here", "30"}), QStringList{"updated"});
@@ -180,6 +191,66 @@ TEST_F(Machines, AMachineStoredByOneProcessIsListedFetchedAndUpdatedByAnother) {
   EXPECT_EQ(Ids(), (QStringList{"Here", "There"}));
   EXPECT_EQ(GetMachine("There")->StoreNumber(), 8);
   EXPECT_EQ(GetMachine("Here")->StoreNumber(), 30);
+}
+
+TEST_F(Machines, TheCachedMachineIsHandedOutOnlyWhileItIsStillTheStoredOne) {
+  StoreMachine(*NewMachine("Front", 1));
+  ASSERT_EQ(GetMachine("Front")->StoreNumber(), 1);  // now cached
+  EXPECT_EQ(Peer({"update", "Front", "55"}), QStringList{"updated"});
+  EXPECT_EQ(GetMachine("Front")->StoreNumber(), 55);
+  // Deleted behind the unit's back, as another program would: gone here too.
+  {
+    TTable table(DataDb(), "Machine");
+    table.Open();
+    ASSERT_TRUE(table.Locate("MachineId", "Front"));
+    table.Delete();
+  }
+  EXPECT_EQ(GetMachine("Front"), nullptr);
+}
+
+TEST_F(Machines, AMachineAnotherProgramChangedSinceItWasReadIsNotOverwritten) {
+  StoreMachine(*NewMachine("Front", 1));
+  std::unique_ptr<tMachine> mine = GetMachine("Front");
+  EXPECT_EQ(Peer({"update", "Front", "55"}), QStringList{"updated"});
+  mine->SetStoreNumber(77);
+  try {
+    mine->Update();
+    ADD_FAILURE() << "the other program's change was overwritten";
+  } catch (const EMachineChanged& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("The machine \"Front\" was changed by another program after it was read "
+                                          "here. Your changes were not stored, so the other program's are kept; "
+                                          "open the machine again to see them."));
+  }
+  EXPECT_EQ(Peer({"get", "Front"}), QStringList{"Front 55 tTestLeaf ShopFront"});
+  // Read anew, the change goes through; a machine of unknown origin is stored as it stands.
+  std::unique_ptr<tMachine> fresh = GetMachine("Front");
+  fresh->SetStoreNumber(77);
+  fresh->Update();
+  EXPECT_EQ(Peer({"get", "Front"}), QStringList{"Front 77 tTestLeaf ShopFront"});
+  auto unknown = NewMachine("Front", 78);
+  unknown->Update();
+  EXPECT_EQ(GetMachine("Front")->StoreNumber(), 78);
+}
+
+TEST_F(Machines, ADamagedRecordIsListedUnderItsIdNamedWhenOpenedAndCanBeDeleted) {
+  for (const char* id : {"Alpha", "Broken", "Zulu"}) StoreMachine(*NewMachine(id));
+  for (const QByteArray& damage : {QByteArray("not a record"), RecordOf(NewMachine("Broken").get()).left(40)}) {
+    Damage("Broken", damage);
+    FinalizeMachineUnit();
+    EXPECT_EQ(Ids(), (QStringList{"Alpha", "Broken", "Zulu"}));
+    try {
+      GetMachine("Broken");
+      ADD_FAILURE() << "a damaged machine was handed out";
+    } catch (const EMachineDamaged& e) {
+      EXPECT_TRUE(e.Message().startsWith("The stored record of the machine \"Broken\" is damaged and cannot be read ("))
+          << e.Message().toStdString();
+    }
+    EXPECT_EQ(GetMachine("Alpha")->MachineId(), "Alpha");
+    EXPECT_EQ(GetMachine("Zulu")->MachineId(), "Zulu");
+  }
+  DeleteMachine("Broken");
+  EXPECT_EQ(Ids(), (QStringList{"Alpha", "Zulu"}));
+  EXPECT_EQ(GetMachine("Broken"), nullptr);
 }
 
 }  // namespace

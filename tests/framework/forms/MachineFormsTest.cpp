@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -5,10 +6,13 @@
 #include <QPushButton>
 
 #include "FormsTestSupport.h"
+#include "framework/OdbBde.h"
 #include "framework/forms/GetCommPortU.h"
 #include "framework/forms/MachSlctUnit.h"
 #include "framework/forms/MachineMaint.h"
 #include "framework/forms/MachineQr.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/forms/ReportPreview.h"
 #include "platform/serial/ComPort.h"
@@ -51,6 +55,26 @@ protected:
   void Store(std::initializer_list<const char*> ids) {
     int store = 1;
     for (const char* id : ids) StoreMachine(*NewMachine(QLatin1StringView(id), store++));
+  }
+  // Rewrites the stored record of Id as another program would: over a
+  // connection of its own.
+  static void StoreElsewhere(const QString& id, const QByteArray& record) {
+    OpenMachineFile();
+    TDatabase other(static_cast<TBdeOdbDriver&>(MachineFile()->Database()->Driver()).Connection()->Folder());
+    TTable table(other, "Machine");
+    table.Open();
+    ASSERT_TRUE(table.Locate("MachineId", id));
+    table.Edit();
+    table.FieldByName("Object").SetAsBytes(record);
+    table.Post();
+  }
+  static QByteArray RecordOf(const tMachine& machine) {
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->open(QIODevice::ReadWrite);
+    QBuffer* bytes = buffer.get();
+    TObjectStream stream(std::move(buffer));
+    stream.WriteObject(&machine);
+    return bytes->data();
   }
 };
 
@@ -167,6 +191,48 @@ TEST_F(MachineListTest, DeleteAsksAndRemovesOnlyThatMachine) {
   EXPECT_EQ(GetMachine("Front"), nullptr);
 }
 
+TEST_F(MachineListTest, ADamagedMachineIsListedAndOpeningItOffersToDeleteIt) {
+  Store({"Alpha", "Broken", "Zulu"});
+  StoreElsewhere("Broken", "not a record");
+  TfmMachSelct list;
+  EXPECT_EQ(list.MachineIds(), (QStringList{"Alpha", "Broken", "Zulu"}));
+  list.MachineList()->setCurrentRow(1);
+  const QString offer = QStringLiteral(
+      "The stored record of the machine \"Broken\" is damaged and cannot be read (Invalid stream format).\n\n"
+      "Delete the machine \"Broken\"?");
+  messages.QueueAnswer(TMsgButton::No);
+  list.btnEditClick();
+  ASSERT_EQ(messages.Shown().size(), 1u);
+  EXPECT_EQ(messages.Shown()[0].text, offer);
+  EXPECT_EQ(messages.Shown()[0].kind, TMsgKind::Error);
+  EXPECT_EQ(messages.Shown()[0].buttons, TMsgButton::Yes | TMsgButton::No);
+  EXPECT_EQ(StoredIds(), (QStringList{"Alpha", "Broken", "Zulu"}));
+  messages.QueueAnswer(TMsgButton::Yes);
+  list.btnSelectClick();
+  EXPECT_EQ(messages.Texts(), (QStringList{offer, offer}));
+  EXPECT_EQ(list.result(), QDialog::Rejected);
+  EXPECT_EQ(list.MachineIds(), (QStringList{"Alpha", "Zulu"}));
+  EXPECT_EQ(StoredIds(), (QStringList{"Alpha", "Zulu"}));
+  EXPECT_EQ(GetMachine("Zulu")->StoreNumber(), 3);
+}
+
+TEST_F(MachineListTest, AnEditDoesNotUndoWhatAnotherProgramSavedMeanwhile) {
+  Store({"Front"});
+  TfmMachSelct list;
+  list.MachineList()->setCurrentRow(0);
+  WhenModal([](QWidget* form) {
+    // The other program's window saves store 55 while this one is open.
+    StoreElsewhere("Front", RecordOf(*NewMachine("Front", 55)));
+    Fill(form, {{}, {}, {}, {}, "77"});
+    qobject_cast<TfmMachineMaint*>(form)->btnSave()->click();
+  });
+  list.btnEditClick();
+  EXPECT_EQ(messages.Texts(), QStringList{"The machine \"Front\" was changed by another program after it was read "
+                                          "here. Your changes were not stored, so the other program's are kept; open "
+                                          "the machine again to see them."});
+  EXPECT_EQ(GetMachine("Front")->StoreNumber(), 55);
+}
+
 TEST_F(MachineListTest, SelectHandsOverACopyAndCancelNone) {
   Store({"Alpha", "Front"});
   {
@@ -274,14 +340,32 @@ TEST_F(MachineEditorTest, UnknownSwitchTypeOpensAndSavesAsNone) {
   EXPECT_EQ(machine->BaudRate(), 57600);
 }
 
-TEST_F(MachineEditorTest, CurrencyKeepsItsLowByteAndMaskedFieldsTheirDigits) {
+TEST_F(MachineEditorTest, CurrencyOutsideAByteIsRefusedNamingTheField) {
+  for (const char* refused : {"256", "300", "-1"}) {
+    messages.Clear();
+    std::unique_ptr<tMachine> machine = NewMachine("Front", 5);
+    machine->SetCurrency(2);
+    TfmMachineMaint editor(*machine, false, {"Front"});
+    editor.edStoreNumber()->setText("9");
+    editor.edCurrency()->setText(QLatin1StringView(refused));
+    editor.SaveClick();
+    EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("Currency Decimal Places must be a number from 0 to 255; "
+                                                           "'%1' is outside that range.")
+                                                .arg(QLatin1StringView(refused))});
+    EXPECT_EQ(editor.result(), QDialog::Rejected) << refused;
+    EXPECT_EQ(machine->Currency(), 2) << refused;
+    EXPECT_EQ(machine->StoreNumber(), 5) << refused;
+  }
+}
+
+TEST_F(MachineEditorTest, CurrencyTakesAByteAndMaskedFieldsTheirDigits) {
   std::unique_ptr<tMachine> machine = NewMachine("Front");
   TfmMachineMaint editor(*machine, false, {"Front"});
-  editor.edCurrency()->setText("258");
+  editor.edCurrency()->setText("255");
   editor.edZip()->setText("02134");
   editor.edPhone()->setText("5551234567");
   editor.SaveClick();
-  EXPECT_EQ(machine->Currency(), 2);
+  EXPECT_EQ(machine->Currency(), 255);
   EXPECT_EQ(machine->Zip(), 2134);
   EXPECT_EQ(machine->Phone(), "(555)123-4567");
   EXPECT_EQ(machine->Fax(), "");
