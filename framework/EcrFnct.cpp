@@ -319,7 +319,9 @@ double FromQt(const QDateTime& dateTime) {
 }
 
 QDateTime ToQt(double dateTime) {
-  if (dateTime == 0) return {};
+  // About 2,958,465 days lie between day zero and the end of the year 9999.
+  constexpr double kMaxDays = 3.0e6;
+  if (dateTime == 0 || !(std::fabs(dateTime) < kMaxDays)) return {};
   const double whole = dateTime >= 0 ? std::floor(dateTime) : std::ceil(dateTime);
   const double fraction = std::fabs(dateTime - whole);
   const auto ms = static_cast<int>(std::llround(fraction * 86400000.0));

@@ -44,6 +44,8 @@ enum : uint8_t { kEcrDateYYMMDD = 0, kEcrDateMMDDYY = 1, kEcrDateDDMMYY = 2 };
 namespace EcrClock {
 double Now();
 double FromQt(const QDateTime& dateTime);
+// Invalid for 0, and for a value no date-time holds (not finite, or days
+// beyond the year 9999 either way) as a damaged record may carry.
 QDateTime ToQt(double dateTime);
 }  // namespace EcrClock
 

@@ -302,6 +302,9 @@ TEST(EcrClockValues, DateTimesAreDaysSince30December1899) {
   EXPECT_EQ(EcrClock::ToQt(36526.75), QDateTime(QDate(2000, 1, 1), QTime(18, 0)));
   EXPECT_EQ(EcrClock::FromQt(QDateTime()), 0);
   EXPECT_FALSE(EcrClock::ToQt(0).isValid());
+  // Values of a damaged record that no date-time holds.
+  for (double beyond : {1e300, -1e19, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+    EXPECT_FALSE(EcrClock::ToQt(beyond).isValid()) << beyond;
 }
 
 }  // namespace

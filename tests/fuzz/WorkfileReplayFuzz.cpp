@@ -1,8 +1,9 @@
 // The work-file replay: a received work file replayed into the test model's
 // program table or into its report, as a session hands it over. The first
 // byte picks which; the rest is the work file (block count, then blocks).
-// Bad bytes must end in the replay's own exceptions, and a program receive
-// that fails must leave the table's rows as they were.
+// Bad bytes must end in the replay's own exceptions; a program receive that
+// fails must leave the table's rows as they were, and a report read that
+// fails must leave no row of its poll.
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,12 +13,17 @@
 
 #include "EcrTestModels.h"
 #include "FuzzSupport.h"
+#include "framework/AllPolls.h"
+#include "framework/EcrFnct.h"
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
 #include "framework/TblScn.h"
 #include "platform/Places.h"
 #include "platform/Registry.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbAliases.h"
+#include "platform/db/DbSql.h"
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 
 namespace {
@@ -75,6 +81,14 @@ void Teardown() {
   UnloadTblScnDll();
 }
 
+// Rows of a table of the data folder, counted in the store itself.
+int StoredRows(const QString& name) {
+  TDatabase& db = EcrDatabase(GetAliasName());
+  TQuery count(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(DbSql::Quote(db.FindTable(name))));
+  count.Open();
+  return count.Fields(0).AsInteger();
+}
+
 int RowCount(TTable& table) {
   int rows = 0;
   for (table.First(); !table.Eof(); table.Next()) ++rows;
@@ -96,10 +110,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tEcr& model = *scene.machine->GetEcr();
   if (data[0] & 1) {
     tEcrRpt& rpt = *model.Rpt(1);
+    const int polls = StoredRows(QString::fromLatin1(kAllPollsTable));
+    const int rows = StoredRows(rpt.TableName());
     try {
       rpt.ReadRptFile(file);
     } catch (const Exception&) {
+      // A failed read leaves no trace of its poll.
       rpt.DeleteLastPoll();
+      if (StoredRows(QString::fromLatin1(kAllPollsTable)) != polls || StoredRows(rpt.TableName()) != rows) {
+        std::fprintf(stderr, "a failed report read left rows behind\n");
+        std::abort();
+      }
     }
     return 0;
   }
