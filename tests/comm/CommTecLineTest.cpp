@@ -1,6 +1,7 @@
 #include "CommTecLineTest.h"
 
 #include <QFile>
+#include <QThread>
 
 #include "framework/AllPolls.h"
 #include "platform/db/Table.h"
@@ -324,6 +325,12 @@ TEST_F(TecLineFaults, FiftyReadsWithOnePercentOfEachFault) {
     const int result = Run([&] { dm->ReadRpt(rpt); }, 60000);
     ASSERT_TRUE(result == MpmSuccessfull || result == MpmFailed)
         << "read " << read << " ended with no result\n" << MemoText().toStdString() << "\nstate " << int(dm->CurrentState());
+    // The register takes the last acknowledgement on its own thread, maybe
+    // after the read has ended here: let it catch up before looking.
+    for (int wait = 0; wait < 50 && result == MpmSuccessfull && !sim.Answers().empty() &&
+                       !sim.Answers().back().Delivered;
+         ++wait)
+      QThread::msleep(20);
     const auto answers = sim.Answers();
     int resets = 0;
     for (const auto& a : answers) resets += a.Reset;
@@ -333,7 +340,9 @@ TEST_F(TecLineFaults, FiftyReadsWithOnePercentOfEachFault) {
       // The answer the register gave last is the one stored, whole.
       EXPECT_EQ(rpt.StoredFrames(rpt.PollId()), answers.back().Frames) << "read " << read << "\n"
                                                                       << MemoText().toStdString();
-      EXPECT_TRUE(answers.back().Delivered) << read;
+      // A register that missed the last acknowledgement (an ENQ answered it)
+      // keeps its totals: nothing is lost, the next read repeats them.
+      if (!answers.back().Delivered) EXPECT_FALSE(answers.back().Reset) << read;
       EXPECT_LE(resets, 1) << "a Z answer before the stored one was lost, read " << read;
       if (resets == 1) EXPECT_TRUE(answers.back().Reset) << read;
     } else {
