@@ -150,29 +150,33 @@ void tEcrFnct::BcdNumToBuf(TEcrBlock& buf, int pos, uint8_t len, bool isSigned, 
   }
 }
 
-QDate tEcrFnct::DateFromBuf(const TEcrBlock& buf, int pos, uint8_t len, uint8_t format) {
-  const int64_t v = BcdNumFromBuf(buf, pos, len, false);
-  int64_t year = 0, month = 0, day = 0;
+tEcrFnct::TDateDigits tEcrFnct::SplitDate(int64_t v, uint8_t format) {
   switch (format) {
     case kEcrDateYYMMDD:
-      year = v / 10000, month = v % 10000 / 100, day = v % 100;
-      break;
+      return {v / 10000, v % 10000 / 100, v % 100};
     case kEcrDateMMDDYY:
-      month = v / 10000, day = v % 10000 / 100, year = v % 100;
-      break;
+      return {v % 100, v / 10000, v % 10000 / 100};
     case kEcrDateDDMMYY:
-      day = v / 10000, month = v % 10000 / 100, year = v % 100;
-      break;
+      return {v % 100, v % 10000 / 100, v / 10000};
     default:
-      break;
+      return {};
   }
-  if (v == 0) return {};
-  const int64_t fullYear = FullYear(year);
-  const QDate date =
-      fullYear <= 9999 ? QDate(static_cast<int>(fullYear), static_cast<int>(month), static_cast<int>(day)) : QDate();
+}
+
+QDate tEcrFnct::CheckedDate(int64_t fullYear, const TDateDigits& d) {
+  const QDate date = fullYear <= 9999
+                         ? QDate(static_cast<int>(fullYear), static_cast<int>(d.Month), static_cast<int>(d.Day))
+                         : QDate();
   if (!date.isValid())
-    throw EConvertError(QStringLiteral("Invalid date: year %1, month %2, day %3").arg(year).arg(month).arg(day));
+    throw EConvertError(QStringLiteral("Invalid date: year %1, month %2, day %3").arg(d.Year).arg(d.Month).arg(d.Day));
   return date;
+}
+
+QDate tEcrFnct::DateFromBuf(const TEcrBlock& buf, int pos, uint8_t len, uint8_t format) {
+  const int64_t v = BcdNumFromBuf(buf, pos, len, false);
+  if (v == 0) return {};
+  const TDateDigits digits = SplitDate(v, format);
+  return CheckedDate(FullYear(digits.Year), digits);
 }
 
 void tEcrFnct::DateToBuf(TEcrBlock& buf, int pos, uint8_t len, uint8_t format, QDate date) {

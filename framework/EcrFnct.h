@@ -173,6 +173,15 @@ protected:
   void WriteOptions(TObjectWriter& writer) const;
   void ReadOptions(TObjectReader& reader);
 
+  // The year, month and day digits of a register date in the layout Format
+  // (all 0 for an unknown layout), and the date they make with the year given
+  // in full: EConvertError for a date that does not exist.
+  struct TDateDigits {
+    int64_t Year = 0, Month = 0, Day = 0;
+  };
+  static TDateDigits SplitDate(int64_t digits, uint8_t format);
+  static QDate CheckedDate(int64_t fullYear, const TDateDigits& digits);
+
   // The replays hand these to the block packers by reference.
   int32_t m_blockNo = 0;
   int32_t m_blockLen = 0;

@@ -93,27 +93,10 @@ int64_t tEcrRptTec::BcdNumFromBuf(const TEcrBlock& buf, int pos, uint8_t len, bo
 
 QDate tEcrRptTec::DateFromBuf(const TEcrBlock& buf, int pos, uint8_t len, uint8_t format) {
   const int64_t n = BcdNumFromBuf(buf, pos, len, false);
-  int64_t year = 0, month = 0, day = 0;
-  switch (format) {
-    case kEcrDateYYMMDD:
-      year = n / 10000, month = n % 10000 / 100, day = n % 100;
-      break;
-    case kEcrDateMMDDYY:
-      month = n / 10000, day = n % 10000 / 100, year = n % 100;
-      break;
-    case kEcrDateDDMMYY:
-      day = n / 10000, month = n % 10000 / 100, year = n % 100;
-      break;
-    default:
-      break;
-  }
   if (n == 0) return {};
-  const QDate date = year >= 1 && year <= 9999
-                         ? QDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day))
-                         : QDate();
-  if (!date.isValid())
-    throw EConvertError(QStringLiteral("Invalid date: year %1, month %2, day %3").arg(year).arg(month).arg(day));
-  return date;
+  // TEC registers send the year as it stands; no century is added.
+  const TDateDigits digits = SplitDate(n, format);
+  return CheckedDate(digits.Year, digits);
 }
 
 bool tEcrRptTec::BoolFromBuf(const TEcrBlock& buf, int pos, uint8_t bit) {
