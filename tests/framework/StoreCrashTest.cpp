@@ -17,7 +17,18 @@ void ExpectSound(const QString& root, int round) {
 TEST(StoreCrash, AKilledPollStoreLeavesEveryPollWholeOrAbsent) {
   TestTempDir dir;
   KillRounds("polls", dir.path(), 30, 400, [&](int round) { ExpectSound(dir.path(), round); });
-  // The kills fell among polls being stored, not all before the first.
+  // The kills must fall among polls being stored, not all before the first:
+  // on a loaded machine the child may not reach its first poll within the
+  // short windows, so it gets longer ones until a poll has gone in.
+  int round = 30;
+  for (int workMs = 800; StoreWork::PollCount(StoreWork::DataFolder(dir.path())) == 0 && workMs <= 51200;
+       workMs *= 2) {
+    TCrashChild child("polls", dir.path(), 0, ++round);
+    ASSERT_TRUE(child.WaitReady()) << "round " << round << ": " << child.Errors().toStdString();
+    QThread::msleep(workMs);
+    child.Kill();
+    ExpectSound(dir.path(), round);
+  }
   EXPECT_GT(StoreWork::PollCount(StoreWork::DataFolder(dir.path())), 0);
 }
 
