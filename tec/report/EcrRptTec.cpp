@@ -14,6 +14,7 @@
 #include "platform/db/Table.h"
 #include "tec/report/EcrRptTecCashier.h"
 #include "tec/report/EcrRptTecDept.h"
+#include "tec/report/EcrRptTecFinancial.h"
 #include "tec/report/EcrRptTecGroup.h"
 #include "tec/report/EcrRptTecMedia.h"
 #include "tec/report/EcrRptTecPLU.h"
@@ -322,8 +323,10 @@ void RegisterEcrRptTec() {
   RegisterStreamableClass<tEcrRptTecCrdtCard>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTecCustomer>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTecDept>(ReadEcrRpt, WriteEcrRpt);
+  RegisterStreamableClass<tEcrRptTecFinancial>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTecGroup>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTecHourly>(ReadEcrRpt, WriteEcrRpt);
+  RegisterStreamableClass<tEcrRptTecMedia>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTecPLU>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTecPLUByDept>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTecPluGrp>(ReadEcrRpt, WriteEcrRpt);

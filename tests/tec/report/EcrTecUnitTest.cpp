@@ -117,10 +117,11 @@ namespace {
 
 TEST_F(EcrTec, EveryReaderStreamsInsideAMachineRecordWithItsOptions) {
   RegisterEcrRptTec();
-  const QStringList names{"tEcrRptTecAllMedia",  "tEcrRptTecCrdtCard",      "tEcrRptTecCustomer",
-                          "tEcrRptTecCashier",   "tEcrRptTecFS1650Cashier", "tEcrRptTecDept",
-                          "tEcrRptTecGroup",     "tEcrRptTecHourly",        "tEcrRptTecPLU",
-                          "tEcrRptTecPLUByDept", "tEcrRptTecPluGrp",        "tEcrRptTecSalesPerson"};
+  // Every generic class, in the order they are registered.
+  const QStringList names{"tEcrRptTecAllMedia", "tEcrRptTecCashier",   "tEcrRptTecFS1650Cashier", "tEcrRptTecCrdtCard",
+                          "tEcrRptTecCustomer", "tEcrRptTecDept",      "tEcrRptTecFinancial",     "tEcrRptTecGroup",
+                          "tEcrRptTecHourly",   "tEcrRptTecMedia",     "tEcrRptTecPLU",           "tEcrRptTecPLUByDept",
+                          "tEcrRptTecPluGrp",   "tEcrRptTecSalesPerson"};
   tTecTestModel::PrgMakers() = {MakerOf<tEcrPrg>()};
   for (const QString& name : names) {
     const TClass* cls = FindStreamableClass(name);
