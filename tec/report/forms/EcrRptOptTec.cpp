@@ -5,13 +5,16 @@
 #include <QGridLayout>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/EcrFnct.h"
 #include "tec/report/EcrRptTec.h"
+#include "tec/report/forms/EcrRptOptTec1450.h"
+#include "tec/report/forms/EcrRptOptTecRange.h"
 
 namespace {
 
-constexpr int kTerminals = 16;
+constexpr int kTerminals = TTecRegistersBox::kTerminals;
 // The mask of a standalone register, and of an in-line choice of no terminal: the master alone.
 constexpr int32_t kMasterOnly = 2;
 
@@ -19,10 +22,8 @@ QVBoxLayout* MainLayout(TfmEcrRptOpt& dialog) {
   return static_cast<QVBoxLayout*>(dialog.pnlMain()->layout());
 }
 
-// Controls go above the button panel, which the base put last.
 void AddControl(TfmEcrRptOpt& dialog, QWidget* control) {
-  QVBoxLayout* layout = MainLayout(dialog);
-  layout->insertWidget(layout->count() - 2, control);
+  AddTecOptionControl(dialog, control);
 }
 
 const QStringList kModeXZ{"Read Reports (X)", "Reset Reports (Z)"};
@@ -31,18 +32,39 @@ const QStringList kDailyGT{"Daily", "Periodic (GT)"};
 
 }  // namespace
 
+void AddTecOptionControl(TfmEcrRptOpt& dialog, QWidget* control) {
+  // Controls go above the button panel, which the base put last.
+  QVBoxLayout* layout = MainLayout(dialog);
+  layout->insertWidget(layout->count() - 2, control);
+}
+
 TTecRadioGroup::TTecRadioGroup(const QString& name, const QString& caption, const QStringList& items, int columns,
                                QWidget* parent)
-    : QGroupBox(caption, parent), m_buttons(new QButtonGroup(this)) {
+    : QGroupBox(caption, parent), m_buttons(new QButtonGroup(this)), m_columns(std::max(1, columns)) {
   setObjectName(name);
-  auto* grid = new QGridLayout(this);
+  new QGridLayout(this);
+  AddItems(items);
+  SetItemIndex(0);
+  connect(m_buttons, &QButtonGroup::idClicked, this, [this] { emit Clicked(); });
+}
+
+void TTecRadioGroup::AddItems(const QStringList& items) {
+  auto* grid = static_cast<QGridLayout*>(layout());
   for (int i = 0; i < items.size(); ++i) {
     auto* button = new QRadioButton(items.at(i), this);
     m_buttons->addButton(button, i);
-    grid->addWidget(button, i / columns, i % columns);
+    grid->addWidget(button, i / m_columns, i % m_columns);
   }
-  SetItemIndex(0);
-  connect(m_buttons, &QButtonGroup::idClicked, this, [this] { emit Clicked(); });
+}
+
+void TTecRadioGroup::SetItems(const QStringList& items) {
+  const int index = ItemIndex();
+  for (QAbstractButton* button : m_buttons->buttons()) {
+    m_buttons->removeButton(button);
+    delete button;
+  }
+  AddItems(items);
+  SetItemIndex(index);
 }
 
 int TTecRadioGroup::ItemIndex() const {
@@ -61,6 +83,32 @@ int TTecRadioGroup::Count() const {
   return static_cast<int>(m_buttons->buttons().size());
 }
 
+TTecRegistersBox::TTecRegistersBox(QWidget* parent) : QGroupBox(QStringLiteral("T/M ID"), parent) {
+  setObjectName(QStringLiteral("gbRegisters"));
+  auto* grid = new QGridLayout(this);
+  for (int n = 1; n <= kTerminals; ++n) {
+    const QString caption = n == 1   ? QStringLiteral("Master")
+                            : n == 2 ? QStringLiteral("Backup Master")
+                                     : QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    auto* box = new QCheckBox(caption, this);
+    box->setObjectName(QStringLiteral("cb%1").arg(n, 2, 10, QLatin1Char('0')));
+    grid->addWidget(box, (n - 1) / 4, (n - 1) % 4);
+    m_boxes.at(static_cast<size_t>(n - 1)) = box;
+  }
+}
+
+void TTecRegistersBox::TickMask(int32_t mask) {
+  for (int n = 1; n <= kTerminals; ++n)
+    if (mask & (1 << n)) Box(n)->setChecked(true);
+}
+
+int32_t TTecRegistersBox::TickedMask() const {
+  int32_t mask = 0;
+  for (int n = 1; n <= kTerminals; ++n)
+    if (Box(n)->isChecked()) mask |= 1 << n;
+  return mask;
+}
+
 // --- the dialogs with terminals ---
 
 TfmEcrRptOptTec::TfmEcrRptOptTec(tEcrFnct& owner, QWidget* parent)
@@ -77,19 +125,8 @@ void TfmEcrRptOptTec::Build(const TLayout& layout) {
   m_area = new TTecRadioGroup(QStringLiteral("rgArea"), QStringLiteral("Area to Poll"), layout.areaItems, 1, pnlMain());
   m_type = new TTecRadioGroup(QStringLiteral("rgType"), QStringLiteral("Type of Registers"),
                               {QStringLiteral("Standalone"), QStringLiteral("IRC")}, 1, pnlMain());
-  m_registers = new QGroupBox(QStringLiteral("T/M ID"), pnlMain());
-  m_registers->setObjectName(QStringLiteral("gbRegisters"));
-  auto* grid = new QGridLayout(m_registers);
-  for (int n = 1; n <= kTerminals; ++n) {
-    const QString caption = n == 1   ? QStringLiteral("Master")
-                            : n == 2 ? QStringLiteral("Backup Master")
-                                     : QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-    auto* box = new QCheckBox(caption, m_registers);
-    box->setObjectName(QStringLiteral("cb%1").arg(n, 2, 10, QLatin1Char('0')));
-    grid->addWidget(box, (n - 1) / 4, (n - 1) % 4);
-    m_boxes.at(static_cast<size_t>(n - 1)) = box;
-    connect(box, &QCheckBox::toggled, this, &TfmEcrRptOptTec::cbOnChange);
-  }
+  m_registers = new TTecRegistersBox(pnlMain());
+  for (int n = 1; n <= kTerminals; ++n) connect(Box(n), &QCheckBox::toggled, this, &TfmEcrRptOptTec::cbOnChange);
   m_consolidate =
       new TTecRadioGroup(QStringLiteral("rgConsolidate"), QStringLiteral("Consolidate"),
                          {QStringLiteral("Register Reports Only"), QStringLiteral("Register and Consolidate"),
@@ -121,9 +158,7 @@ void TfmEcrRptOptTec::LoadOptions() {
   if (m_type->ItemIndex() != 0) {
     m_consolidate->setVisible(true);
     m_registers->setVisible(true);
-    const int32_t mask = o.GetIntOpt(RptOptTermMask);
-    for (int n = 1; n <= kTerminals; ++n)
-      if (mask & (1 << n)) Box(n)->setChecked(true);
+    m_registers->TickMask(o.GetIntOpt(RptOptTermMask));
     m_consolidate->SetItemIndex(o.GetIntOpt(RptOptConsolidate));
   } else {
     m_consolidate->setVisible(false);
@@ -170,9 +205,7 @@ void TfmEcrRptOptTec::SaveOptions() {
   o.SetIntOpt(RptOptZReport, m_zReport ? m_zReport->ItemIndex() : 0);
   int32_t mask = kMasterOnly;
   if (m_type->ItemIndex() == 1) {
-    mask = 0;
-    for (int n = 1; n <= kTerminals; ++n)
-      if (Box(n)->isChecked()) mask |= 1 << n;
+    mask = m_registers->TickedMask();
     if (m_consolidate->ItemIndex() > 0) mask |= 1;
     if (mask == 0) mask = kMasterOnly;
   }
@@ -314,4 +347,6 @@ void RegisterTecReportDialogs() {
   });
   add("TfmEcrRptOptTecGTMaster",
       [](tEcrFnct& o) -> std::unique_ptr<TEcrOptionsDialog> { return TfmEcrRptOpt::Make<TfmEcrRptOptTecGTMaster>(o); });
+  RegisterTecRangeDialogs();
+  RegisterTec1450Dialogs();
 }

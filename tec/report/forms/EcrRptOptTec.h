@@ -20,13 +20,41 @@ public:
   // An index outside the items checks the first.
   void SetItemIndex(int index);
   int Count() const;
+  // Gives the group other item texts, keeping the checked index where the
+  // new items have it.
+  void SetItems(const QStringList& items);
 
 signals:
   void Clicked();
 
 private:
+  void AddItems(const QStringList& items);
+
   QButtonGroup* m_buttons;
+  int m_columns;
 };
+
+// "T/M ID" (gbRegisters): cb01 "Master", cb02 "Backup Master", cb03 .. cb16,
+// box N standing for bit N of the terminal mask.
+class TTecRegistersBox : public QGroupBox {
+  Q_OBJECT
+
+public:
+  static constexpr int kTerminals = 16;
+
+  explicit TTecRegistersBox(QWidget* parent);
+  QCheckBox* Box(int n) const { return m_boxes.at(static_cast<size_t>(n - 1)); }
+  // Ticks the boxes whose bits are set (leaves the others as they are).
+  void TickMask(int32_t mask);
+  // The bits of the ticked boxes.
+  int32_t TickedMask() const;
+
+private:
+  std::array<QCheckBox*, kTerminals> m_boxes{};
+};
+
+// Puts an option control on the dialog's main panel, above the buttons.
+void AddTecOptionControl(TfmEcrRptOpt& dialog, QWidget* control);
 
 // The option dialogs of the TEC reports without a code range. TfmEcrRptOptTec
 // is the full dialog (mode, area, register type, terminals, consolidation and
@@ -42,7 +70,7 @@ public:
   TTecRadioGroup* rgType() const { return m_type; }
   QGroupBox* gbRegisters() const { return m_registers; }
   // cb01 "Master", cb02 "Backup Master", cb03 .. cb16: terminal N is Box(N).
-  QCheckBox* Box(int n) const { return m_boxes.at(static_cast<size_t>(n - 1)); }
+  QCheckBox* Box(int n) const { return m_registers->Box(n); }
   TTecRadioGroup* rgConsolidate() const { return m_consolidate; }
   TTecRadioGroup* rgZReport() const { return m_zReport; }
 
@@ -69,8 +97,7 @@ private:
   TTecRadioGroup* m_mode = nullptr;
   TTecRadioGroup* m_area = nullptr;
   TTecRadioGroup* m_type = nullptr;
-  QGroupBox* m_registers = nullptr;
-  std::array<QCheckBox*, 16> m_boxes{};
+  TTecRegistersBox* m_registers = nullptr;
   TTecRadioGroup* m_consolidate = nullptr;
   TTecRadioGroup* m_zReport = nullptr;
   int m_ticked = 0;
