@@ -3,7 +3,6 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QSpinBox>
 #include <algorithm>
 #include <cmath>
 
@@ -29,27 +28,6 @@ TTecRadioGroup* ZReportGroup(QWidget* parent) {
 // A stored index beyond a shortened list selects its last item.
 void SelectClamped(TTecRadioGroup* group, int64_t index) {
   group->SetItemIndex(static_cast<int>(std::clamp<int64_t>(index, 0, group->Count() - 1)));
-}
-
-// gbRange with its "From" and "To" fields.
-template <class TField>
-QGroupBox* RangeBox(const QString& caption, TField*& from, TField*& to, QWidget* parent) {
-  auto* box = new QGroupBox(caption, parent);
-  box->setObjectName(QStringLiteral("gbRange"));
-  auto* grid = new QGridLayout(box);
-  auto* fromLabel = new QLabel(QStringLiteral("From"), box);
-  fromLabel->setObjectName(QStringLiteral("lblFrom"));
-  auto* toLabel = new QLabel(QStringLiteral("To"), box);
-  toLabel->setObjectName(QStringLiteral("lblTo"));
-  from = new TField(box);
-  from->setObjectName(QStringLiteral("OvcFrom"));
-  to = new TField(box);
-  to->setObjectName(QStringLiteral("OvcTo"));
-  grid->addWidget(fromLabel, 0, 0);
-  grid->addWidget(from, 0, 1);
-  grid->addWidget(toLabel, 1, 0);
-  grid->addWidget(to, 1, 1);
-  return box;
 }
 
 }  // namespace
@@ -101,107 +79,91 @@ void TfmEcrRptOptTec1450::SaveOptions() {
   o.SetInt64Opt(RptOptSelTo, 0);
 }
 
-// --- PLU ---
+// --- with a range ---
 
-TfmEcrRptOptTec1450PLU::TfmEcrRptOptTec1450PLU(tEcrFnct& owner, QWidget* parent)
+TfmEcrRptOptTec1450Range::TfmEcrRptOptTec1450Range(tEcrFnct& owner, const QString& formName,
+                                                   const QStringList& modeItems, const QString& rangeName,
+                                                   double highest, bool zReport, QWidget* parent)
     : TfmEcrRptOpt(owner, parent),
-      m_mode(new TTecRadioGroup(QStringLiteral("rgMode"), QStringLiteral("Mode"), kModeXZ, 1, pnlMain())),
+      m_mode(new TTecRadioGroup(QStringLiteral("rgMode"), QStringLiteral("Mode"), modeItems, 1, pnlMain())),
       m_area(new TTecRadioGroup(QStringLiteral("rgArea"), QStringLiteral("Area to Poll"), kDailyGT, 1, pnlMain())),
       m_range(new TTecRadioGroup(QStringLiteral("rgRange"), QStringLiteral("Area to Poll"),
-                                 {QStringLiteral("All"), QStringLiteral("PLU Range")}, 1, pnlMain())),
-      m_rangeBox(RangeBox(QStringLiteral("PLU Range"), m_from, m_to, pnlMain())),
-      m_zReport(ZReportGroup(pnlMain())) {
-  setObjectName(QStringLiteral("fmEcrRptOptTec1450PLU"));
-  for (QSpinBox* field : {m_from, m_to}) field->setRange(0, 9999);
-  for (QWidget* control : {static_cast<QWidget*>(m_mode), static_cast<QWidget*>(m_area),
-                           static_cast<QWidget*>(m_range), static_cast<QWidget*>(m_rangeBox),
-                           static_cast<QWidget*>(m_zReport)})
-    AddTecOptionControl(*this, control);
-  connect(m_mode, &TTecRadioGroup::Clicked, this, &TfmEcrRptOptTec1450PLU::rgModeClick);
-  connect(m_range, &TTecRadioGroup::Clicked, this, &TfmEcrRptOptTec1450PLU::rgRangeClick);
-}
-
-void TfmEcrRptOptTec1450PLU::LoadOptions() {
-  const tEcrFnct& o = Owner();
-  m_area->SetItemIndex(o.GetIntOpt(RptOptArea));
-  m_mode->SetItemIndex(o.GetIntOpt(RptOptMode));
-  m_range->SetItemIndex(static_cast<int>(o.GetInt64Opt(RptOptSelOn)));
-  // The fields hold 0 to 9999: a stored code outside shows as the nearest end.
-  m_from->setValue(static_cast<int>(std::clamp<int64_t>(o.GetInt64Opt(RptOptSelFrom), 0, 9999)));
-  m_to->setValue(static_cast<int>(std::clamp<int64_t>(o.GetInt64Opt(RptOptSelTo), 0, 9999)));
-  m_zReport->SetItemIndex(o.GetIntOpt(RptOptZReport));
-  rgRangeClick();
-  m_zReport->setVisible(m_mode->ItemIndex() == 1);
-}
-
-void TfmEcrRptOptTec1450PLU::rgModeClick() {
-  m_zReport->setVisible(m_mode->ItemIndex() != 0);
-}
-
-void TfmEcrRptOptTec1450PLU::rgRangeClick() {
-  m_rangeBox->setVisible(m_range->ItemIndex() != 0);
-}
-
-void TfmEcrRptOptTec1450PLU::SaveOptions() {
-  m_from->interpretText();
-  m_to->interpretText();
-  tEcrFnct& o = Owner();
-  const int range = m_range->ItemIndex();
-  o.SetIntOpt(RptOptArea, m_area->ItemIndex());
-  o.SetIntOpt(RptOptMode, m_mode->ItemIndex());
-  o.SetIntOpt(RptOptZReport, m_zReport->ItemIndex());
-  o.SetIntOpt(RptOptTermMask, kMasterOnly);
-  o.SetInt64Opt(RptOptSelOn, range);
-  o.SetInt64Opt(RptOptSelFrom, range != 0 ? m_from->value() : 0);
-  o.SetInt64Opt(RptOptSelTo, range != 0 ? m_to->value() : 0);
-}
-
-// --- customer ---
-
-TfmEcrRptOptTec1450Cust::TfmEcrRptOptTec1450Cust(tEcrFnct& owner, QWidget* parent)
-    : TfmEcrRptOpt(owner, parent),
-      m_mode(new TTecRadioGroup(QStringLiteral("rgMode"), QStringLiteral("Mode"), kModeX, 1, pnlMain())),
-      m_area(new TTecRadioGroup(QStringLiteral("rgArea"), QStringLiteral("Area to Poll"), kDailyGT, 1, pnlMain())),
-      m_range(new TTecRadioGroup(QStringLiteral("rgRange"), QStringLiteral("Area to Poll"),
-                                 {QStringLiteral("All"), QStringLiteral("Customer Range")}, 1, pnlMain())),
-      m_rangeBox(RangeBox(QStringLiteral("Customer Range"), m_from, m_to, pnlMain())) {
-  setObjectName(QStringLiteral("fmEcrRptOptTec1450Cust"));
+                                 {QStringLiteral("All"), rangeName}, 1, pnlMain())),
+      m_rangeBox(new QGroupBox(rangeName, pnlMain())),
+      m_from(new QDoubleSpinBox(m_rangeBox)),
+      m_to(new QDoubleSpinBox(m_rangeBox)) {
+  setObjectName(formName);
+  m_rangeBox->setObjectName(QStringLiteral("gbRange"));
+  auto* grid = new QGridLayout(m_rangeBox);
+  auto* fromLabel = new QLabel(QStringLiteral("From"), m_rangeBox);
+  fromLabel->setObjectName(QStringLiteral("lblFrom"));
+  auto* toLabel = new QLabel(QStringLiteral("To"), m_rangeBox);
+  toLabel->setObjectName(QStringLiteral("lblTo"));
+  m_from->setObjectName(QStringLiteral("OvcFrom"));
+  m_to->setObjectName(QStringLiteral("OvcTo"));
   for (QDoubleSpinBox* field : {m_from, m_to}) {
     field->setDecimals(0);
-    field->setRange(0, 999999999999.0);
+    field->setRange(0, highest);
   }
+  grid->addWidget(fromLabel, 0, 0);
+  grid->addWidget(m_from, 0, 1);
+  grid->addWidget(toLabel, 1, 0);
+  grid->addWidget(m_to, 1, 1);
   for (QWidget* control : {static_cast<QWidget*>(m_mode), static_cast<QWidget*>(m_area),
                            static_cast<QWidget*>(m_range), static_cast<QWidget*>(m_rangeBox)})
     AddTecOptionControl(*this, control);
-  connect(m_range, &TTecRadioGroup::Clicked, this, &TfmEcrRptOptTec1450Cust::rgRangeClick);
+  if (zReport) {
+    m_zReport = ZReportGroup(pnlMain());
+    AddTecOptionControl(*this, m_zReport);
+    connect(m_mode, &TTecRadioGroup::Clicked, this, &TfmEcrRptOptTec1450Range::rgModeClick);
+  }
+  connect(m_range, &TTecRadioGroup::Clicked, this, &TfmEcrRptOptTec1450Range::rgRangeClick);
 }
 
-void TfmEcrRptOptTec1450Cust::LoadOptions() {
+void TfmEcrRptOptTec1450Range::LoadOptions() {
   const tEcrFnct& o = Owner();
   m_area->SetItemIndex(o.GetIntOpt(RptOptArea));
   m_mode->SetItemIndex(o.GetIntOpt(RptOptMode));
   m_range->SetItemIndex(static_cast<int>(o.GetInt64Opt(RptOptSelOn)));
+  // A stored code beyond the field shows as its nearest end.
   m_from->setValue(static_cast<double>(o.GetInt64Opt(RptOptSelFrom)));
   m_to->setValue(static_cast<double>(o.GetInt64Opt(RptOptSelTo)));
   rgRangeClick();
+  if (m_zReport) {
+    m_zReport->SetItemIndex(o.GetIntOpt(RptOptZReport));
+    m_zReport->setVisible(m_mode->ItemIndex() == 1);
+  }
 }
 
-void TfmEcrRptOptTec1450Cust::rgRangeClick() {
+void TfmEcrRptOptTec1450Range::rgModeClick() {
+  if (m_zReport) m_zReport->setVisible(m_mode->ItemIndex() != 0);
+}
+
+void TfmEcrRptOptTec1450Range::rgRangeClick() {
   m_rangeBox->setVisible(m_range->ItemIndex() != 0);
 }
 
-void TfmEcrRptOptTec1450Cust::SaveOptions() {
+void TfmEcrRptOptTec1450Range::SaveOptions() {
   m_from->interpretText();
   m_to->interpretText();
   tEcrFnct& o = Owner();
   const int range = m_range->ItemIndex();
   o.SetIntOpt(RptOptArea, m_area->ItemIndex());
   o.SetIntOpt(RptOptMode, m_mode->ItemIndex());
+  if (m_zReport) o.SetIntOpt(RptOptZReport, m_zReport->ItemIndex());
   o.SetIntOpt(RptOptTermMask, kMasterOnly);
   o.SetInt64Opt(RptOptSelOn, range);
   o.SetInt64Opt(RptOptSelFrom, range != 0 ? std::llround(m_from->value()) : 0);
   o.SetInt64Opt(RptOptSelTo, range != 0 ? std::llround(m_to->value()) : 0);
 }
+
+TfmEcrRptOptTec1450PLU::TfmEcrRptOptTec1450PLU(tEcrFnct& owner, QWidget* parent)
+    : TfmEcrRptOptTec1450Range(owner, QStringLiteral("fmEcrRptOptTec1450PLU"), kModeXZ, QStringLiteral("PLU Range"),
+                               9999, true, parent) {}
+
+TfmEcrRptOptTec1450Cust::TfmEcrRptOptTec1450Cust(tEcrFnct& owner, QWidget* parent)
+    : TfmEcrRptOptTec1450Range(owner, QStringLiteral("fmEcrRptOptTec1450Cust"), kModeX,
+                               QStringLiteral("Customer Range"), 999999999999.0, false, parent) {}
 
 void RegisterTec1450Dialogs() {
   RegisterTecRptOptionsDialog(QStringLiteral("TfmEcrRptOptTec1450"),

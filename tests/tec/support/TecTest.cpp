@@ -73,3 +73,15 @@ std::vector<QByteArray> TTecWorkFile::Read(int32_t& count) {
   }
   return blocks;
 }
+
+QStringList TableRows(TDatabase& db, const QString& table, const QStringList& columns) {
+  TTable t(db, table);
+  t.Open();
+  QStringList rows;
+  for (t.First(); !t.Eof(); t.Next()) {
+    QStringList values;
+    for (const QString& c : columns) values << t.FieldByName(c).AsString();
+    rows << values.join(u'|');
+  }
+  return rows;
+}

@@ -68,6 +68,9 @@ protected:
   ScriptedMessages messages;
 };
 
+// The rows of a table in key order, each the given columns' texts joined by "|".
+QStringList TableRows(TDatabase& db, const QString& table, const QStringList& columns);
+
 // A work file in a temporary file, opened read-write.
 class TTecWorkFile {
 public:

@@ -5,7 +5,6 @@
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 
 #include "framework/EcrRpt.h"
 #include "framework/ObjPerst.h"
