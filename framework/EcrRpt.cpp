@@ -41,6 +41,9 @@ private:
 // A read's private copies of the report table and of AllPolls.DB.
 struct tEcrRpt::TPollStaging {
   TScratchDatabase scratch;
+  // The copies are written in one transaction of the private database: no
+  // one else can open it, and a row is not a write to the disk of its own.
+  std::unique_ptr<TTransaction> work;
   QString reportCopy;
   QString pollsCopy;
   std::unique_ptr<TTable> report;
@@ -223,6 +226,7 @@ void tEcrRpt::ReadRptFile(QFile& file) {
   staging->polls = std::make_unique<TTable>(staging->scratch.Db(), staging->pollsCopy);
   staging->report->Open();
   staging->polls->Open();
+  staging->work = std::make_unique<TTransaction>(staging->scratch.Db());
   m_staging = staging.get();
   struct TStagingScope {
     TPollStaging*& slot;
@@ -234,8 +238,11 @@ void tEcrRpt::ReadRptFile(QFile& file) {
   if (count > 1) progress = CurrentEcrDialogs().ShowSaveProgress(this);
   std::exception_ptr failure;
   try {
-    ReplayBlocks(file, count, progress.get(),
-                 [this, &staging](const TEcrBlock& block) { ProcessBlock(*staging->report, block); });
+    // The blocks are all there: the replay keeps the screen alive between
+    // them without the pauses of a running line.
+    ReplayBlocks(
+        file, count, progress.get(),
+        [this, &staging](const TEcrBlock& block) { ProcessBlock(*staging->report, block); }, false);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -244,6 +251,7 @@ void tEcrRpt::ReadRptFile(QFile& file) {
     try {
       staging->report->Close();
       staging->polls->Close();
+      staging->work->Commit();
       // The one short write: the poll row and its report rows together.
       TTransaction transaction(db);
       staging->scratch.Db().AppendRows(staging->pollsCopy, db, pollsStored, TDatabase::TRowIds::Keep);

@@ -40,6 +40,8 @@ TScratchDatabase::TScratchDatabase() : m_dir(ScratchTemplate()) {
                        .arg(QDir::toNativeSeparators(QDir::tempPath()), m_dir.errorString()));
   m_db = std::make_unique<TDatabase>(m_dir.path());
   m_db->Exec(QStringLiteral("PRAGMA synchronous = OFF"), {}, QStringLiteral("Opening a scratch database"));
+  // Only this object opens the file: it keeps its lock instead of taking it for every statement.
+  m_db->Exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"), {}, QStringLiteral("Opening a scratch database"));
 }
 
 TScratchDatabase::~TScratchDatabase() {
