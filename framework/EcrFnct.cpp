@@ -472,13 +472,20 @@ void tEcrFnct::ReplayBlocks(QIODevice& file, int32_t count, TEcrProgressWindow* 
 }
 
 void RegisterTableDefinition(TTblScnRegistrar& registrar, const TTableDef& def, const QString& tableFileName) {
+  RegisterTableDefinition(registrar, def, tableFileName, {});
+}
+
+void RegisterTableDefinition(TTblScnRegistrar& registrar, const TTableDef& def, const QString& tableFileName,
+                             const QList<int>& namedIndexIds) {
   registrar.Register(
-      [def, tableFileName](TTblScnRecords& records) {
+      [def, tableFileName, namedIndexIds](TTblScnRecords& records) {
         records.Table(tableFileName, static_cast<int>(def.fields.size()), static_cast<int>(def.indexes.size()));
         for (const TFieldDef& field : def.fields)
           records.Field(field.name, TypeCode(field, tableFileName), field.type == TFieldType::Alpha ? field.size : 1);
         int nextNamedId = kTblScnFirstNamedIndexId;
+        int named = 0;
         for (const TIndexDef& index : def.indexes) {
+          const int givenId = index.IsPrimary() ? 0 : namedIndexIds.value(named++);
           QList<int> keys;
           for (const QString& name : index.fields) {
             int number = 0;
@@ -488,6 +495,8 @@ void RegisterTableDefinition(TTblScnRegistrar& registrar, const TTableDef& def, 
           }
           if (index.IsPrimary()) {
             records.Index(QString(), keys, 0, kTblScnPrimary);
+          } else if (givenId > 0) {
+            records.Index(index.name, keys, givenId, index.caseInsensitive ? kTblScnCaseInsensitive : 0);
           } else if (keys.size() == 1 && !index.caseInsensitive) {
             records.Index(index.name, keys, keys.front(), 0);
           } else {

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QTime>
 #include <array>
@@ -73,6 +74,11 @@ void CloseEcrDatabases();
 // Registers a table definition with the table-definition library: the table
 // record, the field records and the index records that the definition gives.
 void RegisterTableDefinition(TTblScnRegistrar& registrar, const TTableDef& def, const QString& tableFileName);
+// The same with the index numbers of the named indexes given, in their
+// order: a table that has always had its secondary indexes under fixed
+// numbers keeps them. A number of 0 (or one not given) is chosen as above.
+void RegisterTableDefinition(TTblScnRegistrar& registrar, const TTableDef& def, const QString& tableFileName,
+                             const QList<int>& namedIndexIds);
 // Registers the table of a program or report class, Def under TableName +
 // ".DB". A class whose definition has no fields has its table made some other
 // way, so nothing is registered for it.

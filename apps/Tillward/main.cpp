@@ -3,6 +3,8 @@
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
 #include "framework/forms/EcrFormDialogs.h"
+#include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
+#include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
 #include "platform/Messages.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/GuiMessages.h"
@@ -34,6 +36,8 @@ int main(int argc, char** argv) {
   // Every class that is kept in a stream is known before anything is read.
   RegisterMachineUnit();
   RegisterActnUnit();
+  RegisterEcrPrgTec1650Tables();
+  RegisterTec1650ProgramForms();
   RegisterEcrPrgTecCommon();
   RegisterEcrPrgTec1650Dm();
   RegisterTecProgramForms();

@@ -133,7 +133,8 @@ std::optional<int64_t> ActiveSalePriceCents(const tEcr& model, const QString& pl
     if (!tEcrPrgTecPLUSale::IsActive(lists, now)) continue;
     TField& items = lists.FieldByName(QStringLiteral("List Items"));
     const QStringList lines = SaleItemLines(items.IsNull() ? QByteArray() : items.AsBytes());
-    for (qsizetype i = 1; i < lines.size(); i += 4) {
+    // Only whole items count: one cut short has no sale price to give.
+    for (qsizetype i = 1; i + 3 < lines.size(); i += 4) {
       if (lines.at(i) != number) continue;
       const QString priceText = lines.value(i + 3);
       const std::optional<int64_t> cents = ParseCurrencyCents(priceText);

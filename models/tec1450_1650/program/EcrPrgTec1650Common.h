@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <exception>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "tec/program/EcrPrgTecDm.h"
+
+class TTable;
+
+// Helpers of the Fs1650 and Ma1650 program tables.
+
+// The error a 1650 table's own block packer ends a send with, as the TEC
+// packer does: "Got Exception Converting Data, Aborting" and the cause.
+EEcrPrgPackError Tec1650PackError(const std::exception& cause);
+
+// Appends Rows default rows in one transaction: "Number" 1 to Rows (and
+// "Code" the same when NumberedCodes), every other field at its type's zero,
+// then Values. Leaves the table on its first row.
+void Fill1650Defaults(TTable& table, int rows, bool numberedCodes,
+                      const std::vector<std::pair<QString, QVariant>>& values = {});
+
+// A value that must be there to be sent: an empty one does not convert.
+void Require1650Value(TTable& table, const QString& fieldName);
+
+// The fields of a keyboard or preset row from "Code" on: the code, then the
+// look of the key on the drawn keyboard, which the register does not hold.
+std::vector<TFieldDef> Tec1650KeyFields(TFieldType codeType);
+// The values every default keyboard and preset row has: a white key with
+// its legend in Arial 8.
+const std::vector<std::pair<QString, QVariant>>& Tec1650KeyDefaults();
+
+// The records of the received block the program is unpacking (its BlockNo
+// and BlockLen), for the tables that apply a block to their rows in place:
+// their number, and in First the offset of the first. -1 for a block that
+// is not a data block. ERecMismatch, before anything is read, for a length
+// that is not a whole number of records or holds too many.
+int Tec1650RecordsInBlock(tEcrPrgTec& prg, int& first);
+
+// Applies one received preset block to the existing rows: record by record
+// the row whose "Number" is the running Counter (1 at block 1, counting on
+// across the blocks) is updated by ProcessRecord; a counter without a row is
+// skipped. No row is added, and "Number" is never changed.
+void Unpack1650Preset(tEcrPrgTec& prg, TTable& table, const TEcrBlock& block, int32_t& counter);
+
+// Appends Rows keyboard or preset rows, "Number" 1 to Rows, with the key
+// defaults and what Extra adds to row N; the other fields stay empty.
+void Fill1650KeyRows(TTable& table, int rows, const std::function<void(TTable&, int)>& extra = {});
+// Sets "Code" of the row numbered Number to Code when it differs, emptying
+// its "Title": the legend of the old function no longer fits. No row, no change.
+void Update1650KeyCode(TTable& table, int number, int code);

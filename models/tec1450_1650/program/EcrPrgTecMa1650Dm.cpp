@@ -1,0 +1,262 @@
+#include "models/tec1450_1650/program/EcrPrgTecMa1650Dm.h"
+
+#include <QFile>
+
+#include "framework/EcrUnit.h"
+#include "framework/ObjPerst.h"
+#include "models/tec1450_1650/program/EcrPrgTec1650Common.h"
+#include "models/tec1450_1650/program/EcrPrgTec1650Plu.h"
+#include "platform/db/Table.h"
+#include "tec/program/EcrPrgTecDmRegistry.h"
+
+TW_DEFINE_ABSTRACT_CLASS(tEcrPrgTecMa1650, tEcrPrgTecTable)
+TW_DEFINE_CLASS(tEcrPrgTecMa1650Dept, tEcrPrgTecMa1650)
+TW_DEFINE_CLASS(tEcrPrgTecMa1650PLU, tEcrPrgTecMa1650)
+TW_DEFINE_CLASS(tEcrPrgTecMa1650PLUChange, tEcrPrgTecMa1650PLU)
+
+namespace {
+
+const tEcrPrgCapSet kSendReceiveMaint{tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgReceive, tEcrPrgCaps::EcrPrgMaint};
+
+TTecRecordField Bit(const char* field, int offset, int bit) {
+  return {field, offset, 1, TTecCodec::Bit, 1, bit};
+}
+TTecRecordField Bcd(const char* field, int offset, int width = 1, int scale = 1) {
+  return {field, offset, width, TTecCodec::Bcd, scale};
+}
+
+const T1650PluLayout& PluLayout() {
+  static const T1650PluLayout layout{
+      {Bcd("PLU Code", 0, 7),
+       {"PLU Name", 7, 16, TTecCodec::Text},
+       Bcd("Link-Dept", 23),
+       Bit("Quantity Entry", 27, 0),
+       Bit("SI 1", 27, 1),
+       Bit("SI 2", 27, 2),
+       Bit("Food Stamp", 27, 3),
+       Bit("Scale Entry", 27, 4),
+       Bit("Hi Cone", 27, 5),
+       Bit("Lock", 27, 6),
+       Bit("Delete", 27, 7),
+       Bit("Price Print", 28, 0),
+       Bit("Tare 3 Entry", 28, 1),
+       Bit("Tax Symbol", 28, 3),
+       Bit("Canada Quantity", 28, 4),
+       Bit("Age Limit 2", 28, 5),
+       Bit("Age Limit 1", 28, 6),
+       Bit("Price Status", 28, 7),
+       Bit("Tax 1", 29, 0),
+       Bit("Tax 2", 29, 1),
+       Bit("Tax 3", 29, 2),
+       Bit("Tax 4", 29, 3),
+       Bcd("Unit Price", 30, 3, 100),
+       Bcd("Whole Pkg Qty", 33),
+       Bcd("PLU Grp", 34),
+       Bcd("Link-PLU", 35),
+       {"MandM", 36, 1, TTecCodec::Byte},
+       Bcd("Tare No", 37),
+       Bcd("Unit Weight Code", 38)},
+      false};
+  return layout;
+}
+
+// The numbers of the named indexes "PLU Code", "Name", "Number" and "Link-Dept".
+const QList<int> kPluIndexIds = {259, 258, 257, 256};
+
+TTableDef PluTableDef() {
+  std::vector<TFieldDef> flags;
+  for (const char* name : {"Quantity Entry", "SI 1", "SI 2", "Food Stamp", "Scale Entry", "Hi Cone", "Lock", "Delete",
+                           "Price Print", "Tare 3 Entry", "Tax Symbol", "Canada Quantity", "Age Limit 2",
+                           "Age Limit 1", "Price Status", "Tax 1", "Tax 2", "Tax 3", "Tax 4"})
+    flags.push_back(TecLogical(QLatin1StringView(name)));
+  TTableDef def = TecTableDef(
+      std::vector<TFieldDef>{TecNumber("PLU Code"), TecAlpha("PLU Name", 16), TecLong("Number"), TecLong("Link-Dept"),
+                             TecMoney("Preset Price")} +
+          flags +
+          std::vector<TFieldDef>{TecMoney("Unit Price"), TecLong("Whole Pkg Qty"), TecLong("PLU Grp"),
+                                 TecLong("Link-PLU"), TecLong("MandM"), TecLong("Tare No"),
+                                 TecLong("Unit Weight Code"),
+                                 {"DtModified", TFieldType::Timestamp, 0, false},
+                                 {"DtDeleted", TFieldType::Timestamp, 0, false},
+                                 {"DtAdded", TFieldType::Timestamp, 0, false}},
+      true);
+  // One PLU code may stand on several rows: the key is code, name and place.
+  def.AddIndex(QString(QLatin1StringView("")),
+               {QStringLiteral("PLU Code"), QStringLiteral("PLU Name"), QStringLiteral("Number")});
+  def.AddIndex(QStringLiteral("PLU Code"), {QStringLiteral("PLU Code")}, false, true);
+  def.AddIndex(QStringLiteral("Name"), {QStringLiteral("PLU Name")}, false, true);
+  def.AddIndex(QStringLiteral("Number"), {QStringLiteral("Number")}, false, true);
+  def.AddIndex(QStringLiteral("Link-Dept"), {QStringLiteral("Link-Dept")}, false, true);
+  return def;
+}
+
+// "Number" is copied too: without it two rows of one code and name would
+// clash on the change table's key.
+const T1650ChangeSpec& ChangeSpec() {
+  static const T1650ChangeSpec spec{
+      QStringLiteral("tEcrPrgTecMa1650PLU"),
+      {"PLU Code",         "PLU Name",        "Number",       "Link-Dept",   "Preset Price", "Quantity Entry",
+       "SI 1",             "SI 2",            "Food Stamp",   "Scale Entry", "Hi Cone",      "Lock",
+       "Delete",           "Price Print",     "Tare 3 Entry", "Tax Symbol",  "Canada Quantity",
+       "Age Limit 2",      "Age Limit 1",     "Price Status", "Tax 1",       "Tax 2",        "Tax 3",
+       "Tax 4",            "Unit Price",      "Whole Pkg Qty", "PLU Grp",    "Link-PLU",     "MandM",
+       "Tare No",          "Unit Weight Code"}};
+  return spec;
+}
+
+}  // namespace
+
+// --- departments ---
+
+const TTecTableSpec& tEcrPrgTecMa1650Dept::TableSpec() {
+  static const TTecTableSpec spec = [] {
+    TTecTableSpec s;
+    s.prgName = "Department";
+    s.tecPrgCode = "P5";
+    s.recSize = 32;
+    s.sendRecs = 6;
+    s.rcvdRecs = 7;
+    s.caps = kSendReceiveMaint;
+    std::vector<TFieldDef> flags;
+    for (const char* name : {"Single", "Income", "PosNeg", "Food Stamp", "Scale Entry", "Gasoline", "Validation",
+                             "SI 1", "SI 2", "Tare 3", "Tax Symbol", "Canada", "Age 2", "Age 1", "Price", "Tax1",
+                             "Tax2", "Tax3", "Tax4"})
+      flags.push_back(TecLogical(QLatin1StringView(name)));
+    s.table = TecTableDef(std::vector<TFieldDef>{TecLong("Number"), TecLong("Code"), TecLong("LinkMGP"),
+                                                 TecLong("LinkGP"), TecAlpha("Name", 16), TecMoney("Unit Price")} +
+                          flags +
+                          std::vector<TFieldDef>{TecNumber("HALO"), TecNumber("LALO"), TecLong("Sub Link")});
+    s.record = {Bcd("Code", 0),
+                Bcd("LinkMGP", 1),
+                Bcd("LinkGP", 2),
+                {"Name", 3, 16, TTecCodec::Text},
+                Bcd("Unit Price", 19, 3, 100),
+                Bit("Single", 22, 0),
+                Bit("Income", 22, 1),
+                Bit("PosNeg", 22, 2),
+                Bit("Food Stamp", 22, 3),
+                Bit("Scale Entry", 22, 4),
+                Bit("Gasoline", 22, 5),
+                Bit("Validation", 22, 6),
+                Bit("SI 1", 23, 0),
+                Bit("SI 2", 23, 1),
+                Bit("Tare 3", 23, 2),
+                Bit("Tax Symbol", 23, 3),
+                Bit("Canada", 23, 4),
+                Bit("Age 2", 23, 5),
+                Bit("Age 1", 23, 6),
+                Bit("Price", 24, 7),
+                Bit("Tax1", 25, 0),
+                Bit("Tax2", 25, 1),
+                Bit("Tax3", 25, 2),
+                Bit("Tax4", 25, 3),
+                {"HALO", 26, 1, TTecCodec::ExpNum, 100},
+                {"LALO", 27, 1, TTecCodec::ExpNum, 100},
+                Bcd("Sub Link", 31)};
+    s.numbered = true;
+    s.mntForm = kGridEditor;
+    s.dtlForm = "TfrmEcrPrgTecMa1650Dept";
+    s.qrForm = "TFrmEcrPrgTecMa1650DeptQr";
+    return s;
+  }();
+  return spec;
+}
+
+void tEcrPrgTecMa1650Dept::FillDefaults(TTable& table) {
+  Fill1650Defaults(table, 99, true);
+}
+
+// --- PLUs ---
+
+const TTecTableSpec& tEcrPrgTecMa1650PLU::TableSpec() {
+  static const TTecTableSpec spec = [] {
+    TTecTableSpec s;
+    s.prgName = "PLU";
+    s.tecPrgCode = "P7";
+    s.recSize = k1650PluRecSize;
+    s.sendRecs = 4;
+    s.rcvdRecs = 5;
+    s.caps = kSendReceiveMaint;
+    s.table = PluTableDef();
+    s.mntForm = "TfrmEcrPrgTecMa1650PluGrd";
+    s.dtlForm = "TfrmEcrPrgTecMa1650PLU";
+    s.qrForm = "TFrmEcrPrgTecMa1650PLUQr";
+    return s;
+  }();
+  return spec;
+}
+
+void tEcrPrgTecMa1650PLU::WriteRecord(TEcrBlock& block, TTable& table, int& pos, int) {
+  Write1650PluRecord(*this, PluLayout(), block, table, pos, true);
+}
+
+void tEcrPrgTecMa1650PLU::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) {
+  Read1650PluRecord(*this, PluLayout(), block, table, pos);
+  table.FieldByName(QStringLiteral("Number")).SetAsInteger(RecordNumber(index));
+}
+
+void tEcrPrgTecMa1650PLU::CreatePrgTable(TTblScnRegistrar& registrar) {
+  Register1650PluTable(registrar, GetTableDef(), kPluIndexIds, PrgTableName());
+}
+
+// --- the change list ---
+
+const TTecTableSpec& tEcrPrgTecMa1650PLUChange::TableSpec() {
+  static const TTecTableSpec spec = [] {
+    TTecTableSpec s = tEcrPrgTecMa1650PLU::TableSpec();
+    s.prgName = "PLU Changes Only";
+    s.tecPrgCode = "QN";
+    s.sendRecs = s.rcvdRecs = 1;
+    s.caps = {tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgNotSendAll};
+    return s;
+  }();
+  return spec;
+}
+
+void tEcrPrgTecMa1650PLUChange::WriteRecord(TEcrBlock& block, TTable& table, int& pos, int) {
+  Write1650PluRecord(*this, PluLayout(), block, table, pos, false);
+}
+
+void tEcrPrgTecMa1650PLUChange::PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table) {
+  Pack1650ChangeBlock(*this, buffer, blockNo, blockLen, table);
+}
+
+// The stamps wait for the whole list: a list that stops part way is built
+// again, unsent changes and all, at the next send.
+void tEcrPrgTecMa1650PLUChange::WriteSendFile(QFile& file, bool rewrite) {
+  tEcrPrgTec::WriteSendFile(file, rewrite);
+  if (TTable* table = Table()) table->Close();
+  AfterWriteSendFile(file);
+}
+
+void tEcrPrgTecMa1650PLUChange::BuildChangeList() {
+  m_builtAt = Build1650ChangeList(*this, ChangeSpec());
+}
+
+void tEcrPrgTecMa1650PLUChange::MarkSent() {
+  const double sent = m_builtAt > 0 ? m_builtAt : EcrClock::Now();
+  SetLastSnt(sent);
+  if (const auto* model = dynamic_cast<const tEcr*>(Owner()))
+    if (tEcrPrg* plu = model->FindPrgByClass(ChangeSpec().pluClass)) plu->SetLastSnt(sent);
+}
+
+// --- registration ---
+
+void RegisterEcrPrgTecMa1650Dm() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  RegisterEcrPrgTecCommon();
+  RegisterStreamableClass<tEcrPrgTecMa1650AgeLimit>(ReadEcrPrg, WriteEcrPrg);
+  RegisterStreamableClass<tEcrPrgTecMa1650BarcdFlag>(ReadEcrPrg, WriteEcrPrg);
+  RegisterStreamableClass<tEcrPrgTecMa1650ComtMsg>(ReadEcrPrg, WriteEcrPrg);
+  RegisterStreamableClass<tEcrPrgTecMa1650Dept>(ReadEcrPrg, WriteEcrPrg);
+  RegisterStreamableClass<tEcrPrgTecMa1650NegCrdChk>(ReadEcrPrg, WriteEcrPrg);
+  RegisterStreamableClass<tEcrPrgTecMa1650NonTaxQty>(ReadEcrPrg, WriteEcrPrg);
+  RegisterStreamableClass<tEcrPrgTecMa1650PLU>(ReadEcrPrg, WriteEcrPrg);
+  RegisterStreamableClass<tEcrPrgTecMa1650PLUChange>(ReadEcrPrg, WriteEcrPrg);
+  RegisterStreamableClass<tEcrPrgTecMa1650PLUPreset>(ReadEcrPrg, WriteEcrPrg);
+  RegisterStreamableClass<tEcrPrgTecMa1650PluUnitPrc>(ReadEcrPrg, WriteEcrPrg);
+  RegisterStreamableClass<tEcrPrgTecMa1650RamAlloc>(ReadEcrPrg, WriteEcrPrg);
+  RegisterStreamableClass<tEcrPrgTecMa1650Sfkc>(ReadEcrPrg, WriteEcrPrg);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "framework/forms/EcrPrgMntGrdQr.h"
+
+// The layouts the listings of the Fs1650 and Ma1650 tables share. Letter
+// page, 12.7 mm margins; the page header on every page holds the title in
+// the middle, the print date and time at the left and the page number at
+// the right.
+class TFrmEcrPrgTec1650Qr : public TFrmEcrPrgMntGrdQr {
+public:
+  TFrmEcrPrgTec1650Qr(const QString& title, double titleSize, const QString& pageCaption);
+
+  // Column X (1/96 inch) of a column of caption and value pairs.
+  static constexpr double kPairColumn = 150;
+};
+
+// One block of caption and value pairs per row, Lines lines high.
+class TFrmEcrPrgTec1650BlockQr : public TFrmEcrPrgTec1650Qr {
+public:
+  TFrmEcrPrgTec1650BlockQr(const QString& title, double titleSize, int lines);
+
+  // Caption and the value of Field on Line and in Column (both from 1).
+  void AddPair(int line, int column, const QString& caption, const QString& field);
+  // Pairs by column, one list of (caption, field) per line; an empty caption leaves a cell empty.
+  void AddLines(const QList<QList<std::pair<QString, QString>>>& lines);
+};
+
+// One line per row under a header of column captions.
+class TFrmEcrPrgTec1650LineQr : public TFrmEcrPrgTec1650Qr {
+public:
+  // Columns: (caption, field) from the left.
+  TFrmEcrPrgTec1650LineQr(const QString& title, const QString& pageCaption,
+                          const QList<std::pair<QString, QString>>& columns);
+};
