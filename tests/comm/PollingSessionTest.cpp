@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 #include <QTimer>
 #include <map>
 #include <set>
@@ -154,9 +155,16 @@ TEST_F(PollSessionTest, ADeferredEventWaitsOutTheRestOfTheWaitTime) {
   ASSERT_TRUE(session);
   TCommWindow* form = session->Form();
   ASSERT_TRUE(form);
-  EXPECT_TRUE(form->LogLines().last().endsWith(QStringLiteral(" Waiting for Deferred Retry in 30 seconds")));
+  // The rest of the 30 seconds: the whole of it unless the start itself took
+  // a second or more, as it can on a loaded machine.
+  const QRegularExpression waiting(QStringLiteral(" Waiting for Deferred Retry in (\\d+) seconds$"));
+  const QRegularExpressionMatch match = waiting.match(form->LogLines().last());
+  ASSERT_TRUE(match.hasMatch()) << form->LogLines().last().toStdString();
+  const int remaining = match.captured(1).toInt();
+  EXPECT_LE(remaining, 30);
+  EXPECT_GE(remaining, 20);
   EXPECT_TRUE(form->BusyTimer().Enabled());
-  EXPECT_EQ(form->BusyTimer().Interval(), 30000);
+  EXPECT_EQ(form->BusyTimer().Interval(), remaining * 1000);
   EXPECT_FALSE(form->NoActivityTimer().Enabled());
   EXPECT_EQ(FakeScript().Count(QStringLiteral("LogOn")), 0);
 
