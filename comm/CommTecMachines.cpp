@@ -1025,9 +1025,10 @@ void TdmCommTec::ReadRptMachine() {
         }
       } else if (event == GotAck0) {
         if (Is1350()) {
-          SendCommand(0x16, 'D', QByteArray("P"), 0, false);
+          // Armed first: the register may answer the command at once.
           StartTimer();
           Arm({&adpAck1(), &adpEot()});
+          SendCommand(0x16, 'D', QByteArray("P"), 0, false);
         } else {
           Marks(QStringLiteral("a"));
         }

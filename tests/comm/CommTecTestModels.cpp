@@ -153,6 +153,7 @@ void tTecTestLeaf::Create(TComponent* owner) {
 void tTecTest1350Leaf::Create(TComponent* owner) {
   tEcrTec::Create(owner);
   if (PrgCount() == 0) AddPrg(NewComponent<tTecTest1350Prg>(this));
+  if (RptCount() == 0) AddRpt(NewComponent<tTecTestRpt>(this));
 }
 
 void RegisterTecTestModels() {

@@ -65,7 +65,9 @@ int Be16(const QByteArray& bytes, int at) {
 }  // namespace
 
 TTecSim::TTecSim() : m_peer(std::make_unique<TPtyPeer>()) {
-  m_reportAnswer = [](const TRequest& request, int zCounter) { return DefaultReport(request, zCounter); };
+  m_reportAnswer = [this](const TRequest& request, int zCounter) {
+    return m_1350 ? DefaultReport1350(request, zCounter) : DefaultReport(request, zCounter);
+  };
   m_programs[QByteArray("P0")] = {BlockBody('4', "P0", 0, 'O', QByteArray("\x01\x02\x03\x04\x10\x06\x07\x08\x09\x0A", 10))};
   m_peer->SetReceiver([this](const QByteArray& bytes) { OnBytes(bytes); });
 }
@@ -79,9 +81,15 @@ void TTecSim::SetBaud(int baud) {
   m_peer->SetBaud(baud);
 }
 
-void TTecSim::SetZeroCheck(bool on) {
+void TTecSim::Set1350(bool on) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_zeroCheck = on;
+  m_1350 = on;
+  if (!on || m_programs.count(QByteArray("#"))) return;
+  // The opening program: the register's messages, seven to a block.
+  QByteArray first, second;
+  for (int i = 1; i <= 7; ++i) first += QByteArray("MESSAGE ").append(QByteArray::number(i)).leftJustified(24, ' ');
+  for (int i = 8; i <= 9; ++i) second += QByteArray("MESSAGE ").append(QByteArray::number(i)).leftJustified(24, ' ');
+  m_programs[QByteArray("#")] = {BlockBody1350('#', 1, 0x22, first, 7), BlockBody1350('#', 2, 0x24, second, 2)};
 }
 
 void TTecSim::SetProgram(const QByteArray& code, std::vector<QByteArray> bodies) {
@@ -110,6 +118,35 @@ QByteArray TTecSim::BlockBody(char command, const QByteArray& code, int index, c
   body.append(QByteArray(index == 0 ? 8 : 2, '\0'));
   body.append(data);
   return body;
+}
+
+QByteArray TTecSim::BlockBody1350(char code, int index, uint8_t type, const QByteArray& data, int records,
+                                  char kind) {
+  QByteArray body("\x01\xF0", 2);
+  body.append(kind);
+  body.append(static_cast<char>((index >> 8) & 0xFF)).append(static_cast<char>(index & 0xFF));
+  body.append(static_cast<char>((data.size() + 17) & 0xFF));
+  body.append('0').append('\x01').append(code);
+  body.append(static_cast<char>(type)).append('\0');
+  body.append(QByteArray("\x00\x00\x10\x00", 4));
+  body.append(static_cast<char>((records >> 8) & 0xFF)).append(static_cast<char>(records & 0xFF));
+  body.append(QByteArray(6, '\0'));
+  body.append(data);
+  return body;
+}
+
+std::vector<QByteArray> TTecSim::DefaultReport1350(const TRequest& request, int zCounter, int blocks) {
+  if (request.Second) blocks = 1;
+  std::vector<QByteArray> bodies;
+  for (int i = 0; i < blocks; ++i) {
+    // The first part is one block; after "next part" the rest follows.
+    const uint8_t type = request.Second || (i == 0 && blocks > 1) ? 0x26 : i + 1 < blocks ? 0x20 : 0x24;
+    QByteArray data = QByteArray("REPORT ") + request.Code + ' ' + request.Mode + " Z" +
+                      QByteArray::number(zCounter).rightJustified(4, '0') + " PART " + QByteArray::number(i + 1);
+    data.append(DLE).append(QByteArray(30, static_cast<char>('a' + i % 26)));
+    bodies.push_back(BlockBody1350(request.Code.isEmpty() ? ' ' : request.Code.at(0), i + 1, type, data, 1, '1'));
+  }
+  return bodies;
 }
 
 std::vector<QByteArray> TTecSim::DefaultReport(const TRequest& request, int zCounter, int blocks) {
@@ -266,7 +303,8 @@ void TTecSim::Take() {
 }
 
 void TTecSim::OnSelect() {
-  // The PC addresses the register afresh: an answer it has not taken is dropped.
+  // The PC addresses the register afresh: an answer it has not taken is
+  // dropped (the parts a 1350 still holds wait for "next part").
   m_queue.clear();
   m_unacked.reset();
   if (Fault(TFault::NakSelect)) {
@@ -300,11 +338,19 @@ void TTecSim::OnAck0() {
   }
   const TOut done = *m_unacked;
   m_unacked.reset();
+  if (done.EndsPart) {
+    // The 1350 ends its turn after each part and keeps the rest for "next part".
+    m_nextPart = std::move(m_queue);
+    m_queue.clear();
+    SendControl(QByteArray(1, EOT));
+    return;
+  }
   if (done.Answer >= 0 && done.Last) {
     TAnswer& answer = m_answers[static_cast<size_t>(done.Answer)];
     answer.Delivered = true;
     const char mode = answer.Request.Mode;
-    if (mode == 'Z' || mode == 'V' || mode == '3' || mode == 'C') {
+    // The 1350 resets with the answer of its first pass.
+    if ((mode == 'Z' || mode == 'V' || mode == '3' || mode == 'C') && !(m_1350 && answer.Request.Second)) {
       answer.Reset = true;
       ++m_zCounter;
     }
@@ -334,7 +380,7 @@ void TTecSim::OnFrame(const QByteArray& escaped) {
   QByteArray body;
   uint8_t check = 0;
   const bool whole = Unescape(escaped, &body, &check);
-  if (!whole || (!m_zeroCheck && check != Check(body))) {
+  if (!whole || check != (m_1350 ? 0 : Check(body))) {
     Write(QByteArray(1, NAK));
     return;
   }
@@ -345,6 +391,8 @@ void TTecSim::OnFrame(const QByteArray& escaped) {
   }
   if (body.size() > 2 && body.at(2) == 'A')
     OnData(body);
+  else if (m_1350)
+    OnCommand1350(body);
   else
     OnCommand(body);
 }
@@ -363,14 +411,8 @@ void TTecSim::OnCommand(const QByteArray& body) {
     TRequest request;
     request.Mode = code.at(0);
     request.Code = code.mid(1);
-    request.Pass = ++m_pass;
     request.Second = length != 0x34 && body.size() > 17 && body.at(17) == 0x02;
-    TAnswer answer;
-    answer.Request = request;
-    answer.ZCounter = m_zCounter;
-    m_answers.push_back(answer);
-    SendControl(kAck1);
-    QueueAnswer(m_reportAnswer(request, m_zCounter), static_cast<int>(m_answers.size()) - 1);
+    TakeReportRequest(request);
   } else if (command == 'D') {
     m_pass = 0;
     SendControl(kAck1);
@@ -407,9 +449,88 @@ void TTecSim::OnCommand(const QByteArray& body) {
   }
 }
 
+void TTecSim::TakeReportRequest(const TRequest& taken) {
+  TRequest request = taken;
+  request.Pass = ++m_pass;
+  m_nextPart.clear();
+  TAnswer answer;
+  answer.Request = request;
+  answer.ZCounter = m_zCounter;
+  m_answers.push_back(answer);
+  SendControl(kAck1);
+  QueueAnswer(m_reportAnswer(request, m_zCounter), static_cast<int>(m_answers.size()) - 1);
+}
+
+// The 1350's commands carry no length byte: 01 F0, "0" or 40 (sending),
+// 00 00 21 for a report request or 00 00 11 for the others, then "0" 05 10
+// (start a report read), "0" 01 17 (next part), 40 01 and the program code
+// (announce or close a send), "0" with the mode letter and the report code
+// (a report request) or "0" 11 and the program code (a program request),
+// then 16 00 00, a byte, the pass flag (02 for a later pass) and zeros.
+void TTecSim::OnCommand1350(const QByteArray& body) {
+  if (body.size() < 23 || body.mid(3, 2) != QByteArray(2, '\0')) {
+    Write(QByteArray(1, NAK));
+    return;
+  }
+  const bool report = body.at(5) == 0x21;
+  const bool sending = static_cast<uint8_t>(body.at(2)) == 0x40;
+  if (report) {
+    const qsizetype end = body.indexOf(QByteArray("\x16\x00\x00", 3), 9);
+    if (end < 0 || end + 4 >= body.size()) {
+      Write(QByteArray(1, NAK));
+      return;
+    }
+    TRequest request;
+    request.Mode = body.at(7);
+    request.Code = body.mid(8, end - 8);
+    request.Second = body.at(end + 4) == 0x02;
+    TakeReportRequest(request);
+  } else if (body.size() == 23) {
+    // Command "D".
+    const QByteArray code = body.mid(6, 3);
+    SendControl(kAck1);
+    if (code == QByteArray("0\x01\x17", 3)) {
+      for (TOut& out : m_nextPart) m_queue.push_back(std::move(out));
+      m_nextPart.clear();
+    } else {
+      m_pass = 0;
+      m_nextPart.clear();
+      QueueStatus(code.mid(1));
+    }
+  } else if (sending && static_cast<uint8_t>(body.at(6)) == 0x40) {
+    const QByteArray code = body.mid(8, 1);
+    // The announce and the closing command look alike: the close is the one
+    // that follows data frames.
+    if (m_receiving && !m_received.empty() && !m_received.back().Frames.empty()) {
+      m_received.back().Closed = true;
+      m_receiving = false;
+    } else if (!m_receiving) {
+      m_received.push_back({code, {}, false});
+      m_receiving = true;
+      m_lastDataBlock = -1;
+    }
+    SendControl(kAck1);
+    QueueStatus(code);
+  } else if (!sending && body.at(6) == '0' && body.at(7) == 0x11) {
+    const QByteArray code = body.mid(8, 1);
+    auto found = m_programs.find(code);
+    if (found == m_programs.end()) {
+      SendControl(QByteArray(1, EOT));
+      return;
+    }
+    SendControl(kAck1);
+    std::vector<QByteArray> bodies = found->second;
+    if (!bodies.empty() && bodies.front().size() > 14 && Fault(TFault::NotReady)) bodies.front()[14] = '1';
+    QueueAnswer(bodies, -1);
+  } else {
+    Write(QByteArray(1, NAK));
+  }
+}
+
 void TTecSim::OnData(const QByteArray& body) {
   const int index = Be16(body, 3);
-  const char type = body.size() > 10 ? body.at(10) : 0;
+  // The block type: offset 12 of the frame, 11 on the 1350's.
+  const char type = body.size() > 10 ? body.at(m_1350 ? 9 : 10) : 0;
   if (m_receiving && !m_received.empty()) {
     // A block sent again after a lost acknowledgement is kept once.
     if (index != m_lastDataBlock) {
@@ -418,7 +539,8 @@ void TTecSim::OnData(const QByteArray& body) {
     }
   }
   SendControl(kAck1);
-  if (type == 'O' || type == 'E') QueueStatus(body.mid(7, 2));
+  // The 1350 goes straight on to the closing command.
+  if (!m_1350 && (type == 'O' || type == 'E')) QueueStatus(body.mid(7, 2));
 }
 
 // --- what the register sends ---
@@ -456,6 +578,7 @@ void TTecSim::QueueAnswer(const std::vector<QByteArray>& bodies, int answer) {
     out.Plain = Plain(bodies[i]);
     out.Answer = answer;
     out.Last = i + 1 == bodies.size();
+    out.EndsPart = m_1350 && !out.Last && bodies[i].size() > 9 && static_cast<uint8_t>(bodies[i].at(9)) == 0x26;
     if (answer >= 0) m_answers[static_cast<size_t>(answer)].Frames.push_back(out.Plain);
     m_queue.push_back(std::move(out));
   }
@@ -463,7 +586,8 @@ void TTecSim::QueueAnswer(const std::vector<QByteArray>& bodies, int answer) {
 
 void TTecSim::QueueStatus(const QByteArray& code) {
   TOut out;
-  const QByteArray body = BlockBody('4', code, 0, 'O', QByteArray("\x00\x00", 2));
+  const QByteArray body = m_1350 ? BlockBody1350(code.isEmpty() ? ' ' : code.at(0), 1, 0x26, QByteArray(2, '\0'))
+                                 : BlockBody('4', code, 0, 'O', QByteArray("\x00\x00", 2));
   out.Frame = Escape(body);
   out.Plain = Plain(body);
   m_queue.push_back(std::move(out));

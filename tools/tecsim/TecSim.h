@@ -69,8 +69,14 @@ public:
 
   // Paces the line at this rate (0 for none).
   void SetBaud(int baud);
-  // The check byte of frames from the PC is 00 and not checked (the 1350).
-  void SetZeroCheck(bool on);
+  // Speaks the side of a TEC 1350: frames from the PC carry the check byte
+  // 00 (any other is refused with NAK) and the 1350's command and data-frame
+  // layouts; its own blocks carry the block type at offset 11 of the frame
+  // (BlockBody1350); a report answer comes in parts, each part but the last
+  // ending with a block of type 26, after which the register sends EOT and
+  // waits for the PC's "next part" command; it resets with the first pass of
+  // a read and reset; its opening program is "#" (messages of 24 bytes).
+  void Set1350(bool on);
 
   // The data frames (bodies, as between DLE STX and DLE ETX) with which the
   // register answers a request for the program of Code.
@@ -89,6 +95,17 @@ public:
                               char kind = 'A');
   // The default report answer.
   static std::vector<QByteArray> DefaultReport(const TRequest& request, int zCounter, int blocks = 3);
+
+  // The body of a 1350 frame: 01 F0, Kind, the block index (from 1), the
+  // length byte, "0" 01, the one-byte Code, the block Type (26 only or end of
+  // a part, 24 last, 22 first, 20 middle), 00, 00 00 10 00, Records 16-bit
+  // big-endian, six zeros, and Data: 23 bytes in front of the data.
+  static QByteArray BlockBody1350(char code, int index, uint8_t type, const QByteArray& data, int records = 0,
+                                  char kind = 'A');
+  // The default report answer of a 1350: a first part of one block (type
+  // 26), then middle blocks (20) and the last (24); a later pass is answered
+  // with one block of type 26.
+  static std::vector<QByteArray> DefaultReport1350(const TRequest& request, int zCounter, int blocks = 3);
 
   // Faults: every opportunity of a kind fails with Rate; Inject makes the
   // next Count opportunities of one kind fail.
@@ -112,6 +129,7 @@ private:
     QByteArray Plain;  // unescaped
     int Answer = -1;   // index into m_answers, -1 for none
     bool Last = false;
+    bool EndsPart = false;  // the 1350 waits for "next part" once it is taken
   };
 
   void OnBytes(const QByteArray& bytes);
@@ -123,6 +141,8 @@ private:
   void OnEnq();
   void OnFrame(const QByteArray& escaped);
   void OnCommand(const QByteArray& body);
+  void OnCommand1350(const QByteArray& body);
+  void TakeReportRequest(const TRequest& request);
   void OnData(const QByteArray& body);
   void SendControl(const QByteArray& bytes);
   void SendFrameOut(TOut out, bool resend);
@@ -134,7 +154,8 @@ private:
   std::unique_ptr<TPtyPeer> m_peer;
   mutable std::mutex m_mutex;
   QByteArray m_in;
-  bool m_zeroCheck = false;
+  bool m_1350 = false;
+  std::deque<TOut> m_nextPart;  // the 1350's report parts still to come
   std::map<QByteArray, std::vector<QByteArray>> m_programs;
   std::function<std::vector<QByteArray>(const TRequest&, int)> m_reportAnswer;
   std::deque<TOut> m_queue;

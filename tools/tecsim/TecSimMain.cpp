@@ -1,10 +1,10 @@
-// tecsim [--baud N] [--faults RATE] [--seed N] [--record FILE]
+// tecsim [--baud N] [--faults RATE] [--seed N] [--record FILE] [--model 1350]
 //
 // Serves a simulated TEC register on a pseudo-terminal until its standard
 // input ends (or it is stopped): prints the device to open, then answers the
 // link with the canned opening program and reports. With --record every byte
 // that crossed is written to FILE at the end, a line per chunk: "PC " or
-// "REG " and the bytes in hex.
+// "REG " and the bytes in hex. With --model 1350 it speaks the 1350's side.
 #include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
@@ -18,7 +18,7 @@
 namespace {
 
 void Usage() {
-  std::fprintf(stderr, "usage: tecsim [--baud N] [--faults RATE] [--seed N] [--record FILE]\n");
+  std::fprintf(stderr, "usage: tecsim [--baud N] [--faults RATE] [--seed N] [--record FILE] [--model 1350]\n");
 }
 
 }  // namespace
@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   double rate = 0;
   unsigned seed = 1;
   QString record;
+  QString model;
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
     const QString& a = args.at(i);
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
       seed = args.at(++i).toUInt();
     } else if (a == "--record" && hasValue) {
       record = args.at(++i);
+    } else if (a == "--model" && hasValue) {
+      model = args.at(++i);
     } else {
       Usage();
       return 2;
@@ -48,6 +51,7 @@ int main(int argc, char** argv) {
   }
   TTecSim sim;
   sim.SetBaud(baud);
+  sim.Set1350(model == QLatin1StringView("1350"));
   if (rate > 0) sim.SetFaultRate(rate, seed);
   std::printf("%s\n", qPrintable(sim.DevicePath()));
   std::fflush(stdout);
