@@ -237,4 +237,10 @@ private:
   bool m_chained = false;
   // LastSnt of the program when the operation began: a send that fails leaves it so.
   double m_lastSntBefore = 0;
+  // While a received report is saved, window messages run and the register's
+  // EOT may come: the line event is held and handled once the save is done,
+  // never by a second save of the same work file.
+  bool m_saving = false;
+  bool m_eventHeld = false;
+  PollMsg m_heldEvent = InitMsg;
 };

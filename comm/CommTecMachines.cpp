@@ -748,6 +748,11 @@ void TdmCommTec::KeepFailedZ() {
 
 void TdmCommTec::RptGood() {
   tEcrRpt& rpt = *CurrentRpt();
+  struct TSaving {
+    bool& flag;
+    explicit TSaving(bool& f) : flag(f) { flag = true; }
+    ~TSaving() { flag = false; }
+  } saving(m_saving);
   ProcessMessages();
   Mark(QStringLiteral("E"));
   LogStatus(QStringLiteral("Saving Report to Database "), false);
@@ -810,6 +815,11 @@ void TdmCommTec::RptNextPass() {
 
 void TdmCommTec::ReadRptMachine() {
   if (m_ended || !CurrentRpt()) return;
+  if (m_saving) {
+    m_eventHeld = true;
+    m_heldEvent = CurrentEvent();
+    return;
+  }
   ProcessMessages();
   if (m_ended) return;
   const TStep step = BeginStep();
@@ -1069,6 +1079,14 @@ void TdmCommTec::ReadRptMachine() {
   }
   EndStep(step);
   if (!m_ended && Finished(CurrentState())) EndReport();
+  if (m_eventHeld && !m_saving) {
+    // What the line brought while the report was saved, for the next pass.
+    m_eventHeld = false;
+    if (!m_ended) {
+      SetCurrentEvent(m_heldEvent);
+      ReadRptMachine();
+    }
+  }
 }
 
 void TdmCommTec::EndReport() {

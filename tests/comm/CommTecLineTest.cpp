@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QThread>
+#include <set>
 
 #include "framework/AllPolls.h"
 #include "platform/db/Table.h"
@@ -102,6 +103,28 @@ TEST_F(TecLine, ReportReadsInXAndZStoreWhatTheRegisterSent) {
   EXPECT_TRUE(MemoText().contains(QStringLiteral(" Save Completed")));
 }
 
+// The register's EOT after the last acknowledgement comes while the poll is
+// being saved (messages run meanwhile): it must not start a second save.
+TEST_F(TecLine, AReadStoresItsPollOnceThoughTheRegistersEotComesDuringTheSave) {
+  tTecTestRpt& rpt = Rpt("tTecTestRpt");
+  rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+  for (int mode : {0, 1}) {
+    rpt.SetIntOpt(TdmCommTec::RptOptMode, mode);
+    ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmSuccessfull) << MemoText().toStdString();
+  }
+  std::unique_ptr<TTable> table;
+  rpt.OpenRptTable(table);
+  std::set<int> polls;
+  int rows = 0;
+  for (table->First(); !table->Eof(); table->Next(), ++rows)
+    polls.insert(table->FieldByName(QStringLiteral("Poll Id")).AsInteger());
+  table->Close();
+  EXPECT_EQ(polls.size(), 2u);
+  EXPECT_EQ(rows, 6) << "three blocks a read";
+  EXPECT_EQ(MemoText().count(QStringLiteral("Save Completed")), 2) << MemoText().toStdString();
+  EXPECT_EQ(sim.ZCounter(), 2);
+}
+
 TEST_F(TecLine, ASendOfThreeBlocksRunsSelectCommandStatusBlocksAndTheClosingCommand) {
   tTecTestPrg& plu = Prg("tTecTestPLU");
   plu.FillRows(kNames);
@@ -174,6 +197,34 @@ TEST_F(TecLine, AChangeTableOfThreeRowsGoesInThreePassesAndItsPassCountEndsAtZer
   }
   EXPECT_EQ(change.builds, 1);
   EXPECT_EQ(change.GetIntOpt(6), 0);
+}
+
+TEST_F(TecLine, ADataBlockRefusedFiveTimesIsSentFiveTimesMoreAndASixthRefusalFailsTheSend) {
+  struct Case {
+    int naks;
+    int result;
+  };
+  for (const Case c : {Case{5, MpmSuccessfull}, Case{6, MpmFailed}}) {
+    sim.ClearRecord();
+    memo.Clear();
+    tTecTestPrg& plu = Prg("tTecTestPLU");
+    plu.FillRows(kNames);
+    // The announce goes through; the first data block is refused.
+    sim.Inject(TFault::NakGood, c.naks, 1);
+    ASSERT_EQ(Run([&] { dm->SendPrg(plu); }), c.result) << MemoText().toStdString();
+    const auto frames = PcFrames();
+    ASSERT_GE(frames.size(), 7u);
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(frames[i], frames[1]) << "the refused block again, " << i;
+    if (c.result == MpmSuccessfull) {
+      const auto received = sim.Received();
+      ASSERT_EQ(received.size(), 1u);
+      EXPECT_EQ(received[0].Frames.size(), 3u) << "the block is kept once";
+      EXPECT_TRUE(received[0].Closed);
+    } else {
+      EXPECT_EQ(frames.size(), 7u) << "nothing after the sixth refusal";
+      EXPECT_TRUE(MemoText().contains(QStringLiteral("NNNNNNF"))) << MemoText().toStdString();
+    }
+  }
 }
 
 TEST_F(TecLine, ATerminalNotReadyFailsTheReceiveWithoutAcknowledgingTheFrame) {
