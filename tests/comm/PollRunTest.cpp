@@ -13,6 +13,7 @@
 #include "framework/MachineUnit.h"
 #include "framework/TblScn.h"
 #include "platform/Registry.h"
+#include "platform/serial/ComPort.h"
 #include "support/RootVariable.h"
 #include "support/TempDir.h"
 #include "tools/pollrun/PollRun.h"
@@ -147,6 +148,36 @@ TEST_F(PollRunTest, AReadTheRegisterNeverAnswersEndsFailedWithThePortFree) {
     EXPECT_TRUE(out.contains(QLatin1StringView(c.status))) << out.toStdString();
     EXPECT_EQ(PrintedPollId(out) > 0, !c.silent) << out.toStdString();
   }
+}
+
+// With retries set, a register that never answers gets every logon try the
+// history allows; the event then ends failed in the history (the status
+// pollrun prints is the history's), pollrun answers 1, and the port is free
+// again.
+TEST_F(PollRunTest, AReadThatFailsAfterItsRetriesEndsFailedInTheHistory) {
+  AddMachine();
+  std::unique_ptr<TSettingsSection> history = OpenSettingsSection(QStringLiteral("History"));
+  history->WriteInteger(QStringLiteral("InitRetry"), 2);
+  history->WriteInteger(QStringLiteral("DefRetry"), 0);
+  history.reset();
+  sim.SilenceAfterFrames(0);
+  QString out;
+  EXPECT_EQ(Pollrun({"poll", "T1", "Financial"}, &out), 1) << last.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("status: Failed\n"))) << out.toStdString();
+  EXPECT_EQ(PrintedPollId(out), 0) << out.toStdString();
+  // Three logons (the first and two retries), each selecting five times.
+  EXPECT_EQ(sim.Peer().Received().count(QByteArray("\x04\x30\x31\x71\x05", 5)), 15);
+
+  // Nothing holds the device: it opens, and the next run reads the report.
+  {
+    TComPort port;
+    port.SetDevicePath(sim.DevicePath());
+    EXPECT_NO_THROW(port.Open());
+    port.Close();
+  }
+  sim.SilenceAfterFrames(1000000);
+  EXPECT_EQ(Pollrun({"poll", "T1", "Financial"}, &out), 0) << last.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
 }
 
 TEST_F(PollRunTest, UsageErrorsAnswerTwo) {
