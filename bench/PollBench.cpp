@@ -3,7 +3,13 @@
 // each read it prints the wall time, the bytes that crossed, the line time
 // (bytes x 10 / baud), the pauses the protocol prescribes, and the ratio of
 // the wall time to line time plus pauses: the PC is never the slow side of
-// the line when the ratio stays at 1.05 or below.
+// the line when the ratio stays at 1.05 or below. The pauses are the fixed
+// ones of the link's steps (10 ticks before the first select of an operation,
+// 5, 7, 10 or 15 between an EOT and the next select or poll); the random 0 to
+// 9 ms of every line event and replayed block count as the PC's own time.
+// The data folder is that of a shop that has polled before: the tables of
+// both reports exist when the timing starts, so a read stores its poll and
+// creates nothing.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -156,6 +162,13 @@ int main(int argc, char** argv) {
     int records;
   };
   const Read reads[] = {{"financial read", 1, 12}, {"cashier read of 24 cashiers", 2, 24}};
+  for (const Read& read : reads) {
+    tEcrRpt* rpt = machine->GetEcr()->Rpt(read.report);
+    std::unique_ptr<TTable> table;
+    rpt->OpenRptTable(table);
+    table.reset();
+    rpt->OpenAllPolls();
+  }
   int status = 0;
   for (const Read& read : reads) {
     records = read.records;

@@ -20,7 +20,8 @@ QString Key(const QString& storedName) {
 
 }  // namespace
 
-TDatabase::TDatabase(const QString& aliasOrFolder) : m_folder(GetAliasPath(aliasOrFolder)) {
+TDatabase::TDatabase(const QString& aliasOrFolder, bool durable)
+    : m_folder(GetAliasPath(aliasOrFolder)), m_durable(durable) {
   if (!QDir().mkpath(m_folder))
     throw EDbError(QStringLiteral("Cannot create the database folder %1.").arg(QDir::toNativeSeparators(m_folder)));
   OpenConnection();
@@ -53,6 +54,8 @@ void TDatabase::OpenConnection() {
         QStringLiteral("Cannot open the database %1: %2").arg(QDir::toNativeSeparators(FileName()), error));
   }
   try {
+    // Before the first write: making the file and its metadata would wait for the disk.
+    if (!m_durable) Exec(QStringLiteral("PRAGMA synchronous = OFF"), {}, QStringLiteral("Opening the database"));
     QSqlQuery wal = Exec(QStringLiteral("PRAGMA journal_mode=WAL"), {}, QStringLiteral("Opening the database"));
     if (!wal.next() || wal.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
       throw EDbSqlError(QStringLiteral("The database %1 cannot be shared: WAL mode was refused.")

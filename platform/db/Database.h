@@ -32,8 +32,10 @@ protected:
 class TDatabase {
 public:
   // Opens the database of an alias (see DbAliases.h) or of a folder path; a folder path that
-  // does not exist yet is created. EDbAliasNotFound for a name that is neither.
-  explicit TDatabase(const QString& aliasOrFolder);
+  // does not exist yet is created. EDbAliasNotFound for a name that is neither. A database that
+  // need not survive a crash (Durable false: scratch work) is written without waiting for the
+  // disk from its first write on.
+  explicit TDatabase(const QString& aliasOrFolder, bool durable = true);
   ~TDatabase();
   TDatabase(const TDatabase&) = delete;
   TDatabase& operator=(const TDatabase&) = delete;
@@ -114,6 +116,7 @@ private:
   void CloseConnection();
 
   QString m_folder;
+  bool m_durable = true;
   QString m_connectionName;
   QSqlDatabase m_connection;
   int m_transactionDepth = 0;

@@ -38,8 +38,7 @@ TScratchDatabase::TScratchDatabase() : m_dir(ScratchTemplate()) {
   if (!m_dir.isValid())
     throw EDbError(QStringLiteral("Cannot make a temporary folder in %1: %2")
                        .arg(QDir::toNativeSeparators(QDir::tempPath()), m_dir.errorString()));
-  m_db = std::make_unique<TDatabase>(m_dir.path());
-  m_db->Exec(QStringLiteral("PRAGMA synchronous = OFF"), {}, QStringLiteral("Opening a scratch database"));
+  m_db = std::make_unique<TDatabase>(m_dir.path(), false);
   // Only this object opens the file: it keeps its lock instead of taking it for every statement.
   m_db->Exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"), {}, QStringLiteral("Opening a scratch database"));
 }

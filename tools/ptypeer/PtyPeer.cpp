@@ -172,7 +172,10 @@ bool TPtyPeer::WriteAll(const QByteArray& bytes) {
 void TPtyPeer::Run() {
   char buffer[4096];
   for (;;) {
-    int timeout = -1;
+    // Until the next chunk is due, to the microsecond: a paced line must not
+    // add a millisecond of its own to every answer.
+    timespec timeout{};
+    bool wait = true;
     {
       std::unique_lock<std::mutex> lock(m_mutex);
       if (m_stop) return;
@@ -184,12 +187,16 @@ void TPtyPeer::Run() {
         m_hangupRequested = false;
         m_hungUp.notify_all();
       }
-      if (!m_out.empty())
-        timeout = static_cast<int>(std::max<qint64>(0, (m_out.front().DueUs - NowUs() + 999) / 1000));
+      if (!m_out.empty()) {
+        const qint64 us = std::max<qint64>(0, m_out.front().DueUs - NowUs());
+        timeout.tv_sec = static_cast<time_t>(us / 1000000);
+        timeout.tv_nsec = static_cast<long>(us % 1000000) * 1000;
+        wait = false;
+      }
     }
     pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {m_master, POLLIN, 0}};
     const int count = m_master >= 0 ? 2 : 1;
-    const int ready = ::poll(fds, count, timeout);
+    const int ready = ::ppoll(fds, count, wait ? nullptr : &timeout, nullptr);
     if (ready < 0 && errno != EINTR) return;
     if (fds[0].revents & POLLIN)
       while (::read(m_wake[0], buffer, sizeof buffer) > 0) {
