@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QThread>
+#include <algorithm>
 #include <set>
 
 #include "framework/AllPolls.h"
@@ -101,6 +102,21 @@ TEST_F(TecLine, ReportReadsInXAndZStoreWhatTheRegisterSent) {
     EXPECT_EQ(sim.ZCounter(), zCounter) << "the counter moves on with every Z only";
   }
   EXPECT_TRUE(MemoText().contains(QStringLiteral(" Save Completed")));
+}
+
+TEST_F(TecLine, TheSelectionOfALongReportRequestGoesOnTheLineInPackedBcd) {
+  tTecTestRpt& rpt = Rpt("tTecTestCashier");
+  rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+  rpt.SetInt64Opt(TdmCommTec::RptOptSelFrom, 1234);
+  rpt.SetInt64Opt(TdmCommTec::RptOptSelTo, 99);
+  ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmSuccessfull) << MemoText().toStdString();
+  const auto frames = PcFrames();
+  const auto request = std::find_if(frames.begin(), frames.end(), [](const QByteArray& f) {
+    return f.size() > 12 && f.mid(8, 4) == QByteArray("3XB8");
+  });
+  ASSERT_NE(request, frames.end());
+  EXPECT_EQ(static_cast<uint8_t>(request->at(7)), 0x34);
+  EXPECT_EQ(request->mid(2 + 28, 14).toHex(), "0000000000123400000000000099");
 }
 
 // The register's EOT after the last acknowledgement comes while the poll is
