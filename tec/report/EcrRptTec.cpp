@@ -299,16 +299,36 @@ QString tEcrRptTec::TerminalNames(int64_t& miscInfo3, TTable* terminals) {
                        : QString::number(number);
 }
 
+namespace {
+
+// A quotient of a whole number: into a whole-number column it is rounded on
+// the whole numbers themselves, halves to the even neighbour, so that no
+// binary fraction tips a half either way.
+void StoreQuotient(TField& field, int64_t value, int divisor) {
+  const TFieldType type = field.DataType();
+  if (divisor > 1 && (type == TFieldType::Long || type == TFieldType::Short)) {
+    int64_t q = value / divisor;
+    const int64_t twice = 2 * (value % divisor);
+    if (twice > divisor || (twice == divisor && q % 2 != 0)) ++q;
+    if (twice < -divisor || (twice == -divisor && q % 2 != 0)) --q;
+    field.SetAsInteger(q);
+    return;
+  }
+  field.SetAsFloat(static_cast<double>(value) / divisor);
+}
+
+}  // namespace
+
 void tEcrRptTec::AmtCntFromBuf(TTable& table, const TEcrBlock& block, int& pos, const QString& name, uint8_t flags,
                                int cntLen, int amtLen, int cntDiv, int amtDiv) {
   pos += 5;
   if (!(flags & (kItemNoAmountColumn | kItemNoAmountBytes)))
-    table.FieldByName(name + kAmount)
-        .SetAsFloat(static_cast<double>(BcdNumFromBuf(block, pos, static_cast<uint8_t>(amtLen), true)) / amtDiv);
+    StoreQuotient(table.FieldByName(name + kAmount), BcdNumFromBuf(block, pos, static_cast<uint8_t>(amtLen), true),
+                  amtDiv);
   if (!(flags & kItemNoAmountBytes)) pos += amtLen;
   if (!(flags & (kItemNoCountColumn | kItemNoCountBytes)))
-    table.FieldByName(name + kCount)
-        .SetAsFloat(static_cast<double>(BcdNumFromBuf(block, pos, static_cast<uint8_t>(cntLen), true)) / cntDiv);
+    StoreQuotient(table.FieldByName(name + kCount), BcdNumFromBuf(block, pos, static_cast<uint8_t>(cntLen), true),
+                  cntDiv);
   if (!(flags & kItemNoCountBytes)) pos += cntLen;
 }
 

@@ -106,7 +106,8 @@ public:
   // One item of a record: a 5-byte lead, then the amount (AmtLen bytes,
   // signed BCD, divided by AmtDiv, into Name + " Amount") and the count
   // (CntLen bytes, into Name + " Count"); Flags leave out columns or bytes
-  // (the kItem flags). Pos moves past the item.
+  // (the kItem flags). Pos moves past the item. A quotient going into a
+  // whole-number column is rounded, halves to even.
   void AmtCntFromBuf(TTable& table, const TEcrBlock& block, int& pos, const QString& name, uint8_t flags, int cntLen,
                      int amtLen, int cntDiv, int amtDiv);
 

@@ -1,0 +1,118 @@
+#include "models/tec1450_1650/report/EcrRptTecFamily.h"
+
+namespace EcrRptTecFamily {
+
+namespace {
+
+TFieldType TypeOf(TCol col) {
+  return col == TCol::Money ? TFieldType::Money : col == TCol::Number ? TFieldType::Number : TFieldType::Long;
+}
+
+}  // namespace
+
+TTableDef TTableLayout::Def() const {
+  TTableDef def;
+  for (const auto& [name, type] : head) def.AddField(QString::fromLatin1(name), type, type == TFieldType::Alpha ? 6 : 0);
+  for (const TColumn& c : totals) {
+    if (c.amount != TCol::None) def.AddField(QString::fromLatin1(c.item) + QStringLiteral(" Amount"), TypeOf(c.amount));
+    if (c.count != TCol::None) def.AddField(QString::fromLatin1(c.item) + QStringLiteral(" Count"), TypeOf(c.count));
+  }
+  def.AddIndex(QString(), key);
+  return def;
+}
+
+QStringList TTableLayout::TotalColumns() const {
+  QStringList names;
+  for (const TColumn& c : totals) {
+    if (c.amount != TCol::None) names << QString::fromLatin1(c.item) + QStringLiteral(" Amount");
+    if (c.count != TCol::None) names << QString::fromLatin1(c.item) + QStringLiteral(" Count");
+  }
+  return names;
+}
+
+void RegisterLayout(TTblScnRegistrar& registrar, const TTableLayout& layout, const QString& tableName) {
+  TTableDef def = layout.Def();
+  for (TFieldDef& field : def.fields)
+    for (const TFormerName& f : layout.formerNames)
+      if (field.name.compare(QLatin1StringView(f.name), Qt::CaseInsensitive) == 0)
+        field.name += u';' + QString::fromLatin1(f.former);
+  RegisterClassTable(registrar, def, tableName);
+}
+
+void ReadEntry(tEcrRptTec& rpt, TTable& table, const TEcrBlock& block, int& pos, int end, const TEntry& entry) {
+  const int size = 5 + rpt.AmtLen + rpt.CntLen;
+  if (pos + size > end) {
+    pos += size;
+    return;
+  }
+  const uint8_t flags = entry.kind == 'A' ? kItemNoCountColumn : entry.kind == 'C' ? kItemNoAmountColumn : 0;
+  rpt.AmtCntFromBuf(table, block, pos, QString::fromLatin1(entry.item), flags, rpt.CntLen, rpt.AmtLen, entry.countDiv,
+                    100);
+}
+
+TCashierLayout MaCashierLayout(bool ma1450) {
+  const char* nsWoTax = ma1450 ? "NSwoTx/Cus" : "NS wo Tax/Cus";
+  const TCol M = TCol::Money, N = TCol::Number, L = TCol::Long, _ = TCol::None;
+  TCashierLayout layout;
+  layout.table.head = {{"Poll Id", TFieldType::Long},
+                       {"Number", TFieldType::Long},
+                       {"Code", TFieldType::Long},
+                       {"Upper Name", TFieldType::Alpha},
+                       {"Lower Name", TFieldType::Alpha}};
+  layout.table.totals = {
+      {"GS", M, N},          {"Prct1", M, L},       {"Prct2", M, L},       {"NS", M, N},
+      {"GST", M, _},         {"Tax01", M, _},       {"Tax02", M, _},       {"Tax03", M, _},
+      {"Tax04", M, _},       {"Tax05", M, _},       {"NS tax", M, N},      {"Hash", M, N},
+      {"Neg Hash", M, N},    {"ST01", M, L},        {"ST02", M, L},        {"Vcpn", M, L},
+      {"DolDisc", M, L},     {"BR", M, L},          {"Media", M, L},       {"Cash", M, L},
+      {"Check", M, L},       {"Chg", M, L},         {"Misc", M, L},        {"CPN", M, L},
+      {"Credit01", M, L},    {"Credit02", M, L},    {"Credit03", M, L},    {"Credit04", M, L},
+      {"FdStmp", M, L},      {"RA", M, L},          {"PO", M, L},          {"Loan", M, _},
+      {"Pickup", M, L},      {"Cash Id", M, _},     {"Check Id", M, L},    {"Chg Id", M, L},
+      {"Misc Id", M, L},     {"CPN Id", M, L},      {"Crdt Id01", M, L},   {"Crdt Id02", M, L},
+      {"Crdt Id03", M, L},   {"Crdt Id04", M, L},   {"FdStmp Id", M, L},   {"FdStmp Chg", M, L},
+      {"Corr", M, L},        {"Void", M, L},        {"Misc Vd", M, L},     {"All Vd", M, L},
+      {"Prct Itm01", M, L},  {"Prct Itm02", M, L},  {"Scpn", M, L},        {"Rtn", M, L},
+      {"DolDisc Itm", M, L}, {"Neg DP", M, N},      {"Neg Tax", M, _},     {"Neg Sales", M, L},
+      {"Reg Minus", M, L},   {"GST Tl", M, _},      {"Trf", M, _},         {"Trf Neg", M, _},
+      {"PB Tl", M, L},       {"GST Txbl", M, _},    {"TXBL01", M, _},      {"TXBL02", M, _},
+      {"TXBL03", M, _},      {"TXBL04", M, _},      {"SI1", M, L},         {"SI2", M, L},
+      {"EX CUS", _, L},      {"EX01", M, _},        {"EX02", M, _},        {"EX03", M, _},
+      {"EX04", M, _},        {"Fs EX01", M, _},     {"Fs EX02", M, _},     {"Fs EX03", M, _},
+      {"Fs EX04", M, _},     {"Gst Ex", M, _},      {"Cur01", M, L},       {"Cur02", M, L},
+      {"Cur03", M, L},       {"Cur04", M, L},       {"Cur05", M, L},       {"SP Round", M, _},
+      {"Combo", M, _},       {"NS Item/Cus", _, N}, {nsWoTax, M, _},       {"NS TL", _, L},
+      {"VL", _, L},          {"Hold", _, L},        {"Trf Tl", M, _},      {"Trf Gt", M, _},
+      {"Trf Neg Gt", M, _},  {"PB RA", M, _},       {"PB RO", M, _},       {"Reset", _, L}};
+  layout.table.key = {"Poll Id", "Number", "Code"};
+  if (ma1450) layout.table.formerNames = {{"NSwoTx/Cus Amount", "NS wo Tax/Cus Amount"}};
+  layout.entries[1] = {{"GS", 'B', 100},    {"Prct1", 'B', 1},  {"Prct2", 'B', 1},  {"NS", 'B', 100},
+                       {"GST", 'A', 1},     {"Tax01", 'A', 1},  {"Tax02", 'A', 1},  {"Tax03", 'A', 1},
+                       {"Tax04", 'A', 1},   {"Tax05", 'A', 1},  {"NS tax", 'B', 100}, {"Hash", 'B', 100}};
+  layout.entries[2] = {{"Neg Hash", 'B', 100}, {"ST01", 'B', 1},  {"ST02", 'B', 1},     {"Vcpn", 'B', 1},
+                       {"DolDisc", 'B', 1},    {"BR", 'B', 100},  {"Media", 'B', 1},    {"Cash", 'B', 1},
+                       {"Check", 'B', 1},      {"Chg", 'B', 1},   {"Misc", 'B', 1},     {"CPN", 'B', 1},
+                       {"Credit01", 'B', 1},   {"Credit02", 'B', 1}};
+  layout.entries[3] = {{"Credit03", 'B', 1}, {"Credit04", 'B', 1}, {"FdStmp", 'B', 1},    {"RA", 'B', 1},
+                       {"PO", 'B', 1},       {"Loan", 'A', 1},     {"Pickup", 'B', 1},    {"Cash Id", 'A', 1},
+                       {"Check Id", 'B', 1}, {"Chg Id", 'B', 1},   {"Misc Id", 'B', 1},   {"CPN Id", 'B', 1},
+                       {"Crdt Id01", 'B', 1}, {"Crdt Id02", 'B', 1}};
+  layout.entries[4] = {{"Crdt Id03", 'B', 1},  {"Crdt Id04", 'B', 1},  {"FdStmp Id", 'B', 1},  {"FdStmp Chg", 'A', 1},
+                       {"Corr", 'B', 1},       {"Void", 'B', 1},       {"Misc Vd", 'B', 1},    {"All Vd", 'B', 1},
+                       {"Prct Itm01", 'A', 1}, {"Prct Itm02", 'A', 1}, {"DolDisc Itm", 'B', 1}, {"Scpn", 'B', 100},
+                       {"Neg DP", 'B', 100},   {"Rtn", 'B', 100}};
+  layout.entries[5] = {{"Neg Tax", 'A', 1},  {"Neg Sales", 'B', 1}, {"Reg Minus", 'B', 1}, {"Trf Tl", 'A', 1},
+                       {"Trf Gt", 'A', 1},   {"Trf Neg Gt", 'A', 1}, {"Trf", 'A', 1},      {"Trf Neg", 'A', 1},
+                       {"PB Tl", 'B', 1},    {"PB RA", 'A', 1},     {"PB RO", 'A', 1},     {"GST Txbl", 'A', 1},
+                       {"TXBL01", 'A', 1},   {"TXBL02", 'A', 1}};
+  layout.entries[6] = {{"TXBL03", 'A', 1},  {"TXBL04", 'A', 1},  {"SI1", 'B', 1},     {"SI2", 'B', 1},
+                       {"EX CUS", 'C', 1},  {"Gst Ex", 'A', 1},  {"EX01", 'A', 1},    {"EX02", 'A', 1},
+                       {"EX03", 'A', 1},    {"EX04", 'A', 1},    {"Fs EX01", 'A', 1}, {"Fs EX02", 'A', 1},
+                       {"Fs EX03", 'A', 1}, {"Fs EX04", 'A', 1}};
+  layout.entries[0] = {{"Cur01", 'A', 1},       {"Cur02", 'A', 1}, {"Cur03", 'A', 1}, {"Cur04", 'A', 1},
+                       {"Cur05", 'A', 1},       {"SP Round", 'A', 1}, {"NS Item/Cus", 'C', 100}, {nsWoTax, 'A', 1},
+                       {"NS TL", 'C', 1},       {"VL", 'C', 1},    {"Hold", 'C', 1},  {"Reset", 'C', 1}};
+  return layout;
+}
+
+}  // namespace EcrRptTecFamily

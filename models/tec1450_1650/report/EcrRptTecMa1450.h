@@ -1,0 +1,30 @@
+#pragma once
+
+#include "models/tec1450_1650/report/EcrRptTecFamily.h"
+
+// The reports of the Ma1450 that differ from the brand's.
+
+// The base of the Ma1450 cashier and financial reports; never stored.
+class tEcrRptTecMa1450 : public tEcrRptTec {
+  TW_DECLARE_CLASS(tEcrRptTecMa1450)
+
+public:
+  explicit tEcrRptTecMa1450(TBare) : tEcrRptTec(TBare{}) {}
+};
+
+// The cashier report: one row per cashier, its record taken from the block's
+// length; the table of the Ma1650's but for the name "NSwoTx/Cus Amount".
+class tEcrRptTecMa1450Cashier : public EcrRptTecFamily::TCashierReader<tEcrRptTecMa1450> {
+  TW_DECLARE_CLASS(tEcrRptTecMa1450Cashier)
+
+public:
+  explicit tEcrRptTecMa1450Cashier(TBare b) : TCashierReader(b) {}
+
+  const TEcrOptionsDialogClass* GetOptFrmClass() const override;
+
+protected:
+  const EcrRptTecFamily::TCashierLayout& Layout() const override;
+};
+
+// Registers the Ma1450 report classes for streaming (the report record); once.
+void RegisterEcrRptTecMa1450();

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "models/tec1450_1650/report/EcrRptTecFamily.h"
+#include "tec/report/EcrRptTecPLU.h"
+
+// The reports of the Ma1650 that differ from the brand's.
+
+// The base of the Ma1650 cashier and financial reports; never stored.
+class tEcrRptTecMa1650 : public tEcrRptTec {
+  TW_DECLARE_CLASS(tEcrRptTecMa1650)
+
+public:
+  explicit tEcrRptTecMa1650(TBare) : tEcrRptTec(TBare{}) {}
+};
+
+// The cashier report: one row per cashier, its record taken from the block's
+// length.
+class tEcrRptTecMa1650Cashier : public EcrRptTecFamily::TCashierReader<tEcrRptTecMa1650> {
+  TW_DECLARE_CLASS(tEcrRptTecMa1650Cashier)
+
+public:
+  explicit tEcrRptTecMa1650Cashier(TBare b) : TCashierReader(b) {}
+
+  const TEcrOptionsDialogClass* GetOptFrmClass() const override;
+
+protected:
+  const EcrRptTecFamily::TCashierLayout& Layout() const override;
+};
+
+// The PLU report. A random-weight PLU (code beginning 0002) reports its
+// weight, not a piece count: its quantity is its sales amount over its
+// programmed price.
+class tEcrRptTecMA1650PLU : public tEcrRptTecPLU {
+  TW_DECLARE_CLASS(tEcrRptTecMA1650PLU)
+
+public:
+  explicit tEcrRptTecMA1650PLU(TBare) : tEcrRptTecPLU(TBare{}) {}
+
+  void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
+
+  // Amount / price in hundredths, rounded on the whole cents, halves to
+  // even: 7.47 / 2.49 is 3.00, 0.25 / 2.00 is 0.12.
+  static int64_t RandomWeightHundredths(int64_t amountCents, int64_t priceCents);
+
+protected:
+  // The model's Ma1650 PLU table, or nullptr when the model has none.
+  TTable* PluTable();
+  // The random-weight rule on the row's "Code", "GS Amt" and "GS Item".
+  void ApplyRandomWeight(TTable& table, const TEcrBlock& block, int pos);
+
+private:
+  TTable* m_pluTable = nullptr;
+  bool m_looked = false;
+};
+
+// The PLU report with each PLU's department as the Ma1650 PLU table gives it.
+class tEcrRptTecMA1650PLUByDept : public tEcrRptTecMA1650PLU {
+  TW_DECLARE_CLASS(tEcrRptTecMA1650PLUByDept)
+
+public:
+  explicit tEcrRptTecMA1650PLUByDept(TBare) : tEcrRptTecMA1650PLU(TBare{}) {}
+
+  void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
+  QString GetRptName() const override { return QStringLiteral("PLU By Dept."); }
+  TTableDef GetTableDef() const override;
+};
+
+// Registers the Ma1650 report classes for streaming (the report record); once.
+void RegisterEcrRptTecMa1650();
