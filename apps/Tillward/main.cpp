@@ -5,6 +5,7 @@
 #include "framework/forms/EcrFormDialogs.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
+#include "models/tec1450_1650/report/EcrTec1450.h"
 #include "platform/Messages.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/GuiMessages.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   RegisterTecProgramForms();
   RegisterEcrRptTec();
   RegisterTecReportDialogs();
+  RegisterTec1450Family();
 
   int result = 0;
   {

@@ -18,5 +18,19 @@ protected:
   const EcrRptTecFamily::TCashierLayout& Layout() const override;
 };
 
+// The financial report: one row per poll from seven data blocks, 224-byte
+// records and a 176-byte one in block 8; every block is taken.
+class tEcrRptTec1450Financial : public EcrRptTecFamily::TFinancialReader<tEcrRptTec> {
+  TW_DECLARE_CLASS(tEcrRptTec1450Financial)
+
+public:
+  explicit tEcrRptTec1450Financial(TBare b) : TFinancialReader(b) {}
+
+  const TEcrOptionsDialogClass* GetOptFrmClass() const override;
+
+protected:
+  const EcrRptTecFamily::TFinancialLayout& Layout() const override;
+};
+
 // Registers the Fs1450 report classes for streaming (the report record); once.
 void RegisterEcrRptTec1450();

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -173,6 +174,112 @@ private:
   // The end of the record being read, so that its entries never reach past it.
   int m_recordEnd = 0;
 };
+
+// The financial report: a header block and seven data blocks of one record
+// each. The first 224 bytes of the records of blocks 2 to 8 are laid end to
+// end in an assembly area, and block 8 turns the area into the poll's one
+// row: a run of 16-byte items, 'G' (the grand totals) a nine-byte amount,
+// the others as total entries.
+struct TFinancialLayout {
+  TTableLayout table;
+  std::vector<TEntry> items;
+  // Whether the reader knows its record sizes (224, 176 in block 8) and
+  // takes every block; else the record follows the block's length, and
+  // blocks without report data and a reset that only clears are passed over.
+  bool fixedRecordSizes = false;
+};
+
+template <class Base>
+class TFinancialReader : public Base {
+public:
+  static constexpr int kShare = 224;
+  static constexpr int kLastBlock = 8;
+
+  explicit TFinancialReader(TBare b) : Base(b) {}
+
+  int16_t GetPrgRecSize() const override {
+    auto* self = const_cast<TFinancialReader*>(this);
+    self->CntLen = 5;
+    self->AmtLen = 6;
+    if (Layout().fixedRecordSizes) return this->BlockNo() == kLastBlock ? 176 : 224;
+    return static_cast<int16_t>(std::max(0, this->BlockLen() - tEcrRptTec::kFrameBytes));
+  }
+  uint8_t GetRptCode() const override { return 42; }
+  QString GetRptName() const override { return QStringLiteral("Financial"); }
+  TTableDef GetTableDef() const override { return Layout().table.Def(); }
+  void CreateRptTable(TTblScnRegistrar& registrar) override {
+    RegisterLayout(registrar, Layout().table, this->TableName());
+  }
+  int16_t GetMaxRecsInBlk() const override { return 1; }
+  QString GetTecRptCode() const override { return QStringLiteral("A"); }
+
+  void ProcessBlock(TTable& table, const TEcrBlock& block) override {
+    const int32_t length = this->BlockLen();
+    if (!Layout().fixedRecordSizes) {
+      if (length <= 4 || block[4] != '1') return;
+      if (this->GetIntOpt(RptOptMode) == 1 && this->GetIntOpt(RptOptZReport) == 1) return;
+    }
+    const int recSize = GetPrgRecSize();
+    if (length < tEcrRptTec::kFrameBytes || length > kEcrBlockSize)
+      throw ERecMismatch(QStringLiteral("Block Size Mismatch, got: %1  expecting: %2")
+                             .arg(length - tEcrRptTec::kFrameBytes)
+                             .arg(recSize));
+    this->BlockMark = QString(QLatin1Char(static_cast<char>(block[12])));
+    // Every report starts from an empty area: nothing of an earlier poll, or
+    // of a block that did not come, is decoded as this one's.
+    if (this->BlockNo() == 1) m_area.fill(0);
+    if (this->BlockNo() == 1 || this->BlockMark == QLatin1StringView("E")) this->ProcessHeader(table, block);
+    if (this->BlockNo() < 2 || !this->HeaderDone()) return;
+    const int count = this->RecsInThisBlock(length - this->GetBlkExtraBytes(), recSize, GetMaxRecsInBlk());
+    const bool last = this->BlockNo() == kLastBlock;
+    for (int i = 0; i < count; ++i) {
+      int pos = tEcrRptTec::kRecStart + this->GetRecOffset() + i * recSize;
+      m_recordSize = recSize;
+      if (last) table.Append();
+      try {
+        ProcessRecord(table, block, pos, static_cast<int16_t>(i));
+        if (last) table.Post();
+      } catch (...) {
+        if (last) table.Cancel();
+        throw;
+      }
+    }
+  }
+
+  void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t) override {
+    // Only the bytes the block holds are copied, and nothing past the area.
+    const int64_t at = int64_t{this->BlockNo() - 2} * kShare;
+    const int64_t bytes = std::min<int64_t>({kShare, m_recordSize, int64_t{kEcrBlockSize} - pos,
+                                             int64_t{kEcrBlockSize} - at});
+    if (at >= 0 && bytes > 0) std::copy_n(block.begin() + pos, bytes, m_area.begin() + at);
+    if (this->BlockNo() != kLastBlock) return;
+    table.FieldByName(QStringLiteral("Poll Id")).SetAsInteger(this->PollId());
+    int item = 0;
+    for (const TEntry& entry : Layout().items) {
+      if (entry.kind == 'G') {
+        const double amount = static_cast<double>(this->BcdNumFromBuf(m_area, item + 5, 9, true)) / 100;
+        table.FieldByName(QString::fromLatin1(entry.item) + QStringLiteral(" Amount")).SetAsFloat(amount);
+        item += 16;
+        continue;
+      }
+      ReadEntry(*this, table, m_area, item, kEcrBlockSize, entry);
+    }
+  }
+
+  // The bytes of the report assembled so far.
+  const TEcrBlock& Area() const { return m_area; }
+
+protected:
+  virtual const TFinancialLayout& Layout() const = 0;
+
+private:
+  TEcrBlock m_area{};
+  int m_recordSize = 0;
+};
+
+// The financial layout of the Ma1450 and the Ma1650, whose records and tables
+// are the same.
+const TFinancialLayout& MaFinancialLayout();
 
 // The cashier layout of the Ma1450 and the Ma1650, which differ only in the
 // name of one total: "NSwoTx/Cus" on the Ma1450 (whose tables once held it as

@@ -4,6 +4,7 @@
 
 TW_DEFINE_CLASS(tEcrRptTecMa1450, tEcrRptTec)
 TW_DEFINE_CLASS(tEcrRptTecMa1450Cashier, tEcrRptTecMa1450)
+TW_DEFINE_CLASS(tEcrRptTecMa1450Financial, tEcrRptTecMa1450)
 
 // --- cashier ---
 
@@ -16,9 +17,16 @@ const EcrRptTecFamily::TCashierLayout& tEcrRptTecMa1450Cashier::Layout() const {
   return layout;
 }
 
+// --- financial ---
+
+const TEcrOptionsDialogClass* tEcrRptTecMa1450Financial::GetOptFrmClass() const {
+  return TecRptOptionsDialog(QStringLiteral("TfmEcrRptOptTec1450"));
+}
+
 void RegisterEcrRptTecMa1450() {
   static bool registered = false;
   if (registered) return;
   registered = true;
   RegisterStreamableClass<tEcrRptTecMa1450Cashier>(ReadEcrRpt, WriteEcrRpt);
+  RegisterStreamableClass<tEcrRptTecMa1450Financial>(ReadEcrRpt, WriteEcrRpt);
 }

@@ -26,5 +26,20 @@ protected:
   const EcrRptTecFamily::TCashierLayout& Layout() const override;
 };
 
+// The financial report: one row per poll from seven data blocks, each
+// record taken from its block's length.
+class tEcrRptTecMa1450Financial : public EcrRptTecFamily::TFinancialReader<tEcrRptTecMa1450> {
+  TW_DECLARE_CLASS(tEcrRptTecMa1450Financial)
+
+public:
+  explicit tEcrRptTecMa1450Financial(TBare b) : TFinancialReader(b) {}
+
+  QString GetTableName() const override { return QStringLiteral("tEcrRptTecMa1450Financ"); }
+  const TEcrOptionsDialogClass* GetOptFrmClass() const override;
+
+protected:
+  const EcrRptTecFamily::TFinancialLayout& Layout() const override { return EcrRptTecFamily::MaFinancialLayout(); }
+};
+
 // Registers the Ma1450 report classes for streaming (the report record); once.
 void RegisterEcrRptTecMa1450();

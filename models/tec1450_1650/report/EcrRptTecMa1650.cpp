@@ -8,6 +8,7 @@
 
 TW_DEFINE_CLASS(tEcrRptTecMa1650, tEcrRptTec)
 TW_DEFINE_CLASS(tEcrRptTecMa1650Cashier, tEcrRptTecMa1650)
+TW_DEFINE_CLASS(tEcrRptTecMa1650Financial, tEcrRptTecMa1650)
 TW_DEFINE_CLASS(tEcrRptTecMA1650PLU, tEcrRptTecPLU)
 TW_DEFINE_CLASS(tEcrRptTecMA1650PLUByDept, tEcrRptTecMA1650PLU)
 
@@ -31,6 +32,12 @@ const TEcrOptionsDialogClass* tEcrRptTecMa1650Cashier::GetOptFrmClass() const {
 const EcrRptTecFamily::TCashierLayout& tEcrRptTecMa1650Cashier::Layout() const {
   static const EcrRptTecFamily::TCashierLayout layout = EcrRptTecFamily::MaCashierLayout(false);
   return layout;
+}
+
+// --- financial ---
+
+const TEcrOptionsDialogClass* tEcrRptTecMa1650Financial::GetOptFrmClass() const {
+  return TecRptOptionsDialog(QStringLiteral("TfmEcrRptOptTec"));
 }
 
 // --- PLU ---
@@ -110,6 +117,7 @@ void RegisterEcrRptTecMa1650() {
   if (registered) return;
   registered = true;
   RegisterStreamableClass<tEcrRptTecMa1650Cashier>(ReadEcrRpt, WriteEcrRpt);
+  RegisterStreamableClass<tEcrRptTecMa1650Financial>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTecMA1650PLU>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTecMA1650PLUByDept>(ReadEcrRpt, WriteEcrRpt);
 }

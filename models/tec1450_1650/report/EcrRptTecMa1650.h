@@ -27,6 +27,21 @@ protected:
   const EcrRptTecFamily::TCashierLayout& Layout() const override;
 };
 
+// The financial report: one row per poll from seven data blocks, each
+// record taken from its block's length.
+class tEcrRptTecMa1650Financial : public EcrRptTecFamily::TFinancialReader<tEcrRptTecMa1650> {
+  TW_DECLARE_CLASS(tEcrRptTecMa1650Financial)
+
+public:
+  explicit tEcrRptTecMa1650Financial(TBare b) : TFinancialReader(b) {}
+
+  QString GetTableName() const override { return QStringLiteral("tEcrRptTecMa1650Financ"); }
+  const TEcrOptionsDialogClass* GetOptFrmClass() const override;
+
+protected:
+  const EcrRptTecFamily::TFinancialLayout& Layout() const override { return EcrRptTecFamily::MaFinancialLayout(); }
+};
+
 // The PLU report. A random-weight PLU (code beginning 0002) reports its
 // weight, not a piece count: its quantity is its sales amount over its
 // programmed price.
