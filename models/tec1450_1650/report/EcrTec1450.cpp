@@ -3,6 +3,7 @@
 #include "framework/EcrPrg.h"
 #include "framework/EcrRpt.h"
 #include "framework/ObjPerst.h"
+#include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/report/EcrRptTec1450.h"
 #include "models/tec1450_1650/report/EcrRptTecMa1450.h"
 #include "models/tec1450_1650/report/EcrRptTecMa1650.h"
@@ -113,6 +114,7 @@ void RegisterTec1450Family() {
   RegisterEcrRptTec();
   RegisterEcrPrgTecCommon();
   RegisterEcrPrgTec1650Dm();
+  RegisterEcrPrgTec1650Tables();
   RegisterEcrRptTec1450();
   RegisterEcrRptTecMa1450();
   RegisterEcrRptTecMa1650();

@@ -124,3 +124,30 @@ TEST_F(EcrRptTecMa1650Plu, AModelWithoutAPluTableKeepsTheRegistersQuantities) {
 }
 
 }  // namespace
+
+namespace {
+
+class EcrRptTecMa1650PluOfTheModel : public FamilyTest {};
+
+TEST_F(EcrRptTecMa1650PluOfTheModel, TheReadersTakePriceAndDepartmentFromTheMa1650PluProgram) {
+  tEcrRpt& plu = Report("tEcrRptTecMA1650PLU");
+  const auto* model = static_cast<const tEcr*>(plu.Owner());
+  tEcrPrg* program = model->FindPrgByClass(QStringLiteral("tEcrPrgTecMa1650PLU"));
+  ASSERT_TRUE(program);
+  TTable& plus = program->OpenTable();
+  plus.Append();
+  plus.FieldByName("PLU Code").SetAsFloat(20000000747);
+  plus.FieldByName("PLU Name").SetAsString("CHEESE");
+  plus.FieldByName("Number").SetAsInteger(1);
+  plus.FieldByName("Link-Dept").SetAsInteger(4);
+  plus.FieldByName("Preset Price").SetAsFloat(2.49);
+  plus.Post();
+  const QByteArray block = Block('E', {Plu(2, 20000000747, 747, 1), Plu(3, 20000000748, 100, 200)});
+  Read(plu, {HeaderBlock(), block});
+  EXPECT_EQ(Rows("tEcrRptTecMA1650PLU", {"Code", "GS Item"}), (QStringList{"20000000747|3", "20000000748|2"}));
+  Read(Report("tEcrRptTecMA1650PLUByDept"), {HeaderBlock(), block});
+  EXPECT_EQ(Rows("tEcrRptTecMA1650PLUByDept", {"Department", "Code", "GS Item"}),
+            (QStringList{"0|20000000748|2", "4|20000000747|3"}));
+}
+
+}  // namespace
