@@ -39,6 +39,7 @@ int TfmComCtrl::LiveSessions() const {
 }
 
 bool TfmComCtrl::StartNewSessionHistory(const tMachine& machine, const tHistoryEvent& event) {
+  if (m_refuseNew) return false;
   int index = m_topSession + 1;
   // Sessions that follow one another push the top up; past the last slot
   // the lowest free one serves.
@@ -68,6 +69,7 @@ void TfmComCtrl::ReleaseSession(uint8_t index) {
   if (index == m_topSession)
     while (m_topSession > 0 && !m_sessions[static_cast<size_t>(m_topSession)]) --m_topSession;
   // Ports whose event found no free slot try again.
+  if (m_refuseNew) return;
   const QStringList waiting = std::exchange(m_waitingPorts, {});
   for (const QString& port : waiting) History().StartNextPending(port);
 }

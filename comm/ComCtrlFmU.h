@@ -24,13 +24,18 @@ public:
   // Makes a session for the event in the slot after the highest one in use
   // (past 128, the lowest free slot) and runs its dispatcher once. False,
   // with nothing made, while all 128 slots hold live sessions: the event
-  // stays pending and its port is tried again when a slot frees.
+  // stays pending and its port is tried again when a slot frees. False too
+  // once new sessions are refused.
   bool StartNewSessionHistory(const tMachine& machine, const tHistoryEvent& event);
   // Empties the slot and lowers TopSession past empty slots. The session
   // itself (with its window and link module) is freed once nothing of it is
   // running any more.
   void ReleaseSession(uint8_t index);
   void dmComCtrlCreate() { m_topSession = 0; }
+  // The program is ending: no new session starts any more; the events it
+  // would have run stay pending.
+  void RefuseNewSessions() { m_refuseNew = true; }
+  bool RefusesNewSessions() const { return m_refuseNew; }
 
   int TopSession() const { return m_topSession; }
   TPollSession* Session(int index) const;
@@ -49,6 +54,7 @@ private:
   int m_topSession = 0;
   std::vector<std::unique_ptr<TPollSession>> m_released;
   bool m_reapPosted = false;
+  bool m_refuseNew = false;
   QStringList m_waitingPorts;
 };
 

@@ -384,6 +384,10 @@ THistoryQueueWindowFactory SetHistoryQueueWindowFactory(THistoryQueueWindowFacto
   return previous;
 }
 
+bool HistoryQueueWindowsInstalled() {
+  return static_cast<bool>(UnitState().windowFactory);
+}
+
 // --- tHistory ---
 
 tHistory::tHistory() {

@@ -156,6 +156,8 @@ public:
 // Makes the window of a queue; the program installs it, headless there is none.
 using THistoryQueueWindowFactory = std::function<THistoryQueueWindow*(const QString& queueName)>;
 THistoryQueueWindowFactory SetHistoryQueueWindowFactory(THistoryQueueWindowFactory factory);
+// Whether a factory is installed (without one ShowQueue shows nothing).
+bool HistoryQueueWindowsInstalled();
 
 // One queue's entry: the event its session runs, whether a session runs on
 // it, and its open window. An entry exists while it is busy or has a window.

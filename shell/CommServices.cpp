@@ -1,6 +1,12 @@
 #include "shell/CommServices.h"
 
+#include "comm/CommApp.h"
+#include "comm/ComCtrlFmU.h"
+#include "comm/HistoryUnit.h"
+#include "comm/PollingSessionU.h"
+#include "framework/EcrUnitDialogs.h"
 #include "platform/Messages.h"
+#include "platform/Waits.h"
 
 namespace {
 
@@ -29,6 +35,62 @@ private:
   TRetries m_retries{1, 1, 30};
 };
 
+// The queue itself: the one global tHistory and the session manager.
+class THistoryComm : public TShellComm {
+public:
+  void EnsureHistory() override { History(); }
+  QStringList PendingIds() override { return History().PendingIds(); }
+  void FailAllPending() override { History().FailAllPending(); }
+  void PromptedPoll() override { History().PromptedPoll(); }
+  void SaveAPrg() override { History().SaveAPrg(); }
+  void SaveSelectedPrgs() override { History().SaveSelectedPrgs(); }
+  void SaveAllPrg() override { History().SaveAllPrg(); }
+  void SendAPrg() override { History().SendAPrg(); }
+  void SendSelectedPrgs() override { History().SendSelectedPrgs(); }
+  void SendAllPrg() override { History().SendAllPrg(); }
+  void ShowQueue(const QString& queueName) override {
+    if (!HistoryQueueWindowsInstalled()) {
+      NotAvailableYet(queueName);
+      return;
+    }
+    History().ShowQueue(queueName);
+  }
+  TRetries Retries() override {
+    const tHistory& queue = History();
+    return {queue.InitRetry(), queue.DefRetry(), queue.WaitTime()};
+  }
+  void SetRetries(const TRetries& retries) override {
+    tHistory& queue = History();
+    queue.SetInitRetry(retries.initRetry);
+    queue.SetDefRetry(retries.defRetry);
+    queue.SetWaitTime(retries.waitTime);
+  }
+  int LiveSessions() override { return ComCtrl().LiveSessions(); }
+  void EndAllSessions() override;
+};
+
+// Each running session ends as its window's Cancel All ends it: the line is
+// stopped between two steps, the event and the machine's other events go to
+// the history as cancelled, and the port is closed. A session whose buttons
+// are off, or that is taking a report in (a read and reset among them), is
+// left to finish that step first, so nothing the register has sent is lost.
+// No new session starts meanwhile: events still waiting stay pending.
+void THistoryComm::EndAllSessions() {
+  TfmComCtrl& manager = ComCtrl();
+  if (manager.LiveSessions() == 0) return;
+  manager.RefuseNewSessions();
+  const std::unique_ptr<TEcrWaitWindow> wait =
+      CurrentEcrDialogs().ShowWaitMessage(QStringLiteral("Ending Communications... Please Wait"));
+  while (manager.LiveSessions() > 0) {
+    for (int index = 1; index <= TfmComCtrl::kSlots; ++index) {
+      const TPollSession* session = manager.Session(index);
+      TCommWindow* window = session ? session->Form() : nullptr;
+      if (window && !window->Closed() && window->ButtonsEnabled()) window->btnCancelAllClick();
+    }
+    WaitWithMessages(20);
+  }
+}
+
 TShellComm*& Installed() {
   static TShellComm* comm = nullptr;
   return comm;
@@ -45,6 +107,15 @@ TShellComm* SetCurrentShellComm(TShellComm* comm) {
   TShellComm* previous = Installed();
   Installed() = comm;
   return previous;
+}
+
+TShellComm& HistoryQueueComm() {
+  static THistoryComm comm;
+  return comm;
+}
+
+void UseHistoryQueue() {
+  SetCurrentShellComm(&HistoryQueueComm());
 }
 
 QString NotAvailableText(const QString& function) {

@@ -9,6 +9,11 @@
 // main window, the dispatcher and the set-up form are tested with a scripted
 // queue. The program installs the queue's own implementation
 // (UseHistoryQueue).
+//
+// The windows of the queues ("History" and one per port) are the
+// communication subsystem's: ShowQueue opens the one its window factory
+// (SetHistoryQueueWindowFactory) makes, and says that the function is not
+// available while no factory is installed.
 class TShellComm {
 public:
   virtual ~TShellComm() = default;
@@ -65,6 +70,11 @@ public:
 private:
   TShellComm* m_previous;
 };
+
+// The implementation over the global queue (tHistory) and the session
+// manager (TfmComCtrl); UseHistoryQueue installs it for the rest of the run.
+TShellComm& HistoryQueueComm();
+void UseHistoryQueue();
 
 // Tells the user plainly that Function (a menu entry's or button's caption)
 // is not available in this version yet.

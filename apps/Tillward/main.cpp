@@ -1,4 +1,8 @@
 #include "comm/ActnUnit.h"
+#include "comm/ComCtrlFmU.h"
+#include "comm/CommTec.h"
+#include "comm/HistoryUnit.h"
+#include "comm/forms/ActnSelectU.h"
 #include "framework/EcrUnitDialogs.h"
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
@@ -10,6 +14,8 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/GuiMessages.h"
 #include "platform/serial/ComPorts.h"
+#include "platform/Waits.h"
+#include "shell/CommServices.h"
 #include "shell/Effector.h"
 #include "shell/forms/CommSetupFm.h"
 #include "shell/forms/MainMenuFm.h"
@@ -37,6 +43,8 @@ int main(int argc, char** argv) {
   // Every class that is kept in a stream is known before anything is read.
   RegisterMachineUnit();
   RegisterActnUnit();
+  RegisterHistoryUnit();
+  RegisterCommTec();
   RegisterEcrPrgTec1650Tables();
   RegisterTec1650ProgramForms();
   RegisterEcrPrgTecCommon();
@@ -46,14 +54,25 @@ int main(int argc, char** argv) {
   RegisterTecReportDialogs();
   RegisterTec1450Family();
 
+  // The commands reach the real queue and its sessions.
+  InstallActnSelectForm();
+  UseHistoryQueue();
+
   int result = 0;
   {
-    // The start order: the main window, then the dispatcher.
+    // The start order: the main window, the hidden session manager, then
+    // the dispatcher.
     TfrmMainMenu mainMenu;
+    ComCtrl().dmComCtrlCreate();
     TdmEffector effector;
     mainMenu.show();
     result = app.exec();
   }
+  // The main window ended every session before it went.
+  FinalizeComCtrl();
+  ProcessMessages();
+  FinalizeHistoryUnit();
+  SetCurrentShellComm(nullptr);
   TdmEffector::SetWindows(nullptr);
   FinalizeMachineUnit();
   return result;

@@ -243,6 +243,8 @@ void TfrmMainMenu::FormActivate() {
 }
 
 bool TfrmMainMenu::MayClose() {
+  // A second Exit while the sessions are being ended waits for the first.
+  if (m_endingSessions) return false;
   TShellComm& comm = CurrentShellComm();
   if (comm.LiveSessions() == 0) return true;
   // Freeing a session in the middle of a read would lose what the register
@@ -252,7 +254,14 @@ bool TfrmMainMenu::MayClose() {
                                            "End every session and exit?"),
                             TMsgButton::Yes | TMsgButton::No) != TMsgButton::Yes)
     return false;
-  comm.EndAllSessions();
+  m_endingSessions = true;
+  try {
+    comm.EndAllSessions();
+  } catch (...) {
+    m_endingSessions = false;
+    throw;
+  }
+  m_endingSessions = false;
   return comm.LiveSessions() == 0;
 }
 

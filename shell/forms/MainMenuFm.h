@@ -66,6 +66,7 @@ private:
 
   bool m_firstActivation = true;
   bool m_terminating = false;
+  bool m_endingSessions = false;
   QString m_dataDir;
   double m_lastLoadDay = 0;
   QStringList m_runList;

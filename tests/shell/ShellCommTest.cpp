@@ -1,0 +1,281 @@
+// The main window over the real event queue and session manager: commands
+// chosen from its menus run against the simulated register on a
+// pseudo-terminal, the first activation fails what an earlier (killed) run
+// left pending, and Exit ends running sessions before the window goes.
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include "CommTecTestModels.h"
+#include "FormsTestSupport.h"
+#include "comm/ActnUnit.h"
+#include "comm/ComCtrlFmU.h"
+#include "comm/CommTec.h"
+#include "comm/HistoryUnit.h"
+#include "comm/PollingSessionU.h"
+#include "comm/forms/ActnSelectU.h"
+#include "framework/EcrFnct.h"
+#include "framework/ObjPerst.h"
+#include "framework/TblScn.h"
+#include "framework/forms/KorvaneEdit.h"
+#include "framework/forms/MachSlctUnit.h"
+#include "platform/Registry.h"
+#include "platform/Waits.h"
+#include "platform/db/DbSql.h"
+#include "platform/db/Query.h"
+#include "platform/serial/ComPort.h"
+#include "shell/CommServices.h"
+#include "shell/CommSetup.h"
+#include "shell/Effector.h"
+#include "shell/forms/CommSetupFm.h"
+#include "shell/forms/MainMenuFm.h"
+#include "tec/report/forms/EcrRptOptTec.h"
+#include "tools/tecsim/TecSim.h"
+
+namespace {
+
+const QString kMachineId = QStringLiteral("Till 1");
+
+class ShellCommTest : public FormsTest {
+protected:
+  ShellCommTest() {
+    RegisterTecTestModels();
+    RegisterHistoryUnit();
+    RegisterCommTec();
+    RegisterTecReportDialogs();
+    // The stand-in model's reports name the base dialog; here they get the
+    // full TEC one, as the reports of the real models do.
+    RegisterTecRptOptionsDialog(QStringLiteral("TfmEcrRptOpt"), [](tEcrFnct& o) -> std::unique_ptr<TEcrOptionsDialog> {
+      return TfmEcrRptOpt::Make<TfmEcrRptOptTec>(o);
+    });
+    InstallActnSelectForm();
+    TRegistry registry(TRegRoot::LocalMachine);
+    if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
+      registry.WriteString(QStringLiteral("DLLPath"),
+                           QFileInfo(QString::fromLocal8Bit(TW_SHELL_TBLSCN_LIBRARY)).absolutePath());
+    TdmCommTec::SetTimeScale(0.1);
+    m_waits = SessionWaits();
+    tSessionWaits& w = SessionWaits();
+    w.AfterFailedLogon = w.AfterFailedAction = w.AfterCancel = w.BeforeEnd = 1;
+    w.SwitchBoxGap = w.ModemConnect = w.CancelAll = w.NoActivityStep = 1;
+    TComPort::SetDefaultComResolver([this](int) { return sim.DevicePath(); });
+  }
+  ~ShellCommTest() override {
+    FinalizeComCtrl();
+    ProcessMessages();
+    FinalizeHistoryUnit();
+    FinalizeMachineUnit();
+    CloseEcrDatabases();
+    FinalizeGlobalValues();
+    UnloadTblScnDll();
+    TComPort::SetDefaultComResolver({});
+    SetActnSelectDialog({});
+    SessionWaits() = m_waits;
+    TdmCommTec::SetTimeScale(1);
+  }
+
+  void StoreTill() {
+    std::unique_ptr<tMachine> machine = NewTecMachine(kMachineId);
+    machine->SetCommPort(QStringLiteral("Direct to COM1"));
+    machine->SetProgramID(tEcrPrg::kDefaultPrgId);
+    StoreMachine(*machine);
+  }
+
+  // Communicate > Prompted, answered as a user would: the machine from the
+  // list, "REPORT POLL" in "Select Action", Financial, and in its option
+  // dialog Mode (0 X, 1 Z) for the master terminal.
+  void PromptedFinancial(TfrmMainMenu& window, int mode) {
+    messages.QueueChoice(1);  // Cashier, Financial, PLU
+    WhenModal([mode](QWidget* form) {
+      auto* list = qobject_cast<TfmMachSelct*>(form);
+      ASSERT_NE(list, nullptr);
+      list->MachineList()->setCurrentRow(0);
+      list->btnSelectClick();
+      WhenModal([mode](QWidget* select) {
+        auto* actions = qobject_cast<TfmActnSelect*>(select);
+        ASSERT_NE(actions, nullptr);
+        const QList<QListWidgetItem*> found = actions->lbActn()->findItems("REPORT POLL", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        WhenModal(
+            [mode](QWidget* options) {
+              auto* dialog = qobject_cast<TfmEcrRptOptTec*>(options);
+              ASSERT_NE(dialog, nullptr);
+              dialog->rgMode()->SetItemIndex(mode);
+              dialog->Box(1)->setChecked(true);
+              dialog->btnAccept()->click();
+            },
+            actions);
+        actions->lbActnClick(actions->lbActn()->row(found.front()));
+      });
+    });
+    window.findChild<QAction*>("Prompted1")->trigger();
+  }
+
+  // Pumps until every session has ended and been freed.
+  static bool RunQueue(int timeoutMs = 60000) {
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+      WaitWithMessages(5);
+      if (ComCtrl().LiveSessions() == 0 && ComCtrl().ReleasedSessions() == 0) {
+        ProcessMessages();
+        if (ComCtrl().LiveSessions() == 0 && ComCtrl().ReleasedSessions() == 0) return true;
+      }
+      if (deadline.hasExpired()) return false;
+    }
+  }
+  template <class Cond>
+  static bool PumpUntil(Cond cond, int timeoutMs = 30000) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!cond()) {
+      if (deadline.hasExpired()) return false;
+      WaitWithMessages(5);
+    }
+    return true;
+  }
+
+  static std::vector<std::unique_ptr<tHistoryEvent>> Records(TObjectFile& file) {
+    std::vector<std::unique_ptr<tHistoryEvent>> events;
+    file.SetIndexName(QStringLiteral("HisEvId"));
+    for (bool found = file.First(); found; found = file.Next())
+      if (file.HasObject()) events.push_back(CloneObjectOf(static_cast<const tHistoryEvent*>(file.GetObject())));
+    file.SetObject(nullptr);
+    return events;
+  }
+  static std::vector<std::unique_ptr<tHistoryEvent>> HistoryRecords() {
+    OpenHistoryFile();
+    return Records(*HistoryFile());
+  }
+  static std::vector<std::unique_ptr<tHistoryEvent>> PendingRecords() {
+    OpenPendingFile();
+    return Records(*PendingFile());
+  }
+
+  // The newest poll of the machine's financial report, 0 for none.
+  static int32_t LastFinancialPoll() {
+    TDatabase& db = EcrDatabase(GetAliasName());
+    const QString table = db.FindTable(QStringLiteral("AllPolls"));
+    if (table.isEmpty()) return 0;
+    TQuery query(db, QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = :Machine AND %4 = :Report")
+                         .arg(DbSql::Quote(QStringLiteral("Poll Id")), DbSql::Quote(table),
+                              DbSql::Quote(QStringLiteral("Machine Id")), DbSql::Quote(QStringLiteral("Report Name"))));
+    query.BindValue(QStringLiteral("Machine"), kMachineId);
+    query.BindValue(QStringLiteral("Report"), QStringLiteral("Financial"));
+    query.Open();
+    return query.Eof() ? 0 : query.Fields(0).AsInteger();
+  }
+  static std::vector<QByteArray> StoredFinancial(int32_t pollId) {
+    std::unique_ptr<tMachine> machine = GetMachine(kMachineId);
+    return static_cast<tTecTestRpt*>(machine->GetEcr()->FindRptByClass(QStringLiteral("tTecTestRpt")))
+        ->StoredFrames(pollId);
+  }
+
+  // The port can be had again: no session holds it.
+  bool PortIsFree() {
+    TComPort port;
+    port.SetDevicePath(sim.DevicePath());
+    try {
+      port.Open();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+      return false;
+    }
+    port.Close();
+    return true;
+  }
+
+  TTecSim sim;
+  TScopedShellComm installComm{HistoryQueueComm()};
+  TdmEffector effector;
+
+private:
+  tSessionWaits m_waits;
+};
+
+TEST_F(ShellCommTest, PromptedFinancialInXIsStoredAndEndsSuccessfulThenASilentRegisterEndsFailed) {
+  StoreTill();
+  TfrmMainMenu window;
+  window.show();
+  window.FormActivate();
+  ASSERT_TRUE(HistoryExists());
+
+  PromptedFinancial(window, 0);
+  // After the poll the session offers the machine's next report: none.
+  messages.QueueChoice(-1);
+  ASSERT_TRUE(RunQueue());
+  auto history = HistoryRecords();
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0]->Status, kHisSuccessful) << tHistory::StatusText(history[0]->Status).toStdString();
+  EXPECT_EQ(history[0]->MachineId, kMachineId);
+  EXPECT_EQ(history[0]->ScriptId, "Prompted");
+  EXPECT_EQ(history[0]->SchedId, "User");
+  ASSERT_EQ(sim.Answers().size(), 1u);
+  EXPECT_EQ(sim.Answers()[0].Request.Mode, 'X');
+  EXPECT_FALSE(sim.Answers()[0].Reset);
+  const int32_t pollId = LastFinancialPoll();
+  ASSERT_GT(pollId, 0);
+  EXPECT_EQ(StoredFinancial(pollId), sim.Answers()[0].Frames);
+  EXPECT_TRUE(PendingRecords().empty());
+
+  // The communications set-up gives the queue two initial and two deferred
+  // attempts a second apart; the register then answers nothing.
+  // (The form frees itself when it closes.)
+  auto* setup = new TfmCommSetup;
+  setup->edtInitRetry()->setText("2");
+  setup->edtDefRetry()->setText("2");
+  setup->edtTime()->setText("1");
+  setup->btnAcceptClick();
+  EXPECT_EQ(History().InitRetry(), 2);
+  EXPECT_EQ(History().DefRetry(), 2);
+  EXPECT_EQ(History().WaitTime(), 1);
+  sim.SilenceAfterFrames(0);
+  PromptedFinancial(window, 0);
+  ASSERT_TRUE(RunQueue(120000));
+  history = HistoryRecords();
+  ASSERT_EQ(history.size(), 2u);
+  const tHistoryEvent& failed = *history[1];
+  EXPECT_EQ(failed.Status, kHisFailed) << tHistory::StatusText(failed.Status).toStdString();
+  // The last attempt: the second initial one of the second deferred round.
+  EXPECT_EQ(failed.InitRetryCount, 1);
+  EXPECT_EQ(failed.DefRetryCount, 1);
+  EXPECT_EQ(LastFinancialPoll(), pollId);
+  EXPECT_TRUE(PendingRecords().empty());
+  EXPECT_TRUE(PortIsFree());
+}
+
+TEST_F(ShellCommTest, TheCommunicationsSetupSetsTheRunningQueueAndCancelKeepsIt) {
+  // The form frees itself when it closes.
+  QPointer<TfmCommSetup> setup = new TfmCommSetup;
+  EXPECT_EQ(setup->edtInitRetry()->text(), "1");
+  EXPECT_EQ(setup->edtDefRetry()->text(), "1");
+  EXPECT_EQ(setup->edtTime()->text(), "30");
+  setup->edtInitRetry()->setText("3");
+  setup->edtDefRetry()->setText("2");
+  setup->edtTime()->setText("45");
+  setup->btnAcceptClick();
+  QFile file(HistoryTxtPath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("3\r\n2\r\n45\r\n100\r\n0\r\n2\r\n"));
+  file.close();
+  EXPECT_EQ(History().InitRetry(), 3);
+  EXPECT_EQ(History().DefRetry(), 2);
+  EXPECT_EQ(History().WaitTime(), 45);
+
+  QPointer<TfmCommSetup> again = new TfmCommSetup;
+  EXPECT_EQ(again->edtTime()->text(), "45");
+  again->edtTime()->setText("5");
+  again->btnCancel()->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(setup, nullptr);
+  EXPECT_EQ(again, nullptr);
+  EXPECT_EQ(History().WaitTime(), 45);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("3\r\n2\r\n45\r\n100\r\n0\r\n2\r\n"));
+}
+
+}  // namespace
