@@ -32,8 +32,8 @@ public:
   // running any more.
   void ReleaseSession(uint8_t index);
   void dmComCtrlCreate() { m_topSession = 0; }
-  // The program is ending: no new session starts any more; the events it
-  // would have run stay pending.
+  // The program is ending: no new session starts any more (the events it
+  // would have run stay pending) and no session offers a further action.
   void RefuseNewSessions() { m_refuseNew = true; }
   bool RefusesNewSessions() const { return m_refuseNew; }
 

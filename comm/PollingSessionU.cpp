@@ -401,7 +401,9 @@ void TPollSession::GoOn(bool prompt) {
     PerformAction();
     return;
   }
-  if (prompt && OffersAnother(m_event->ScriptId) && History().PromptNextAction(m_event, *m_machine)) {
+  // A program that is ending offers nothing more.
+  if (prompt && OffersAnother(m_event->ScriptId) && !ComCtrl().RefusesNewSessions() &&
+      History().PromptNextAction(m_event, *m_machine)) {
     if (NestedEnded()) return;
     m_event->Status = kHisActive;
     m_event->State = kHisPolling;

@@ -137,8 +137,10 @@ TEST_F(MainMenuTest, AnExceptionInAHandlerIsShownAndTheProgramGoesOn) {
   QObject::connect(&failing, &QPushButton::clicked, [] { throw Exception("The disk is full"); });
   failing.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&failing));
-  QTest::mouseClick(&failing, Qt::LeftButton);
-  QTest::mouseClick(&failing, Qt::LeftButton);
+  // Through the event loop, as a click the user makes reaches its handler
+  // (a synthesised mouse event that unwinds leaves Qt's copy of it behind).
+  for (int i = 0; i < 2; ++i) QMetaObject::invokeMethod(&failing, &QPushButton::click, Qt::QueuedConnection);
+  QCoreApplication::sendPostedEvents(&failing, QEvent::MetaCall);
   EXPECT_EQ(messages.Texts(), (QStringList{"This program has generated an error - The disk is full",
                                            "This program has generated an error - The disk is full"}));
   EXPECT_TRUE(failing.isVisible());

@@ -15,6 +15,8 @@
 #include "CommTecTestModels.h"
 #include "FormsTestSupport.h"
 #include "comm/ActnUnit.h"
+#include "comm/CommApp.h"
+#include "comm/CommBase.h"
 #include "comm/ComCtrlFmU.h"
 #include "comm/CommTec.h"
 #include "comm/HistoryUnit.h"
@@ -25,6 +27,7 @@
 #include "framework/TblScn.h"
 #include "framework/forms/KorvaneEdit.h"
 #include "framework/forms/MachSlctUnit.h"
+#include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/Waits.h"
 #include "platform/db/DbSql.h"
@@ -246,6 +249,114 @@ TEST_F(ShellCommTest, PromptedFinancialInXIsStoredAndEndsSuccessfulThenASilentRe
   EXPECT_EQ(LastFinancialPoll(), pollId);
   EXPECT_TRUE(PendingRecords().empty());
   EXPECT_TRUE(PortIsFree());
+}
+
+// The link state of the one running session, or PollInit with none.
+PollState LinkState() {
+  for (int index = 1; index <= TfmComCtrl::kSlots; ++index)
+    if (const TPollSession* session = ComCtrl().Session(index))
+      if (const TCommWindow* window = session->Form(); window && window->LinkModule())
+        return window->LinkModule()->CurrentState();
+  return PollInit;
+}
+
+// Exit in the middle of a read and reset, and once the register has sent
+// its last block: either the register kept its totals or the poll holds all
+// it sent. The sessions have ended and the port is free before the window
+// goes.
+TEST_F(ShellCommTest, ExitDuringAReadAndResetAsksThenEndsTheSessionWithNothingLost) {
+  struct {
+    const char* when;
+    bool afterLastBlock;
+  } const cases[] = {{"between blocks", false}, {"after the last block", true}};
+  StoreTill();
+  sim.SetBaud(9600);
+  sim.SetReportAnswer([](const TTecSim::TRequest& request, int zCounter) {
+    return TTecSim::DefaultReport(request, zCounter, 12);
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    TfrmMainMenu window;
+    window.show();
+    window.FormActivate();
+    sim.ClearRecord();
+    const int counterBefore = sim.ZCounter();
+    const int32_t pollBefore = LastFinancialPoll();
+    PromptedFinancial(window, 1);
+    if (c.afterLastBlock)
+      ASSERT_TRUE(PumpUntil([&] { return !sim.Answers().empty() && sim.Answers().back().Delivered; }));
+    else
+      ASSERT_TRUE(PumpUntil([&] { return !sim.Answers().empty() && LinkState() == PollNextBlk; }));
+
+    messages.Clear();
+    messages.QueueAnswer(TMsgButton::Yes);
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(ComCtrl().LiveSessions(), 0);
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_EQ(sim.Answers().size(), 1u);
+    const TTecSim::TAnswer answer = sim.Answers()[0];
+    const auto history = HistoryRecords();
+    ASSERT_FALSE(history.empty());
+    if (answer.Reset) {
+      EXPECT_EQ(sim.ZCounter(), counterBefore + 1);
+      const int32_t pollId = LastFinancialPoll();
+      ASSERT_GT(pollId, pollBefore) << "the register reset its totals and the poll is not stored";
+      EXPECT_EQ(StoredFinancial(pollId), answer.Frames);
+      EXPECT_EQ(history.back()->Status, kHisSuccessful);
+    } else {
+      EXPECT_FALSE(c.afterLastBlock);
+      EXPECT_EQ(sim.ZCounter(), counterBefore);
+      EXPECT_EQ(history.back()->Status, kHisUserCancel);
+    }
+    EXPECT_TRUE(PendingRecords().empty());
+    ASSERT_TRUE(RunQueue());
+    EXPECT_TRUE(PortIsFree());
+    // The next window is the next run's.
+    FinalizeComCtrl();
+    FinalizeHistoryUnit();
+  }
+}
+
+// An earlier run (another program) is killed while its session tries a
+// register that does not answer; the next start finds the event pending and
+// ends it as Failed, and nothing is sent for it any more.
+TEST_F(ShellCommTest, AnEventAKilledRunLeftPendingIsFailedAtTheNextStart) {
+  const auto run = [this](QProcess& process, const QStringList& args) {
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QString::fromLocal8Bit(TW_SHELL_POLLRUN_HELPER), QStringList{"--root", dir.path()} + args);
+    return process.waitForStarted(20000);
+  };
+  QProcess add;
+  ASSERT_TRUE(run(add, {"machine", "add", kMachineId, "--model", "TecTest", "--port", sim.DevicePath()}));
+  ASSERT_TRUE(add.waitForFinished(60000));
+  ASSERT_EQ(add.exitCode(), 0);
+  {
+    std::unique_ptr<TSettingsSection> history = OpenSettingsSection(QStringLiteral("History"));
+    history->WriteInteger(QStringLiteral("InitRetry"), 99);
+    history->WriteInteger(QStringLiteral("DefRetry"), 99);
+  }
+  sim.SilenceAfterFrames(0);
+  QProcess earlier;
+  ASSERT_TRUE(run(earlier, {"poll", kMachineId, "Financial", "--mode", "z"}));
+  // Its session is on the line.
+  ASSERT_TRUE(PumpUntil([&] { return !sim.Peer().Received().isEmpty(); }, 60000));
+  earlier.kill();
+  ASSERT_TRUE(earlier.waitForFinished(20000));
+  const qsizetype sent = sim.Peer().Received().size();
+
+  TfrmMainMenu window;
+  window.show();
+  window.FormActivate();
+  EXPECT_TRUE(History().PendingIds().isEmpty());
+  EXPECT_TRUE(PendingRecords().empty());
+  const auto history = HistoryRecords();
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0]->MachineId, kMachineId);
+  EXPECT_EQ(history[0]->Status, kHisFailed) << tHistory::StatusText(history[0]->Status).toStdString();
+  WaitWithMessages(300);
+  EXPECT_EQ(ComCtrl().LiveSessions(), 0);
+  EXPECT_EQ(sim.Peer().Received().size(), sent);
 }
 
 TEST_F(ShellCommTest, TheCommunicationsSetupSetsTheRunningQueueAndCancelKeepsIt) {
