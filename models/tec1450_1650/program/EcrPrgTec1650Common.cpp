@@ -125,3 +125,68 @@ void Update1650KeyCode(TTable& table, int number, int code) {
   table.FieldByName(QStringLiteral("Title")).SetAsString(QString());
   table.Post();
 }
+
+TTecTableSpec Tec1650DeptSpec(const std::vector<T1650DeptFlag>& flags, bool subLink, const QString& dtlForm,
+                              const QString& qrForm) {
+  TTecTableSpec s;
+  s.prgName = QStringLiteral("Department");
+  s.tecPrgCode = QStringLiteral("P5");
+  s.recSize = 32;
+  s.sendRecs = 6;
+  s.rcvdRecs = 7;
+  s.caps = {tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgReceive, tEcrPrgCaps::EcrPrgMaint};
+  std::vector<TFieldDef> fields = {TecLong("Number"), TecLong("Code"),      TecLong("LinkMGP"),
+                                   TecLong("LinkGP"), TecAlpha("Name", 16), TecMoney("Unit Price")};
+  s.record = {{"Code", 0},
+              {"LinkMGP", 1},
+              {"LinkGP", 2},
+              {"Name", 3, 16, TTecCodec::Text},
+              {"Unit Price", 19, 3, TTecCodec::Bcd, 100}};
+  for (const T1650DeptFlag& f : flags) {
+    fields.push_back(TecLogical(QLatin1StringView(f.field)));
+    s.record.push_back({f.field, f.offset, 1, TTecCodec::Bit, 1, f.bit});
+  }
+  fields.insert(fields.end(), {TecNumber("HALO"), TecNumber("LALO")});
+  s.record.insert(s.record.end(), {{"HALO", 26, 1, TTecCodec::ExpNum, 100}, {"LALO", 27, 1, TTecCodec::ExpNum, 100}});
+  if (subLink) {
+    fields.push_back(TecLong("Sub Link"));
+    s.record.push_back({"Sub Link", 31});
+  }
+  s.table = TecTableDef(fields);
+  s.numbered = true;
+  s.mntForm = kGridEditor;
+  s.dtlForm = dtlForm;
+  s.qrForm = qrForm;
+  return s;
+}
+
+TTecTableSpec Tec1650KeyboardSpec(bool withKey, const QString& mntForm) {
+  TTecTableSpec s;
+  s.prgName = QStringLiteral("Keyboard");
+  s.tecPrgCode = QStringLiteral("PA");
+  s.recSize = 1;
+  s.sendRecs = 214;
+  s.rcvdRecs = 229;
+  s.caps = {tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgReceive, tEcrPrgCaps::EcrPrgMaint};
+  std::vector<TFieldDef> fields = {TecLong("Number")};
+  if (withKey) fields.push_back(TecLong("Key"));
+  s.table = TecTableDef(fields + Tec1650KeyFields(TFieldType::Long));
+  // The layout editor takes the keys in cell order; two keys may share a cell.
+  if (withKey) s.table.AddIndex(QStringLiteral("Key"), {QStringLiteral("Key")});
+  s.mntForm = mntForm;
+  return s;
+}
+
+TTecTableSpec Tec1650PresetSpec(const QString& mntForm) {
+  TTecTableSpec s;
+  s.prgName = QStringLiteral("PLU Preset Code");
+  s.tecPrgCode = QStringLiteral("PH");
+  s.recSize = 7;
+  s.sendRecs = 31;
+  s.rcvdRecs = 33;
+  s.caps = {};
+  s.table = TecTableDef(std::vector<TFieldDef>{TecLong("Number")} + Tec1650KeyFields(TFieldType::Number));
+  s.record = {TTecRecordField{"Code", 0, 7, TTecCodec::Bcd}};
+  s.mntForm = mntForm;
+  return s;
+}

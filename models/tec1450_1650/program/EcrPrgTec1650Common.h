@@ -8,10 +8,21 @@
 #include <vector>
 
 #include "tec/program/EcrPrgTecDm.h"
+#include "tec/program/EcrPrgTecDmTable.h"
 
 class TTable;
 
 // Helpers of the Fs1650 and Ma1650 program tables.
+
+// Record values by their coding: one bit, and unsigned BCD (Scale 100 for money).
+inline TTecRecordField Tec1650Bit(const char* field, int offset, int bit) {
+  return {field, offset, 1, TTecCodec::Bit, 1, bit};
+}
+inline TTecRecordField Tec1650Bcd(const char* field, int offset, int width = 1, int scale = 1) {
+  return {field, offset, width, TTecCodec::Bcd, scale};
+}
+inline const tEcrPrgCapSet kTec1650SendReceiveMaint{tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgReceive,
+                                                    tEcrPrgCaps::EcrPrgMaint};
 
 // The error a 1650 table's own block packer ends a send with, as the TEC
 // packer does: "Got Exception Converting Data, Aborting" and the cause.
@@ -52,3 +63,23 @@ void Fill1650KeyRows(TTable& table, int rows, const std::function<void(TTable&, 
 // Sets "Code" of the row numbered Number to Code when it differs, emptying
 // its "Title": the legend of the old function no longer fits. No row, no change.
 void Update1650KeyCode(TTable& table, int number, int code);
+
+// One flag of a department record: its field, byte and bit.
+struct T1650DeptFlag {
+  const char* field;
+  int offset;
+  int bit;
+};
+// The department table of one model ("P5", 32 bytes, 6 a block sent and 7
+// received): "Number", the codes, name and unit price, then Flags in table
+// order, the two amount limits and, with SubLink, "Sub Link" at byte 31.
+TTecTableSpec Tec1650DeptSpec(const std::vector<T1650DeptFlag>& flags, bool subLink, const QString& dtlForm,
+                              const QString& qrForm);
+
+// The keyboard ("PA", one byte a key position, 214 a block sent and 229
+// received) with "Key" after "Number" when WithKey, edited in MntForm.
+TTecTableSpec Tec1650KeyboardSpec(bool withKey, const QString& mntForm);
+// The PLU preset codes ("PH", 7 bytes, 31 a block sent and 33 received),
+// travelling only after the keyboard. "Code" is a number, which holds a
+// 14-digit PLU code exactly.
+TTecTableSpec Tec1650PresetSpec(const QString& mntForm);

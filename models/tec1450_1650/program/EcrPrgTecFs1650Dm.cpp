@@ -16,33 +16,24 @@ TW_DEFINE_CLASS(tEcrPrgTecFs1650Sfkc, tEcrPrgTecFs1650)
 
 namespace {
 
-const tEcrPrgCapSet kSendReceiveMaint{tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgReceive, tEcrPrgCaps::EcrPrgMaint};
-
-TTecRecordField Bit(const char* field, int offset, int bit) {
-  return {field, offset, 1, TTecCodec::Bit, 1, bit};
-}
-TTecRecordField Bcd(const char* field, int offset, int width = 1, int scale = 1) {
-  return {field, offset, width, TTecCodec::Bcd, scale};
-}
-
 // Every value of the PLU record but the price; the change record leaves
 // out the two modifier bits.
 std::vector<TTecRecordField> PluRecord(bool withModifiers) {
   std::vector<TTecRecordField> record = {
-      Bcd("PLU Code", 0, 7),
+      Tec1650Bcd("PLU Code", 0, 7),
       {"PLU Name", 7, 16, TTecCodec::Text},
-      Bcd("Link-Dept", 23),
-      Bit("SI 1", 27, 1),
-      Bit("SI 2", 27, 2),
-      Bit("Food Stamp", 27, 3),
-      Bit("Scale Entry", 27, 4),
-      Bit("Lock", 27, 6),
-      Bit("Set Menu", 27, 7),
+      Tec1650Bcd("Link-Dept", 23),
+      Tec1650Bit("SI 1", 27, 1),
+      Tec1650Bit("SI 2", 27, 2),
+      Tec1650Bit("Food Stamp", 27, 3),
+      Tec1650Bit("Scale Entry", 27, 4),
+      Tec1650Bit("Lock", 27, 6),
+      Tec1650Bit("Set Menu", 27, 7),
   };
-  if (withModifiers) record.insert(record.end(), {Bit("Modifier PLU", 28, 1), Bit("Comp Mod Entry", 28, 2)});
-  record.insert(record.end(), {Bit("Price Status", 28, 7), Bit("Tax 1", 29, 0), Bit("Tax 2", 29, 1),
-                               Bit("Tax 3", 29, 2), Bit("Tax 4", 29, 3), Bcd("Whole Pkg Qty", 33), Bcd("PLU Grp", 34),
-                               Bcd("Tare No", 37), Bcd("Unit Weight Code", 38)});
+  if (withModifiers) record.insert(record.end(), {Tec1650Bit("Modifier PLU", 28, 1), Tec1650Bit("Comp Mod Entry", 28, 2)});
+  record.insert(record.end(), {Tec1650Bit("Price Status", 28, 7), Tec1650Bit("Tax 1", 29, 0), Tec1650Bit("Tax 2", 29, 1),
+                               Tec1650Bit("Tax 3", 29, 2), Tec1650Bit("Tax 4", 29, 3), Tec1650Bcd("Whole Pkg Qty", 33), Tec1650Bcd("PLU Grp", 34),
+                               Tec1650Bcd("Tare No", 37), Tec1650Bcd("Unit Weight Code", 38)});
   return record;
 }
 
@@ -91,51 +82,12 @@ const T1650ChangeSpec& ChangeSpec() {
 // --- departments ---
 
 const TTecTableSpec& tEcrPrgTecFs1650Dept::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
-    s.prgName = "Department";
-    s.tecPrgCode = "P5";
-    s.recSize = 32;
-    s.sendRecs = 6;
-    s.rcvdRecs = 7;
-    s.caps = kSendReceiveMaint;
-    std::vector<TFieldDef> flags;
-    for (const char* name : {"Single", "Income", "PosNeg", "Food Stamp", "Scale Entry", "Validation", "SI 1", "SI 2",
-                             "RKP 1", "RKP 2", "RKP 3", "RKP 4", "Price", "Tax1", "Tax2", "Tax3", "Tax4"})
-      flags.push_back(TecLogical(QLatin1StringView(name)));
-    s.table = TecTableDef(std::vector<TFieldDef>{TecLong("Number"), TecLong("Code"), TecLong("LinkMGP"),
-                                                 TecLong("LinkGP"), TecAlpha("Name", 16), TecMoney("Unit Price")} +
-                          flags + std::vector<TFieldDef>{TecNumber("HALO"), TecNumber("LALO")});
-    s.record = {Bcd("Code", 0),
-                Bcd("LinkMGP", 1),
-                Bcd("LinkGP", 2),
-                {"Name", 3, 16, TTecCodec::Text},
-                Bcd("Unit Price", 19, 3, 100),
-                Bit("Single", 22, 0),
-                Bit("Income", 22, 1),
-                Bit("PosNeg", 22, 2),
-                Bit("Food Stamp", 22, 3),
-                Bit("Scale Entry", 22, 4),
-                Bit("Validation", 22, 6),
-                Bit("SI 1", 23, 0),
-                Bit("SI 2", 23, 1),
-                Bit("RKP 1", 23, 4),
-                Bit("RKP 2", 23, 5),
-                Bit("RKP 3", 23, 6),
-                Bit("RKP 4", 23, 7),
-                Bit("Price", 24, 7),
-                Bit("Tax1", 25, 0),
-                Bit("Tax2", 25, 1),
-                Bit("Tax3", 25, 2),
-                Bit("Tax4", 25, 3),
-                {"HALO", 26, 1, TTecCodec::ExpNum, 100},
-                {"LALO", 27, 1, TTecCodec::ExpNum, 100}};
-    s.numbered = true;
-    s.mntForm = kGridEditor;
-    s.dtlForm = "TfrmEcrPrgTecFs1650Dept";
-    s.qrForm = "TFrmEcrPrgTecFs1650DeptQr";
-    return s;
-  }();
+  static const TTecTableSpec spec = Tec1650DeptSpec(
+      {{"Single", 22, 0},      {"Income", 22, 1}, {"PosNeg", 22, 2}, {"Food Stamp", 22, 3}, {"Scale Entry", 22, 4},
+       {"Validation", 22, 6},  {"SI 1", 23, 0},   {"SI 2", 23, 1},   {"RKP 1", 23, 4},      {"RKP 2", 23, 5},
+       {"RKP 3", 23, 6},       {"RKP 4", 23, 7},  {"Price", 24, 7},  {"Tax1", 25, 0},       {"Tax2", 25, 1},
+       {"Tax3", 25, 2},        {"Tax4", 25, 3}},
+      false, QStringLiteral("TfrmEcrPrgTecFs1650Dept"), QStringLiteral("TFrmEcrPrgTecFs1650DeptQr"));
   return spec;
 }
 
@@ -153,7 +105,7 @@ const TTecTableSpec& tEcrPrgTecFs1650PLU::TableSpec() {
     s.recSize = k1650PluRecSize;
     s.sendRecs = 4;
     s.rcvdRecs = 5;
-    s.caps = kSendReceiveMaint;
+    s.caps = kTec1650SendReceiveMaint;
     s.table = PluTableDef();
     s.mntForm = "TfrmEcrPrgTecFs1650PluGrd";
     s.dtlForm = "TfrmEcrPrgTecFs1650PLU";
@@ -178,14 +130,7 @@ void tEcrPrgTecFs1650PLU::CreatePrgTable(TTblScnRegistrar& registrar) {
 // --- the change list ---
 
 const TTecTableSpec& tEcrPrgTecFs1650PLUChange::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s = tEcrPrgTecFs1650PLU::TableSpec();
-    s.prgName = "PLU Changes Only";
-    s.tecPrgCode = "QN";
-    s.sendRecs = s.rcvdRecs = 1;
-    s.caps = {tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgNotSendAll};
-    return s;
-  }();
+  static const TTecTableSpec spec = Tec1650ChangeTableSpec(tEcrPrgTecFs1650PLU::TableSpec());
   return spec;
 }
 
@@ -214,10 +159,10 @@ const TTecTableSpec& tEcrPrgTecFs1650RKP::TableSpec() {
     s.tecPrgCode = "QT";
     s.recSize = 1;
     s.sendRecs = s.rcvdRecs = 9;
-    s.caps = kSendReceiveMaint;
+    s.caps = kTec1650SendReceiveMaint;
     s.table = TecTableDef(
         {TecLong("Number"), TecLogical("RKP 1"), TecLogical("RKP 2"), TecLogical("RKP 3"), TecLogical("RKP 4")});
-    s.record = {Bit("RKP 1", 0, 4), Bit("RKP 2", 0, 5), Bit("RKP 3", 0, 6), Bit("RKP 4", 0, 7)};
+    s.record = {Tec1650Bit("RKP 1", 0, 4), Tec1650Bit("RKP 2", 0, 5), Tec1650Bit("RKP 3", 0, 6), Tec1650Bit("RKP 4", 0, 7)};
     s.numbered = true;
     s.defaultRows = 8;
     s.mntForm = kGridEditor;

@@ -72,18 +72,7 @@ void GoToCell(TTable& table, int cell) {
 // --- the keyboard ---
 
 const TTecTableSpec& tEcrPrgTecFs1650Sfkc::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
-    s.prgName = "Keyboard";
-    s.tecPrgCode = "PA";
-    s.recSize = 1;
-    s.sendRecs = 214;
-    s.rcvdRecs = 229;
-    s.caps = {tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgReceive, tEcrPrgCaps::EcrPrgMaint};
-    s.table = TecTableDef(std::vector<TFieldDef>{TecLong("Number")} + Tec1650KeyFields(TFieldType::Long));
-    s.mntForm = "TfrmEcrPrgTecFs1650Keyboard";
-    return s;
-  }();
+  static const TTecTableSpec spec = Tec1650KeyboardSpec(false, QStringLiteral("TfrmEcrPrgTecFs1650Keyboard"));
   return spec;
 }
 
@@ -191,21 +180,9 @@ void tEcrPrgTecFs1650Sfkc::ReadRcvdFile(QFile& file) {
 
 // --- the PLU preset codes ---
 
+// "Code" holds a 14-digit PLU code, which 32 bits cannot.
 const TTecTableSpec& tEcrPrgTecFs1650PLUPreset::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
-    s.prgName = "PLU Preset Code";
-    s.tecPrgCode = "PH";
-    s.recSize = 7;
-    s.sendRecs = 31;
-    s.rcvdRecs = 33;
-    s.caps = {};
-    // "Code" holds a 14-digit PLU code, which 32 bits cannot.
-    s.table = TecTableDef(std::vector<TFieldDef>{TecLong("Number")} + Tec1650KeyFields(TFieldType::Number));
-    s.record = {TTecRecordField{"Code", 0, 7, TTecCodec::Bcd}};
-    s.mntForm = "TfrmEcrPrgTecFs1650Keyboard";
-    return s;
-  }();
+  static const TTecTableSpec spec = Tec1650PresetSpec(QStringLiteral("TfrmEcrPrgTecFs1650Keyboard"));
   return spec;
 }
 

@@ -16,46 +16,37 @@ TW_DEFINE_CLASS(tEcrPrgTecMa1650PLUChange, tEcrPrgTecMa1650PLU)
 
 namespace {
 
-const tEcrPrgCapSet kSendReceiveMaint{tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgReceive, tEcrPrgCaps::EcrPrgMaint};
-
-TTecRecordField Bit(const char* field, int offset, int bit) {
-  return {field, offset, 1, TTecCodec::Bit, 1, bit};
-}
-TTecRecordField Bcd(const char* field, int offset, int width = 1, int scale = 1) {
-  return {field, offset, width, TTecCodec::Bcd, scale};
-}
-
 const T1650PluLayout& PluLayout() {
   static const T1650PluLayout layout{
-      {Bcd("PLU Code", 0, 7),
+      {Tec1650Bcd("PLU Code", 0, 7),
        {"PLU Name", 7, 16, TTecCodec::Text},
-       Bcd("Link-Dept", 23),
-       Bit("Quantity Entry", 27, 0),
-       Bit("SI 1", 27, 1),
-       Bit("SI 2", 27, 2),
-       Bit("Food Stamp", 27, 3),
-       Bit("Scale Entry", 27, 4),
-       Bit("Hi Cone", 27, 5),
-       Bit("Lock", 27, 6),
-       Bit("Delete", 27, 7),
-       Bit("Price Print", 28, 0),
-       Bit("Tare 3 Entry", 28, 1),
-       Bit("Tax Symbol", 28, 3),
-       Bit("Canada Quantity", 28, 4),
-       Bit("Age Limit 2", 28, 5),
-       Bit("Age Limit 1", 28, 6),
-       Bit("Price Status", 28, 7),
-       Bit("Tax 1", 29, 0),
-       Bit("Tax 2", 29, 1),
-       Bit("Tax 3", 29, 2),
-       Bit("Tax 4", 29, 3),
-       Bcd("Unit Price", 30, 3, 100),
-       Bcd("Whole Pkg Qty", 33),
-       Bcd("PLU Grp", 34),
-       Bcd("Link-PLU", 35),
+       Tec1650Bcd("Link-Dept", 23),
+       Tec1650Bit("Quantity Entry", 27, 0),
+       Tec1650Bit("SI 1", 27, 1),
+       Tec1650Bit("SI 2", 27, 2),
+       Tec1650Bit("Food Stamp", 27, 3),
+       Tec1650Bit("Scale Entry", 27, 4),
+       Tec1650Bit("Hi Cone", 27, 5),
+       Tec1650Bit("Lock", 27, 6),
+       Tec1650Bit("Delete", 27, 7),
+       Tec1650Bit("Price Print", 28, 0),
+       Tec1650Bit("Tare 3 Entry", 28, 1),
+       Tec1650Bit("Tax Symbol", 28, 3),
+       Tec1650Bit("Canada Quantity", 28, 4),
+       Tec1650Bit("Age Limit 2", 28, 5),
+       Tec1650Bit("Age Limit 1", 28, 6),
+       Tec1650Bit("Price Status", 28, 7),
+       Tec1650Bit("Tax 1", 29, 0),
+       Tec1650Bit("Tax 2", 29, 1),
+       Tec1650Bit("Tax 3", 29, 2),
+       Tec1650Bit("Tax 4", 29, 3),
+       Tec1650Bcd("Unit Price", 30, 3, 100),
+       Tec1650Bcd("Whole Pkg Qty", 33),
+       Tec1650Bcd("PLU Grp", 34),
+       Tec1650Bcd("Link-PLU", 35),
        {"MandM", 36, 1, TTecCodec::Byte},
-       Bcd("Tare No", 37),
-       Bcd("Unit Weight Code", 38)},
+       Tec1650Bcd("Tare No", 37),
+       Tec1650Bcd("Unit Weight Code", 38)},
       false};
   return layout;
 }
@@ -109,56 +100,12 @@ const T1650ChangeSpec& ChangeSpec() {
 // --- departments ---
 
 const TTecTableSpec& tEcrPrgTecMa1650Dept::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
-    s.prgName = "Department";
-    s.tecPrgCode = "P5";
-    s.recSize = 32;
-    s.sendRecs = 6;
-    s.rcvdRecs = 7;
-    s.caps = kSendReceiveMaint;
-    std::vector<TFieldDef> flags;
-    for (const char* name : {"Single", "Income", "PosNeg", "Food Stamp", "Scale Entry", "Gasoline", "Validation",
-                             "SI 1", "SI 2", "Tare 3", "Tax Symbol", "Canada", "Age 2", "Age 1", "Price", "Tax1",
-                             "Tax2", "Tax3", "Tax4"})
-      flags.push_back(TecLogical(QLatin1StringView(name)));
-    s.table = TecTableDef(std::vector<TFieldDef>{TecLong("Number"), TecLong("Code"), TecLong("LinkMGP"),
-                                                 TecLong("LinkGP"), TecAlpha("Name", 16), TecMoney("Unit Price")} +
-                          flags +
-                          std::vector<TFieldDef>{TecNumber("HALO"), TecNumber("LALO"), TecLong("Sub Link")});
-    s.record = {Bcd("Code", 0),
-                Bcd("LinkMGP", 1),
-                Bcd("LinkGP", 2),
-                {"Name", 3, 16, TTecCodec::Text},
-                Bcd("Unit Price", 19, 3, 100),
-                Bit("Single", 22, 0),
-                Bit("Income", 22, 1),
-                Bit("PosNeg", 22, 2),
-                Bit("Food Stamp", 22, 3),
-                Bit("Scale Entry", 22, 4),
-                Bit("Gasoline", 22, 5),
-                Bit("Validation", 22, 6),
-                Bit("SI 1", 23, 0),
-                Bit("SI 2", 23, 1),
-                Bit("Tare 3", 23, 2),
-                Bit("Tax Symbol", 23, 3),
-                Bit("Canada", 23, 4),
-                Bit("Age 2", 23, 5),
-                Bit("Age 1", 23, 6),
-                Bit("Price", 24, 7),
-                Bit("Tax1", 25, 0),
-                Bit("Tax2", 25, 1),
-                Bit("Tax3", 25, 2),
-                Bit("Tax4", 25, 3),
-                {"HALO", 26, 1, TTecCodec::ExpNum, 100},
-                {"LALO", 27, 1, TTecCodec::ExpNum, 100},
-                Bcd("Sub Link", 31)};
-    s.numbered = true;
-    s.mntForm = kGridEditor;
-    s.dtlForm = "TfrmEcrPrgTecMa1650Dept";
-    s.qrForm = "TFrmEcrPrgTecMa1650DeptQr";
-    return s;
-  }();
+  static const TTecTableSpec spec = Tec1650DeptSpec(
+      {{"Single", 22, 0},     {"Income", 22, 1},      {"PosNeg", 22, 2}, {"Food Stamp", 22, 3}, {"Scale Entry", 22, 4},
+       {"Gasoline", 22, 5},   {"Validation", 22, 6},  {"SI 1", 23, 0},   {"SI 2", 23, 1},       {"Tare 3", 23, 2},
+       {"Tax Symbol", 23, 3}, {"Canada", 23, 4},      {"Age 2", 23, 5},  {"Age 1", 23, 6},      {"Price", 24, 7},
+       {"Tax1", 25, 0},       {"Tax2", 25, 1},        {"Tax3", 25, 2},   {"Tax4", 25, 3}},
+      true, QStringLiteral("TfrmEcrPrgTecMa1650Dept"), QStringLiteral("TFrmEcrPrgTecMa1650DeptQr"));
   return spec;
 }
 
@@ -176,7 +123,7 @@ const TTecTableSpec& tEcrPrgTecMa1650PLU::TableSpec() {
     s.recSize = k1650PluRecSize;
     s.sendRecs = 4;
     s.rcvdRecs = 5;
-    s.caps = kSendReceiveMaint;
+    s.caps = kTec1650SendReceiveMaint;
     s.table = PluTableDef();
     s.mntForm = "TfrmEcrPrgTecMa1650PluGrd";
     s.dtlForm = "TfrmEcrPrgTecMa1650PLU";
@@ -202,14 +149,7 @@ void tEcrPrgTecMa1650PLU::CreatePrgTable(TTblScnRegistrar& registrar) {
 // --- the change list ---
 
 const TTecTableSpec& tEcrPrgTecMa1650PLUChange::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s = tEcrPrgTecMa1650PLU::TableSpec();
-    s.prgName = "PLU Changes Only";
-    s.tecPrgCode = "QN";
-    s.sendRecs = s.rcvdRecs = 1;
-    s.caps = {tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgNotSendAll};
-    return s;
-  }();
+  static const TTecTableSpec spec = Tec1650ChangeTableSpec(tEcrPrgTecMa1650PLU::TableSpec());
   return spec;
 }
 

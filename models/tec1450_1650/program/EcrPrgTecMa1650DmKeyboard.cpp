@@ -50,21 +50,7 @@ const std::array<int, 256>& DefaultKeys() {
 // --- the keyboard ---
 
 const TTecTableSpec& tEcrPrgTecMa1650Sfkc::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
-    s.prgName = "Keyboard";
-    s.tecPrgCode = "PA";
-    s.recSize = 1;
-    s.sendRecs = 214;
-    s.rcvdRecs = 229;
-    s.caps = {tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgReceive, tEcrPrgCaps::EcrPrgMaint};
-    s.table =
-        TecTableDef(std::vector<TFieldDef>{TecLong("Number"), TecLong("Key")} + Tec1650KeyFields(TFieldType::Long));
-    // The layout editor takes the keys in cell order; two keys may share a cell.
-    s.table.AddIndex(QStringLiteral("Key"), {QStringLiteral("Key")});
-    s.mntForm = "TfrmEcrPrgTecMa1650Keyboard";
-    return s;
-  }();
+  static const TTecTableSpec spec = Tec1650KeyboardSpec(true, QStringLiteral("TfrmEcrPrgTecMa1650Keyboard"));
   return spec;
 }
 
@@ -135,19 +121,7 @@ void tEcrPrgTecMa1650Sfkc::ReadRcvdFile(QFile& file) {
 // --- the PLU preset codes ---
 
 const TTecTableSpec& tEcrPrgTecMa1650PLUPreset::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
-    s.prgName = "PLU Preset Code";
-    s.tecPrgCode = "PH";
-    s.recSize = 7;
-    s.sendRecs = 31;
-    s.rcvdRecs = 33;
-    s.caps = {};
-    s.table = TecTableDef(std::vector<TFieldDef>{TecLong("Number")} + Tec1650KeyFields(TFieldType::Number));
-    s.record = {TTecRecordField{"Code", 0, 7, TTecCodec::Bcd}};
-    s.mntForm = "TfrmEcrPrgTecMa1650Keyboard";
-    return s;
-  }();
+  static const TTecTableSpec spec = Tec1650PresetSpec(QStringLiteral("TfrmEcrPrgTecMa1650Keyboard"));
   return spec;
 }
 

@@ -16,12 +16,6 @@ TW_DEFINE_CLASS(tEcrPrgTecMa1650RamAlloc, tEcrPrgTecMa1650)
 
 namespace {
 
-const tEcrPrgCapSet kSendReceiveMaint{tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgReceive, tEcrPrgCaps::EcrPrgMaint};
-
-TTecRecordField Bcd(const char* field, int offset, int width = 1, int scale = 1) {
-  return {field, offset, width, TTecCodec::Bcd, scale};
-}
-
 // The record, after the values that must be there have been checked.
 void WriteRequired(tEcrPrgTecTable& prg, TEcrBlock& block, TTable& table, int pos,
                    std::initializer_list<const char*> required) {
@@ -40,9 +34,9 @@ const TTecTableSpec& tEcrPrgTecMa1650AgeLimit::TableSpec() {
     s.tecPrgCode = "p<";
     s.recSize = 1;
     s.sendRecs = s.rcvdRecs = 3;
-    s.caps = kSendReceiveMaint;
+    s.caps = kTec1650SendReceiveMaint;
     s.table = TecTableDef({TecLong("Number"), TecLong("Limit")});
-    s.record = {Bcd("Limit", 0)};
+    s.record = {Tec1650Bcd("Limit", 0)};
     // Received rows are numbered from 1, as the default rows are.
     s.numbered = true;
     s.mntForm = "TfrmEcrPrgTecMa1650AgeLimit";
@@ -76,9 +70,9 @@ const TTecTableSpec& tEcrPrgTecMa1650BarcdFlag::TableSpec() {
     s.tecPrgCode = "QI";
     s.recSize = 1;
     s.sendRecs = s.rcvdRecs = 30;
-    s.caps = kSendReceiveMaint;
+    s.caps = kTec1650SendReceiveMaint;
     s.table = TecTableDef({TecLong("Number"), TecLong("Flag")});
-    s.record = {Bcd("Flag", 0)};
+    s.record = {Tec1650Bcd("Flag", 0)};
     s.mntForm = kGridEditor;
     s.dtlForm = "TfrmEcrPrgTecMa1650BarcodFlag";
     s.qrForm = "TFrmEcrPrgTecMa1650BarcdFlagQr";
@@ -106,7 +100,7 @@ const TTecTableSpec& tEcrPrgTecMa1650ComtMsg::TableSpec() {
     s.tecPrgCode = "Py";
     s.recSize = 24;
     s.sendRecs = s.rcvdRecs = 9;
-    s.caps = kSendReceiveMaint;
+    s.caps = kTec1650SendReceiveMaint;
     s.table = TecTableDef({TecLong("Number"), TecAlpha("Message", 24)});
     s.record = {TTecRecordField{"Message", 0, 24, TTecCodec::Text}};
     s.numbered = true;
@@ -128,7 +122,7 @@ const TTecTableSpec& tEcrPrgTecMa1650NegCrdChk::TableSpec() {
     s.sendRecs = s.rcvdRecs = 20;
     s.caps = {};
     s.table = TecTableDef({TecNumber("Card No"), TecLong("Error Status")});
-    s.record = {Bcd("Card No", 0, 10), Bcd("Error Status", 10)};
+    s.record = {Tec1650Bcd("Card No", 0, 10), Tec1650Bcd("Error Status", 10)};
     s.mntForm = kGridEditor;
     s.dtlForm = "TfrmEcrPrgTecMa1650NegCardChk";
     s.qrForm = "TFrmEcrPrgTecMa1650NegCrdChkQr";
@@ -150,9 +144,9 @@ const TTecTableSpec& tEcrPrgTecMa1650NonTaxQty::TableSpec() {
     s.tecPrgCode = "PN";
     s.recSize = 3;
     s.sendRecs = s.rcvdRecs = 1;
-    s.caps = kSendReceiveMaint;
+    s.caps = kTec1650SendReceiveMaint;
     s.table = TecTableDef({TecMoney("Amount"), TecLong("Qty")});
-    s.record = {Bcd("Amount", 0, 2, 100), Bcd("Qty", 2)};
+    s.record = {Tec1650Bcd("Amount", 0, 2, 100), Tec1650Bcd("Qty", 2)};
     s.defaultRows = 1;
     s.mntForm = "TfrmEcrPrgTecMa1650NonTax";
     return s;
@@ -178,7 +172,7 @@ const TTecTableSpec& tEcrPrgTecMa1650PluUnitPrc::TableSpec() {
     s.rcvdRecs = 57;
     s.caps = {};
     s.table = TecTableDef({TecNumber("Number"), TecLong("Amount")});
-    s.record = {Bcd("Amount", 0, 4)};
+    s.record = {Tec1650Bcd("Amount", 0, 4)};
     s.numbered = true;
     s.mntForm = kGridEditor;
     return s;

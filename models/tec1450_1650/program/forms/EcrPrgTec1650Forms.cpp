@@ -7,42 +7,21 @@
 #include "framework/forms/EcrPrgMntGrdQr.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecFs1650DeptQr.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecFs1650PLUQr.h"
-#include "models/tec1450_1650/program/forms/EcrPrgTecFs1650RKPQr.h"
-#include "models/tec1450_1650/program/forms/EcrPrgTecMa1650BarcdFlagQr.h"
-#include "models/tec1450_1650/program/forms/EcrPrgTecMa1650ComtMsgQr.h"
-#include "models/tec1450_1650/program/forms/EcrPrgTecMa1650DeptQr.h"
-#include "models/tec1450_1650/program/forms/EcrPrgTecMa1650NegCrdChkQr.h"
-#include "models/tec1450_1650/program/forms/EcrPrgTecMa1650PLUQr.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecFs1650RKPFM.h"
+#include "models/tec1450_1650/program/forms/EcrPrgTecFs1650RKPQr.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecMa1650AgeLimitFM.h"
+#include "models/tec1450_1650/program/forms/EcrPrgTecMa1650BarcdFlagQr.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecMa1650BarcodFlagFM.h"
+#include "models/tec1450_1650/program/forms/EcrPrgTecMa1650ComtMsgQr.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecMa1650DeptFM.h"
+#include "models/tec1450_1650/program/forms/EcrPrgTecMa1650DeptQr.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecMa1650NegCardChkFM.h"
+#include "models/tec1450_1650/program/forms/EcrPrgTecMa1650NegCrdChkQr.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecMa1650NonTaxFM.h"
+#include "models/tec1450_1650/program/forms/EcrPrgTecMa1650PLUQr.h"
 #include "platform/Messages.h"
 #include "tec/program/EcrPrgTecDmTable.h"
 #include "tec/program/forms/EcrPrgTecForms.h"
-
-namespace {
-
-template <class T>
-void Editor(const QString& name) {
-  TecMntFormClass(name)->create = TFrmEcrPrgMnt::ClassOf<T>(name).create;
-}
-
-template <class T>
-void Listing(const QString& name) {
-  RegisterListingClass(name, [] { return std::make_unique<T>(); });
-  AddTecFormClass(name);
-}
-
-template <class T>
-void Detail(const QString& name) {
-  RegisterDetailFormClass(name, [] { return std::make_unique<T>(); });
-  AddTecFormClass(name);
-}
-
-}  // namespace
 
 bool Tec1650EntryInRange(QLineEdit* entry, double low, double high, const QString& message) {
   const QString text = entry->text().trimmed();
@@ -67,19 +46,19 @@ void RegisterTec1650ProgramForms() {
   // Still to come: the PLU grids and the keyboard layout forms.
   for (const char* name : {"TfrmEcrPrgTecFs1650PluGrd", "TfrmEcrPrgTecMa1650PluGrd", "TfrmEcrPrgTecFs1650Keyboard",
                            "TfrmEcrPrgTecMa1650Keyboard"})
-    Editor<TFrmEcrPrgMntGrd>(QLatin1StringView(name));
-  Editor<TfrmEcrPrgTecMa1650AgeLimit>(QStringLiteral("TfrmEcrPrgTecMa1650AgeLimit"));
-  Editor<TfrmEcrPrgTecMa1650NonTax>(QStringLiteral("TfrmEcrPrgTecMa1650NonTax"));
-  Detail<TfrmEcrPrgTecMa1650Dept>(QStringLiteral("TfrmEcrPrgTecMa1650Dept"));
-  Detail<TfrmEcrPrgTecFs1650RKP>(QStringLiteral("TfrmEcrPrgTecFs1650RKP"));
-  Detail<TfrmEcrPrgTecMa1650BarcodFlag>(QStringLiteral("TfrmEcrPrgTecMa1650BarcodFlag"));
-  Detail<TfrmEcrPrgTecMa1650NegCardChk>(QStringLiteral("TfrmEcrPrgTecMa1650NegCardChk"));
-  Listing<TFrmEcrPrgTecFs1650DeptQr>(QStringLiteral("TFrmEcrPrgTecFs1650DeptQr"));
-  Listing<TFrmEcrPrgTecMa1650DeptQr>(QStringLiteral("TFrmEcrPrgTecMa1650DeptQr"));
-  Listing<TFrmEcrPrgTecFs1650PLUQr>(QStringLiteral("TFrmEcrPrgTecFs1650PLUQr"));
-  Listing<TFrmEcrPrgTecMa1650PLUQr>(QStringLiteral("TFrmEcrPrgTecMa1650PLUQr"));
-  Listing<TFrmEcrPrgTecFs1650RKPQr>(QStringLiteral("TFrmEcrPrgTecFs1650RKPQr"));
-  Listing<TFrmEcrPrgTecMa1650BarcdFlagQr>(QStringLiteral("TFrmEcrPrgTecMa1650BarcdFlagQr"));
-  Listing<TFrmEcrPrgTecMa1650ComtMsgQr>(QStringLiteral("TFrmEcrPrgTecMa1650ComtMsgQr"));
-  Listing<TFrmEcrPrgTecMa1650NegCrdChkQr>(QStringLiteral("TFrmEcrPrgTecMa1650NegCrdChkQr"));
+    RegisterTecEditor<TFrmEcrPrgMntGrd>(QLatin1StringView(name));
+  RegisterTecEditor<TfrmEcrPrgTecMa1650AgeLimit>(QStringLiteral("TfrmEcrPrgTecMa1650AgeLimit"));
+  RegisterTecEditor<TfrmEcrPrgTecMa1650NonTax>(QStringLiteral("TfrmEcrPrgTecMa1650NonTax"));
+  RegisterTecDetailForm<TfrmEcrPrgTecMa1650Dept>(QStringLiteral("TfrmEcrPrgTecMa1650Dept"));
+  RegisterTecDetailForm<TfrmEcrPrgTecFs1650RKP>(QStringLiteral("TfrmEcrPrgTecFs1650RKP"));
+  RegisterTecDetailForm<TfrmEcrPrgTecMa1650BarcodFlag>(QStringLiteral("TfrmEcrPrgTecMa1650BarcodFlag"));
+  RegisterTecDetailForm<TfrmEcrPrgTecMa1650NegCardChk>(QStringLiteral("TfrmEcrPrgTecMa1650NegCardChk"));
+  RegisterTecListing<TFrmEcrPrgTecFs1650DeptQr>(QStringLiteral("TFrmEcrPrgTecFs1650DeptQr"));
+  RegisterTecListing<TFrmEcrPrgTecMa1650DeptQr>(QStringLiteral("TFrmEcrPrgTecMa1650DeptQr"));
+  RegisterTecListing<TFrmEcrPrgTecFs1650PLUQr>(QStringLiteral("TFrmEcrPrgTecFs1650PLUQr"));
+  RegisterTecListing<TFrmEcrPrgTecMa1650PLUQr>(QStringLiteral("TFrmEcrPrgTecMa1650PLUQr"));
+  RegisterTecListing<TFrmEcrPrgTecFs1650RKPQr>(QStringLiteral("TFrmEcrPrgTecFs1650RKPQr"));
+  RegisterTecListing<TFrmEcrPrgTecMa1650BarcdFlagQr>(QStringLiteral("TFrmEcrPrgTecMa1650BarcdFlagQr"));
+  RegisterTecListing<TFrmEcrPrgTecMa1650ComtMsgQr>(QStringLiteral("TFrmEcrPrgTecMa1650ComtMsgQr"));
+  RegisterTecListing<TFrmEcrPrgTecMa1650NegCrdChkQr>(QStringLiteral("TFrmEcrPrgTecMa1650NegCrdChkQr"));
 }

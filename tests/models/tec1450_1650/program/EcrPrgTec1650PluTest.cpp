@@ -200,3 +200,26 @@ TEST_F(EcrPrgTec1650Plu, AValueThatDoesNotConvertEndsTheSendWithNothingSent) {
     EXPECT_EQ(plu.LastSnt(), 0);
   }
 }
+
+TEST_F(EcrPrgTec1650Plu, StampingAPluOnSaleKeepsTheSendsWalkThroughTheTable) {
+  MakeModel<tEcrPrgTecPLUSale, tEcrPrgTecMa1650PLU>();
+  Empty(Prg<tEcrPrgTecPLUSale>());
+  AddSaleList(1, now.addDays(-1), now.addDays(1),
+              WriteSaleItems({{"2", "ITEM", "$1.00", "$9.99"}, {"7", "ITEM", "$1.00", "$0.07"}}));
+  auto& plu = Prg<tEcrPrgTecMa1650PLU>();
+  for (int code = 1; code <= 9; ++code)
+    AddRow(plu, {{"PLU Code", double(code)}, {"PLU Name", "ITEM"}, {"Number", code}, {"Preset Price", 1.0}});
+  const std::vector<QByteArray> blocks = Send(plu);
+  // Three records in the first block, five in each later one.
+  ASSERT_EQ(Lengths(blocks), (std::vector<int>{3 * 47, 5 * 47, 47}));
+  QStringList sent;
+  for (const QByteArray& block : blocks)
+    for (int at = 0; at < block.size(); at += 47)
+      sent << QString::number(uint8_t(block.at(at + 6)), 16) + u':' + Spaced(block.mid(at + 24, 3));
+  EXPECT_EQ(sent, (QStringList{"1:00 01 00", "2:00 09 99", "3:00 01 00", "4:00 01 00", "5:00 01 00", "6:00 01 00",
+                               "7:00 00 07", "8:00 01 00", "9:00 01 00"}));
+  int stamped = 0;
+  TTable& table = plu.OpenTable();
+  for (table.First(); !table.Eof(); table.Next()) stamped += table.FieldByName("DtModified").IsNull() ? 0 : 1;
+  EXPECT_EQ(stamped, 2);
+}
