@@ -1,8 +1,10 @@
-// tecsim [--baud N] [--faults RATE] [--seed N] [--record FILE] [--model 1350]
+// tecsim [--baud N] [--faults RATE] [--seed N] [--record FILE] [--model MODEL [--cashiers N]]
 //
 // Serves a simulated TEC register on a pseudo-terminal until its standard
 // input ends (or it is stopped): prints the device to open, then answers the
-// link with the canned opening program and reports. With --record every byte
+// link with the canned opening program and reports; with --model Fs1450,
+// Ma1450, Fs1650 or Ma1650 the reports and the department and PLU tables
+// are that model's. With --record every byte
 // that crossed is written to FILE at the end, a line per chunk: "PC " or
 // "REG " and the bytes in hex. With --model 1350 it speaks the 1350's side.
 #include <QCoreApplication>
@@ -14,11 +16,13 @@
 #include <unistd.h>
 
 #include "tools/tecsim/TecSim.h"
+#include "tools/tecsim/TecSimModels.h"
 
 namespace {
 
 void Usage() {
-  std::fprintf(stderr, "usage: tecsim [--baud N] [--faults RATE] [--seed N] [--record FILE] [--model 1350]\n");
+  std::fprintf(stderr,
+               "usage: tecsim [--baud N] [--faults RATE] [--seed N] [--record FILE] [--model MODEL [--cashiers N]]\n");
 }
 
 }  // namespace
@@ -30,6 +34,7 @@ int main(int argc, char** argv) {
   unsigned seed = 1;
   QString record;
   QString model;
+  int cashiers = TecSimModels::kDefaultCashiers;
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
     const QString& a = args.at(i);
@@ -44,6 +49,8 @@ int main(int argc, char** argv) {
       record = args.at(++i);
     } else if (a == "--model" && hasValue) {
       model = args.at(++i);
+    } else if (a == "--cashiers" && hasValue) {
+      cashiers = args.at(++i).toInt();
     } else {
       Usage();
       return 2;
@@ -53,6 +60,14 @@ int main(int argc, char** argv) {
   sim.SetBaud(baud);
   sim.Set1350(model == QLatin1StringView("1350"));
   if (rate > 0) sim.SetFaultRate(rate, seed);
+  if (!model.isEmpty() && model != QLatin1StringView("1350")) {
+    const std::optional<TTecSimModel> family = TecSimModels::ModelNamed(model);
+    if (!family) {
+      Usage();
+      return 2;
+    }
+    TecSimModels::Serve(sim, *family, cashiers);
+  }
   std::printf("%s\n", qPrintable(sim.DevicePath()));
   std::fflush(stdout);
 
