@@ -1,30 +1,142 @@
-// pollrun end to end: a machine stored from the command line, then a report
-// read, a program receive and a program send of it through the queue, the
-// session and the link, against the simulated register on a pty.
+// pollrun end to end: a machine of each register model of the 1450/1650
+// family stored from the command line, then its report reads, program
+// receives and sends through the queue, the session and the link, against
+// the simulated register of that model on a pty.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QFileInfo>
 #include <QTextStream>
+#include <cmath>
+#include <map>
 
-#include "CommTecTestModels.h"
 #include "comm/CommTec.h"
 #include "comm/PollingSessionU.h"
+#include "framework/EcrPrg.h"
+#include "framework/EcrRpt.h"
+#include "framework/EcrUnit.h"
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
+#include "framework/ObjPerst.h"
 #include "framework/TblScn.h"
 #include "platform/Registry.h"
 #include "platform/serial/ComPort.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbSql.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
 #include "support/RootVariable.h"
 #include "support/TempDir.h"
 #include "tools/pollrun/PollRun.h"
 #include "tools/tecsim/TecSim.h"
+#include "tools/tecsim/TecSimModels.h"
 
 namespace {
 
-class PollRunTest : public ::testing::Test {
+namespace sim = TecSimModels;
+
+// How a stored column follows from the register's item in place Slot.
+enum class TFrom {
+  Amount,    // the amount in cents / 100
+  Count,     // the count as sent
+  Count100,  // the count / 100
+  Grand,     // the 9-byte amount / 100
+  Null,      // a column no item fills
+};
+struct TSpot {
+  const char* Column;
+  int Slot;
+  TFrom From;
+};
+
+double Expected(const TSpot& spot, int base) {
+  switch (spot.From) {
+    case TFrom::Amount:
+      return static_cast<double>(sim::Amount(base, spot.Slot)) / 100;
+    case TFrom::Count:
+      return static_cast<double>(sim::Count(spot.Slot));
+    case TFrom::Count100:
+      return static_cast<double>(sim::Count(spot.Slot)) / 100;
+    case TFrom::Grand:
+      return static_cast<double>(sim::GrandTotal(spot.Slot)) / 100;
+    case TFrom::Null:
+      break;
+  }
+  return 0;
+}
+
+// Columns of each layout with the place of their item in the register's
+// record: the first and last items, negative amounts, counts divided by
+// 100, and the items where the layouts part.
+std::vector<TSpot> FinancialSpots(TTecSimModel model) {
+  std::vector<TSpot> spots = {{"GT Amount", 0, TFrom::Grand},     {"Net GT Amount", 1, TFrom::Grand},
+                              {"GS Amount", 2, TFrom::Amount},    {"GS Count", 2, TFrom::Count100},
+                              {"Prct1 Amount", 3, TFrom::Amount}, {"Prct1 Count", 3, TFrom::Count}};
+  std::vector<TSpot> own;
+  switch (model) {
+    case TTecSimModel::Fs1450:
+      own = {{"Chg Tip Amount", 13, TFrom::Amount}, {"Hash Count", 14, TFrom::Count100},
+             {"Tip Pd Amount", 47, TFrom::Amount},  {"Cur05 Count", 87, TFrom::Count},
+             {"Tray Count", 93, TFrom::Count},      {"Reset Count", 94, TFrom::Count}};
+      break;
+    case TTecSimModel::Ma1450:
+    case TTecSimModel::Ma1650:
+      own = {{"Hash Amount", 13, TFrom::Amount},   {"Hash Count", 13, TFrom::Count100},
+             {"TRF Tl Amount", 59, TFrom::Amount}, {"PB PO Amount", 66, TFrom::Amount},
+             {"Cur01 Count", 0, TFrom::Null},      {"Hold Count", 94, TFrom::Count},
+             {"Reset Count", 95, TFrom::Count}};
+      break;
+    case TTecSimModel::Fs1650:
+      own = {{"Chg Tip Amount", 13, TFrom::Amount}, {"Hash Count", 14, TFrom::Count100},
+             {"TRF Tl Amount", 94, TFrom::Amount},  {"PB PO Amount", 98, TFrom::Amount},
+             {"Cur01 Count", 0, TFrom::Null},       {"Reset Count", 99, TFrom::Count}};
+      break;
+  }
+  spots.insert(spots.end(), own.begin(), own.end());
+  return spots;
+}
+
+std::vector<TSpot> MediaSpots() {
+  return {{"Media Amount", 0, TFrom::Amount},    {"Media Count", 0, TFrom::Count},
+          {"Credit02 Amount", 7, TFrom::Amount}, {"Cash Id Amount", 11, TFrom::Amount},
+          {"Check Id Count", 12, TFrom::Count},  {"Cur05 Amount", 27, TFrom::Amount},
+          {"Cur05 Count", 27, TFrom::Count}};
+}
+
+std::vector<TSpot> CashierSpots(TTecSimModel model) {
+  std::vector<TSpot> spots = {{"GS Amount", 0, TFrom::Amount},    {"GS Count", 0, TFrom::Count100},
+                              {"Prct1 Amount", 1, TFrom::Amount}, {"Prct1 Count", 1, TFrom::Count},
+                              {"NS Amount", 3, TFrom::Amount}};
+  std::vector<TSpot> own;
+  switch (model) {
+    case TTecSimModel::Fs1450:
+      own = {{"Chg Tip Amount", 11, TFrom::Amount}, {"Hash Amount", 12, TFrom::Amount},
+             {"Cur02 Amount", 82, TFrom::Amount},   {"Reset Count", 92, TFrom::Count}};
+      break;
+    case TTecSimModel::Ma1450:
+    case TTecSimModel::Ma1650:
+      own = {{"Hash Amount", 11, TFrom::Amount},   {"Neg Hash Count", 12, TFrom::Count100},
+             {"Cur01 Amount", 82, TFrom::Amount},  {"Hold Count", 92, TFrom::Count},
+             {"Reset Count", 93, TFrom::Count}};
+      break;
+    case TTecSimModel::Fs1650:
+      own = {{"Chg Tip Amount", 11, TFrom::Amount}, {"Hash Amount", 12, TFrom::Amount},
+             {"PB RO Amount", 96, TFrom::Amount},   {"Reset Count", 97, TFrom::Count}};
+      break;
+  }
+  spots.insert(spots.end(), own.begin(), own.end());
+  return spots;
+}
+
+// The blocks a cashier takes in the model's cashier report.
+int CashierBlocks(TTecSimModel model) {
+  return static_cast<int>(sim::CashierRecords(model).size());
+}
+
+class PollRunBase : public ::testing::Test {
 protected:
-  PollRunTest() {
-    RegisterTecTestModels();
+  explicit PollRunBase(TTecSimModel model) : m_model(model) {
+    RegisterPollRunClasses();
     TdmCommTec::SetTimeScale(0.1);
     m_waits = SessionWaits();
     tSessionWaits& w = SessionWaits();
@@ -34,42 +146,109 @@ protected:
     if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
       registry.WriteString(QStringLiteral("DLLPath"),
                            QFileInfo(QString::fromLocal8Bit(TW_COMM_TBLSCN_LIBRARY)).absolutePath());
+    sim::Serve(tecsim, Model());
   }
-  ~PollRunTest() override {
+  ~PollRunBase() override {
     TdmCommTec::SetTimeScale(1);
     SessionWaits() = m_waits;
     SetAliasFileName(QString());
   }
+
+  TTecSimModel Model() const { return m_model; }
 
   int Pollrun(QStringList args, QString* output = nullptr) {
     args.prepend(dir.path());
     args.prepend(QStringLiteral("--root"));
     QString text, errors;
     QTextStream out(&text), err(&errors);
-    const int result = RunPollRun(args, {tTecTestLeaf::StaticClass()}, out, err);
+    const int result = RunPollRun(args, RegisteredTecModels(), out, err);
     if (output) *output = text;
     last = text + errors;
     return result;
   }
 
   void AddMachine() {
-    ASSERT_EQ(Pollrun({"machine", "add", "T1", "--model", "TecTest", "--port", sim.DevicePath(), "--baud", "9600",
-                       "--store", "3", "--number", "4"}),
+    ASSERT_EQ(Pollrun({"machine", "add", "T1", "--model", sim::ModelName(Model()), "--port", tecsim.DevicePath(),
+                       "--baud", "9600", "--store", "3", "--number", "4"}),
               0)
         << last.toStdString();
   }
 
-  // The frames stored for a poll of the financial report.
-  std::vector<QByteArray> StoredFinancial(int32_t pollId) {
-    std::unique_ptr<tMachine> machine = NewTecMachine(QStringLiteral("T1"));
-    std::vector<QByteArray> frames =
-        static_cast<tTecTestRpt*>(machine->GetEcr()->FindRptByClass(QStringLiteral("tTecTestRpt")))
-            ->StoredFrames(pollId);
+  // Runs Body with the stored machine's model open, then releases what it opened.
+  template <typename F>
+  void WithModel(F body) {
+    ASSERT_TRUE(OpenObjectDatabase());
+    OpenMachineFile();
+    std::unique_ptr<tMachine> machine = GetMachine(QStringLiteral("T1"));
+    ASSERT_TRUE(machine);
+    body(*machine->GetEcr());
     machine.reset();
+    FinalizeMachineUnit();
     CloseEcrDatabases();
     FinalizeGlobalValues();
     UnloadTblScnDll();
-    return frames;
+  }
+
+  // The stored rows of one poll of a report, each a map of the columns asked for.
+  using TRow = std::map<QString, QVariant>;
+  std::vector<TRow> StoredRows(const QString& report, int32_t pollId, const QStringList& columns) {
+    std::vector<TRow> rows;
+    WithModel([&](tEcr& model) {
+      std::unique_ptr<tEcrRpt> rpt = model.CopyRptByName(report);
+      ASSERT_TRUE(rpt) << report.toStdString();
+      std::unique_ptr<TTable> table;
+      rpt->OpenRptTable(table);
+      for (table->First(); !table->Eof(); table->Next()) {
+        if (table->FieldByName(QStringLiteral("Poll Id")).AsInteger() != pollId) continue;
+        TRow row;
+        for (const QString& column : columns) {
+          const TField& field = table->FieldByName(column);
+          const bool text = column.endsWith(QLatin1StringView(" Name"));
+          row[column] = field.IsNull() ? QVariant() : text ? QVariant(field.AsString()) : QVariant(field.AsFloat());
+        }
+        rows.push_back(row);
+      }
+    });
+    return rows;
+  }
+
+  // The poll's row of AllPolls.DB: its "Z Counter", "Poll Type" and "Ecr Date".
+  TRow PollRow(int32_t pollId) {
+    TRow row;
+    WithModel([&](tEcr&) {
+      TDatabase& db = EcrDatabase(GetAliasName());
+      TQuery query(db, QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = :Poll")
+                           .arg(DbSql::Quote(QStringLiteral("Z Counter")), DbSql::Quote(QStringLiteral("Poll Type")),
+                                DbSql::Quote(QStringLiteral("Ecr Date")),
+                                DbSql::Quote(db.FindTable(QStringLiteral("AllPolls"))),
+                                DbSql::Quote(QStringLiteral("Poll Id"))));
+      query.BindValue(QStringLiteral("Poll"), pollId);
+      query.Open();
+      ASSERT_FALSE(query.Eof());
+      row["Z Counter"] = query.Fields(0).AsInteger();
+      row["Poll Type"] = query.Fields(1).AsString();
+      row["Ecr Date"] = query.Fields(2).AsDateTime().date();
+    });
+    return row;
+  }
+
+  // The rows of a program table, in its key order, each the columns asked for.
+  std::vector<TRow> ProgramRows(const QString& program, const QStringList& columns) {
+    std::vector<TRow> rows;
+    WithModel([&](tEcr& model) {
+      std::unique_ptr<tEcrPrg> prg = model.CopyPrgByName(program);
+      ASSERT_TRUE(prg) << program.toStdString();
+      tEcrPrg* own = model.FindPrgByClass(prg->ClassName());
+      ASSERT_TRUE(own);
+      TTable& table = own->OpenTable();
+      for (table.First(); !table.Eof(); table.Next()) {
+        TRow row;
+        for (const QString& column : columns) row[column] = table.FieldByName(column).AsString();
+        rows.push_back(row);
+      }
+      table.Close();
+    });
+    return rows;
   }
 
   // The "Poll Id" a poll printed, 0 for none.
@@ -78,58 +257,194 @@ protected:
     return at < 0 ? -1 : out.mid(at + 9).section(QLatin1Char('\n'), 0, 0).toInt();
   }
 
+  static void ExpectSpot(const TRow& row, const TSpot& spot, int base) {
+    SCOPED_TRACE(spot.Column);
+    const QVariant value = row.at(QLatin1StringView(spot.Column));
+    if (spot.From == TFrom::Null) {
+      EXPECT_FALSE(value.isValid()) << value.toString().toStdString();
+      return;
+    }
+    ASSERT_TRUE(value.isValid());
+    EXPECT_NEAR(value.toDouble(), Expected(spot, base), 0.005);
+  }
+
+  static QStringList Columns(const std::vector<TSpot>& spots) {
+    QStringList columns;
+    for (const TSpot& s : spots) columns << QLatin1StringView(s.Column);
+    return columns;
+  }
+
+  TTecSimModel m_model;
   TestTempDir dir;
   TRootVariable root{dir.path()};
-  TTecSim sim;
+  TTecSim tecsim;
   QString last;
   tSessionWaits m_waits;
 };
 
-TEST_F(PollRunTest, FinancialReadsInXAndZAreStoredAsPolls) {
+class PollRunTest : public PollRunBase, public ::testing::WithParamInterface<TTecSimModel> {
+protected:
+  PollRunTest() : PollRunBase(GetParam()) {}
+};
+
+// Financial, Media and Cashier read in X and in Z: each read is one poll
+// whose rows hold what the register sent, and only Z moves its counter.
+TEST_P(PollRunTest, ReportsReadInXAndZAreStoredAsTheRegisterSentThem) {
   AddMachine();
-  struct {
-    const char* mode;
-    bool reset;
-  } const cases[] = {{"x", false}, {"z", true}};
+  const TTecSimModel model = Model();
+  struct TReport {
+    const char* name;
+    const char* code;
+    std::vector<TSpot> spots;
+    int rows;  // per poll
+  } const reports[] = {{"Financial", "A", FinancialSpots(model), 1},
+                       {"Media", "B", MediaSpots(), 1},
+                       {"Cashier", "D", CashierSpots(model), sim::kDefaultCashiers}};
   int32_t previous = 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.mode);
-    const int counterBefore = sim.ZCounter();
-    QString out;
-    ASSERT_EQ(Pollrun({"poll", "T1", "Financial", "--mode", c.mode}, &out), 0) << last.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
-    const int32_t pollId = PrintedPollId(out);
-    EXPECT_GT(pollId, previous);
-    previous = pollId;
-    ASSERT_FALSE(sim.Answers().empty());
-    EXPECT_EQ(sim.Answers().back().Reset, c.reset);
-    EXPECT_EQ(sim.ZCounter(), counterBefore + (c.reset ? 1 : 0));
-    EXPECT_EQ(StoredFinancial(pollId), sim.Answers().back().Frames);
+  for (const TReport& report : reports) {
+    for (const char* mode : {"x", "z"}) {
+      SCOPED_TRACE(std::string(report.name) + " " + mode);
+      const bool reset = mode[0] == 'z';
+      const int counterBefore = tecsim.ZCounter();
+      QString out;
+      ASSERT_EQ(Pollrun({"poll", "T1", report.name, "--mode", mode}, &out), 0) << last.toStdString();
+      EXPECT_TRUE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
+      const int32_t pollId = PrintedPollId(out);
+      ASSERT_GT(pollId, previous);
+      previous = pollId;
+
+      ASSERT_FALSE(tecsim.Answers().empty());
+      const TTecSim::TAnswer answer = tecsim.Answers().back();
+      EXPECT_EQ(answer.Request.Code, QByteArray(report.code));
+      EXPECT_EQ(answer.Request.Mode, reset ? 'Z' : 'X');
+      EXPECT_TRUE(answer.Delivered);
+      EXPECT_EQ(answer.Reset, reset);
+      EXPECT_EQ(tecsim.ZCounter(), counterBefore + (reset ? 1 : 0));
+
+      const TRow poll = PollRow(pollId);
+      EXPECT_EQ(poll.at("Z Counter").toInt(), answer.ZCounter);
+      EXPECT_EQ(poll.at("Poll Type").toString(), QString(reset ? "Z" : "X"));
+      EXPECT_EQ(poll.at("Ecr Date").toDate(), QDate(2026, 12, 17));
+
+      QStringList columns = Columns(report.spots);
+      const bool cashier = QByteArray(report.code) == "D";
+      if (cashier) columns << "Number" << "Code" << "Upper Name" << "Lower Name";
+      const std::vector<TRow> rows = StoredRows(QLatin1StringView(report.name), pollId, columns);
+      ASSERT_EQ(static_cast<int>(rows.size()), report.rows);
+      for (int r = 0; r < report.rows; ++r) {
+        SCOPED_TRACE(r);
+        const int base = cashier ? r + 1 : 0;
+        for (const TSpot& spot : report.spots) ExpectSpot(rows[static_cast<size_t>(r)], spot, base);
+        if (!cashier) continue;
+        const TRow& row = rows[static_cast<size_t>(r)];
+        EXPECT_EQ(row.at("Number").toInt(), (r + 1) * CashierBlocks(model));
+        EXPECT_EQ(row.at("Code").toInt(), sim::CashierCode(r + 1));
+        EXPECT_EQ(row.at("Upper Name").toString(), QString::fromLatin1(sim::UpperName(r + 1)));
+        EXPECT_EQ(row.at("Lower Name").toString(), QString::fromLatin1(sim::LowerName(r + 1)));
+      }
+    }
   }
-  EXPECT_TRUE(sim.Peer().Received().contains("3ZA8"));
 }
 
-TEST_F(PollRunTest, ProgramsAreReceivedAndSentBack) {
+// A cashier reset over a line that garbles a block, loses an answer and
+// misses an acknowledgement is stored once, whole, and resets once.
+TEST_P(PollRunTest, ACashierResetOverABadLineIsStoredOnceAndResetsOnce) {
   AddMachine();
-  std::vector<QByteArray> bodies;
-  for (int i = 0; i < 3; ++i) {
-    QByteArray rec = QByteArray::number(i + 1).rightJustified(4, '0') + QByteArray("Item").leftJustified(20, ' ');
-    rec.append('\x10');
-    while (rec.size() < tTecTestPrg::kRecSize) rec.append('0');
-    bodies.push_back(TTecSim::BlockBody('4', "P5", i, i == 0 ? 'S' : i == 2 ? 'E' : 'M', rec));
-  }
-  sim.SetProgram("P5", bodies);
-  ASSERT_EQ(Pollrun({"receive", "T1", "PLU"}), 0) << last.toStdString();
-  ASSERT_EQ(Pollrun({"send", "T1", "PLU"}), 0) << last.toStdString();
-  const auto received = sim.Received();
-  ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(received[0].Frames.size(), 3u);
-  EXPECT_TRUE(received[0].Closed);
+  tecsim.Inject(TTecSim::TFault::BadCheck, 1, 3);
+  tecsim.Inject(TTecSim::TFault::LostAnswer, 1, 2);
+  tecsim.Inject(TTecSim::TFault::Enq, 1, 6);
+  const int counterBefore = tecsim.ZCounter();
+  QString out;
+  ASSERT_EQ(Pollrun({"poll", "T1", "Cashier", "--mode", "z"}, &out), 0) << last.toStdString();
+  for (TTecSim::TFault fault : {TTecSim::TFault::BadCheck, TTecSim::TFault::LostAnswer, TTecSim::TFault::Enq})
+    EXPECT_EQ(tecsim.FaultsMade(fault), 1);
+  EXPECT_EQ(tecsim.ZCounter(), counterBefore + 1);
+  const int32_t pollId = PrintedPollId(out);
+  ASSERT_GT(pollId, 0) << out.toStdString();
+  const std::vector<TSpot> spots = CashierSpots(Model());
+  const std::vector<TRow> rows = StoredRows(QStringLiteral("Cashier"), pollId, Columns(spots));
+  ASSERT_EQ(static_cast<int>(rows.size()), sim::kDefaultCashiers);
+  for (int r = 0; r < sim::kDefaultCashiers; ++r)
+    for (const TSpot& spot : spots) ExpectSpot(rows[static_cast<size_t>(r)], spot, r + 1);
 }
+
+// A cashier reset with "Clear Data Only" clears the register and stores nothing.
+TEST_P(PollRunTest, ACashierResetThatOnlyClearsStoresNoPoll) {
+  AddMachine();
+  const int counterBefore = tecsim.ZCounter();
+  QString out;
+  ASSERT_EQ(Pollrun({"poll", "T1", "Cashier", "--mode", "z", "--option", "5=1"}, &out), 0) << last.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
+  EXPECT_EQ(PrintedPollId(out), 0) << out.toStdString();
+  ASSERT_FALSE(tecsim.Answers().empty());
+  EXPECT_TRUE(tecsim.Answers().back().Reset);
+  EXPECT_EQ(tecsim.ZCounter(), counterBefore + 1);
+}
+
+// The department and PLU tables come from the register into their program
+// tables and go back to it record for record as they came.
+TEST_P(PollRunTest, DepartmentAndPluTablesAreReceivedAndSentBackByteForByte) {
+  AddMachine();
+  struct {
+    const char* program;
+    const char* code;
+    int records;
+    QByteArray (*record)(int);
+    const char* key;
+  } const tables[] = {{"Department", "P5", sim::kDepts, sim::DeptRecord, "Code"},
+                      {"PLU", "P7", sim::kPlus, sim::PluRecord, "PLU Code"}};
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.program);
+    tecsim.ClearRecord();
+    ASSERT_EQ(Pollrun({"receive", "T1", t.program}), 0) << last.toStdString();
+    const std::vector<TRow> rows = ProgramRows(QLatin1StringView(t.program), {QLatin1StringView(t.key)});
+    ASSERT_EQ(static_cast<int>(rows.size()), t.records);
+
+    ASSERT_EQ(Pollrun({"send", "T1", t.program}), 0) << last.toStdString();
+    const auto received = tecsim.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].Code, QByteArray(t.code));
+    EXPECT_TRUE(received[0].Closed);
+    QByteArray expected;
+    for (int n = 1; n <= t.records; ++n) expected += t.record(n);
+    EXPECT_EQ(sim::SentRecords(received[0].Frames).toHex(' '), expected.toHex(' '));
+  }
+}
+
+// A change list of every PLU goes out as one send of one record each, in
+// the PLU table's order.
+TEST_P(PollRunTest, APluChangeListGoesOutOneRecordPerPass) {
+  AddMachine();
+  ASSERT_EQ(Pollrun({"receive", "T1", "PLU"}), 0) << last.toStdString();
+  tecsim.ClearRecord();
+  // Every PLU was received since the last send (there was none), so every one is a change.
+  ASSERT_EQ(Pollrun({"send", "T1", "PLU Changes Only"}), 0) << last.toStdString();
+  const auto received = tecsim.Received();
+  ASSERT_EQ(static_cast<int>(received.size()), sim::kPlus);
+  for (int n = 1; n <= sim::kPlus; ++n) {
+    SCOPED_TRACE(n);
+    const TTecSim::TReceived& pass = received[static_cast<size_t>(n - 1)];
+    EXPECT_EQ(pass.Code, QByteArray("QN"));
+    EXPECT_TRUE(pass.Closed);
+    ASSERT_EQ(pass.Frames.size(), 1u);
+    EXPECT_EQ(sim::SentRecords(pass.Frames).toHex(' '), sim::PluRecord(n).toHex(' '));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, PollRunTest, ::testing::ValuesIn(sim::kAll),
+                         [](const ::testing::TestParamInfo<TTecSimModel>& info) {
+                           return sim::ModelName(info.param).toStdString();
+                         });
+
+// What pollrun does whatever the model: one model stands for all.
+class PollRunCommandTest : public PollRunBase {
+protected:
+  PollRunCommandTest() : PollRunBase(TTecSimModel::Fs1450) {}
+};
 
 // With no retries set, a read the register never answers ends in the
 // history as failed, and the port is free for the next run.
-TEST_F(PollRunTest, AReadTheRegisterNeverAnswersEndsFailedWithThePortFree) {
+TEST_F(PollRunCommandTest, AReadTheRegisterNeverAnswersEndsFailedWithThePortFree) {
   AddMachine();
   std::unique_ptr<TSettingsSection> history = OpenSettingsSection(QStringLiteral("History"));
   history->WriteInteger(QStringLiteral("InitRetry"), 0);
@@ -142,7 +457,7 @@ TEST_F(PollRunTest, AReadTheRegisterNeverAnswersEndsFailedWithThePortFree) {
   } const cases[] = {{true, 1, "status: Failed"}, {false, 0, "status: Successful"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
-    sim.SilenceAfterFrames(c.silent ? 0 : 1000000);
+    tecsim.SilenceAfterFrames(c.silent ? 0 : 1000000);
     QString out;
     EXPECT_EQ(Pollrun({"poll", "T1", "Financial"}, &out), c.result) << last.toStdString();
     EXPECT_TRUE(out.contains(QLatin1StringView(c.status))) << out.toStdString();
@@ -154,38 +469,50 @@ TEST_F(PollRunTest, AReadTheRegisterNeverAnswersEndsFailedWithThePortFree) {
 // history allows; the event then ends failed in the history (the status
 // pollrun prints is the history's), pollrun answers 1, and the port is free
 // again.
-TEST_F(PollRunTest, AReadThatFailsAfterItsRetriesEndsFailedInTheHistory) {
+TEST_F(PollRunCommandTest, AReadThatFailsAfterItsRetriesEndsFailedInTheHistory) {
   AddMachine();
   std::unique_ptr<TSettingsSection> history = OpenSettingsSection(QStringLiteral("History"));
   history->WriteInteger(QStringLiteral("InitRetry"), 2);
   history->WriteInteger(QStringLiteral("DefRetry"), 0);
   history.reset();
-  sim.SilenceAfterFrames(0);
+  tecsim.SilenceAfterFrames(0);
   QString out;
   EXPECT_EQ(Pollrun({"poll", "T1", "Financial"}, &out), 1) << last.toStdString();
   EXPECT_TRUE(out.contains(QStringLiteral("status: Failed\n"))) << out.toStdString();
   EXPECT_EQ(PrintedPollId(out), 0) << out.toStdString();
   // Three logons (the first and two retries), each selecting five times.
-  EXPECT_EQ(sim.Peer().Received().count(QByteArray("\x04\x30\x31\x71\x05", 5)), 15);
+  EXPECT_EQ(tecsim.Peer().Received().count(QByteArray("\x04\x30\x31\x71\x05", 5)), 15);
 
   // Nothing holds the device: it opens, and the next run reads the report.
   {
     TComPort port;
-    port.SetDevicePath(sim.DevicePath());
+    port.SetDevicePath(tecsim.DevicePath());
     EXPECT_NO_THROW(port.Open());
     port.Close();
   }
-  sim.SilenceAfterFrames(1000000);
+  tecsim.SilenceAfterFrames(1000000);
   EXPECT_EQ(Pollrun({"poll", "T1", "Financial"}, &out), 0) << last.toStdString();
   EXPECT_TRUE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
 }
 
-TEST_F(PollRunTest, UsageErrorsAnswerTwo) {
+TEST_F(PollRunCommandTest, UsageErrorsAnswerTwo) {
   const QStringList cases[] = {{"poll"}, {"fly", "T1"}, {"machine", "add", "T1", "--model", "Nope", "--port", "/dev/null"}};
   for (const QStringList& c : cases) EXPECT_EQ(Pollrun(c), 2) << c.join(' ').toStdString();
   AddMachine();
-  EXPECT_EQ(Pollrun({"poll", "T1", "Hourly"}), 2);
+  EXPECT_EQ(Pollrun({"poll", "T1", "Cashier Hourly"}), 2);
   EXPECT_EQ(Pollrun({"poll", "T1", "Financial", "--mode", "q"}), 2);
+  // The base of the 1450 models is no model a machine can have.
+  EXPECT_EQ(Pollrun({"machine", "add", "T2", "--model", "1450", "--port", tecsim.DevicePath()}), 2);
+}
+
+// Every model of the family can be given to a machine, and only those.
+TEST_F(PollRunCommandTest, TheFamilysModelsAreTheOnesAMachineCanHave) {
+  QStringList names;
+  for (const TClass* cls : RegisteredTecModels()) {
+    std::unique_ptr<tEcr> model = NewComponentOf<tEcr>(cls, nullptr);
+    names << model->ModelName();
+  }
+  EXPECT_EQ(names, QStringList({"Fs1450", "Ma1450", "Fs1650", "Ma1650"}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "framework/MachineUnit.h"
 #include "framework/ObjPerst.h"
 #include "framework/TblScn.h"
+#include "models/tec1450_1650/report/EcrTec1450.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/Places.h"
@@ -23,6 +24,10 @@
 #include "platform/db/DbSql.h"
 #include "platform/db/Query.h"
 #include "platform/serial/ComPorts.h"
+#include "tec/program/EcrPrgTecDefault.h"
+#include "tec/program/EcrPrgTecDmRates.h"
+#include "tec/program/EcrPrgTecDmRegistry.h"
+#include "tec/report/EcrRptTec.h"
 #include "tec/report/EcrTecUnit.h"
 
 namespace {
@@ -278,6 +283,18 @@ std::vector<const TClass*> RegisteredTecModels() {
     }
   }
   return models;
+}
+
+void RegisterPollRunClasses() {
+  // The program's own start-up order.
+  RegisterMachineUnit();
+  RegisterActnUnit();
+  RegisterEcrPrgTecCommon();
+  RegisterEcrPrgTec1650Dm();
+  RegisterEcrRptTec();
+  RegisterTec1450Family();
+  // The opening-communications program of the TEC link.
+  RegisterEcrPrgTecDefault();
 }
 
 int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models, QTextStream& out,

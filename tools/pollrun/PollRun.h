@@ -30,3 +30,9 @@ int RunPollRun(const QStringList& args, const std::vector<const TClass*>& models
 
 // The model classes of this build's TEC brand that are registered.
 std::vector<const TClass*> RegisteredTecModels();
+
+// Registers every class a stored machine, script or history event may name,
+// as the program registers them at start (its windows apart): the machine
+// and action units, the TEC program tables and reports and the register
+// models of the 1450/1650 family.
+void RegisterPollRunClasses();
