@@ -459,7 +459,7 @@ TEST_F(PollRunCommandTest, AReadTheRegisterNeverAnswersEndsFailedWithThePortFree
     SCOPED_TRACE(c.status);
     tecsim.SilenceAfterFrames(c.silent ? 0 : 1000000);
     QString out;
-    EXPECT_EQ(Pollrun({"poll", "T1", "Financial"}, &out), c.result) << last.toStdString();
+    EXPECT_EQ(Pollrun({"poll", "T1", "Cashier"}, &out), c.result) << last.toStdString();
     EXPECT_TRUE(out.contains(QLatin1StringView(c.status))) << out.toStdString();
     EXPECT_EQ(PrintedPollId(out) > 0, !c.silent) << out.toStdString();
   }
