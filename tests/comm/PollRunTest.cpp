@@ -425,7 +425,8 @@ TEST_P(PollRunTest, APluChangeListGoesOutOneRecordPerPass) {
     SCOPED_TRACE(n);
     const TTecSim::TReceived& pass = received[static_cast<size_t>(n - 1)];
     EXPECT_EQ(pass.Code, QByteArray("QN"));
-    EXPECT_TRUE(pass.Closed);
+    // The closing command follows the last pass only.
+    EXPECT_EQ(pass.Closed, n == sim::kPlus);
     ASSERT_EQ(pass.Frames.size(), 1u);
     EXPECT_EQ(sim::SentRecords(pass.Frames).toHex(' '), sim::PluRecord(n).toHex(' '));
   }
