@@ -9,6 +9,7 @@
 #include <QTextStream>
 #include <cmath>
 #include <map>
+#include <ostream>
 
 #include "comm/CommTec.h"
 #include "comm/PollingSessionU.h"
@@ -30,6 +31,11 @@
 #include "tools/pollrun/PollRun.h"
 #include "tools/tecsim/TecSim.h"
 #include "tools/tecsim/TecSimModels.h"
+
+// Test names and messages show the model by its name.
+void PrintTo(TTecSimModel model, std::ostream* os) {
+  *os << TecSimModels::ModelName(model).toStdString();
+}
 
 namespace {
 
