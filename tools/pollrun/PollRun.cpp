@@ -15,6 +15,7 @@
 #include "framework/MachineUnit.h"
 #include "framework/ObjPerst.h"
 #include "framework/TblScn.h"
+#include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/report/EcrTec1450.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
@@ -289,6 +290,7 @@ void RegisterPollRunClasses() {
   // The program's own start-up order.
   RegisterMachineUnit();
   RegisterActnUnit();
+  RegisterEcrPrgTec1650Tables();
   RegisterEcrPrgTecCommon();
   RegisterEcrPrgTec1650Dm();
   RegisterEcrRptTec();
