@@ -387,9 +387,12 @@ TEST_P(PollRunTest, ACashierResetThatOnlyClearsStoresNoPoll) {
   EXPECT_EQ(tecsim.ZCounter(), counterBefore + 1);
 }
 
+// The models whose program tables this build has.
+class PollRunProgramTest : public PollRunTest {};
+
 // The department and PLU tables come from the register into their program
 // tables and go back to it record for record as they came.
-TEST_P(PollRunTest, DepartmentAndPluTablesAreReceivedAndSentBackByteForByte) {
+TEST_P(PollRunProgramTest, DepartmentAndPluTablesAreReceivedAndSentBackByteForByte) {
   AddMachine();
   struct {
     const char* program;
@@ -419,7 +422,7 @@ TEST_P(PollRunTest, DepartmentAndPluTablesAreReceivedAndSentBackByteForByte) {
 
 // A change list of every PLU goes out as one send of one record each, in
 // the PLU table's order.
-TEST_P(PollRunTest, APluChangeListGoesOutOneRecordPerPass) {
+TEST_P(PollRunProgramTest, APluChangeListGoesOutOneRecordPerPass) {
   AddMachine();
   ASSERT_EQ(Pollrun({"receive", "T1", "PLU"}), 0) << last.toStdString();
   tecsim.ClearRecord();
@@ -438,10 +441,13 @@ TEST_P(PollRunTest, APluChangeListGoesOutOneRecordPerPass) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, PollRunTest, ::testing::ValuesIn(sim::kAll),
-                         [](const ::testing::TestParamInfo<TTecSimModel>& info) {
-                           return sim::ModelName(info.param).toStdString();
-                         });
+std::string ModelTestName(const ::testing::TestParamInfo<TTecSimModel>& info) {
+  return sim::ModelName(info.param).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, PollRunTest, ::testing::ValuesIn(sim::kAll), ModelTestName);
+INSTANTIATE_TEST_SUITE_P(Models, PollRunProgramTest, ::testing::Values(TTecSimModel::Fs1650, TTecSimModel::Ma1650),
+                         ModelTestName);
 
 // What pollrun does whatever the model: one model stands for all.
 class PollRunCommandTest : public PollRunBase {
