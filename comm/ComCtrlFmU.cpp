@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "comm/CommApp.h"
 #include "comm/CommBase.h"
 #include "comm/HistoryUnit.h"
 #include "comm/PollMessage.h"
@@ -72,6 +73,33 @@ void TfmComCtrl::ReleaseSession(uint8_t index) {
   if (m_refuseNew) return;
   const QStringList waiting = std::exchange(m_waitingPorts, {});
   for (const QString& port : waiting) History().StartNextPending(port);
+}
+
+void TfmComCtrl::EndSession(uint8_t index) {
+  TPollSession* session = Session(index);
+  if (!session) return;
+  TCommStackScope scope;
+  session->EndAsFailed();
+}
+
+int TfmComCtrl::CancelSessionsOf(const QString& machineId) {
+  const QString caption = QStringLiteral("Communicating with: ") + machineId;
+  // By index, not by pointer: a press may end sessions and release slots.
+  std::vector<int> indexes;
+  for (int i = 1; i <= kSlots; ++i)
+    if (TPollSession* session = Session(i))
+      if (TCommWindow* window = session->Form(); window && !window->Closed() && window->Caption() == caption)
+        indexes.push_back(i);
+  int pressed = 0;
+  for (int index : indexes) {
+    TPollSession* session = Session(index);
+    TCommWindow* window = session ? session->Form() : nullptr;
+    if (!window || window->Closed() || window->Caption() != caption) continue;
+    TCommStackScope scope;
+    window->btnCancelClick();
+    ++pressed;
+  }
+  return pressed;
 }
 
 void TfmComCtrl::ScheduleReap() {

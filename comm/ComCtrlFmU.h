@@ -43,6 +43,13 @@ public:
   // Sessions released and not yet freed.
   int ReleasedSessions() const { return static_cast<int>(m_released.size()); }
 
+  // Ends the session of the slot as failed, its window still whole (the
+  // no-activity check's last stage); nothing for an empty slot.
+  void EndSession(uint8_t index);
+  // Presses Cancel in the window of every running session whose caption is
+  // "Communicating with: " and MachineId; the number of windows pressed.
+  int CancelSessionsOf(const QString& machineId);
+
 protected:
   bool event(QEvent* e) override;
 

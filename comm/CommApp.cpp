@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "comm/ActnUnit.h"
+#include "comm/ComCtrlFmU.h"
 #include "comm/CommLog.h"
 #include "comm/HistoryUnit.h"
 #include "comm/PollingSessionU.h"
@@ -26,6 +27,8 @@ struct TCommAppState {
   TCommWindowViewFactory viewFactory;
   QList<TModemSettings> modems;
   QStringList devicesInUse;
+  // The session windows of the open chooser scopes, innermost last.
+  QList<QPointer<TCommWindow>> chooserScopes;
 };
 
 TCommAppState& UnitState() {
@@ -51,6 +54,19 @@ void SetCommModems(const QList<TModemSettings>& modems) {
 
 QStringList& TapiDevicesInUse() {
   return UnitState().devicesInUse;
+}
+
+TCommChooserScope::TCommChooserScope(TCommWindow* window) {
+  UnitState().chooserScopes.append(QPointer<TCommWindow>(window));
+}
+
+TCommChooserScope::~TCommChooserScope() {
+  UnitState().chooserScopes.removeLast();
+}
+
+TCommWindow* TCommChooserScope::Current() {
+  const QList<QPointer<TCommWindow>>& scopes = UnitState().chooserScopes;
+  return scopes.isEmpty() ? nullptr : scopes.last().data();
 }
 
 void TCommLogMemo::AddLine(const QString& text) {
@@ -235,6 +251,7 @@ void TCommWindow::Connect(const QString& port, const QString& dialString) {
 }
 
 void TCommWindow::StartLink() {
+  if (m_view) m_view->MonitorLine(m_port.get());
   SetButtonsEnabled(false);
   SetSwitchBox();
   SetButtonsEnabled(true);
@@ -412,15 +429,44 @@ void TCommWindow::NoActivitySecondStage() {
   if (m_view) m_view->BringToFront();
   m_noActivityTimer->Stop();
   ProcessMessages();
+  // The session ends first, with its window still whole: its end steps log,
+  // complete the row and close the line through this window. The window
+  // itself is freed with its session, never under it.
+  const bool managed = EndSessionThroughManager();
   Close();
+  // A window no manager knows of frees its queue itself.
+  if (!managed && !m_sessionEnded && !m_queueName.isEmpty() && HistoryExists())
+    History().SetQueueBusy(m_queueName, false);
+}
+
+bool TCommWindow::EndSessionThroughManager() {
+  auto* manager = dynamic_cast<TfmComCtrl*>(m_comCtrlWindow.data());
+  if (!manager) return false;
+  const TPollSession* session = manager->Session(m_sessionIndex);
+  if (!session || session->Form() != this) return false;
+  manager->EndSession(m_sessionIndex);
+  return true;
 }
 
 void TCommWindow::Close() {
   if (m_closed) return;
   m_closed = true;
   m_view.reset();
-  if (!m_queueName.isEmpty() && HistoryExists()) History().SetQueueBusy(m_queueName, false);
   if (OnClosed) OnClosed();
+}
+
+void TCommWindow::AdoptWindow(QObject* window) {
+  if (!window) return;
+  for (const QPointer<QObject>& own : m_ownWindows)
+    if (own == window) return;
+  m_ownWindows.append(QPointer<QObject>(window));
+}
+
+QList<QObject*> TCommWindow::OwnWindows() const {
+  QList<QObject*> windows;
+  for (const QPointer<QObject>& own : m_ownWindows)
+    if (own) windows << own.data();
+  return windows;
 }
 
 void TCommWindow::LineError(int code, bool lineBreak) {
@@ -434,6 +480,7 @@ void TCommWindow::LineError(int code, bool lineBreak) {
     AddStatusLine(QStringLiteral(" <Comm. Error %1 %2> ").arg(code).arg(LineErrorText(code)));
     if (m_port) m_port->AddLogEntry(QStringLiteral("Error_%1").arg(code));
   }
+  if (m_view) m_view->LineErrorShown();
   if (m_link) m_link->SignalMsg(CommErr);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -34,19 +35,39 @@ public:
   virtual void ButtonsEnabled(bool enabled) { Q_UNUSED(enabled); }
   // The progress log changed.
   virtual void LogChanged() {}
-  // The no-activity check found the line idle: an open program or report
-  // selector is cancelled and a "Select Action" window closed (each after
-  // the line "No Activity. Closing"); true when one of them, or an open save
-  // progress window, was found (the check then waits another round).
+  // The no-activity check found the line idle: of the windows this session
+  // opened (TCommWindow::OwnWindows), an open program or report selector is
+  // cancelled and a "Select Action" window closed (each after the line "No
+  // Activity. Closing"); true when one of them, or an open save progress
+  // window, was found (the check then waits another round).
   virtual bool CloseOpenChoosers(TCommWindow& window) {
     Q_UNUSED(window);
     return false;
   }
-  // Brings the program to the front and closes a window of the program in
-  // front that is not this one.
+  // Brings this window to the front and closes the other windows this
+  // session opened that are still open. Windows of other sessions and of the
+  // user are left alone.
   virtual void BringToFront() {}
+  // The status lights watch the open line from now on.
+  virtual void MonitorLine(TComPort* port) { Q_UNUSED(port); }
+  // A line error was logged.
+  virtual void LineErrorShown() {}
   // Prints the progress log.
   virtual void Print(const QStringList& lines) { Q_UNUSED(lines); }
+};
+
+// While a scope lives, the windows the program opens belong to the session of
+// Window (the selectors its session offers at the end of an item): the
+// no-activity check may close those, and no others. Scopes nest; the
+// innermost names the owner.
+class TCommChooserScope {
+public:
+  explicit TCommChooserScope(TCommWindow* window);
+  ~TCommChooserScope();
+  TCommChooserScope(const TCommChooserScope&) = delete;
+  TCommChooserScope& operator=(const TCommChooserScope&) = delete;
+  // The session window of the innermost scope, or nullptr.
+  static TCommWindow* Current();
 };
 
 // Makes the view of a new session window; the program installs it.
@@ -119,8 +140,14 @@ public:
   // The row of this session in "CommLog.DB" ("ID"), 0 without one.
   int LogRowId() const { return m_logRowId; }
   bool Closed() const { return m_closed; }
+  bool SessionEnded() const { return m_sessionEnded; }
   // Called once when the window closes itself.
   std::function<void()> OnClosed;
+
+  // The windows the session opened under a TCommChooserScope that still
+  // exist, oldest first.
+  void AdoptWindow(QObject* window);
+  QList<QObject*> OwnWindows() const;
 
   // The no-activity check's state, as it compares ticks.
   QString LastLine;
@@ -131,6 +158,9 @@ private:
   void OpenLogRow();
   void CreateCommModule();
   void NoActivitySecondStage();
+  // Ends the session through the session manager; false when no manager
+  // holds a session of this window.
+  bool EndSessionThroughManager();
   void Close();
   void CloseLine();
   void ReleaseModem();
@@ -147,6 +177,7 @@ private:
   QString m_queueName;
   TCommLogMemo m_memo;
   std::unique_ptr<TCommWindowView> m_view;
+  QList<QPointer<QObject>> m_ownWindows;
   std::unique_ptr<TComPort> m_port;
   std::unique_ptr<TModemDevice> m_modem;
   QString m_modemName;

@@ -350,6 +350,24 @@ std::unique_ptr<tHistoryEvent> LoadFinishedEvent(const QString& id) {
   return CloneObjectOf(&CurrentEvent(file));
 }
 
+std::vector<std::unique_ptr<tHistoryEvent>> LoadFinishedEvents() {
+  THistoryUnitState& state = UnitState();
+  std::vector<std::unique_ptr<tHistoryEvent>> events;
+  // Read at one go, with no messages pumped while the file is held.
+  TBusyFlagHold hold(state.historyBusy);
+  OpenHistoryFile();
+  tHistoryFile& file = *state.history;
+  file.SetIndexName(kIdField);
+  try {
+    for (bool found = file.First(); found; found = file.Next())
+      if (file.HasObject()) events.push_back(CloneObjectOf(&CurrentEvent(file)));
+  } catch (const std::exception&) {
+    // What was read so far is listed.
+  }
+  file.SetObject(nullptr);
+  return events;
+}
+
 // --- tEventOptions ---
 
 tEventOptions tEventOptions::Of(const tHistoryEvent& event) {

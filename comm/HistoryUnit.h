@@ -187,6 +187,9 @@ tHistoryFile* HistoryFile();
 std::unique_ptr<tHistoryEvent> LoadHistoryEvent(const QString& id);
 // A copy of the history event of that id, or nullptr.
 std::unique_ptr<tHistoryEvent> LoadFinishedEvent(const QString& id);
+// Copies of every history event in id order; a record that cannot be read
+// ends the list there.
+std::vector<std::unique_ptr<tHistoryEvent>> LoadFinishedEvents();
 
 // The queue of every exchange with a register: one per communication port,
 // at most one session per port at a time. One global instance (History()).

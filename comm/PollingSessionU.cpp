@@ -257,7 +257,11 @@ void TPollSession::DispatchOnce() {
           m_event->State = kHisPolling;
           Store();
           m_event->Notify(kEventSucceeded);
-          GoOn(true);
+          {
+            // The selectors offered for another item are this session's own.
+            TCommChooserScope choosers(m_form.get());
+            GoOn(true);
+          }
           SetButtons(true);
           return;
         case MpmFailed:
@@ -327,7 +331,7 @@ void TPollSession::DispatchOnce() {
 void TPollSession::BeginLogon() {
   if (!m_form) {
     m_form = std::make_unique<TCommWindow>(this, m_commType, m_machine.get(), m_sessionIndex, m_comCtrlWindow);
-    m_form->OnClosed = [this] { FormClosed(); };
+    m_form->OnClosed = [this] { EndAsFailed(); };
     m_form->Show();
   }
   const double retryTime = m_event->RetryTime;
@@ -474,10 +478,21 @@ void TPollSession::ActionRetryRule() {
   GoOn(false);
 }
 
-void TPollSession::FormClosed() {
+void TPollSession::EndAsFailed() {
   if (m_ended || m_ending) return;
   m_message = MpmFailed;
   m_state = MpsDone;
+  // An event still pending would be the port's next session again at once.
+  if (!m_event->InHistory && m_event->IsPendingStatus()) {
+    m_event->Status = kHisFailed;
+    m_event->Location = kHistoryLocation;
+    try {
+      Store();
+    } catch (const std::exception& e) {
+      CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
+    }
+    m_event->Notify(kEventFailed);
+  }
   if (m_depth == 0) EndSteps();
 }
 

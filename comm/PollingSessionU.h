@@ -74,9 +74,10 @@ public:
   tMachine* Machine() const { return m_machine.get(); }
   // The session window; nullptr before the first logon and once it closed.
   TCommWindow* Form() const { return m_form.get(); }
-  // The window closed itself (the no-activity check's last stage): the
-  // session ends without it.
-  void FormClosed();
+  // Ends the session now as failed (the no-activity check's last stage,
+  // through the session manager): at once when nothing of it is running,
+  // else as soon as its running dispatch returns. Nothing once it ended.
+  void EndAsFailed();
   bool Ended() const { return m_ended; }
 
 private:

@@ -125,6 +125,10 @@ void TdmEffector::SetupCommPort() {
   Windows().ShowCommSetup();
 }
 
-void TdmEffector::ShowLog() {
+void TEffectorWindows::ShowCommLog() {
   NotAvailableYet(QStringLiteral("Polling Logs"));
+}
+
+void TdmEffector::ShowLog() {
+  Windows().ShowCommLog();
 }

@@ -12,6 +12,9 @@ public:
   virtual ~TEffectorWindows() = default;
   // The communications set-up form "Communications Setup".
   virtual void ShowCommSetup() {}
+  // "View Comm Log", the browser of the sessions' log; headless it is not
+  // available.
+  virtual void ShowCommLog();
 };
 
 // TdmEffector: the one place where the user's commands become work. Every

@@ -19,6 +19,7 @@
 #include "shell/Effector.h"
 #include "shell/forms/CommSetupFm.h"
 #include "shell/forms/MainMenuFm.h"
+#include "comm/forms/CommForms.h"
 #include "tec/program/EcrPrgTecDmRates.h"
 #include "tec/program/EcrPrgTecDmRegistry.h"
 #include "tec/program/forms/EcrPrgTecForms.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
   TScopedEcrDialogs installDialogs(dialogs);
   TShellFormWindows windows;
   TdmEffector::SetWindows(&windows);
+  // The session, queue and log windows over the queue and the sessions.
+  InstallCommWindows();
   try {
     PrepareEngineFolder();
   } catch (const Exception& e) {

@@ -364,6 +364,7 @@ void TComPort::Write(const QByteArray& bytes) {
   }
   m_trace.AddOut(bytes);
   m_log.AddOut(bytes);
+  emit DataSent(bytes.size());
 }
 
 void TComPort::WriteText(const QString& text) {
@@ -442,6 +443,7 @@ void TComPort::Receive(const QByteArray& bytes) {
   m_trace.AddIn(bytes);
   m_log.AddIn(bytes);
   PostDispatch();
+  emit DataReceived(bytes.size());
 }
 
 // Bytes are matched outside the port's own read notification, so handlers may

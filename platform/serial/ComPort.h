@@ -179,6 +179,9 @@ signals:
   void DataAvailable(qint64 count);
   // After Close(), and when the device went away (lost is then true).
   void Closed(bool lost);
+  // Bytes left for the line, and bytes came in (the status lights).
+  void DataSent(qint64 count);
+  void DataReceived(qint64 count);
 
 private:
   friend class TDataPacket;

@@ -1,5 +1,6 @@
 #include "shell/forms/CommSetupFm.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "comm/forms/CommForms.h"
 #include "framework/forms/KorvaneEdit.h"
 #include "shell/CommServices.h"
 #include "shell/CommSetup.h"
@@ -106,6 +108,10 @@ void TfmCommSetup::btnCancelClick() {
 
 void TfmCommSetup::btnModemSetupClick() {
   NotAvailableYet(QStringLiteral("Modem Setup"));
+}
+
+void TShellFormWindows::ShowCommLog() {
+  ::ShowCommLog(QApplication::activeWindow());
 }
 
 void TShellFormWindows::ShowCommSetup() {

@@ -47,4 +47,5 @@ TfmCommSetup* fmCommSetup();
 class TShellFormWindows : public TEffectorWindows {
 public:
   void ShowCommSetup() override;
+  void ShowCommLog() override;
 };

@@ -1,0 +1,78 @@
+#include "comm/forms/HistoryEventMaint.h"
+
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "comm/CommBase.h"
+#include "comm/HistoryUnit.h"
+#include "comm/forms/HistoryMaint.h"
+#include "framework/EcrFnct.h"
+
+namespace {
+
+const char* const kLabels[] = {"Event Id",  "Machine Id", "Type",    "Event Name", "Successful",
+                               "Date",      "Time",       "Started By Calendar", "Schedule Id", "Script Id",
+                               "ComPort",   "Mode",       "State",   "Initial Retry Count", "Deferred Retry Count"};
+
+}  // namespace
+
+TfmHistoryEventMaint::TfmHistoryEventMaint(QWidget* owner, const tHistoryEvent& event) : QDialog(owner) {
+  setObjectName(QStringLiteral("fmHistoryEventMaint"));
+  setWindowTitle(EventNameText(event));
+  auto* layout = new QVBoxLayout(this);
+  auto* form = new QFormLayout;
+  for (const char* label : kLabels) {
+    auto* edit = new QLineEdit(this);
+    edit->setReadOnly(true);
+    edit->setObjectName(QStringLiteral("ed") + QString::fromLatin1(label).remove(QLatin1Char(' ')));
+    form->addRow(QLatin1StringView(label), edit);
+    m_edits.emplace_back(QLatin1StringView(label), edit);
+  }
+  layout->addLayout(form);
+  auto* close = new QPushButton(QStringLiteral("Close"), this);
+  close->setObjectName(QStringLiteral("btnClose"));
+  connect(close, &QPushButton::clicked, this, &TfmHistoryEventMaint::btnCloseClick);
+  layout->addWidget(close, 0, Qt::AlignRight);
+  adjustSize();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->geometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+  }
+  Fill(event);
+}
+
+QLineEdit* TfmHistoryEventMaint::Edit(const QString& label) const {
+  for (const auto& [name, edit] : m_edits)
+    if (name == label) return edit;
+  return nullptr;
+}
+
+QString TfmHistoryEventMaint::Text(const QString& label) const {
+  const QLineEdit* edit = Edit(label);
+  return edit ? edit->text() : QString();
+}
+
+void TfmHistoryEventMaint::Fill(const tHistoryEvent& e) {
+  const QDateTime stamp = EcrClock::ToQt(e.DateTime);
+  const QString texts[] = {e.HisEvId,
+                           e.MachineId,
+                           EventTypeText(e),
+                           windowTitle(),
+                           tHistory::StatusText(e.Status),
+                           QLocale::system().toString(stamp.date(), QLocale::ShortFormat),
+                           CommLogTime(stamp.time()),
+                           e.StartedByCalendar ? QStringLiteral("True") : QStringLiteral("False"),
+                           e.SchedId,
+                           e.ScriptId,
+                           e.ComPort,
+                           e.Location,
+                           tHistory::StatusText(e.State),
+                           QString::number(e.InitRetryCount + 1),
+                           QString::number(e.DefRetryCount + 1)};
+  for (size_t i = 0; i < m_edits.size(); ++i) m_edits[i].second->setText(texts[i]);
+}

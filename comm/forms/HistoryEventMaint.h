@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <vector>
+
+class QLineEdit;
+class tHistoryEvent;
+
+// Every field of one event in read-only edits: "Event Id", "Machine Id",
+// "Type", "Event Name", "Successful", "Date", "Time", "Started By Calendar",
+// "Schedule Id", "Script Id", "ComPort", "Mode", "State", "Initial Retry
+// Count", "Deferred Retry Count"; centred on the screen.
+class TfmHistoryEventMaint : public QDialog {
+  Q_OBJECT
+
+public:
+  // The event is not owned; it must outlive the window.
+  TfmHistoryEventMaint(QWidget* owner, const tHistoryEvent& event);
+
+  // The edit under that label, or nullptr.
+  QLineEdit* Edit(const QString& label) const;
+  QString Text(const QString& label) const;
+
+  void btnCloseClick() { accept(); }
+
+private:
+  void Fill(const tHistoryEvent& event);
+
+  std::vector<std::pair<QString, QLineEdit*>> m_edits;
+};

@@ -1,0 +1,257 @@
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "CommFormsTestSupport.h"
+#include "comm/forms/HistoryEventMaint.h"
+
+namespace {
+
+class HistoryMaintTest : public CommFormsTest {
+protected:
+  // An event queued and finished with Status; its history id.
+  QString Finish(const QString& machineId, const QString& scriptId, int32_t status) {
+    std::unique_ptr<tHistoryEvent> event = LoadHistoryEvent(Queue(machineId, scriptId));
+    event->Status = status;
+    event->State = kHisPolling;
+    event->Location = QStringLiteral("History");
+    History().UpdateEvent(*event);
+    return event->HisEvId;
+  }
+  // The open window of the queue, shown as the main window's menu shows it.
+  static TfmHistoryMaint* Open(const QString& queue) {
+    ShowHistoryMaint(queue);
+    return Window(queue);
+  }
+  static TfmHistoryMaint* Window(const QString& queue) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* window = qobject_cast<TfmHistoryMaint*>(top); window && window->isVisible() && window->QueueName() == queue)
+        return window;
+    return nullptr;
+  }
+  // Properties of the selected row: the texts of the event window.
+  static QStringList ShownProperties(TfmHistoryMaint& window, const QStringList& labels) {
+    QStringList texts;
+    WhenModal([&](QWidget* modal) {
+      auto* view = qobject_cast<TfmHistoryEventMaint*>(modal);
+      if (view) {
+        for (const QString& label : labels) texts << view->Text(label);
+        texts.prepend(view->windowTitle());
+      }
+      static_cast<QDialog*>(modal)->accept();
+    });
+    window.bntViewClick();
+    return texts;
+  }
+  static QStringList Ids(const std::vector<std::unique_ptr<tHistoryEvent>>& events) {
+    QStringList ids;
+    for (const auto& e : events) ids << e->HisEvId;
+    return ids;
+  }
+};
+
+const QString kCom1 = QStringLiteral("Direct to COM1");
+const QString kCom2 = QStringLiteral("Direct to COM2");
+
+TEST_F(HistoryMaintTest, AnEmptyHistoryShowsTheTitlesAndOneEmptyRowThatDeleteLeaves) {
+  TfmHistoryMaint* window = Open(QStringLiteral("History"));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "History");
+  EXPECT_TRUE(window->pnlHistory()->isVisible());
+  EXPECT_FALSE(window->pnlComPort()->isVisible());
+  QStringList titles;
+  for (int c = 1; c <= 7; ++c) titles << window->grdHistory()->horizontalHeaderItem(c)->text();
+  EXPECT_EQ(titles, (QStringList{"Id", "Machine Id", "Type", "Event Name", "Successful", "Date", "Time"}));
+  EXPECT_EQ(window->grdHistory()->horizontalHeaderItem(TfmHistoryMaint::colColor)->text(), "COLOR");
+  EXPECT_EQ(window->grdHistory()->rowCount(), 1);
+  window->SelectRows({0});
+  window->btnDeleteClick();
+  EXPECT_EQ(window->grdHistory()->rowCount(), 1);
+  // One window per queue: the menu again brings the same one.
+  EXPECT_EQ(Open(QStringLiteral("History")), window);
+  int windows = 0;
+  for (QWidget* top : QApplication::topLevelWidgets()) windows += qobject_cast<TfmHistoryMaint*>(top) != nullptr;
+  EXPECT_EQ(windows, 1);
+  window->btnCancelClick();
+  EXPECT_EQ(History().QueueEntry(QStringLiteral("History")), nullptr);
+}
+
+TEST_F(HistoryMaintTest, TheHistoryListsEveryFinishedEventInItsStatusColour) {
+  AddMachine(QStringLiteral("A"));
+  const QString ok = Finish(QStringLiteral("A"), QStringLiteral("one"), kHisSuccessful);
+  const QString failed = Finish(QStringLiteral("A"), QStringLiteral("two"), kHisFailed);
+  const QString retried = Finish(QStringLiteral("A"), QStringLiteral("three"), kHisSuccessWithRetry);
+  const QString cancelled = Finish(QStringLiteral("A"), QStringLiteral("four"), kHisUserCancel);
+  TfmHistoryMaint* window = Open(QStringLiteral("History"));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->ColumnTexts(TfmHistoryMaint::colId), (QStringList{ok, failed, retried, cancelled}));
+  EXPECT_EQ(window->ColumnTexts(TfmHistoryMaint::colMachine), QStringList(4, QStringLiteral("A")));
+  EXPECT_EQ(window->ColumnTexts(TfmHistoryMaint::colType), QStringList(4, QStringLiteral("Program Send")));
+  EXPECT_EQ(window->ColumnTexts(TfmHistoryMaint::colName), QStringList(4, QStringLiteral("Department")));
+  EXPECT_EQ(window->ColumnTexts(TfmHistoryMaint::colStatus),
+            (QStringList{"Successful", "Failed", "Success With Retry", "User Cancel"}));
+  EXPECT_EQ(window->ColumnTexts(TfmHistoryMaint::colColor), (QStringList{"16777215", "8421504", "8388736", "32896"}));
+
+  // The colours of the queue's statuses too.
+  struct TCase {
+    int32_t status;
+    int colour;
+  };
+  const TCase colours[] = {{kHisActive, 128},    {kHisPending, 8388608},      {kHisRetry, 8421376},
+                           {kHisUserCancel, 32896}, {kHisFailed, 8421504},    {kHisSuccessWithRetry, 8388736},
+                           {kHisSuccessful, 16777215}, {kHisPhoneBusy, 16777215}};
+  for (const TCase& c : colours) EXPECT_EQ(HistoryStatusColour(c.status), c.colour) << c.status;
+
+  // The navigation buttons move the current row.
+  window->btnLastClick();
+  EXPECT_EQ(window->grdHistory()->currentRow(), 3);
+  window->btnNextClick();
+  EXPECT_EQ(window->grdHistory()->currentRow(), 3);
+  window->btnPrevClick();
+  EXPECT_EQ(window->grdHistory()->currentRow(), 2);
+  window->btnFirstClick();
+  window->btnPrevClick();
+  EXPECT_EQ(window->grdHistory()->currentRow(), 0);
+
+  window->SelectRows({1});
+  const QStringList shown = ShownProperties(
+      *window, {"Event Id", "Machine Id", "Type", "Event Name", "Successful", "Started By Calendar", "Schedule Id",
+                "Script Id", "ComPort", "Mode", "State", "Initial Retry Count", "Deferred Retry Count"});
+  EXPECT_EQ(shown, (QStringList{"Department", failed, "A", "Program Send", "Department", "Failed", "False", "Sched",
+                                "two", kCom1, "History", "Polling", "0", "0"}));
+}
+
+TEST_F(HistoryMaintTest, RetryQueuesFinishedEventsAgainAndStartsTheirPortsThenTheWindowCloses) {
+  AddMachine(QStringLiteral("A"), kCom1);
+  AddMachine(QStringLiteral("B"), kCom2);
+  Finish(QStringLiteral("A"), QStringLiteral("first"), kHisFailed);
+  Finish(QStringLiteral("B"), QStringLiteral("second"), kHisUserCancel);
+  TfmHistoryMaint* window = Open(QStringLiteral("History"));
+  ASSERT_NE(window, nullptr);
+  window->SelectRows({0, 1});
+  window->btnRetryClick();
+  EXPECT_EQ(Window(QStringLiteral("History")), nullptr);
+  ASSERT_TRUE(RunQueue());
+  EXPECT_EQ(FakeScript().Count(QStringLiteral("SendPrg")), 2);
+  const auto history = HistoryRecords();
+  ASSERT_EQ(history.size(), 2u);
+  for (const auto& event : history) {
+    EXPECT_EQ(event->ScriptId, "User Retry");
+    EXPECT_EQ(event->SchedId, "User");
+    EXPECT_EQ(event->Status, kHisSuccessful);
+  }
+  EXPECT_EQ(history[0]->ComPort == kCom1 ? history[1]->ComPort : history[0]->ComPort, kCom2);
+}
+
+TEST_F(HistoryMaintTest, DeleteRemovesTheSelectedRecordsAndKeepsOneRowAtLeast) {
+  AddMachine(QStringLiteral("A"));
+  const QString a = Finish(QStringLiteral("A"), QStringLiteral("a"), kHisSuccessful);
+  const QString b = Finish(QStringLiteral("A"), QStringLiteral("b"), kHisSuccessful);
+  const QString c = Finish(QStringLiteral("A"), QStringLiteral("c"), kHisFailed);
+  TfmHistoryMaint* window = Open(QStringLiteral("History"));
+  ASSERT_NE(window, nullptr);
+  window->SelectRows({0, 2});
+  window->btnDeleteClick();
+  EXPECT_EQ(window->ColumnTexts(TfmHistoryMaint::colId), QStringList{b});
+  EXPECT_EQ(Ids(HistoryRecords()), QStringList{b});
+  window->SelectRows({0});
+  window->btnDeleteClick();
+  EXPECT_EQ(window->grdHistory()->rowCount(), 1);
+  EXPECT_EQ(window->ColumnTexts(TfmHistoryMaint::colId), QStringList{QString()});
+  EXPECT_TRUE(HistoryRecords().empty());
+  Q_UNUSED(a);
+  Q_UNUSED(c);
+}
+
+// Pending and history ids are separate series: the port's window acts on
+// its rows' pending events, never on the history record of the same id.
+TEST_F(HistoryMaintTest, AQueueWindowActsOnItsRowsPendingEventsNotOnHistoryRecordsOfTheSameId) {
+  AddMachine(QStringLiteral("A"));
+  AddMachine(QStringLiteral("B"));
+  int outcome = 0;
+  const QString waiting =
+      Queue(QStringLiteral("A"), QStringLiteral("waiting"), 0, [&outcome](void*, int32_t result) { outcome = result; });
+  Finish(QStringLiteral("B"), QStringLiteral("old one"), kHisSuccessful);
+  const QString twin = Finish(QStringLiteral("B"), QStringLiteral("old two"), kHisFailed);
+  ASSERT_EQ(waiting, twin);
+
+  TfmHistoryMaint* window = Open(kCom1);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->pnlComPort()->isVisible());
+  EXPECT_FALSE(window->pnlHistory()->isVisible());
+  EXPECT_EQ(window->ListIds(), QStringList{waiting});
+  EXPECT_EQ(window->ColumnTexts(TfmHistoryMaint::colMachine), QStringList{"A"});
+  EXPECT_EQ(window->ColumnTexts(TfmHistoryMaint::colStatus), QStringList{"Pending"});
+  EXPECT_EQ(window->ColumnTexts(TfmHistoryMaint::colColor), QStringList{"8388608"});
+
+  window->SelectRows({0});
+  EXPECT_EQ(ShownProperties(*window, {"Machine Id", "Script Id", "Mode"}),
+            (QStringList{"Department", "A", "waiting", kCom1}));
+
+  // The waiting event must be cancelled first; the finished twin stays put.
+  window->Button(QStringLiteral("btnPortRetry"))->click();
+  EXPECT_EQ(messages.Texts(), QStringList{"Event " + waiting + " must be canceled first"});
+  EXPECT_NE(Window(kCom1), nullptr);
+  EXPECT_EQ(PendingRecords().size(), 1u);
+  EXPECT_EQ(HistoryRecords().size(), 2u);
+
+  window->SelectRows({0});
+  window->Button(QStringLiteral("btnPortDelete"))->click();
+  EXPECT_TRUE(PendingRecords().empty());
+  EXPECT_EQ(History().PendingIds(), QStringList{});
+  EXPECT_EQ(HistoryRecords().size(), 2u);
+  EXPECT_TRUE(LoadFinishedEvent(twin) != nullptr);
+  EXPECT_EQ(outcome, kEventFailed);
+  EXPECT_EQ(window->grdHistory()->rowCount(), 1);
+}
+
+TEST_F(HistoryMaintTest, CancelEventMovesWaitingEventsToTheHistoryAndReadsThemAgainFirst) {
+  AddMachine(QStringLiteral("A"));
+  std::vector<int> outcomes;
+  auto note = [&outcomes](void*, int32_t result) { outcomes.push_back(result); };
+  const QString first = Queue(QStringLiteral("A"), QStringLiteral("first"), 0, note);
+  const QString second = Queue(QStringLiteral("A"), QStringLiteral("second"), 0, note);
+  const QString third = Queue(QStringLiteral("A"), QStringLiteral("third"), 0, note);
+  TfmHistoryMaint* window = Open(kCom1);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->ListIds(), (QStringList{first, second, third}));
+
+  // Gone from the queue behind the window's back: its row is skipped.
+  std::unique_ptr<tHistoryEvent> gone = LoadHistoryEvent(first);
+  History().RemovePending(*gone);
+  window->SelectRows({0, 1});
+  window->btnCancelEventClick();
+  EXPECT_EQ(outcomes, std::vector<int>{kEventFailed});
+  EXPECT_EQ(Finished(QStringLiteral("second"))->Status, kHisUserCancel);
+  EXPECT_EQ(window->ListIds(), QStringList{third});
+
+  window->btnCancelAllClick();
+  EXPECT_EQ(outcomes, (std::vector<int>{kEventFailed, kEventFailed}));
+  EXPECT_EQ(Finished(QStringLiteral("third"))->Status, kHisUserCancel);
+  EXPECT_TRUE(PendingRecords().empty());
+  EXPECT_TRUE(window->ListIds().isEmpty());
+}
+
+TEST_F(HistoryMaintTest, CancelEventOnARunningEventPressesCancelInItsSessionWindow) {
+  AddMachine(QStringLiteral("A"));
+  FakeScript().actions = {TFakeOutcome::Silent};
+  Queue(QStringLiteral("A"), QStringLiteral("running"));
+  History().StartNextPending(kCom1);
+  ASSERT_TRUE(PumpUntil([] { return FakeScript().Count(QStringLiteral("SendPrg")) == 1; }));
+  TfmHistoryMaint* window = Open(kCom1);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->ColumnTexts(TfmHistoryMaint::colStatus), QStringList{"Active"});
+  EXPECT_EQ(window->ColumnTexts(TfmHistoryMaint::colColor), QStringList{"128"});
+  window->SelectRows({0});
+  window->Button(QStringLiteral("btnPortDelete"))->click();
+  EXPECT_EQ(messages.Texts().last(), "Event " + window->ListIds().value(0) + " must be canceled first");
+  window->SelectRows({0});
+  window->btnCancelEventClick();
+  ASSERT_TRUE(RunQueue());
+  EXPECT_EQ(Finished(QStringLiteral("running"))->Status, kHisUserCancel);
+  QFile text(Places::CommErrorFile());
+  ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromLocal8Bit(text.readAll()).contains(QStringLiteral(" Cancelling Department")));
+}
+
+}  // namespace

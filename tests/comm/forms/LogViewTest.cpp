@@ -1,0 +1,121 @@
+#include <QFileInfo>
+#include <QPlainTextEdit>
+
+#include "CommFormsTestSupport.h"
+#include "comm/CommLog.h"
+#include "comm/forms/LogTableQr.h"
+#include "comm/forms/LogViewFm.h"
+#include "platform/db/Table.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/report/forms/ReportPreview.h"
+
+namespace {
+
+class LogViewTest : public CommFormsTest {
+protected:
+  // Two sessions' rows, as the session windows leave them.
+  static void TwoRows() {
+    std::unique_ptr<TTable> table = OpenCommLogTable();
+    const QDateTime start(QDate(2024, 5, 6), QTime(10, 0, 0));
+    const int first = AppendCommLogRow(*table, start, 7, 3, QStringLiteral("Till A"), QString());
+    CompleteCommLogRow(*table, first, start.addMSecs(3725),
+                       {QStringLiteral("10:00:00 Initiating Communications"), QStringLiteral("10:00:04 Terminating Communications")},
+                       QStringLiteral("Successful"));
+    const int second = AppendCommLogRow(*table, start.addSecs(60), 8, 4, QStringLiteral("Till B"), QString());
+    CompleteCommLogRow(*table, second, start.addSecs(65), {QStringLiteral("10:01:00 Logon Failed")},
+                       QStringLiteral("Failed"));
+  }
+};
+
+TEST_F(LogViewTest, TheGridListsTheRowsAndTheMemoTheCurrentRowsLog) {
+  TwoRows();
+  TfrmViewComLog window;
+  EXPECT_EQ(window.windowTitle(), "View Comm Log");
+  EXPECT_EQ(window.GridColumns(), (QStringList{"ID", "Result", "MachineID", "StoreNumber", "MachineNumber", "CommType",
+                                               "StartTime", "EndTime", "Duration"}));
+  ASSERT_EQ(window.RowCount(), 2);
+  EXPECT_EQ(window.mmoLog()->toPlainText(),
+            "10:00:00 Initiating Communications\n10:00:04 Terminating Communications");
+  window.Next();
+  EXPECT_EQ(window.LogLines(), QStringList{"10:01:00 Logon Failed"});
+  window.Next();
+  EXPECT_EQ(window.LogLines(), QStringList{"10:01:00 Logon Failed"});
+  window.First();
+  EXPECT_EQ(window.LogLines().size(), 2);
+}
+
+TEST_F(LogViewTest, PrintLogPrintsTheCurrentLogAndPrintTableTheWholeTable) {
+  TwoRows();
+  TfrmViewComLog window;
+  window.Last();
+  window.btnPrintClick();
+  ASSERT_GT(QFileInfo(PdfPath()).size(), 0);
+  if (HavePdfToText()) EXPECT_TRUE(PdfText(PdfPath()).contains("10:01:00 Logon Failed"));
+
+  QString caption;
+  WhenModal([&caption](QWidget* modal) {
+    if (auto* preview = qobject_cast<TfrmReportPreview*>(modal)) caption = preview->PageCaption();
+    modal->close();
+  });
+  window.btnPrintTableClick();
+  EXPECT_EQ(caption, "Page 1 of 1");
+  // The current row stays where it was.
+  EXPECT_EQ(window.LogLines(), QStringList{"10:01:00 Logon Failed"});
+
+  TQrLogTable printout(*window.tblLog());
+  TReportDocument doc = printout.Prepare();
+  EXPECT_EQ(doc.setup.Orientation(), TPageOrientation::Portrait);
+  const QStringList texts = doc.Texts();
+  for (const char* heading : {"Number", "Result", "Machine ID", "Store #", "Machine #", "Comm Type", "Start Time",
+                              "End Time", "Duration"})
+    EXPECT_TRUE(texts.contains(QLatin1StringView(heading))) << heading;
+  for (const char* value : {"Till A", "Till B", "Successful", "Failed", "0:00:04", "0:00:05"})
+    EXPECT_TRUE(texts.contains(QLatin1StringView(value))) << value;
+  EXPECT_EQ(doc.BandNames(0),
+            (QStringList{"TitleBand1", "ColumnHeaderBand1", "DetailBand1", "DetailBand1"}));
+  const QString pdf = dir.path() + QStringLiteral("/table.pdf");
+  ExportPdf(doc, pdf);
+  if (HavePdfToText()) EXPECT_TRUE(PdfText(pdf).contains("Till B"));
+}
+
+TEST_F(LogViewTest, ExportWritesTheCurrentLogAndTellsAFileError) {
+  TwoRows();
+  TfrmViewComLog window;
+  const QString target = dir.path() + QStringLiteral("/LogExp.TXT");
+  QString chosen = target;
+  window.SetFileChooser([&chosen](QWidget*) { return chosen; });
+  window.BtnExportClick();
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "10:00:00 Initiating Communications\r\n10:00:04 Terminating Communications\r\n");
+  file.close();
+
+  // Rewritten, not added to.
+  window.Next();
+  window.BtnExportClick();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "10:01:00 Logon Failed\r\n");
+  file.close();
+
+  // Nothing chosen, nothing written; a file that cannot be written is told.
+  chosen.clear();
+  window.BtnExportClick();
+  chosen = target + QStringLiteral("/inside a file/LogExp.TXT");
+  window.BtnExportClick();
+  ASSERT_EQ(messages.Shown().size(), 1u);
+  EXPECT_EQ(messages.Shown()[0].kind, TMsgKind::Error);
+  EXPECT_EQ(messages.Shown()[0].text, "File I/O error.");
+}
+
+TEST_F(LogViewTest, WithoutATableTheWindowShowsNothing) {
+  TfrmViewComLog window;
+  EXPECT_EQ(window.tblLog(), nullptr);
+  EXPECT_EQ(window.RowCount(), 0);
+  EXPECT_TRUE(window.GridColumns().isEmpty());
+  window.SetFileChooser([](QWidget*) { return QString(); });
+  window.BtnExportClick();
+  window.btnPrintTableClick();
+  EXPECT_TRUE(messages.Shown().empty());
+}
+
+}  // namespace
