@@ -5,20 +5,13 @@
 #include <memory>
 
 #include "comm/CommBase.h"
+#include "tec/program/EcrPrgTecDm.h"
 
 class tEcrPrg;
 class tEcrRpt;
 
 // Makes TdmCommTec the link module of the TEC register models (ComModToUse).
 void RegisterCommTec();
-
-// A program whose rows are rebuilt just before it is sent (the change and
-// price-change tables): the link calls BuildChangeList by the program's class.
-class tTecChangeList {
-public:
-  virtual ~tTecChangeList() = default;
-  virtual void BuildChangeList() = 0;
-};
 
 // The block link of the TEC registers over one serial line. The PC is the
 // master: it selects the register to send to it and polls it to receive

@@ -263,13 +263,18 @@ void tEcrPrg::ReplayRcvdFile(QFile& file, tEcrRcvdMode mode) {
     // Numbers the table handed out before stay handed out.
     DbSchema::RaiseSequence(scratch.Db(), copyName, DbSchema::Sequence(db, stored));
   {
+    // The copy is this replay's alone, so its rows go in one transaction
+    // while messages run: no other connection ever waits for it.
+    TTransaction rows(scratch.Db());
     TTable copy(scratch.Db(), copyName);
     copy.Open();
     std::unique_ptr<TEcrProgressWindow> progress;
     if (count > 1) progress = CurrentEcrDialogs().ShowSaveProgress(this);
     ReplayBlocks(
         file, count, progress.get(), [this, &copy](const TEcrBlock& block) { UnpackBlock(copy, block); },
-        mode == tEcrRcvdMode::Replace);
+        mode == tEcrRcvdMode::Replace && PausesBetweenBlocks());
+    copy.Close();
+    rows.Commit();
   }
 
   // An editor opened while the blocks were read keeps its rows too.

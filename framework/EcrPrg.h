@@ -161,6 +161,10 @@ protected:
   // the table's rows in one short transaction. A failure anywhere leaves the
   // stored table as it was (LastSvd too) and passes on.
   void ReplayRcvdFile(QFile& file, tEcrRcvdMode mode);
+  // Whether a Replace replay pauses a random few milliseconds between blocks
+  // (messages run either way); tables received in thousands of blocks (the
+  // PLU files) answer false.
+  virtual bool PausesBetweenBlocks() const { return true; }
 
 private:
   friend void ReadEcrPrg(tEcrPrg& prg, TObjectReader& reader);

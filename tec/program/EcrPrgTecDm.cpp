@@ -245,18 +245,11 @@ void tEcrPrgTec::PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLe
 
 void tEcrPrgTec::UnpackBlock(TTable& table, const TEcrBlock& block) {
   const int32_t blockNo = BlockNo();
-  const int32_t length = BlockLen();
   if (blockNo < GetFirstDataBlk() || blockNo > GetLastDataBlk()) return;
   TecSending = false;
   const int recSize = GetPrgRecSize();
-  const int maxRecs = GetMaxRecsInBlk();
-  const bool firstBlock = blockNo == 1;
-  const int first = (firstBlock ? kFirstRcvdRecOffset : kLaterRcvdRecOffset) + GetRecOffset();
-  // A length is only trusted as far as the buffer reaches.
-  if (length > kEcrBlockSize) throw ERecMismatch(BlockSizeMismatch(length, int64_t{recSize} * maxRecs));
-  const int extra = GetBlkExtraBytes();
-  const int count = RecsInThisBlock(firstBlock ? length - 6 - extra : length - extra, recSize, maxRecs);
-  if (first + count * recSize > length) throw ERecMismatch(BlockSizeMismatch(length, int64_t{recSize} * maxRecs));
+  int first = 0;
+  const int count = ReceivedRecords(first);
   for (int i = 0; i < count; ++i) {
     int pos = recSize * i + first;
     table.Append();
@@ -268,6 +261,20 @@ void tEcrPrgTec::UnpackBlock(TTable& table, const TEcrBlock& block) {
       throw;
     }
   }
+}
+
+int tEcrPrgTec::ReceivedRecords(int& first) {
+  const int32_t length = BlockLen();
+  const int recSize = GetPrgRecSize();
+  const int maxRecs = GetMaxRecsInBlk();
+  const bool firstBlock = BlockNo() == 1;
+  first = (firstBlock ? kFirstRcvdRecOffset : kLaterRcvdRecOffset) + GetRecOffset();
+  // A length is only trusted as far as the buffer reaches.
+  if (length > kEcrBlockSize) throw ERecMismatch(BlockSizeMismatch(length, int64_t{recSize} * maxRecs));
+  const int extra = GetBlkExtraBytes();
+  const int count = RecsInThisBlock(firstBlock ? length - 6 - extra : length - extra, recSize, maxRecs);
+  if (first + count * recSize > length) throw ERecMismatch(BlockSizeMismatch(length, int64_t{recSize} * maxRecs));
+  return count;
 }
 
 void tEcrPrgTec::WriteSendFile(QFile& file, bool rewrite) {

@@ -113,10 +113,21 @@ public:
   }
 
 protected:
+  // The records of the received block being unpacked (BlockNo, BlockLen) and
+  // the offset of the first; ERecMismatch when the length does not fit.
+  int ReceivedRecords(int& first);
   // The "Number" of record Index of the received block being unpacked, for
   // tables keyed by a position the record does not hold: every earlier block
   // is taken to have held the full receive count.
   int32_t RecordNumber(int index) const;
+};
+
+// A program whose rows are rebuilt just before it is sent (the change and
+// price-change tables): the link calls BuildChangeList by the program's class.
+class tTecChangeList {
+public:
+  virtual ~tTecChangeList() = default;
+  virtual void BuildChangeList() = 0;
 };
 
 // Registers tEcrPrgTec for streaming (the program record of tEcrPrg); does

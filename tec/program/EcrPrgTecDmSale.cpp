@@ -59,7 +59,7 @@ QString SaleCurrencyText(double amount) {
   return locale.toCurrencyString(amount, symbol, 2);
 }
 
-std::optional<int64_t> ParseCurrencyCents(const QString& text) {
+std::optional<int64_t> ParseCurrencyCents(const QString& text, TCentsRule rule) {
   bool negative = false;
   QString kept;  // digits and the two marks
   for (QChar c : text) {
@@ -95,7 +95,7 @@ std::optional<int64_t> ParseCurrencyCents(const QString& text) {
   const QString two = (fraction + QStringLiteral("00")).left(2);
   cents += two.toInt();
   // A third decimal rounds half away from zero.
-  if (fraction.size() > 2 && fraction.at(2).digitValue() >= 5) cents += 1;
+  if (rule == TCentsRule::Round && fraction.size() > 2 && fraction.at(2).digitValue() >= 5) cents += 1;
   return negative ? -cents : cents;
 }
 
@@ -123,26 +123,59 @@ bool tEcrPrgTecPLUSale::IsActive(TTable& listRow, const QDateTime& now) {
   return begin.AsDateTime() <= now && now <= end.AsDateTime();
 }
 
-std::optional<int64_t> ActiveSalePriceCents(const tEcr& model, const QString& pluCode) {
+QDateTime SaleStampAfter(const QDateTime& now) {
+  return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())).addSecs(5 * 60);
+}
+
+namespace {
+
+// Hands Take the PLU number and the sale price text of every item of the
+// model's active lists, in list order, while it answers true.
+void WalkActiveSaleItems(const tEcr& model, const std::function<bool(const QString&, const QString&)>& take) {
   tEcrPrg* sale = model.FindPrgByClass(QStringLiteral("tEcrPrgTecPLUSale"));
-  if (!sale) return std::nullopt;
+  if (!sale) return;
   TTable& lists = sale->OpenTable();
-  const QString number = PluNumberText(pluCode);
   const QDateTime now = tEcrPrgTecPLUPrstPrc::Clock()();
   for (lists.First(); !lists.Eof(); lists.Next()) {
     if (!tEcrPrgTecPLUSale::IsActive(lists, now)) continue;
     TField& items = lists.FieldByName(QStringLiteral("List Items"));
     const QStringList lines = SaleItemLines(items.IsNull() ? QByteArray() : items.AsBytes());
-    // Only whole items count: one cut short has no sale price to give.
-    for (qsizetype i = 1; i + 3 < lines.size(); i += 4) {
-      if (lines.at(i) != number) continue;
-      const QString priceText = lines.value(i + 3);
-      const std::optional<int64_t> cents = ParseCurrencyCents(priceText);
-      if (!cents) throw EConvertError(QStringLiteral("'%1' is not a valid currency value").arg(priceText));
-      return cents;
-    }
+    // An item cut short holds no price.
+    for (qsizetype i = 1; i + 3 < lines.size(); i += 4)
+      if (!take(lines.at(i), lines.at(i + 3))) return;
   }
-  return std::nullopt;
+}
+
+int64_t SaleCents(const QString& priceText, TCentsRule rule) {
+  const std::optional<int64_t> cents = ParseCurrencyCents(priceText, rule);
+  if (!cents) throw EConvertError(QStringLiteral("'%1' is not a valid currency value").arg(priceText));
+  return *cents;
+}
+
+}  // namespace
+
+std::optional<int64_t> ActiveSalePriceCents(const tEcr& model, const QString& pluCode, TCentsRule rule) {
+  const QString number = PluNumberText(pluCode);
+  std::optional<QString> found;
+  WalkActiveSaleItems(model, [&](const QString& plu, const QString& price) {
+    if (plu == number) found = price;
+    return !found;
+  });
+  if (!found) return std::nullopt;
+  return SaleCents(*found, rule);
+}
+
+TActiveSalePrices::TActiveSalePrices(const tEcr& model, TCentsRule rule) : m_rule(rule) {
+  WalkActiveSaleItems(model, [this](const QString& plu, const QString& price) {
+    if (!m_prices.contains(plu)) m_prices.insert(plu, price);
+    return true;
+  });
+}
+
+std::optional<int64_t> TActiveSalePrices::Find(const QString& pluCode) const {
+  const auto it = m_prices.constFind(PluNumberText(pluCode));
+  if (it == m_prices.constEnd()) return std::nullopt;
+  return SaleCents(it.value(), m_rule);
 }
 
 bool ActiveSalePrice(const tEcr& model, const QString& pluCode, double& price) {
@@ -221,8 +254,7 @@ void tEcrPrgTecPLUPrstPrc::BuildChangeList() {
   } closeTables{plus, sale};
   // A sale price holds a little past the send, so the PLU is sent again
   // once its list has ended.
-  QDateTime saleStamp(started.date(), QTime(started.time().hour(), started.time().minute()));
-  saleStamp = saleStamp.addSecs(5 * 60);
+  const QDateTime saleStamp = SaleStampAfter(started);
   for (plus.First(); !plus.Eof(); plus.Next()) {
     const QString code = plus.FieldByName(QStringLiteral("PLU Code")).AsString();
     const std::optional<int64_t> salePrice = ActiveSalePriceCents(*model, code);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -34,15 +36,34 @@ QString SaleCurrencyText(double amount);
 // (before or after the amount, of any length), blanks and grouping marks are
 // left out, and either mark may be the decimal point ("$1,234.00",
 // "1.234,00 EUR", "1,99"); a text with more than two decimals is rounded to
-// whole hundredths. Nothing when the text holds no amount.
-std::optional<int64_t> ParseCurrencyCents(const QString& text);
+// whole hundredths (or, with Truncate, any fraction of a cent dropped).
+// Nothing when the text holds no amount.
+enum class TCentsRule { Round, Truncate };
+std::optional<int64_t> ParseCurrencyCents(const QString& text, TCentsRule rule = TCentsRule::Round);
+// When a PLU whose sale price was sent counts as changed: the minute of Now
+// plus five minutes, so the PLU goes out again once its list has ended.
+QDateTime SaleStampAfter(const QDateTime& now);
 
 // The sale price of a PLU from the model's active sale lists, in
 // hundredths: the first active list in "List Num" order that holds the PLU
 // gives it. Nothing when the model has no sale list program, no active list
 // holds the PLU, or it holds it without a readable price (EConvertError
-// then). Moves the sale table's cursor and nothing else.
-std::optional<int64_t> ActiveSalePriceCents(const tEcr& model, const QString& pluCode);
+// then). An item the list holds only in part (fewer than its four lines) is
+// no match. Moves the sale table's cursor and nothing else.
+std::optional<int64_t> ActiveSalePriceCents(const tEcr& model, const QString& pluCode,
+                                            TCentsRule rule = TCentsRule::Round);
+// The sale prices of every PLU on the model's active sale lists as they
+// stand when it is made, for a walk over many PLUs: Find answers what
+// ActiveSalePriceCents would have answered then.
+class TActiveSalePrices {
+public:
+  TActiveSalePrices(const tEcr& model, TCentsRule rule);
+  std::optional<int64_t> Find(const QString& pluCode) const;
+
+private:
+  QHash<QString, QString> m_prices;  // the PLU's number and its sale price text
+  TCentsRule m_rule;
+};
 // The same as an amount (cents / 100), for the PLU record writers; times 100
 // and rounded it gives the cents back exactly.
 bool ActiveSalePrice(const tEcr& model, const QString& pluCode, double& price);
@@ -70,7 +91,7 @@ tEcrPrg* FindModelPluProgram(const tEcr& model, const QString& suffix = QStringL
 // "PLU Price Change": just before it is sent it is refilled with the PLUs on
 // an active sale list (at their sale price) and those changed since the last
 // send (at their own price).
-class tEcrPrgTecPLUPrstPrc : public tEcrPrgTecTable {
+class tEcrPrgTecPLUPrstPrc : public tEcrPrgTecTable, public tTecChangeList {
   TW_DECLARE_CLASS(tEcrPrgTecPLUPrstPrc)
 
 public:
@@ -81,7 +102,7 @@ public:
 
   // Refills the table. The list is stamped with the time the build began:
   // a PLU changed after that, during the send too, is taken the next time.
-  void BuildChangeList();
+  void BuildChangeList() override;
   // LastSnt := the time the list that was sent was built (now when none was).
   void MarkSent() override;
   double BuiltAt() const { return m_builtAt; }

@@ -22,6 +22,10 @@ void RegisterTecProgramForms() {
         "TfrmEcrPrgTecFs1450PrtLineItem", "TfrmEcrPrgTecNonTax", "TfrmEcrPrgTecSlipPrint",
         "TfrmEcrPrgTecSytemOpt", "TfrmEcrPrgTecTareWght", "TfrmEcrPrgTecPercentRate"})
     RegisterTecEditor<TFrmEcrPrgMntGrd>(QLatin1StringView(name));
+  // So are the PLU grids and keyboard forms of the 1450 registers.
+  for (const char* name : {"TfrmEcrPrgTecFs1450PluGrd", "TfrmEcrPrgTecMa1450PluGrd", "TfrmEcrPrgTecFs1450Keyboard",
+                           "TfrmEcrPrgTecMa1450Keyboard"})
+    RegisterTecEditor<TFrmEcrPrgMntGrd>(QLatin1StringView(name));
   RegisterTecEditor<TfrmEcrPrgTecTermConct>(QStringLiteral("TfrmEcrPrgTecTermConct"));
   RegisterTecEditor<TfrmEcrPrgTec1650DsplyUpRow>(QStringLiteral("TfrmEcrPrgTec1650DsplyUpRow"));
   RegisterTecDetailForm<TfrmEcrPrgTecPLUSale>(QStringLiteral("TfrmEcrPrgTecPLUSale"));

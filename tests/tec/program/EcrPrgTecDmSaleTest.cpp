@@ -93,6 +93,14 @@ TEST_F(EcrPrgTecSale, TheFirstActiveListHoldingThePluGivesItsPrice) {
 
   AddList(0, kTen.addDays(-1), kTen.addDays(1), {{"9", "Jam", "$1.00", "one dollar"}});
   EXPECT_THROW(ActiveSalePriceCents(*model, "9"), EConvertError);
+
+  // An item cut short before its sale price is no match; the lists after it still count.
+  sale->OpenTable().AppendRecord(
+      {-1, QStringLiteral("Cut"), kTen.addDays(-1), kTen.addDays(1), QByteArray("1\r\n8\r\nBun\r\n$1.00\r\n")});
+  AddList(9, kTen.addDays(-1), kTen.addDays(1), {{"8", "Bun", "$1.00", "$0.90"}});
+  EXPECT_EQ(ActiveSalePriceCents(*model, "8"), 90);
+  EXPECT_EQ(ParseCurrencyCents("$1.999", TCentsRule::Truncate), 199);
+  EXPECT_EQ(ParseCurrencyCents("$1.999"), 200);
 }
 
 TEST_F(EcrPrgTecSale, SaleItemsKeepTheirLines) {
