@@ -304,3 +304,49 @@ TEST_F(DbTest, CursorOperationsRefuseWhatTheyCannotDo) {
   EXPECT_THROW(noIndex.SetRange({1}, {2}), EDbIndexNotFound);
   EXPECT_EQ(noIndex.CurrentIndex(), nullptr);
 }
+
+TEST_F(DbTest, AWalkInsideATransactionSeesEveryWriteOfItsDatabase) {
+  MakeItems();
+  {
+    TTable t(*db, "Items");
+    t.Open();
+    for (int n = 60; n <= 1000; n += 10) t.AppendRecord({n, QStringLiteral("n%1").arg(n), 1, 1.0, QDate(2024, 2, 1)});
+  }
+  TTransaction transaction(*db);
+  TTable walk(*db, "Items");
+  walk.Open();
+  TTable other(*db, "Items");
+  other.Open();
+  QStringList names;
+  int rows = 0;
+  for (walk.First(); !walk.Eof(); walk.Next(), ++rows) {
+    const int number = walk.FieldByName("Number").AsInteger();
+    if (number == 20) {
+      // Rows the walk has read ahead change under it: by another cursor, by SQL, by itself.
+      ASSERT_TRUE(other.Locate("Number", 30));
+      other.Edit();
+      other.FieldByName("Name").SetAsString("other");
+      other.Post();
+      db->Exec(QStringLiteral("UPDATE \"Items\" SET \"Name\" = 'sql' WHERE \"Number\" = 40"), {}, "update");
+    }
+    if (number == 100) {
+      walk.Edit();
+      walk.FieldByName("Name").SetAsString("own");
+      walk.Post();
+    }
+    if (number == 600) {
+      ASSERT_TRUE(other.Locate("Number", 610));
+      other.Delete();
+    }
+    names << walk.FieldByName("Name").AsString();
+  }
+  transaction.Commit();
+  EXPECT_EQ(rows, 99);
+  EXPECT_EQ(names.mid(0, 4), (QStringList{"e", "D", "other", "sql"}));
+  EXPECT_EQ(names.at(9), "own");
+  EXPECT_FALSE(names.contains("n610"));
+  EXPECT_EQ(names.last(), "n1000");
+  // Outside the transaction the walk reads every row afresh, as before.
+  walk.First();
+  EXPECT_EQ(walk.FieldByName("Name").AsString(), "e");
+}
