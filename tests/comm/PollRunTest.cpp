@@ -446,8 +446,7 @@ std::string ModelTestName(const ::testing::TestParamInfo<TTecSimModel>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, PollRunTest, ::testing::ValuesIn(sim::kAll), ModelTestName);
-INSTANTIATE_TEST_SUITE_P(Models, PollRunProgramTest, ::testing::Values(TTecSimModel::Fs1650, TTecSimModel::Ma1650),
-                         ModelTestName);
+INSTANTIATE_TEST_SUITE_P(Models, PollRunProgramTest, ::testing::ValuesIn(sim::kAll), ModelTestName);
 
 // What pollrun does whatever the model: one model stands for all.
 class PollRunCommandTest : public PollRunBase {

@@ -3,6 +3,7 @@
 #include "framework/EcrPrg.h"
 #include "framework/EcrRpt.h"
 #include "framework/ObjPerst.h"
+#include "models/tec1450_1650/program/EcrPrgTec1450Registry.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/report/EcrRptTec1450.h"
 #include "models/tec1450_1650/report/EcrRptTecMa1450.h"
@@ -115,6 +116,7 @@ void RegisterTec1450Family() {
   RegisterEcrPrgTecCommon();
   RegisterEcrPrgTec1650Dm();
   RegisterEcrPrgTec1650Tables();
+  RegisterEcrPrgTec1450();
   RegisterEcrRptTec1450();
   RegisterEcrRptTecMa1450();
   RegisterEcrRptTecMa1650();

@@ -151,12 +151,7 @@ TEST_F(EcrTecModels, EveryListedClassIsBuiltIntoTheProgram) {
   QStringList missing;
   for (const TModelCase& c : Models()) missing << MissingModelClasses(c.lists);
   missing.removeDuplicates();
-  // The family's own report classes are always there.
-  for (const char* own : {"tEcrRptTec1450Cashier", "tEcrRptTec1450Financial", "tEcrRptTecMa1450Cashier",
-                          "tEcrRptTecMa1450Financial", "tEcrRptTecMa1650Cashier", "tEcrRptTecMa1650Financial",
-                          "tEcrRptTecMA1650PLU", "tEcrRptTecMA1650PLUByDept"})
-    EXPECT_FALSE(missing.contains(QLatin1StringView(own))) << own;
-  if (!missing.isEmpty()) GTEST_SKIP() << "not built in yet: " << missing.join(", ").toStdString();
+  EXPECT_TRUE(missing.isEmpty()) << "not built in: " << missing.join(", ").toStdString();
 }
 
 TEST_F(EcrTecModels, AStoredMachineReadsBackAndClonesWithItsModelsLists) {
