@@ -121,8 +121,6 @@ void TTable::ReleaseStatements() {
   m_viewStatements.clear();
   m_findStatements.clear();
   m_fetch.reset();
-  m_aheadFetch.reset();
-  m_ahead.clear();
   m_insert[0].reset();
   m_insert[1].reset();
 }
@@ -376,59 +374,7 @@ int TTable::PlaceOf(const std::vector<QVariant>& values, qint64 rowId) {
   return place;
 }
 
-namespace {
-// The rows a walk reads in one statement while its database holds a transaction.
-constexpr int kRowsAhead = 64;
-}  // namespace
-
-// While the database holds a transaction no other program can commit, so the rows that follow
-// in the walk are read with the one asked for, in one statement; anything this database writes
-// (the stamp) makes them be read again.
-bool TTable::LoadAhead(qint64 rowId) {
-  if (!m_db->InTransaction() || !m_listValid) {
-    m_ahead.clear();
-    return false;
-  }
-  if (m_aheadStamp != CurrentStamp()) {
-    m_ahead.clear();
-    m_aheadStamp = CurrentStamp();
-  }
-  auto it = m_ahead.find(rowId);
-  if (it == m_ahead.end()) {
-    m_ahead.clear();
-    const int at = IndexOf(rowId);
-    if (at < 0 || at + 1 >= int(m_list.size())) return false;
-    if (!m_aheadFetch) {
-      m_aheadFetch = std::make_unique<QSqlQuery>(m_db->Connection());
-      m_aheadFetch->setForwardOnly(true);
-      QStringList marks;
-      for (int i = 0; i < kRowsAhead; ++i) marks << QStringLiteral("?");
-      if (!m_aheadFetch->prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
-                                     .arg(m_columnList, DbSql::Quote(m_stored), marks.join(u','))))
-        DbSql::Raise(m_aheadFetch->lastError(), QStringLiteral("Reading table \"%1\"").arg(m_stored), m_stored);
-    }
-    const int count = std::min(kRowsAhead, int(m_list.size()) - at);
-    for (int i = 0; i < kRowsAhead; ++i)
-      m_aheadFetch->bindValue(i, i < count ? QVariant(m_list[size_t(at + i)]) : QVariant());
-    Run(*m_aheadFetch, QStringLiteral("Reading table \"%1\"").arg(m_stored));
-    while (m_aheadFetch->next()) {
-      std::vector<QVariant> values;
-      ReadValues(*m_aheadFetch, 1, values);
-      m_ahead.emplace(m_aheadFetch->value(0).toLongLong(), std::move(values));
-    }
-    m_aheadFetch->finish();
-    it = m_ahead.find(rowId);
-    if (it == m_ahead.end()) return false;
-  }
-  m_values = std::move(it->second);
-  m_ahead.erase(it);
-  m_rowId = rowId;
-  m_hasRow = true;
-  return true;
-}
-
 bool TTable::LoadRow(qint64 rowId) {
-  if (LoadAhead(rowId)) return true;
   if (!m_fetch) {
     m_fetch = std::make_unique<QSqlQuery>(m_db->Connection());
     m_fetch->setForwardOnly(true);

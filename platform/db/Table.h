@@ -204,8 +204,6 @@ private:
   // Where a row of these values would stand in the walk: the position of the first row after it.
   int PlaceOf(const std::vector<QVariant>& values, qint64 rowId);
   bool LoadRow(qint64 rowId);
-  // LoadRow from the rows read ahead; see the source.
-  bool LoadAhead(qint64 rowId);
   void MoveToPosition(int position);
   bool Step(int delta);
   // First (last false) or Last: stands on that end of the walk, read afresh.
@@ -282,11 +280,6 @@ private:
   std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_rowStatements;   // not tied to the walk
   std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_viewStatements;  // rebuilt with the walk
   std::unique_ptr<QSqlQuery> m_fetch;
-  // Rows of the walk read ahead while the database holds a transaction, by row id, and the
-  // stamp they were read at.
-  std::unique_ptr<QSqlQuery> m_aheadFetch;
-  std::unordered_map<qint64, std::vector<QVariant>> m_ahead;
-  TStamp m_aheadStamp;
   std::unique_ptr<QSqlQuery> m_insert[2];  // without and with an auto-increment value
   std::unordered_map<quint64, std::unique_ptr<QSqlQuery>> m_findStatements;
 };

@@ -117,12 +117,10 @@ void tEcrPrgTec1450::WritePluRecord(TEcrBlock& block, TTable& table, int pos, bo
 
 void tEcrPrgTec1450::ReadPluRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) {
   tEcrPrgTecTable::ProcessRecord(table, block, pos, index);
-  // One reading of the clock a block: the records of a block arrive together.
-  if (index == 0 || !m_receivedAt.isValid()) m_receivedAt = QDateTime::currentDateTime();
-  table.FieldByName(kDtModified).SetAsDateTime(m_receivedAt);
-  table.FieldByName(QStringLiteral("DtAdded")).SetAsDateTime(m_receivedAt);
-  static const QDateTime kNotDeleted(QDate(1899, 12, 30), QTime(0, 0));
-  table.FieldByName(QStringLiteral("DtDeleted")).SetAsDateTime(kNotDeleted);
+  const QDateTime now = QDateTime::currentDateTime();
+  table.FieldByName(kDtModified).SetAsDateTime(now);
+  table.FieldByName(QStringLiteral("DtAdded")).SetAsDateTime(now);
+  table.FieldByName(QStringLiteral("DtDeleted")).SetAsDateTime(QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
 }
 
 // --- change lists ---

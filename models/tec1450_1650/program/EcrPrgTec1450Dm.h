@@ -95,7 +95,6 @@ private:
   tEcrPrg* m_plu = nullptr;   // the change list's PLU program, once found
   double m_builtAt = 0;       // when the change list was last built
   int32_t m_position = 0;     // the running key position of a receive
-  QDateTime m_receivedAt;     // the stamp of the received PLU block being read
 };
 
 // --- the shapes of the tables; Base is the model base or the model's PLU table ---
