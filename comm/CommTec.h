@@ -128,6 +128,9 @@ public:
   // The report block written last in this pass: a register whose acknowledgement
   // went astray sends the same block again, and it must be stored only once.
   QByteArray LastRptBlock;
+  // The block number the register gave the report block stored last in this
+  // answer: a later block must carry the next one, or a block went missing.
+  int32_t LastRptIndex = -1;
   int32_t BlockCount = 0;
   int32_t TerminalsLeft = 0;
   bool FirstPass = false;

@@ -673,9 +673,7 @@ void TdmCommTec::RptBlock() {
   const bool only = type12 == 'O';
   const bool last = !only && (type12 == 'E' || type11 == 0x24);
   const bool lastPass = !only && !last && !FirstPass && type11 == 0x26;
-  // Armed before the acknowledgement goes out: the register may answer it at once.
-  if (!only && !last && !lastPass) Arm({&adpBlk()});
-  if (!SendAck0()) return;
+  const int32_t index = length > 6 ? (frame[5] << 8) | frame[6] : -1;
   const QByteArray received(reinterpret_cast<const char*>(frame.data()), length);
   // Block numbers make two blocks of one answer differ, so a block equal to the
   // one stored last is the register repeating itself.
@@ -684,10 +682,27 @@ void TdmCommTec::RptBlock() {
     --BlockNo;
     --PassBlocks;
   }
+  // A register that took a repeated acknowledgement for that of a block the
+  // PC never got whole goes on with the next one: the answer has a gap and
+  // cannot be asked for again. It is not acknowledged, so the register keeps
+  // its totals, and nothing of it is stored.
+  if (!NewWorkFile && WorkBlockCount() > 0 && !repeat && index > LastRptIndex + 1) {
+    LogStatus(QStringLiteral("Report block %1 is missing (the register sent block %2); the report is not saved.")
+                  .arg(LastRptIndex + 1)
+                  .arg(index),
+              true);
+    Trace(QStringLiteral("Report_block_missing"));
+    SetCurrentState(PollFailed);
+    return;
+  }
+  // Armed before the acknowledgement goes out: the register may answer it at once.
+  if (!only && !last && !lastPass) Arm({&adpBlk()});
+  // The block is in the work file before the register hears it was taken.
   try {
     if (only) {
       CreateWorkFile();
       LastRptBlock = received;
+      LastRptIndex = index;
       SetCurrentState(PollGood);
     } else if (last) {
       if (NewWorkFile)
@@ -695,11 +710,13 @@ void TdmCommTec::RptBlock() {
       else if (!repeat)
         WriteWorkBlock();
       LastRptBlock.clear();
+      LastRptIndex = -1;
       NewWorkFile = true;
       SetCurrentState(PollGood);
     } else if (lastPass) {
       CreateWorkFile();
       LastRptBlock.clear();
+      LastRptIndex = -1;
       NewWorkFile = true;
       SetCurrentState(PollGood);
     } else {
@@ -711,12 +728,14 @@ void TdmCommTec::RptBlock() {
         WriteWorkBlock();
       }
       LastRptBlock = received;
+      LastRptIndex = index;
     }
   } catch (const std::exception& e) {
     LogStatus(Message(e), true);
     SetCurrentState(PollFailed);
     return;
   }
+  if (!SendAck0()) return;
   if (CurrentState() == PollGood) {
     SetCurrentEvent(DoneMsg);
     ReadRptMachine();

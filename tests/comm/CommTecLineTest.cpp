@@ -313,6 +313,33 @@ TEST_F(TecLine, AFrameLongerThanTheBufferIsAskedForAgain) {
   EXPECT_EQ(rpt.StoredFrames(rpt.PollId()), sim.Answers().at(0).Frames);
 }
 
+TEST_F(TecLine, AZWhoseMiddleBlockTheRegisterSkippedIsNeitherStoredNorAcknowledged) {
+  tTecTestRpt& rpt = Rpt("tTecTestRpt");
+  rpt.SetIntOpt(TdmCommTec::RptOptMode, 1);
+  rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+  const int zBefore = sim.ZCounter();
+  const int32_t pollBefore = rpt.PollId();
+  // The middle block comes garbled and the register, taking a repeated
+  // acknowledgement for its own, goes straight on with the last block.
+  sim.Inject(TFault::SkipFrame, 1, 1);
+  ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmFailed) << MemoText().toStdString();
+  EXPECT_EQ(sim.FaultsMade(TFault::SkipFrame), 1);
+  EXPECT_TRUE(MemoText().contains(QStringLiteral("missing"))) << MemoText().toStdString();
+  EXPECT_EQ(rpt.PollId(), pollBefore) << "no poll stored";
+  ASSERT_EQ(sim.Answers().size(), 1u);
+  EXPECT_FALSE(sim.Answers()[0].Delivered) << "the last block was not acknowledged";
+  EXPECT_EQ(sim.ZCounter(), zBefore) << "the register kept its totals";
+
+  // The next read gets them whole.
+  sim.ClearRecord();
+  NewModule();
+  ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmSuccessfull) << MemoText().toStdString();
+  const auto answers = sim.Answers();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].ZCounter, zBefore);
+  EXPECT_EQ(rpt.StoredFrames(rpt.PollId()), answers[0].Frames);
+}
+
 TEST_F(TecLine, TheAnswerOfAZWhoseReplayFailedIsKeptUnderANameOfItsOwn) {
   tTecTestRpt& rpt = Rpt("tTecTestRpt");
   rpt.SetIntOpt(TdmCommTec::RptOptMode, 1);

@@ -336,6 +336,10 @@ void TTecSim::OnAck0() {
     Write(QByteArray(1, ENQ));
     return;
   }
+  Acknowledged();
+}
+
+void TTecSim::Acknowledged() {
   const TOut done = *m_unacked;
   m_unacked.reset();
   if (done.EndsPart) {
@@ -559,6 +563,15 @@ void TTecSim::SendFrameOut(TOut out, bool resend) {
   m_lastAnswer = out.Frame;
   if (!resend && Fault(TFault::LongFrame)) {
     Write(Escape(QByteArray(7000, 'L')));
+    return;
+  }
+  if (!resend && out.Answer >= 0 && !out.Last && !m_queue.empty() && Fault(TFault::SkipFrame)) {
+    // A repeated ACK0 crossed the frame on the line: the PC never gets
+    // this frame whole, and the register sends the next one as if it had.
+    QByteArray bad = out.Frame;
+    bad[bad.size() - 1] = static_cast<char>(bad.at(bad.size() - 1) ^ 0x5A);
+    Write(bad);
+    Acknowledged();
     return;
   }
   const int delay = !resend && Fault(TFault::Stall) ? m_stallMs : 0;

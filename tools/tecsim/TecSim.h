@@ -33,8 +33,10 @@ public:
     LongFrame,     // a frame longer than the PC's receive buffer goes out in place of the answer
     NakSelect,     // a select is answered with NAK
     DropFrame,     // a frame from the PC never reaches the register
+    SkipFrame,     // a report frame goes out with a wrong check byte and the register, taking an
+                   // acknowledgement the PC repeated for that frame's, goes on with the next one
   };
-  static constexpr int kFaultKinds = 11;
+  static constexpr int kFaultKinds = 12;
 
   // A report request as the register took it.
   struct TRequest {
@@ -137,6 +139,8 @@ private:
   void OnSelect();
   void OnPoll();
   void OnAck0();
+  // The acknowledgement of the frame out: the next frame of the answer or EOT.
+  void Acknowledged();
   void OnNak();
   void OnEnq();
   void OnFrame(const QByteArray& escaped);
