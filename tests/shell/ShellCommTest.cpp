@@ -32,14 +32,20 @@
 #include "platform/Waits.h"
 #include "platform/db/DbSql.h"
 #include "platform/db/Query.h"
+#include "platform/db/Table.h"
 #include "platform/serial/ComPort.h"
 #include "shell/CommServices.h"
 #include "shell/CommSetup.h"
 #include "shell/Effector.h"
 #include "shell/forms/CommSetupFm.h"
 #include "shell/forms/MainMenuFm.h"
+#include "models/tec1450_1650/report/EcrTec1450.h"
+#include "models/tec1450_1650/report/EcrTecFs1450.h"
+#include "tec/program/EcrPrgTecDefault.h"
 #include "tec/report/forms/EcrRptOptTec.h"
+#include "tec/report/forms/EcrRptOptTec1450.h"
 #include "tools/tecsim/TecSim.h"
+#include "tools/tecsim/TecSimModels.h"
 
 namespace {
 
@@ -47,16 +53,27 @@ const QString kMachineId = QStringLiteral("Till 1");
 
 class ShellCommTest : public FormsTest {
 protected:
-  ShellCommTest() {
-    RegisterTecTestModels();
+  // With StandIn the TEC stand-in models of the comm tests, otherwise the
+  // real models of the 1450/1650 family (one stand-in class carries the
+  // name of a real table, so a process has one set or the other).
+  explicit ShellCommTest(bool standIn = true) {
+    if (standIn) {
+      RegisterTecTestModels();
+    } else {
+      RegisterEcrUnit();
+      RegisterEcrPrgTecDefault();
+      RegisterTec1450Family();
+    }
     RegisterHistoryUnit();
     RegisterCommTec();
     RegisterTecReportDialogs();
     // The stand-in model's reports name the base dialog; here they get the
     // full TEC one, as the reports of the real models do.
-    RegisterTecRptOptionsDialog(QStringLiteral("TfmEcrRptOpt"), [](tEcrFnct& o) -> std::unique_ptr<TEcrOptionsDialog> {
-      return TfmEcrRptOpt::Make<TfmEcrRptOptTec>(o);
-    });
+    if (standIn)
+      RegisterTecRptOptionsDialog(QStringLiteral("TfmEcrRptOpt"),
+                                  [](tEcrFnct& o) -> std::unique_ptr<TEcrOptionsDialog> {
+                                    return TfmEcrRptOpt::Make<TfmEcrRptOptTec>(o);
+                                  });
     InstallActnSelectForm();
     TRegistry registry(TRegRoot::LocalMachine);
     if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
@@ -90,30 +107,44 @@ protected:
     StoreMachine(*machine);
   }
 
+  // A Fs1450 register on the same port.
+  void StoreFs1450Till() {
+    auto machine = NewComponent<tMachine>(nullptr);
+    machine->SetMachineId(kMachineId);
+    machine->SetCommPort(QStringLiteral("Direct to COM1"));
+    machine->SetBaudRate(9600);
+    machine->SetProgramID(tEcrPrg::kDefaultPrgId);
+    machine->SetEcr(NewComponent<tEcrTecFs1450>(nullptr));
+    StoreMachine(*machine);
+  }
+
   // Communicate > Prompted, answered as a user would: the machine from the
   // list, "REPORT POLL" in "Select Action", Financial, and in its option
   // dialog Mode (0 X, 1 Z) for the master terminal.
   void PromptedFinancial(TfrmMainMenu& window, int mode) {
     messages.QueueChoice(1);  // Cashier, Financial, PLU
-    WhenModal([mode](QWidget* form) {
+    PromptedReport(window, [mode](QWidget* options) {
+      auto* dialog = qobject_cast<TfmEcrRptOptTec*>(options);
+      ASSERT_NE(dialog, nullptr);
+      dialog->rgMode()->SetItemIndex(mode);
+      dialog->Box(1)->setChecked(true);
+      dialog->btnAccept()->click();
+    });
+  }
+
+  // The same up to the report, whose option dialog Answer answers.
+  void PromptedReport(TfrmMainMenu& window, std::function<void(QWidget*)> answer) {
+    WhenModal([answer](QWidget* form) {
       auto* list = qobject_cast<TfmMachSelct*>(form);
       ASSERT_NE(list, nullptr);
       list->MachineList()->setCurrentRow(0);
       list->btnSelectClick();
-      WhenModal([mode](QWidget* select) {
+      WhenModal([answer](QWidget* select) {
         auto* actions = qobject_cast<TfmActnSelect*>(select);
         ASSERT_NE(actions, nullptr);
         const QList<QListWidgetItem*> found = actions->lbActn()->findItems("REPORT POLL", Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1);
-        WhenModal(
-            [mode](QWidget* options) {
-              auto* dialog = qobject_cast<TfmEcrRptOptTec*>(options);
-              ASSERT_NE(dialog, nullptr);
-              dialog->rgMode()->SetItemIndex(mode);
-              dialog->Box(1)->setChecked(true);
-              dialog->btnAccept()->click();
-            },
-            actions);
+        WhenModal(answer, actions);
         actions->lbActnClick(actions->lbActn()->row(found.front()));
       });
     });
@@ -247,6 +278,68 @@ TEST_F(ShellCommTest, PromptedFinancialInXIsStoredAndEndsSuccessfulThenASilentRe
   EXPECT_EQ(failed.InitRetryCount, 1);
   EXPECT_EQ(failed.DefRetryCount, 1);
   EXPECT_EQ(LastFinancialPoll(), pollId);
+  EXPECT_TRUE(PendingRecords().empty());
+  EXPECT_TRUE(PortIsFree());
+}
+
+// A Fs1450 polled from the menu: its own financial option dialog, the
+// register's financial answer stored as its Financial row, and the event
+// Successful in the history.
+class ShellFs1450Test : public ShellCommTest {
+protected:
+  ShellFs1450Test() : ShellCommTest(false) {}
+};
+
+TEST_F(ShellFs1450Test, PromptedFinancialOfAFs1450IsStoredAsTheRegisterSentIt) {
+  StoreFs1450Till();
+  TecSimModels::Serve(sim, TTecSimModel::Fs1450);
+  TfrmMainMenu window;
+  window.show();
+  window.FormActivate();
+  ASSERT_TRUE(HistoryExists());
+
+  QStringList reports;
+  GetMachine(kMachineId)->GetEcr()->MakeRptLstBx(reports);
+  std::stable_sort(reports.begin(), reports.end(),
+                   [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  ASSERT_TRUE(reports.contains(QStringLiteral("Financial")));
+  messages.QueueChoice(static_cast<int>(reports.indexOf(QStringLiteral("Financial"))));
+  PromptedReport(window, [](QWidget* options) {
+    auto* dialog = qobject_cast<TfmEcrRptOptTec1450*>(options);
+    ASSERT_NE(dialog, nullptr);
+    dialog->rgMode()->SetItemIndex(0);  // X
+    dialog->btnAccept()->click();
+  });
+  messages.QueueChoice(-1);  // no further report
+  ASSERT_TRUE(RunQueue());
+
+  const auto history = HistoryRecords();
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0]->Status, kHisSuccessful) << tHistory::StatusText(history[0]->Status).toStdString();
+  ASSERT_EQ(sim.Answers().size(), 1u);
+  EXPECT_EQ(sim.Answers()[0].Request.Code, QByteArray("A"));
+  EXPECT_EQ(sim.Answers()[0].Request.Mode, 'X');
+  EXPECT_FALSE(sim.Answers()[0].Reset);
+  const int32_t pollId = LastFinancialPoll();
+  ASSERT_GT(pollId, 0);
+
+  std::unique_ptr<tMachine> machine = GetMachine(kMachineId);
+  std::unique_ptr<tEcrRpt> financial = machine->GetEcr()->CopyRptByName(QStringLiteral("Financial"));
+  ASSERT_TRUE(financial);
+  std::unique_ptr<TTable> table;
+  financial->OpenRptTable(table);
+  int rows = 0;
+  for (table->First(); !table->Eof(); table->Next()) {
+    if (table->FieldByName(QStringLiteral("Poll Id")).AsInteger() != pollId) continue;
+    ++rows;
+    EXPECT_DOUBLE_EQ(table->FieldByName(QStringLiteral("GT Amount")).AsFloat(),
+                     static_cast<double>(TecSimModels::GrandTotal(0)) / 100);
+    EXPECT_DOUBLE_EQ(table->FieldByName(QStringLiteral("GS Amount")).AsFloat(),
+                     static_cast<double>(TecSimModels::Amount(0, 2)) / 100);
+    EXPECT_DOUBLE_EQ(table->FieldByName(QStringLiteral("Prct1 Count")).AsFloat(),
+                     static_cast<double>(TecSimModels::Count(3)));
+  }
+  EXPECT_EQ(rows, 1);
   EXPECT_TRUE(PendingRecords().empty());
   EXPECT_TRUE(PortIsFree());
 }
