@@ -99,7 +99,7 @@ private:
 
 // --- the shapes of the tables; Base is the model base or the model's PLU table ---
 
-// The department table: the spec does everything, the defaults number the codes.
+// The department table: its TTecTableSpec does everything, the defaults number the codes.
 template <class Base>
 class tTec1450Dept : public Base {
 public:
