@@ -252,7 +252,9 @@ void tEcrRpt::ReadRptFile(QFile& file) {
       staging->report->Close();
       staging->polls->Close();
       staging->work->Commit();
-      // The one short write: the poll row and its report rows together.
+      // The one short write: the poll row and its report rows together,
+      // copied by the database engine itself.
+      TDbAttachment attached(db, staging->scratch.Db());
       TTransaction transaction(db);
       staging->scratch.Db().AppendRows(staging->pollsCopy, db, pollsStored, TDatabase::TRowIds::Keep);
       staging->scratch.Db().AppendRows(staging->reportCopy, db, stored, TDatabase::TRowIds::Fresh);

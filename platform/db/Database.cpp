@@ -77,6 +77,7 @@ void TDatabase::CloseConnection() {
     QSqlQuery(QStringLiteral("ROLLBACK"), m_connection);
     m_transactionDepth = 0;
   }
+  m_attached.clear();
   m_connection.close();
   m_connection = QSqlDatabase();
   if (!m_connectionName.isEmpty()) QSqlDatabase::removeDatabase(m_connectionName);
@@ -326,11 +327,13 @@ int TDatabase::AppendRows(const QString& name, TDatabase& target, const QString&
       target.Exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(DbSql::Quote(targetStored)), {}, what,
                   targetStored, &targetDef);
     added = int(rows);
-  } else if (&target == this) {
-    QSqlQuery insert =
-        Exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(DbSql::Quote(targetStored), list,
-                                                                         DbSql::Quote(stored)),
-             {}, what, targetStored, &targetDef);
+  } else if (&target == this || !target.AttachedAlias(*this).isEmpty()) {
+    // SQLite copies the rows itself.
+    const QString source = &target == this ? DbSql::Quote(stored)
+                                           : target.AttachedAlias(*this) + u'.' + DbSql::Quote(stored);
+    QSqlQuery insert = target.Exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
+                                       .arg(DbSql::Quote(targetStored), list, source),
+                                   {}, what, targetStored, &targetDef);
     added = insert.numRowsAffected();
   } else {
     QSqlQuery read = Exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(list, DbSql::Quote(stored)), {}, what);
@@ -356,9 +359,10 @@ int TDatabase::AppendRows(const QString& name, TDatabase& target, const QString&
   return added;
 }
 
-void TDatabase::StartTransaction() {
+void TDatabase::StartTransaction(bool deferred) {
   if (m_transactionDepth == 0)
-    Exec(QStringLiteral("BEGIN IMMEDIATE"), {}, QStringLiteral("Starting a transaction"));
+    Exec(deferred ? QStringLiteral("BEGIN DEFERRED") : QStringLiteral("BEGIN IMMEDIATE"), {},
+         QStringLiteral("Starting a transaction"));
   else
     Exec(QStringLiteral("SAVEPOINT tw_%1").arg(m_transactionDepth), {},
          QStringLiteral("Starting a nested transaction"));
@@ -390,8 +394,40 @@ void TDatabase::Rollback() {
   }
 }
 
-TTransaction::TTransaction(TDatabase& db) : m_db(db) {
-  m_db.StartTransaction();
+TTransaction::TTransaction(TDatabase& db, bool deferred) : m_db(db) {
+  m_db.StartTransaction(deferred);
+}
+
+QString TDatabase::AttachDatabase(const TDatabase& source) {
+  if (m_attached.contains(&source)) return m_attached.value(&source);
+  if (m_transactionDepth > 0)
+    throw EDbInvalidState(QStringLiteral("The database %1 cannot be attached inside a transaction.")
+                              .arg(QDir::toNativeSeparators(source.FileName())));
+  static QAtomicInt counter;
+  const QString alias = QStringLiteral("tw_attached_%1").arg(counter.fetchAndAddRelaxed(1));
+  Exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), {source.FileName()},
+       QStringLiteral("Attaching the database %1").arg(QDir::toNativeSeparators(source.FileName())));
+  m_attached.insert(&source, alias);
+  return alias;
+}
+
+void TDatabase::DetachDatabase(const TDatabase& source) {
+  const QString alias = m_attached.take(&source);
+  if (alias.isEmpty()) return;
+  Exec(QStringLiteral("DETACH DATABASE %1").arg(alias), {},
+       QStringLiteral("Detaching the database %1").arg(QDir::toNativeSeparators(source.FileName())));
+}
+
+QString TDatabase::AttachedAlias(const TDatabase& source) const {
+  return m_attached.value(&source);
+}
+
+TDbAttachment::~TDbAttachment() {
+  try {
+    m_target.DetachDatabase(m_source);
+  } catch (...) {
+    // Left attached, it goes with the connection.
+  }
 }
 
 TTransaction::~TTransaction() {

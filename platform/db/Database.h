@@ -74,11 +74,22 @@ public:
   // Transactions. Nested calls make savepoints: an inner Rollback undoes the inner part only.
   // The outermost start takes the write lock at once (waiting out another program's write), so
   // a transaction never fails half way because someone else wrote meanwhile.
-  void StartTransaction();
+  // A deferred start takes each database's lock when it is first read or written: a
+  // transaction that writes only here and reads an attached database takes no write lock there.
+  void StartTransaction(bool deferred = false);
   void Commit();
   void Rollback();
   bool InTransaction() const { return m_transactionDepth > 0; }
   int TransactionDepth() const { return m_transactionDepth; }
+
+  // Makes `source`'s tables readable and writable on this connection, under an alias of their
+  // own, so that SQLite copies rows between the two itself (AppendRows does when it finds the
+  // source attached). Not inside a transaction; undone by DetachDatabase (see TDbAttachment).
+  // Answers the alias.
+  QString AttachDatabase(const TDatabase& source);
+  void DetachDatabase(const TDatabase& source);
+  // The alias under which `source` is attached here, or empty.
+  QString AttachedAlias(const TDatabase& source) const;
 
   // --- For the engine's own classes (cursors, queries, table definitions). ---
 
@@ -120,6 +131,7 @@ private:
   QString m_connectionName;
   QSqlDatabase m_connection;
   int m_transactionDepth = 0;
+  QHash<const TDatabase*, QString> m_attached;
   quint64 m_globalStamp = 0;
   std::unique_ptr<QSqlQuery> m_dataVersionQuery;
   std::unordered_map<QString, TTableState> m_tables;  // by lower-case stored name; references stay valid
@@ -131,7 +143,7 @@ private:
 // A transaction scope: started on construction, rolled back on destruction unless committed.
 class TTransaction {
 public:
-  explicit TTransaction(TDatabase& db);
+  explicit TTransaction(TDatabase& db, bool deferred = false);
   ~TTransaction();
   TTransaction(const TTransaction&) = delete;
   TTransaction& operator=(const TTransaction&) = delete;
@@ -140,4 +152,21 @@ public:
 private:
   TDatabase& m_db;
   bool m_open = true;
+};
+
+// `source` attached to `target` for the life of the scope.
+class TDbAttachment {
+public:
+  TDbAttachment(TDatabase& target, const TDatabase& source) : m_target(target), m_source(source) {
+    m_alias = m_target.AttachDatabase(m_source);
+  }
+  ~TDbAttachment();
+  TDbAttachment(const TDbAttachment&) = delete;
+  TDbAttachment& operator=(const TDbAttachment&) = delete;
+  const QString& Alias() const { return m_alias; }
+
+private:
+  TDatabase& m_target;
+  const TDatabase& m_source;
+  QString m_alias;
 };

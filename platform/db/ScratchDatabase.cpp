@@ -39,8 +39,6 @@ TScratchDatabase::TScratchDatabase() : m_dir(ScratchTemplate()) {
     throw EDbError(QStringLiteral("Cannot make a temporary folder in %1: %2")
                        .arg(QDir::toNativeSeparators(QDir::tempPath()), m_dir.errorString()));
   m_db = std::make_unique<TDatabase>(m_dir.path(), false);
-  // Only this object opens the file: it keeps its lock instead of taking it for every statement.
-  m_db->Exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"), {}, QStringLiteral("Opening a scratch database"));
 }
 
 TScratchDatabase::~TScratchDatabase() {

@@ -169,8 +169,9 @@ QSqlQuery& TTable::Prepared(std::unordered_map<QString, std::unique_ptr<QSqlQuer
   return *cache.emplace(sql, std::move(query)).first->second;
 }
 
-void TTable::Run(QSqlQuery& query, const QString& what) {
-  if (!query.exec()) DbSql::Raise(query.lastError(), what, m_stored, &m_def);
+void TTable::Run(QSqlQuery& query, const char* what) {
+  // The text is made only for a failure: a row is not worth a formatted message.
+  if (!query.exec()) DbSql::Raise(query.lastError(), QString::fromLatin1(what).arg(m_stored), m_stored, &m_def);
 }
 
 void TTable::Bind(QSqlQuery& query, int position, const QVariant& stored) {
@@ -280,7 +281,7 @@ void TTable::BuildList() {
         m_viewStatements,
         QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4").arg(columns, DbSql::Quote(m_stored), where, m_orderBy));
     BindView(query);
-    Run(query, QStringLiteral("Reading table \"%1\"").arg(m_stored));
+    Run(query, "Reading table \"%1\"");
     if (!m_filter) {
       while (query.next()) m_list.push_back(query.value(0).toLongLong());
     } else {
@@ -361,7 +362,7 @@ int TTable::PlaceOf(const std::vector<QVariant>& values, qint64 rowId) {
                                      .arg(DbSql::Quote(m_stored), where.join(QStringLiteral(" AND ")), m_orderBy));
   int position = BindView(query);
   for (const QVariant& v : bound) Bind(query, position++, v);
-  Run(query, QStringLiteral("Reading table \"%1\"").arg(m_stored));
+  Run(query, "Reading table \"%1\"");
   int place = int(m_list.size());
   while (query.next()) {
     const int at = IndexOf(query.value(0).toLongLong());
@@ -383,7 +384,7 @@ bool TTable::LoadRow(qint64 rowId) {
       DbSql::Raise(m_fetch->lastError(), QStringLiteral("Reading table \"%1\"").arg(m_stored), m_stored);
   }
   m_fetch->bindValue(0, rowId);
-  Run(*m_fetch, QStringLiteral("Reading table \"%1\"").arg(m_stored));
+  Run(*m_fetch, "Reading table \"%1\"");
   const bool found = m_fetch->next();
   if (found) ReadValues(*m_fetch, 0, m_values);
   m_fetch->finish();
@@ -584,7 +585,7 @@ bool TTable::PeekRow(int position, std::vector<QVariant>& values) {
   QSqlQuery& query = Prepared(
       m_rowStatements, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(m_columnList, DbSql::Quote(m_stored)));
   query.bindValue(0, rowId);
-  Run(query, QStringLiteral("Reading table \"%1\"").arg(m_stored));
+  Run(query, "Reading table \"%1\"");
   const bool found = query.next();
   if (found) ReadValues(query, 0, values);
   query.finish();
@@ -732,7 +733,7 @@ void TTable::PostInsert() {
     if (i == m_autoIncField && !withAutoInc) continue;
     Bind(*query, position++, m_values[i]);
   }
-  Run(*query, QStringLiteral("Adding a row to table \"%1\"").arg(m_stored));
+  Run(*query, "Adding a row to table \"%1\"");
   const qint64 rowId = query->lastInsertId().toLongLong();
   query->finish();
   m_tableState->changes++;
@@ -756,7 +757,7 @@ void TTable::PostEdit() {
   for (size_t i = 0; i < m_fields.size(); ++i)
     if (m_modified[i]) Bind(query, position++, m_values[i]);
   query.bindValue(position, m_rowId);
-  Run(query, QStringLiteral("Changing a row of table \"%1\"").arg(m_stored));
+  Run(query, "Changing a row of table \"%1\"");
   const int changed = query.numRowsAffected();
   query.finish();
   if (changed == 0)
@@ -792,7 +793,7 @@ void TTable::Delete() {
   QSqlQuery& query =
       Prepared(m_rowStatements, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(DbSql::Quote(m_stored)));
   query.bindValue(0, rowId);
-  Run(query, QStringLiteral("Deleting a row of table \"%1\"").arg(m_stored));
+  Run(query, "Deleting a row of table \"%1\"");
   query.finish();
   m_tableState->changes++;
   int next = m_position;

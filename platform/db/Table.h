@@ -187,7 +187,8 @@ private:
 
   // Statements.
   QSqlQuery& Prepared(std::unordered_map<QString, std::unique_ptr<QSqlQuery>>& cache, const QString& sql);
-  void Run(QSqlQuery& query, const QString& what);
+  // Runs a statement; on failure raises with What, whose "%1" is the table's name.
+  void Run(QSqlQuery& query, const char* what);
   void ReleaseStatements();
   static void Bind(QSqlQuery& query, int position, const QVariant& stored);
   void ReadValues(const QSqlQuery& query, int firstColumn, std::vector<QVariant>& out) const;

@@ -4,7 +4,6 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
-#include <set>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbSchema.h"
@@ -93,18 +92,11 @@ int RefreshTableBackup(TDatabase& db, const QString& name, TDatabase& backup) {
   }
 
   const QString what = QStringLiteral("Refreshing the backup of \"%1\"").arg(stored);
-  std::set<qint64> rows;
-  qint64 lastNote = 0;
-  {
-    QSqlQuery notes =
-        db.Exec(QStringLiteral("SELECT rowid, \"row\" FROM %1 WHERE \"table_name\" = ?").arg(DbSql::Quote(kChanges)),
-                {stored.toLower()}, what);
-    while (notes.next()) {
-      lastNote = std::max(lastNote, notes.value(0).toLongLong());
-      rows.insert(notes.value(1).toLongLong());
-    }
-  }
-  if (rows.empty()) return 0;
+  const qint64 lastNote =
+      db.ScalarValue(QStringLiteral("SELECT max(rowid) FROM %1 WHERE \"table_name\" = ?").arg(DbSql::Quote(kChanges)),
+                     {stored.toLower()}, what)
+          .toLongLong();
+  if (lastNote == 0) return 0;
 
   QStringList columns;
   bool autoInc = false;
@@ -114,41 +106,30 @@ int RefreshTableBackup(TDatabase& db, const QString& name, TDatabase& backup) {
   }
   const QString list = QStringLiteral("rowid") + (columns.isEmpty() ? QString() : QStringLiteral(", ")) +
                        DbSql::QuoteList(columns);
-  const int width = int(columns.size()) + 1;
-  QStringList marks;
-  for (int i = 0; i < width; ++i) marks << QStringLiteral("?");
 
   int written = 0;
-  TTransaction transaction(backup);
-  QSqlQuery read(db.Connection());
-  read.setForwardOnly(true);
-  if (!read.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(list, DbSql::Quote(stored))))
-    DbSql::Raise(read.lastError(), what);
-  QSqlQuery remove(backup.Connection());
-  if (!remove.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(DbSql::Quote(existing))))
-    DbSql::Raise(remove.lastError(), what);
-  QSqlQuery write(backup.Connection());
-  if (!write.prepare(
-          QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(DbSql::Quote(existing), list, marks.join(u','))))
-    DbSql::Raise(write.lastError(), what);
-  // Every noted row goes first, so that a key that moved from one row to another is free again.
-  for (const qint64 row : rows) {
-    remove.bindValue(0, row);
-    if (!remove.exec()) DbSql::Raise(remove.lastError(), what, existing, &def);
-    written += remove.numRowsAffected() > 0 ? 1 : 0;
+  {
+    // The backup's engine reads the table and its notes itself. The transaction takes the
+    // backup's write lock only: the data is read, never locked for writing.
+    TDbAttachment attached(backup, db);
+    const QString source = attached.Alias() + u'.';
+    const QString noted = QStringLiteral("SELECT \"row\" FROM %1%2 WHERE \"table_name\" = ? AND rowid <= ?")
+                              .arg(source, DbSql::Quote(kChanges));
+    const QVariantList noteKeys{stored.toLower(), lastNote};
+    TTransaction transaction(backup, true);
+    // Every noted row goes first, so that a key that moved from one row to another is free again.
+    written += backup
+                   .Exec(QStringLiteral("DELETE FROM main.%1 WHERE rowid IN (%2)").arg(DbSql::Quote(existing), noted),
+                         noteKeys, what, existing, &def)
+                   .numRowsAffected();
+    written += backup
+                   .Exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3%4 WHERE rowid IN (%5) ORDER BY rowid")
+                             .arg(DbSql::Quote(existing), list, source, DbSql::Quote(stored), noted),
+                         noteKeys, what, existing, &def)
+                   .numRowsAffected();
+    if (autoInc) DbSchema::RaiseSequence(backup, existing, DbSchema::Sequence(db, stored));
+    transaction.Commit();
   }
-  for (const qint64 row : rows) {
-    read.bindValue(0, row);
-    if (!read.exec()) DbSql::Raise(read.lastError(), what);
-    if (read.next()) {
-      for (int i = 0; i < width; ++i) write.bindValue(i, read.value(i));
-      if (!write.exec()) DbSql::Raise(write.lastError(), what, existing, &def);
-      ++written;
-    }
-    read.finish();
-  }
-  if (autoInc) DbSchema::RaiseSequence(backup, existing, DbSchema::Sequence(db, stored));
-  transaction.Commit();
   backup.TableChanged(existing);
   db.Exec(QStringLiteral("DELETE FROM %1 WHERE \"table_name\" = ? AND rowid <= ?").arg(DbSql::Quote(kChanges)),
           {stored.toLower(), lastNote}, what);

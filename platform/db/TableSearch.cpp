@@ -63,7 +63,7 @@ QString TTable::SearchSql(QStringList where) const {
 }
 
 bool TTable::RunSearch(QSqlQuery& query) {
-  Run(query, QStringLiteral("Searching table \"%1\"").arg(m_stored));
+  Run(query, "Searching table \"%1\"");
   bool found = false;
   while (!found && query.next()) {
     if (m_filter && IndexOf(query.value(0).toLongLong()) < 0) continue;

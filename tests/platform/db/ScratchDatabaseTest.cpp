@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include "DbTestSupport.h"
+#include "platform/db/DbErrors.h"
 #include "platform/db/ScratchDatabase.h"
 
 namespace {
@@ -49,6 +50,53 @@ TEST_F(DbTest, AppendedRowsKeepTheirNumbersOrAreNumberedAnew) {
   kept.Open();
   kept.AppendRecord({QVariant(), "next"});
   EXPECT_EQ(Rows(other), (QStringList{"1 a", "2 b", "4 next"}));
+}
+
+TEST_F(DbTest, AttachedRowsAreCopiedByTheEngineWithTheSameResult) {
+  TScratchDatabase scratch;
+  // Nothing of a scratch database waits for the disk.
+  EXPECT_EQ(scratch.Db().ScalarValue("PRAGMA synchronous", {}, "test").toInt(), 0);
+  CreateTable(*db, NumberedDef());
+  scratch.CreateLike(*db, "Numbered", "Numbered");
+  {
+    TTable t(scratch.Db(), "Numbered");
+    t.Open();
+    for (const char* name : {"a", "b", "c"}) t.AppendRecord({QVariant(), name});
+  }
+  const struct {
+    const char* folder;
+    bool oldRow;
+    TDatabase::TRowIds rowIds;
+    QStringList rows;  // empty: the copy fails
+  } cases[] = {{"/fresh", true, TDatabase::TRowIds::Fresh, {"1 old", "2 a", "3 b", "4 c"}},
+               {"/keep", false, TDatabase::TRowIds::Keep, {"1 a", "2 b", "3 c"}},
+               {"/clash", true, TDatabase::TRowIds::Keep, {}}};
+  for (const auto& c : cases) {
+    TDatabase target(dir.path() + c.folder);
+    CreateTable(target, NumberedDef());
+    if (c.oldRow) {
+      TTable old(target, "Numbered");
+      old.Open();
+      old.AppendRecord({QVariant(), "old"});
+    }
+    {
+      TDbAttachment attached(target, scratch.Db());
+      EXPECT_EQ(target.AttachedAlias(scratch.Db()), attached.Alias()) << c.folder;
+      TTransaction transaction(target);
+      // Inside a transaction nothing more can be attached.
+      TDatabase third(dir.path() + "/third");
+      EXPECT_THROW(target.AttachDatabase(third), EDbInvalidState) << c.folder;
+      if (c.rows.isEmpty()) {
+        // A number that is taken fails the copy, which adds nothing.
+        EXPECT_ANY_THROW(scratch.Db().AppendRows("Numbered", target, "Numbered", c.rowIds)) << c.folder;
+      } else {
+        EXPECT_EQ(scratch.Db().AppendRows("Numbered", target, "Numbered", c.rowIds), 3) << c.folder;
+      }
+      transaction.Commit();
+    }
+    EXPECT_TRUE(target.AttachedAlias(scratch.Db()).isEmpty()) << c.folder;
+    EXPECT_EQ(Rows(target), c.rows.isEmpty() ? QStringList{"1 old"} : c.rows) << c.folder;
+  }
 }
 
 TEST(ScratchDatabase, TheFoldersOfKilledProgramsGoWithTheNextOne) {
