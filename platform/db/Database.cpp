@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDir>
 #include <QSqlError>
 #include <algorithm>
@@ -27,6 +28,19 @@ TDatabase::TDatabase(const QString& aliasOrFolder, bool durable)
   OpenConnection();
 }
 
+TDatabase::TDatabase(TMemory) : m_durable(false) {
+  static QAtomicInt counter;
+  // A name of its own in a cache that every connection of the process can open.
+  m_memoryName = QStringLiteral("file:tw-memory-%1-%2?mode=memory&cache=shared")
+                     .arg(QCoreApplication::applicationPid())
+                     .arg(counter.fetchAndAddRelaxed(1));
+  OpenConnection();
+}
+
+std::unique_ptr<TDatabase> TDatabase::InMemory() {
+  return std::unique_ptr<TDatabase>(new TDatabase(TMemory{}));
+}
+
 TDatabase::~TDatabase() {
   for (TDbUser* user : QList<TDbUser*>(m_users)) user->DatabaseClosing();
   m_users.clear();
@@ -34,6 +48,7 @@ TDatabase::~TDatabase() {
 }
 
 QString TDatabase::FileName() const {
+  if (!m_memoryName.isEmpty()) return m_memoryName;
   return m_folder + QStringLiteral("/tables.sqlite");
 }
 
@@ -46,7 +61,9 @@ void TDatabase::OpenConnection() {
   m_connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
   m_connection.setDatabaseName(FileName());
   // Long enough to outwait another program's largest write (a whole report read).
-  m_connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+  // File names given as URIs (a database in memory) are taken as such, also when attached;
+  // a folder path, always absolute, is never one.
+  m_connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000;QSQLITE_OPEN_URI"));
   if (!m_connection.open()) {
     const QString error = m_connection.lastError().text();
     CloseConnection();
@@ -56,11 +73,13 @@ void TDatabase::OpenConnection() {
   try {
     // Before the first write: making the file and its metadata would wait for the disk.
     if (!m_durable) Exec(QStringLiteral("PRAGMA synchronous = OFF"), {}, QStringLiteral("Opening the database"));
-    QSqlQuery wal = Exec(QStringLiteral("PRAGMA journal_mode=WAL"), {}, QStringLiteral("Opening the database"));
-    if (!wal.next() || wal.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
-      throw EDbSqlError(QStringLiteral("The database %1 cannot be shared: WAL mode was refused.")
-                            .arg(QDir::toNativeSeparators(FileName())));
-    wal.finish();
+    if (m_memoryName.isEmpty()) {
+      QSqlQuery wal = Exec(QStringLiteral("PRAGMA journal_mode=WAL"), {}, QStringLiteral("Opening the database"));
+      if (!wal.next() || wal.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
+        throw EDbSqlError(QStringLiteral("The database %1 cannot be shared: WAL mode was refused.")
+                              .arg(QDir::toNativeSeparators(FileName())));
+      wal.finish();
+    }
     // Room for the indexes of a large report table, so that a long import does not read
     // its pages back from the file over and over.
     Exec(QStringLiteral("PRAGMA cache_size = -16384"), {}, QStringLiteral("Opening the database"));

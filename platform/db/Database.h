@@ -36,11 +36,16 @@ public:
   // need not survive a crash (Durable false: scratch work) is written without waiting for the
   // disk from its first write on.
   explicit TDatabase(const QString& aliasOrFolder, bool durable = true);
+  // A database held in memory only, for the life of the object: nothing of it touches the
+  // disk, and other databases of this process can attach it all the same (AttachDatabase).
+  // It has no folder.
+  static std::unique_ptr<TDatabase> InMemory();
   ~TDatabase();
   TDatabase(const TDatabase&) = delete;
   TDatabase& operator=(const TDatabase&) = delete;
 
   const QString& Folder() const { return m_folder; }
+  // The file, or for a database in memory the name other connections reach it by.
   QString FileName() const;
 
   // Tables.
@@ -123,10 +128,13 @@ public:
   void Detach(TDbUser* user) { m_users.removeOne(user); }
 
 private:
+  struct TMemory {};
+  explicit TDatabase(TMemory);
   void OpenConnection();
   void CloseConnection();
 
   QString m_folder;
+  QString m_memoryName;  // set for a database in memory
   bool m_durable = true;
   QString m_connectionName;
   QSqlDatabase m_connection;

@@ -34,11 +34,16 @@ QString ScratchTemplate() {
 
 }  // namespace
 
-TScratchDatabase::TScratchDatabase() : m_dir(ScratchTemplate()) {
-  if (!m_dir.isValid())
+TScratchDatabase::TScratchDatabase(TPlace place) {
+  if (place == TPlace::Memory) {
+    m_db = TDatabase::InMemory();
+    return;
+  }
+  m_dir = std::make_unique<QTemporaryDir>(ScratchTemplate());
+  if (!m_dir->isValid())
     throw EDbError(QStringLiteral("Cannot make a temporary folder in %1: %2")
-                       .arg(QDir::toNativeSeparators(QDir::tempPath()), m_dir.errorString()));
-  m_db = std::make_unique<TDatabase>(m_dir.path(), false);
+                       .arg(QDir::toNativeSeparators(QDir::tempPath()), m_dir->errorString()));
+  m_db = std::make_unique<TDatabase>(m_dir->path(), false);
 }
 
 TScratchDatabase::~TScratchDatabase() {

@@ -13,8 +13,10 @@
 // with the object, and folders left by killed programs go with the next one made.
 class TScratchDatabase {
 public:
-  // EDbError when no temporary folder can be made.
-  TScratchDatabase();
+  // On the disk: the database lives in a temporary folder of its own (EDbError when none can be
+  // made). In memory: nothing of it touches the disk; it has no folder.
+  enum class TPlace { Disk, Memory };
+  explicit TScratchDatabase(TPlace place = TPlace::Disk);
   ~TScratchDatabase();
   TScratchDatabase(const TScratchDatabase&) = delete;
   TScratchDatabase& operator=(const TScratchDatabase&) = delete;
@@ -25,6 +27,6 @@ public:
   QString CreateLike(TDatabase& source, const QString& sourceName, const QString& name);
 
 private:
-  QTemporaryDir m_dir;
+  std::unique_ptr<QTemporaryDir> m_dir;
   std::unique_ptr<TDatabase> m_db;
 };

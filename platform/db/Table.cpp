@@ -121,8 +121,8 @@ void TTable::ReleaseStatements() {
   m_viewStatements.clear();
   m_findStatements.clear();
   m_fetch.reset();
-  m_insert[0].reset();
-  m_insert[1].reset();
+  m_inserts.clear();
+  m_hasDefaults = -1;
 }
 
 TField& TTable::Fields(int index) {
@@ -713,26 +713,38 @@ void TTable::Post() {
 
 void TTable::PostInsert() {
   ValidateRow(true);
-  const bool withAutoInc = m_autoIncField >= 0 && m_values[m_autoIncField].isValid();
-  std::unique_ptr<QSqlQuery>& query = m_insert[withAutoInc ? 1 : 0];
+  if (m_hasDefaults < 0) {
+    QSqlQuery info =
+        m_db->Exec(QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE dflt_value IS NOT NULL"), {m_stored},
+                   QStringLiteral("Reading the columns of table \"%1\"").arg(m_stored));
+    m_hasDefaults = info.next() && info.value(0).toLongLong() > 0 ? 1 : 0;
+  }
+  m_insertKey.assign(m_fields.size(), '0');
+  for (size_t i = 0; i < m_fields.size(); ++i)
+    if (m_values[i].isValid() || (m_hasDefaults && int(i) != m_autoIncField)) m_insertKey[i] = '1';
+  std::unique_ptr<QSqlQuery>& query = m_inserts[m_insertKey];
   if (!query) {
     QStringList columns, marks;
-    for (int i = 0; i < int(m_fields.size()); ++i) {
-      if (i == m_autoIncField && !withAutoInc) continue;
-      columns << m_def.fields[i].name;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+      if (m_insertKey[i] == '0') continue;
+      columns << m_def.fields[int(i)].name;
       marks << QStringLiteral("?");
     }
     query = std::make_unique<QSqlQuery>(m_db->Connection());
     query->setForwardOnly(true);
-    if (!query->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(DbSql::Quote(m_stored), DbSql::QuoteList(columns), marks.join(u','))))
-      DbSql::Raise(query->lastError(), QStringLiteral("Adding a row to table \"%1\"").arg(m_stored), m_stored);
+    const QString sql = columns.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(DbSql::Quote(m_stored))
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(DbSql::Quote(m_stored), DbSql::QuoteList(columns), marks.join(u','));
+    if (!query->prepare(sql)) {
+      const QSqlError error = query->lastError();
+      m_inserts.erase(m_insertKey);
+      DbSql::Raise(error, QStringLiteral("Adding a row to table \"%1\"").arg(m_stored), m_stored);
+    }
   }
   int position = 0;
-  for (int i = 0; i < int(m_fields.size()); ++i) {
-    if (i == m_autoIncField && !withAutoInc) continue;
-    Bind(*query, position++, m_values[i]);
-  }
+  for (size_t i = 0; i < m_fields.size(); ++i)
+    if (m_insertKey[i] == '1') Bind(*query, position++, m_values[i]);
   Run(*query, "Adding a row to table \"%1\"");
   const qint64 rowId = query->lastInsertId().toLongLong();
   query->finish();

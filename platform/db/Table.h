@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -281,6 +282,11 @@ private:
   std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_rowStatements;   // not tied to the walk
   std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_viewStatements;  // rebuilt with the walk
   std::unique_ptr<QSqlQuery> m_fetch;
-  std::unique_ptr<QSqlQuery> m_insert[2];  // without and with an auto-increment value
+  // Insert statements by the columns they give ('1' for a column given): a column without a
+  // value is left out, so that a row binds only what it holds, unless the table has a column
+  // with a default value (which a left-out column would take instead of null).
+  std::unordered_map<std::string, std::unique_ptr<QSqlQuery>> m_inserts;
+  int m_hasDefaults = -1;  // unknown until the first insert
+  std::string m_insertKey;
   std::unordered_map<quint64, std::unique_ptr<QSqlQuery>> m_findStatements;
 };

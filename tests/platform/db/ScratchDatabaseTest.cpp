@@ -53,49 +53,53 @@ TEST_F(DbTest, AppendedRowsKeepTheirNumbersOrAreNumberedAnew) {
 }
 
 TEST_F(DbTest, AttachedRowsAreCopiedByTheEngineWithTheSameResult) {
-  TScratchDatabase scratch;
-  // Nothing of a scratch database waits for the disk.
-  EXPECT_EQ(scratch.Db().ScalarValue("PRAGMA synchronous", {}, "test").toInt(), 0);
   CreateTable(*db, NumberedDef());
-  scratch.CreateLike(*db, "Numbered", "Numbered");
-  {
-    TTable t(scratch.Db(), "Numbered");
-    t.Open();
-    for (const char* name : {"a", "b", "c"}) t.AppendRecord({QVariant(), name});
-  }
-  const struct {
-    const char* folder;
-    bool oldRow;
-    TDatabase::TRowIds rowIds;
-    QStringList rows;  // empty: the copy fails
-  } cases[] = {{"/fresh", true, TDatabase::TRowIds::Fresh, {"1 old", "2 a", "3 b", "4 c"}},
-               {"/keep", false, TDatabase::TRowIds::Keep, {"1 a", "2 b", "3 c"}},
-               {"/clash", true, TDatabase::TRowIds::Keep, {}}};
-  for (const auto& c : cases) {
-    TDatabase target(dir.path() + c.folder);
-    CreateTable(target, NumberedDef());
-    if (c.oldRow) {
-      TTable old(target, "Numbered");
-      old.Open();
-      old.AppendRecord({QVariant(), "old"});
-    }
+  for (const auto place : {TScratchDatabase::TPlace::Disk, TScratchDatabase::TPlace::Memory}) {
+    const QString at = place == TScratchDatabase::TPlace::Disk ? QStringLiteral("/disk") : QStringLiteral("/memory");
+    TScratchDatabase scratch(place);
+    // Nothing of a scratch database waits for the disk; one in memory has no folder.
+    EXPECT_EQ(scratch.Db().ScalarValue("PRAGMA synchronous", {}, "test").toInt(), 0);
+    EXPECT_EQ(scratch.Db().Folder().isEmpty(), place == TScratchDatabase::TPlace::Memory);
+    scratch.CreateLike(*db, "Numbered", "Numbered");
     {
-      TDbAttachment attached(target, scratch.Db());
-      EXPECT_EQ(target.AttachedAlias(scratch.Db()), attached.Alias()) << c.folder;
-      TTransaction transaction(target);
-      // Inside a transaction nothing more can be attached.
-      TDatabase third(dir.path() + "/third");
-      EXPECT_THROW(target.AttachDatabase(third), EDbInvalidState) << c.folder;
-      if (c.rows.isEmpty()) {
-        // A number that is taken fails the copy, which adds nothing.
-        EXPECT_ANY_THROW(scratch.Db().AppendRows("Numbered", target, "Numbered", c.rowIds)) << c.folder;
-      } else {
-        EXPECT_EQ(scratch.Db().AppendRows("Numbered", target, "Numbered", c.rowIds), 3) << c.folder;
-      }
-      transaction.Commit();
+      TTable t(scratch.Db(), "Numbered");
+      t.Open();
+      for (const char* name : {"a", "b", "c"}) t.AppendRecord({QVariant(), name});
     }
-    EXPECT_TRUE(target.AttachedAlias(scratch.Db()).isEmpty()) << c.folder;
-    EXPECT_EQ(Rows(target), c.rows.isEmpty() ? QStringList{"1 old"} : c.rows) << c.folder;
+    const struct {
+      const char* folder;
+      bool oldRow;
+      TDatabase::TRowIds rowIds;
+      QStringList rows;  // empty: the copy fails
+    } cases[] = {{"/fresh", true, TDatabase::TRowIds::Fresh, {"1 old", "2 a", "3 b", "4 c"}},
+                 {"/keep", false, TDatabase::TRowIds::Keep, {"1 a", "2 b", "3 c"}},
+                 {"/clash", true, TDatabase::TRowIds::Keep, {}}};
+    for (const auto& c : cases) {
+      TDatabase target(dir.path() + at + c.folder);
+      CreateTable(target, NumberedDef());
+      if (c.oldRow) {
+        TTable old(target, "Numbered");
+        old.Open();
+        old.AppendRecord({QVariant(), "old"});
+      }
+      {
+        TDbAttachment attached(target, scratch.Db());
+        EXPECT_EQ(target.AttachedAlias(scratch.Db()), attached.Alias()) << c.folder;
+        TTransaction transaction(target);
+        // Inside a transaction nothing more can be attached.
+        TDatabase third(dir.path() + at + "/third");
+        EXPECT_THROW(target.AttachDatabase(third), EDbInvalidState) << c.folder;
+        if (c.rows.isEmpty()) {
+          // A number that is taken fails the copy, which adds nothing.
+          EXPECT_ANY_THROW(scratch.Db().AppendRows("Numbered", target, "Numbered", c.rowIds)) << c.folder;
+        } else {
+          EXPECT_EQ(scratch.Db().AppendRows("Numbered", target, "Numbered", c.rowIds), 3) << c.folder;
+        }
+        transaction.Commit();
+      }
+      EXPECT_TRUE(target.AttachedAlias(scratch.Db()).isEmpty()) << c.folder;
+      EXPECT_EQ(Rows(target), c.rows.isEmpty() ? QStringList{"1 old"} : c.rows) << c.folder;
+    }
   }
 }
 

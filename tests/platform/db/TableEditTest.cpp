@@ -200,3 +200,38 @@ TEST_F(DbTest, TwoCursorsOnOneTableSeeEachOthersPosts) {
   a.Last();
   EXPECT_EQ(a.FieldByName("Number").AsInteger(), 50);
 }
+
+TEST_F(DbTest, RowsStoreWhatTheyHoldWhicheverFieldsTheyLeaveEmpty) {
+  // Made with a default value outside the engine: a field left empty is still stored empty.
+  CreateTable(*db, ItemsDef());
+  db->Exec("DROP TABLE \"Items\"", {}, "test");
+  db->Exec(
+      "CREATE TABLE \"Items\" (\"Number\" INTEGER, \"Name\" VARCHAR(20), \"Group\" INTEGER DEFAULT 9, "
+      "\"Price\" DOUBLE PRECISION, \"Day\" VARCHAR(23))",
+      {}, "test");
+  db->SchemaChanged();
+  for (const bool withDefault : {true, false}) {
+    if (!withDefault) {
+      db->DeleteTable("Items");
+      CreateTable(*db, ItemsDef());
+    }
+    TTable t(*db, "Items");
+    t.Open();
+    t.AppendRecord({1, "a"});
+    t.AppendRecord({2, QVariant(), 3});
+    t.AppendRecord({3, "", QVariant(), 2.5});
+    t.AppendRecord({});
+    t.AppendRecord({4, "d", 4, 4.5, QDate(2024, 3, 1)});
+    QStringList rows;
+    QSqlQuery q = db->Exec("SELECT \"Number\", \"Name\", \"Group\", \"Price\", \"Day\" FROM \"Items\" ORDER BY rowid",
+                           {}, "test");
+    while (q.next()) {
+      QStringList values;
+      for (int i = 0; i < 5; ++i) values << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
+      rows << values.join(u',');
+    }
+    EXPECT_EQ(rows, (QStringList{"1,a,null,null,null", "2,null,3,null,null", "3,,null,2.5,null",
+                                 "null,null,null,null,null", "4,d,4,4.5,2024-03-01"}))
+        << withDefault;
+  }
+}
