@@ -12,8 +12,8 @@
 #include "platform/Messages.h"
 #include "platform/Waits.h"
 #include "platform/db/Database.h"
-#include "platform/db/DbSql.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/DbSql.h"
 #include "platform/db/Query.h"
 #include "platform/db/ScratchDatabase.h"
 #include "platform/db/Table.h"
@@ -40,7 +40,7 @@ private:
 
 // A read's private copies of the report table and of AllPolls.DB.
 struct tEcrRpt::TPollStaging {
-  TScratchDatabase scratch;
+  TScratchDatabase scratch{TScratchDatabase::TPlace::Memory};
   // The copies are written in one transaction of the private database: no
   // one else can open it, and a row is not a write to the disk of its own.
   std::unique_ptr<TTransaction> work;
@@ -132,7 +132,37 @@ void tEcrRpt::DefineTable(const QString& folder) {
       TblScnStart(folder), [this](TTblScnRegistrar& registrar) { CreateRptTable(registrar); }, TTblScnErrorMode::Show);
 }
 
-QString tEcrRpt::PrepareRptTable() {
+namespace {
+
+// The backup of a report table, refreshed on every read and printout, is a
+// copy in the database of the folder "Backup" beside the data. It is made
+// only from a table that can be read, and brings over only what changed
+// since the last one. The backup's notes of what it took are left for the
+// caller to clear. A backup that fails costs nothing of the data itself.
+TBackupRefresh RefreshBackup(TDatabase& db, const QString& stored) {
+  try {
+    // Kept open: closing it would wait for the disk on every read.
+    TDatabase& backup = EcrDatabase(db.Folder() + QStringLiteral("/Backup"));
+    return RefreshTableBackupKeepingNotes(db, stored, backup);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+void ForgetBackedUp(TDatabase& db, const TBackupRefresh& refresh) {
+  if (refresh.lastNote == 0) return;
+  try {
+    TTransaction transaction(db);
+    ForgetBackedUpChanges(db, refresh);
+    transaction.Commit();
+  } catch (const std::exception&) {
+    // The next refresh brings the same rows once more.
+  }
+}
+
+}  // namespace
+
+QString tEcrRpt::PrepareRptTable(bool backup) {
   TWaitNotice wait;
   TDatabase& db = Database();
   const QString folder = db.Folder();
@@ -155,16 +185,7 @@ QString tEcrRpt::PrepareRptTable() {
                                                 SupportAddress());
     return {};
   }
-  // The backup of the report table, refreshed on every read and printout, is
-  // a copy in the database of the folder "Backup" beside the data. It is made
-  // only from a table that can be read, and brings over only what changed
-  // since the last one.
-  try {
-    TDatabase backup(folder + QStringLiteral("/Backup"));
-    RefreshTableBackup(db, stored, backup);
-  } catch (const std::exception&) {
-    // A backup that fails costs nothing of the data itself.
-  }
+  if (backup) ForgetBackedUp(db, RefreshBackup(db, stored));
   return stored;
 }
 
@@ -210,7 +231,7 @@ void tEcrRpt::ReadRptFile(QFile& file) {
   m_pollAdded = false;
   file.seek(0);
   const int32_t count = EcrWorkFile::ReadInt32(file);
-  const QString stored = PrepareRptTable();
+  const QString stored = PrepareRptTable(false);
   if (stored.isEmpty())
     throw EDbError(QStringLiteral("The table %1 could not be opened, so the report was not stored.").arg(TableName()));
   TDatabase& db = Database();
@@ -252,16 +273,29 @@ void tEcrRpt::ReadRptFile(QFile& file) {
       staging->report->Close();
       staging->polls->Close();
       staging->work->Commit();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  // The backup is refreshed whether the read was good or not, and just
+  // before the poll is stored, so that the poll's one write clears the
+  // backup's notes as well.
+  const TBackupRefresh backedUp = RefreshBackup(db, stored);
+  if (!failure) {
+    try {
       // The one short write: the poll row and its report rows together,
       // copied by the database engine itself.
       TDbAttachment attached(db, staging->scratch.Db());
       TTransaction transaction(db);
+      ForgetBackedUp(db, backedUp);
       staging->scratch.Db().AppendRows(staging->pollsCopy, db, pollsStored, TDatabase::TRowIds::Keep);
       staging->scratch.Db().AppendRows(staging->reportCopy, db, stored, TDatabase::TRowIds::Fresh);
       transaction.Commit();
     } catch (...) {
       failure = std::current_exception();
     }
+  } else {
+    ForgetBackedUp(db, backedUp);
   }
   m_staging = nullptr;
   staging.reset();

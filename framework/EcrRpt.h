@@ -124,10 +124,10 @@ protected:
 
 private:
   struct TPollStaging;
-  // What OpenRptTable does up to the open: the definition and the backup.
-  // Answers the table's stored name, or nothing (the user has been told)
-  // when the table cannot be read.
-  QString PrepareRptTable();
+  // What OpenRptTable does up to the open: the definition and (with backup)
+  // the backup. Answers the table's stored name, or nothing (the user has
+  // been told) when the table cannot be read.
+  QString PrepareRptTable(bool backup = true);
   friend void ReadEcrRpt(tEcrRpt& rpt, TObjectReader& reader);
   friend void WriteEcrRpt(const tEcrRpt& rpt, TObjectWriter& writer);
 

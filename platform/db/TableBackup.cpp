@@ -19,7 +19,8 @@ QString TriggerName(const QString& stored, const char* event) {
 
 bool Watched(TDatabase& db, const QString& stored) {
   const QVariant count = db.ScalarValue(
-      QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? AND name IN (?, ?, ?)"),
+      QStringLiteral(
+          "SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? AND name IN (?, ?, ?)"),
       {stored, TriggerName(stored, "insert"), TriggerName(stored, "update"), TriggerName(stored, "delete")},
       QStringLiteral("Reading the backup triggers of \"%1\"").arg(stored));
   return count.toLongLong() == 3;
@@ -67,28 +68,50 @@ bool SameDefinition(const TTableDef& a, const TTableDef& b) {
 }
 
 qint64 RowCount(TDatabase& db, const QString& stored) {
-  return db.ScalarValue(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT 1)").arg(DbSql::Quote(stored)),
-                        {}, QStringLiteral("Reading \"%1\"").arg(stored))
+  return db
+      .ScalarValue(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT 1)").arg(DbSql::Quote(stored)), {},
+                   QStringLiteral("Reading \"%1\"").arg(stored))
       .toLongLong();
+}
+
+// The backup's sequence of `existing`, attached to the data as `target`, raised to at least `atLeast`.
+void RaiseAttachedSequence(TDatabase& db, const QString& target, const QString& existing, qint64 atLeast) {
+  if (atLeast <= 0) return;
+  const QString what = QStringLiteral("Setting the sequence of the backup of \"%1\"").arg(existing);
+  const QString sequence = target + QStringLiteral("sqlite_sequence");
+  db.Exec(QStringLiteral("UPDATE %1 SET seq = ? WHERE name = ? AND seq < ?").arg(sequence),
+          {atLeast, existing, atLeast}, what);
+  db.Exec(QStringLiteral("INSERT INTO %1 (name, seq) SELECT ?, ? WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE name = ?)")
+              .arg(sequence),
+          {existing, atLeast, existing}, what);
 }
 
 }  // namespace
 
 int RefreshTableBackup(TDatabase& db, const QString& name, TDatabase& backup) {
+  const TBackupRefresh refresh = RefreshTableBackupKeepingNotes(db, name, backup);
+  ForgetBackedUpChanges(db, refresh);
+  return refresh.written;
+}
+
+TBackupRefresh RefreshTableBackupKeepingNotes(TDatabase& db, const QString& name, TDatabase& backup) {
+  TBackupRefresh refresh;
   const QString stored = db.RequireTable(name);
   const TTableDef def = db.TableDefinition(stored);
   const QString existing = backup.FindTable(stored);
   const bool matches = !existing.isEmpty() && SameDefinition(backup.TableDefinition(existing), def);
 
   if (!matches || !Watched(db, stored)) {
-    if (!existing.isEmpty() && RowCount(db, stored) == 0 && RowCount(backup, existing) > 0) return 0;
+    if (!existing.isEmpty() && RowCount(db, stored) == 0 && RowCount(backup, existing) > 0) return refresh;
     // Watched before the copy, so that nothing written meanwhile goes unnoted; a row noted and
     // copied as well is only brought over once more.
     Watch(db, stored);
     db.CopyTable(stored, backup, stored, TDatabase::TCopyMode::Replace);
-    return int(backup.ScalarValue(QStringLiteral("SELECT count(*) FROM %1").arg(DbSql::Quote(stored)), {},
-                                  QStringLiteral("Reading the backup of \"%1\"").arg(stored))
-                   .toLongLong());
+    refresh.written = int(backup
+                              .ScalarValue(QStringLiteral("SELECT count(*) FROM %1").arg(DbSql::Quote(stored)), {},
+                                           QStringLiteral("Reading the backup of \"%1\"").arg(stored))
+                              .toLongLong());
+    return refresh;
   }
 
   const QString what = QStringLiteral("Refreshing the backup of \"%1\"").arg(stored);
@@ -96,7 +119,7 @@ int RefreshTableBackup(TDatabase& db, const QString& name, TDatabase& backup) {
       db.ScalarValue(QStringLiteral("SELECT max(rowid) FROM %1 WHERE \"table_name\" = ?").arg(DbSql::Quote(kChanges)),
                      {stored.toLower()}, what)
           .toLongLong();
-  if (lastNote == 0) return 0;
+  if (lastNote == 0) return refresh;
 
   QStringList columns;
   bool autoInc = false;
@@ -104,34 +127,40 @@ int RefreshTableBackup(TDatabase& db, const QString& name, TDatabase& backup) {
     autoInc = autoInc || f.type == TFieldType::AutoInc;
     if (f.type != TFieldType::AutoInc) columns << f.name;
   }
-  const QString list = QStringLiteral("rowid") + (columns.isEmpty() ? QString() : QStringLiteral(", ")) +
-                       DbSql::QuoteList(columns);
+  const QString list =
+      QStringLiteral("rowid") + (columns.isEmpty() ? QString() : QStringLiteral(", ")) + DbSql::QuoteList(columns);
 
-  int written = 0;
+  int& written = refresh.written;
   {
-    // The backup's engine reads the table and its notes itself. The transaction takes the
-    // backup's write lock only: the data is read, never locked for writing.
-    TDbAttachment attached(backup, db);
-    const QString source = attached.Alias() + u'.';
-    const QString noted = QStringLiteral("SELECT \"row\" FROM %1%2 WHERE \"table_name\" = ? AND rowid <= ?")
-                              .arg(source, DbSql::Quote(kChanges));
+    // The data's engine, whose cache holds the rows, writes them into the backup itself. The
+    // transaction takes the backup's write lock only: the data is read, never locked for writing.
+    TDbAttachment attached(db, backup);
+    const QString target = attached.Alias() + u'.';
+    const QString noted = QStringLiteral("SELECT \"row\" FROM main.%1 WHERE \"table_name\" = ? AND rowid <= ?")
+                              .arg(DbSql::Quote(kChanges));
     const QVariantList noteKeys{stored.toLower(), lastNote};
-    TTransaction transaction(backup, true);
+    TTransaction transaction(db, true);
     // Every noted row goes first, so that a key that moved from one row to another is free again.
-    written += backup
-                   .Exec(QStringLiteral("DELETE FROM main.%1 WHERE rowid IN (%2)").arg(DbSql::Quote(existing), noted),
-                         noteKeys, what, existing, &def)
+    written +=
+        db.Exec(QStringLiteral("DELETE FROM %1%2 WHERE rowid IN (%3)").arg(target, DbSql::Quote(existing), noted),
+                noteKeys, what, existing, &def)
+            .numRowsAffected();
+    written += db.Exec(QStringLiteral("INSERT INTO %1%2 (%3) SELECT %3 FROM main.%4 WHERE rowid IN (%5) ORDER BY rowid")
+                           .arg(target, DbSql::Quote(existing), list, DbSql::Quote(stored), noted),
+                       noteKeys, what, existing, &def)
                    .numRowsAffected();
-    written += backup
-                   .Exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3%4 WHERE rowid IN (%5) ORDER BY rowid")
-                             .arg(DbSql::Quote(existing), list, source, DbSql::Quote(stored), noted),
-                         noteKeys, what, existing, &def)
-                   .numRowsAffected();
-    if (autoInc) DbSchema::RaiseSequence(backup, existing, DbSchema::Sequence(db, stored));
+    if (autoInc) RaiseAttachedSequence(db, target, existing, DbSchema::Sequence(db, stored));
     transaction.Commit();
   }
   backup.TableChanged(existing);
+  refresh.table = stored;
+  refresh.lastNote = lastNote;
+  return refresh;
+}
+
+void ForgetBackedUpChanges(TDatabase& db, const TBackupRefresh& refresh) {
+  if (refresh.lastNote == 0) return;
   db.Exec(QStringLiteral("DELETE FROM %1 WHERE \"table_name\" = ? AND rowid <= ?").arg(DbSql::Quote(kChanges)),
-          {stored.toLower(), lastNote}, what);
-  return written;
+          {refresh.table.toLower(), refresh.lastNote},
+          QStringLiteral("Refreshing the backup of \"%1\"").arg(refresh.table));
 }

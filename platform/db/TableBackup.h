@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class TDatabase;
 
@@ -16,3 +17,16 @@ class TDatabase;
 // transaction of its own; a refresh that fails part way leaves the backup as it was and the
 // change list untouched, so the next refresh brings the same rows.
 int RefreshTableBackup(TDatabase& db, const QString& name, TDatabase& backup);
+
+// What a refresh brought over: the notes of the change list it took.
+struct TBackupRefresh {
+  QString table;  // the stored name; empty when no notes were taken
+  qint64 lastNote = 0;
+  int written = 0;  // as RefreshTableBackup answers
+};
+// RefreshTableBackup in two steps, for a caller that writes to the data soon after anyway: the
+// refresh leaves the notes it took in the change list, and ForgetBackedUpChanges clears them
+// inside the caller's transaction, which saves a write of their own. Notes not cleared (the
+// caller's transaction rolled back) only make the next refresh bring the same rows once more.
+TBackupRefresh RefreshTableBackupKeepingNotes(TDatabase& db, const QString& name, TDatabase& backup);
+void ForgetBackedUpChanges(TDatabase& db, const TBackupRefresh& refresh);

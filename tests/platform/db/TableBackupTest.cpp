@@ -57,11 +57,26 @@ TEST_F(TableBackup, EachRefreshBringsOverOnlyWhatChanged) {
   const TStep kSteps[] = {
       {"the first refresh copies the table whole", [](TDatabase&) {}, 5},
       {"nothing changed", [](TDatabase&) {}, 0},
-      {"two rows added", [](TDatabase& d) { Add(d, 60); Add(d, 70); }, 2},
+      {"two rows added",
+       [](TDatabase& d) {
+         Add(d, 60);
+         Add(d, 70);
+       },
+       2},
       {"a row changed", [](TDatabase& d) { Change(d, 20, {}, "d2"); }, 2},
       {"a row deleted", [](TDatabase& d) { Delete(d, 30); }, 1},
-      {"a deleted row's id taken by a new row", [](TDatabase& d) { Delete(d, 70); Add(d, 80); }, 2},
-      {"a key moved to another row", [](TDatabase& d) { Delete(d, 50); Change(d, 10, 50); }, 3},
+      {"a deleted row's id taken by a new row",
+       [](TDatabase& d) {
+         Delete(d, 70);
+         Add(d, 80);
+       },
+       2},
+      {"a key moved to another row",
+       [](TDatabase& d) {
+         Delete(d, 50);
+         Change(d, 10, 50);
+       },
+       3},
       {"the table restructured: copied whole again",
        [](TDatabase& d) {
          TTableDef def = ItemsDef();
@@ -85,6 +100,63 @@ TEST_F(TableBackup, ATableMadeAnewWithoutRowsLeavesTheBackupAlone) {
   CreateTable(*db, ItemsDef());
   EXPECT_EQ(RefreshTableBackup(*db, "Items", *backup), 0);
   EXPECT_EQ(Rows(*backup), kept);
+}
+
+TEST_F(TableBackup, NotesTakenByARefreshStayUntilTheCallerForgetsThem) {
+  RefreshTableBackup(*db, "Items", *backup);
+  Add(*db, 60);
+  const TBackupRefresh taken = RefreshTableBackupKeepingNotes(*db, "Items", *backup);
+  EXPECT_EQ(taken.written, 1);
+  EXPECT_EQ(Rows(*backup), Rows(*db));
+  {
+    // Forgotten in a transaction that is rolled back: the same row comes again.
+    TTransaction transaction(*db);
+    ForgetBackedUpChanges(*db, taken);
+  }
+  const TBackupRefresh again = RefreshTableBackupKeepingNotes(*db, "Items", *backup);
+  EXPECT_EQ(again.written, 2);
+  EXPECT_EQ(Rows(*backup), Rows(*db));
+  // What changed after the refresh stays noted when its notes are forgotten.
+  Add(*db, 70);
+  ForgetBackedUpChanges(*db, again);
+  EXPECT_EQ(RefreshTableBackup(*db, "Items", *backup), 1);
+  EXPECT_EQ(Rows(*backup), Rows(*db));
+  EXPECT_EQ(RefreshTableBackup(*db, "Items", *backup), 0);
+}
+
+TEST_F(TableBackup, ANumberedTableKeepsItsNumbersAndItsSequenceInTheBackup) {
+  TTableDef def;
+  def.name = "Numbered";
+  def.AddField("Id", TFieldType::AutoInc).AddField("Name", TFieldType::Alpha, 10).AddIndex("", {"Id"});
+  CreateTable(*db, def);
+  auto add = [](TDatabase& d, const char* name) {
+    TTable t(d, "Numbered");
+    t.Open();
+    t.AppendRecord({QVariant(), name});
+  };
+  auto rows = [](TDatabase& d) {
+    TTable t(d, "Numbered");
+    t.Open();
+    QStringList seen;
+    for (t.First(); !t.Eof(); t.Next())
+      seen << t.FieldByName("Id").AsString() + u' ' + t.FieldByName("Name").AsString();
+    return seen;
+  };
+  add(*db, "a");
+  add(*db, "b");
+  RefreshTableBackup(*db, "Numbered", *backup);
+  add(*db, "c");
+  add(*db, "d");
+  {
+    TTable t(*db, "Numbered");
+    t.Open();
+    t.Last();
+    t.Delete();  // number 4 was handed out all the same
+  }
+  EXPECT_EQ(RefreshTableBackup(*db, "Numbered", *backup), 1);
+  EXPECT_EQ(rows(*backup), (QStringList{"1 a", "2 b", "3 c"}));
+  add(*backup, "next");
+  EXPECT_EQ(rows(*backup).last(), "5 next");
 }
 
 }  // namespace
