@@ -1,11 +1,93 @@
 #include "platform/db/Table.h"
 
+#include <sqlite3.h>
+
+#include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <algorithm>
+#include <cstring>
 
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbSql.h"
 #include "platform/db/DbValue.h"
+
+namespace {
+
+// The SQLite connection under a Qt connection, for statements run on it directly (a row binds
+// its values without Qt's per-value bookkeeping); nullptr when Qt's SQLite is not the one this
+// engine is linked with, and then Qt runs them.
+sqlite3* NativeConnection(const QSqlDatabase& connection) {
+  const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
+  if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+  sqlite3* native = *static_cast<sqlite3* const*>(handle.constData());
+  if (!native) return nullptr;
+  static const bool sameLibrary = [&connection] {
+    QSqlQuery query(connection);
+    return query.exec(QStringLiteral("SELECT sqlite_source_id()")) && query.next() &&
+           query.value(0).toString() == QLatin1String(sqlite3_sourceid());
+  }();
+  return sameLibrary ? native : nullptr;
+}
+
+// Binds as Qt's SQLite driver does, but a null text or byte array binds empty, not null.
+int BindNative(sqlite3_stmt* statement, int position, const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+      return sqlite3_bind_null(statement, position);
+    case QMetaType::Bool:
+      return sqlite3_bind_int(statement, position, value.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+      return sqlite3_bind_int64(statement, position, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return sqlite3_bind_double(statement, position, value.toDouble());
+    case QMetaType::QByteArray: {
+      const QByteArray bytes = value.toByteArray();
+      return bytes.isEmpty()
+                 ? sqlite3_bind_zeroblob(statement, position, 0)
+                 : sqlite3_bind_blob(statement, position, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+    case QMetaType::QTime: {
+      QString text;
+      if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
+        text = value.toDateTime().toString(Qt::ISODateWithMs);
+      else if (value.typeId() == QMetaType::QDate && value.toDate().isValid())
+        text = value.toDate().toString(Qt::ISODate);
+      else if (value.typeId() == QMetaType::QTime && value.toTime().isValid())
+        text = value.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+      else
+        return sqlite3_bind_null(statement, position);
+      return sqlite3_bind_text16(statement, position, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+    }
+    default: {
+      const QString text = value.toString();
+      static const char16_t kEmpty[] = u"";
+      return sqlite3_bind_text16(statement, position, text.isNull() ? static_cast<const void*>(kEmpty) : text.utf16(),
+                                 int(text.size() * 2), SQLITE_TRANSIENT);
+    }
+  }
+}
+
+}  // namespace
+
+// One insert statement, run on SQLite directly where it can be, else through Qt.
+struct TTable::TInsertStatement {
+  sqlite3* connection = nullptr;
+  sqlite3_stmt* native = nullptr;
+  std::unique_ptr<QSqlQuery> query;
+  ~TInsertStatement() { sqlite3_finalize(native); }
+};
 
 TTable::TTable(TDatabase& db, const QString& tableName) : m_db(&db), m_tableName(tableName) {
   m_db->Attach(this);
@@ -603,7 +685,9 @@ void TTable::StartNewRow(TDataSetState state) {
   if (m_state != TDataSetState::Browse) Post();
   m_savedHasRow = m_hasRow;
   m_savedRowId = m_rowId;
-  std::fill(m_values.begin(), m_values.end(), QVariant());
+  // Most fields of a row posted before were left empty: only the others need clearing.
+  for (QVariant& value : m_values)
+    if (value.isValid()) value = QVariant();
   std::fill(m_modified.begin(), m_modified.end(), 0);
   m_state = state;
   if (m_master && m_masterHasValues) {
@@ -722,32 +806,63 @@ void TTable::PostInsert() {
   m_insertKey.assign(m_fields.size(), '0');
   for (size_t i = 0; i < m_fields.size(); ++i)
     if (m_values[i].isValid() || (m_hasDefaults && int(i) != m_autoIncField)) m_insertKey[i] = '1';
-  std::unique_ptr<QSqlQuery>& query = m_inserts[m_insertKey];
-  if (!query) {
+  std::unique_ptr<TInsertStatement>& statement = m_inserts[m_insertKey];
+  if (!statement) {
     QStringList columns, marks;
     for (size_t i = 0; i < m_fields.size(); ++i) {
       if (m_insertKey[i] == '0') continue;
       columns << m_def.fields[int(i)].name;
       marks << QStringLiteral("?");
     }
-    query = std::make_unique<QSqlQuery>(m_db->Connection());
-    query->setForwardOnly(true);
     const QString sql = columns.isEmpty()
                             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(DbSql::Quote(m_stored))
                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                   .arg(DbSql::Quote(m_stored), DbSql::QuoteList(columns), marks.join(u','));
-    if (!query->prepare(sql)) {
-      const QSqlError error = query->lastError();
-      m_inserts.erase(m_insertKey);
-      DbSql::Raise(error, QStringLiteral("Adding a row to table \"%1\"").arg(m_stored), m_stored);
+    auto made = std::make_unique<TInsertStatement>();
+    made->connection = NativeConnection(m_db->Connection());
+    if (made->connection) {
+      if (sqlite3_prepare16_v3(made->connection, sql.utf16(), int(sql.size() * 2), SQLITE_PREPARE_PERSISTENT,
+                               &made->native, nullptr) != SQLITE_OK) {
+        const QSqlError error(QString(), QString::fromUtf8(sqlite3_errmsg(made->connection)), QSqlError::StatementError,
+                              QString::number(sqlite3_extended_errcode(made->connection)));
+        m_inserts.erase(m_insertKey);
+        DbSql::Raise(error, QStringLiteral("Adding a row to table \"%1\"").arg(m_stored), m_stored);
+      }
+    } else {
+      made->query = std::make_unique<QSqlQuery>(m_db->Connection());
+      made->query->setForwardOnly(true);
+      if (!made->query->prepare(sql)) {
+        const QSqlError error = made->query->lastError();
+        m_inserts.erase(m_insertKey);
+        DbSql::Raise(error, QStringLiteral("Adding a row to table \"%1\"").arg(m_stored), m_stored);
+      }
     }
+    statement = std::move(made);
   }
-  int position = 0;
-  for (size_t i = 0; i < m_fields.size(); ++i)
-    if (m_insertKey[i] == '1') Bind(*query, position++, m_values[i]);
-  Run(*query, "Adding a row to table \"%1\"");
-  const qint64 rowId = query->lastInsertId().toLongLong();
-  query->finish();
+  qint64 rowId = 0;
+  if (sqlite3_stmt* native = statement->native) {
+    int position = 1, result = SQLITE_OK;
+    for (size_t i = 0; i < m_fields.size() && result == SQLITE_OK; ++i)
+      if (m_insertKey[i] == '1') result = BindNative(native, position++, m_values[i]);
+    if (result == SQLITE_OK) result = sqlite3_step(native);
+    if (result != SQLITE_DONE) {
+      const QSqlError error(QString(), QString::fromUtf8(sqlite3_errmsg(statement->connection)),
+                            QSqlError::StatementError,
+                            QString::number(sqlite3_extended_errcode(statement->connection)));
+      sqlite3_reset(native);
+      DbSql::Raise(error, QStringLiteral("Adding a row to table \"%1\"").arg(m_stored), m_stored, &m_def);
+    }
+    rowId = sqlite3_last_insert_rowid(statement->connection);
+    sqlite3_reset(native);
+  } else {
+    QSqlQuery& query = *statement->query;
+    int position = 0;
+    for (size_t i = 0; i < m_fields.size(); ++i)
+      if (m_insertKey[i] == '1') Bind(query, position++, m_values[i]);
+    Run(query, "Adding a row to table \"%1\"");
+    rowId = query.lastInsertId().toLongLong();
+    query.finish();
+  }
   m_tableState->changes++;
   if (m_autoIncField >= 0) m_values[m_autoIncField] = qlonglong(rowId);
   m_rowId = rowId;

@@ -285,7 +285,8 @@ private:
   // Insert statements by the columns they give ('1' for a column given): a column without a
   // value is left out, so that a row binds only what it holds, unless the table has a column
   // with a default value (which a left-out column would take instead of null).
-  std::unordered_map<std::string, std::unique_ptr<QSqlQuery>> m_inserts;
+  struct TInsertStatement;
+  std::unordered_map<std::string, std::unique_ptr<TInsertStatement>> m_inserts;
   int m_hasDefaults = -1;  // unknown until the first insert
   std::string m_insertKey;
   std::unordered_map<quint64, std::unique_ptr<QSqlQuery>> m_findStatements;
