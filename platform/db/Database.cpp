@@ -379,6 +379,7 @@ int TDatabase::AppendRows(const QString& name, TDatabase& target, const QString&
 }
 
 void TDatabase::StartTransaction(bool deferred) {
+  if (m_transactionDepth == 0) ++m_transactionSerial;
   if (m_transactionDepth == 0)
     Exec(deferred ? QStringLiteral("BEGIN DEFERRED") : QStringLiteral("BEGIN IMMEDIATE"), {},
          QStringLiteral("Starting a transaction"));

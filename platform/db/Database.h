@@ -85,6 +85,8 @@ public:
   void Commit();
   void Rollback();
   bool InTransaction() const { return m_transactionDepth > 0; }
+  // A number of the outermost transaction, which the next one does not have.
+  quint64 TransactionSerial() const { return m_transactionSerial; }
   int TransactionDepth() const { return m_transactionDepth; }
 
   // Makes `source`'s tables readable and writable on this connection, under an alias of their
@@ -139,6 +141,7 @@ private:
   QString m_connectionName;
   QSqlDatabase m_connection;
   int m_transactionDepth = 0;
+  quint64 m_transactionSerial = 0;
   QHash<const TDatabase*, QString> m_attached;
   quint64 m_globalStamp = 0;
   std::unique_ptr<QSqlQuery> m_dataVersionQuery;

@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/db/DbErrors.h"
@@ -134,6 +135,8 @@ void TTable::Open() {
     m_def = def;
     m_stored = stored;
     m_fields.clear();
+    static std::atomic<quint64> fieldSets{0};
+    m_fieldSetId = ++fieldSets;
     m_fieldExact.clear();
     m_fieldFolded.clear();
     m_autoIncField = -1;
@@ -185,6 +188,7 @@ void TTable::Close() {
   m_state = TDataSetState::Browse;
   ReleaseStatements();
   m_list.clear();
+  ++m_listSerial;
   m_listValid = false;
   m_listIndex.clear();
   m_listIndexValid = false;
@@ -203,6 +207,7 @@ void TTable::ReleaseStatements() {
   m_viewStatements.clear();
   m_findStatements.clear();
   m_fetch.reset();
+  DropAhead();
   m_inserts.clear();
   m_hasDefaults = -1;
 }
@@ -353,6 +358,7 @@ int TTable::BindView(QSqlQuery& query) {
 
 void TTable::BuildList() {
   m_list.clear();
+  ++m_listSerial;
   m_listIndex.clear();
   m_listIndexValid = false;
   m_positionKnown = false;
@@ -457,7 +463,91 @@ int TTable::PlaceOf(const std::vector<QVariant>& values, qint64 rowId) {
   return place;
 }
 
+namespace {
+// The rows a walk reads in one statement while its database holds a transaction.
+constexpr int kRowsAhead = 64;
+}  // namespace
+
+void TTable::DropAhead() {
+  m_aheadIds.clear();
+  m_aheadRows.clear();
+  m_aheadNext = 0;
+}
+
+bool TTable::AheadValid() const {
+  return m_aheadNext < m_aheadIds.size() && m_aheadStamp == CurrentStamp() &&
+         m_aheadTransaction == m_db->TransactionSerial() && m_db->InTransaction() && m_aheadList == m_listSerial;
+}
+
+// While the database holds a transaction, what this connection reads cannot change but by its
+// own writes, which move the stamp: a walk forward then reads the rows that follow the one
+// asked for in the same statement, in the walk's order, and takes them from there as long as
+// they are the walk's next rows and nothing was written meanwhile.
+bool TTable::LoadAhead(qint64 rowId) {
+  if (AheadValid() && m_aheadIds[m_aheadNext] == rowId) {
+    m_values = std::move(m_aheadRows[m_aheadNext]);
+    ++m_aheadNext;
+    m_rowId = rowId;
+    m_hasRow = true;
+    return true;
+  }
+  if (!m_db->InTransaction() || m_filter || !ListFresh() || m_list.empty()) return false;
+  // Only the walk's first row, or the row after the current one, starts a batch.
+  int at = -1;
+  if (m_list.front() == rowId)
+    at = 0;
+  else if (m_hasRow && m_state == TDataSetState::Browse && m_position >= 0 && m_position + 1 < int(m_list.size()) &&
+           m_list[size_t(m_position)] == m_rowId && m_list[size_t(m_position) + 1] == rowId)
+    at = m_position + 1;
+  if (at < 0) return false;
+  QStringList where;
+  if (!m_viewWhere.isEmpty()) where << m_viewWhere;
+  QVariantList after;
+  if (at > 0) {
+    // The rows after the current one in the walk's order: its key and row id.
+    QStringList keys;
+    for (int field : m_keyFields) {
+      if (!m_values[size_t(field)].isValid()) return false;
+      keys << KeySql(field);
+      after << m_values[size_t(field)];
+    }
+    keys << QStringLiteral("rowid");
+    after << m_rowId;
+    const TIndexDef* ix = CurrentIndex();
+    where << DbSql::KeyComparison(keys, ix && ix->descending ? QStringLiteral("<") : QStringLiteral(">"));
+  }
+  QSqlQuery& query = Prepared(
+      m_viewStatements, QStringLiteral("SELECT rowid, %1 FROM %2%3 ORDER BY %4 LIMIT %5")
+                            .arg(m_columnList, DbSql::Quote(m_stored),
+                                 where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                                 m_orderBy)
+                            .arg(kRowsAhead));
+  int position = BindView(query);
+  for (const QVariant& v : after) Bind(query, position++, v);
+  Run(query, "Reading table \"%1\"");
+  DropAhead();
+  while (query.next()) {
+    const size_t place = size_t(at) + m_aheadIds.size();
+    const qint64 id = query.value(0).toLongLong();
+    if (place >= m_list.size() || m_list[place] != id) break;
+    m_aheadIds.push_back(id);
+    m_aheadRows.emplace_back();
+    ReadValues(query, 1, m_aheadRows.back());
+  }
+  query.finish();
+  m_aheadStamp = CurrentStamp();
+  m_aheadTransaction = m_db->TransactionSerial();
+  m_aheadList = m_listSerial;
+  if (m_aheadIds.empty()) return false;
+  m_values = std::move(m_aheadRows.front());
+  m_aheadNext = 1;
+  m_rowId = rowId;
+  m_hasRow = true;
+  return true;
+}
+
 bool TTable::LoadRow(qint64 rowId) {
+  if (LoadAhead(rowId)) return true;
   if (!m_fetch) {
     m_fetch = std::make_unique<QSqlQuery>(m_db->Connection());
     m_fetch->setForwardOnly(true);
@@ -899,7 +989,10 @@ void TTable::PostEdit() {
     m_rowId = m_values[m_autoIncField].toLongLong();
     m_positionKnown = false;
   } else if (fresh) {
+    // Nor does the change of this row touch the rows read ahead of it.
+    const bool aheadValid = AheadValid();
     m_listStamp = CurrentStamp();
+    if (aheadValid) m_aheadStamp = m_listStamp;
   }
 }
 
@@ -926,6 +1019,7 @@ void TTable::Delete() {
   int next = m_position;
   if (position >= 0) {
     m_list.erase(m_list.begin() + position);
+    ++m_listSerial;
     m_listIndexValid = false;
     m_listStamp = CurrentStamp();
     next = position;

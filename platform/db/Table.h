@@ -91,6 +91,10 @@ public:
   // Without regard to case; EDbFieldNotFound when the table has no such field.
   TField& FieldByName(const QString& name);
   TField* FindField(const QString& name);
+  // A number of this set of field objects, which no other set in the program ever has: it
+  // changes when Open makes them anew (the definition changed), so that whoever keeps
+  // pointers to fields can tell they are still these (0 before the first Open).
+  quint64 FieldSetId() const { return m_fieldSetId; }
   const TTableDef& Definition() const { return m_def; }
 
   // Indexes: the current one by name, empty for the primary index. Changing the index keeps
@@ -206,6 +210,10 @@ private:
   // Where a row of these values would stand in the walk: the position of the first row after it.
   int PlaceOf(const std::vector<QVariant>& values, qint64 rowId);
   bool LoadRow(qint64 rowId);
+  // LoadRow from the rows read ahead; see the source.
+  bool LoadAhead(qint64 rowId);
+  bool AheadValid() const;
+  void DropAhead();
   void MoveToPosition(int position);
   bool Step(int delta);
   // First (last false) or Last: stands on that end of the walk, read afresh.
@@ -237,6 +245,7 @@ private:
   QHash<QString, int> m_fieldExact;
   QHash<QString, int> m_fieldFolded;
   int m_autoIncField = -1;
+  quint64 m_fieldSetId = 0;
   QString m_columnList;  // "a", "b", ... in column order
 
   // Current index, its order and the restrictions of the walk.
@@ -261,6 +270,7 @@ private:
   // The walk: row ids in order, read once.
   std::vector<qint64> m_list;
   bool m_listValid = false;
+  quint64 m_listSerial = 0;  // moves whenever the walk's rows change
   TStamp m_listStamp;
   qint64 m_dataVersion = -1;
   QHash<qint64, int> m_listIndex;
@@ -289,5 +299,14 @@ private:
   std::unordered_map<std::string, std::unique_ptr<TInsertStatement>> m_inserts;
   int m_hasDefaults = -1;  // unknown until the first insert
   std::string m_insertKey;
+  // Rows of the walk read ahead while the database holds a transaction: their row ids and
+  // values, the next of them a step forward takes, and what they were read at (the stamp,
+  // the transaction and the walk).
+  std::vector<qint64> m_aheadIds;
+  std::vector<std::vector<QVariant>> m_aheadRows;
+  size_t m_aheadNext = 0;
+  TStamp m_aheadStamp;
+  quint64 m_aheadTransaction = 0;
+  quint64 m_aheadList = 0;
   std::unordered_map<quint64, std::unique_ptr<QSqlQuery>> m_findStatements;
 };

@@ -304,3 +304,112 @@ TEST_F(DbTest, CursorOperationsRefuseWhatTheyCannotDo) {
   EXPECT_THROW(noIndex.SetRange({1}, {2}), EDbIndexNotFound);
   EXPECT_EQ(noIndex.CurrentIndex(), nullptr);
 }
+
+TEST_F(DbTest, AWalkInsideATransactionSeesEveryWriteOfItsDatabase) {
+  MakeItems();
+  {
+    TTable t(*db, "Items");
+    t.Open();
+    for (int n = 60; n <= 1000; n += 10) t.AppendRecord({n, QStringLiteral("n%1").arg(n), 1, 1.0, QDate(2024, 2, 1)});
+  }
+  TTransaction transaction(*db);
+  TTable walk(*db, "Items");
+  walk.Open();
+  TTable other(*db, "Items");
+  other.Open();
+  QStringList names;
+  int rows = 0;
+  for (walk.First(); !walk.Eof(); walk.Next(), ++rows) {
+    const int number = walk.FieldByName("Number").AsInteger();
+    if (number == 20) {
+      // Rows the walk has read ahead change under it: by another cursor, by SQL, by itself.
+      ASSERT_TRUE(other.Locate("Number", 30));
+      other.Edit();
+      other.FieldByName("Name").SetAsString("other");
+      other.Post();
+      db->Exec(QStringLiteral("UPDATE \"Items\" SET \"Name\" = 'sql' WHERE \"Number\" = 40"), {}, "update");
+    }
+    if (number == 100) {
+      walk.Edit();
+      walk.FieldByName("Name").SetAsString("own");
+      walk.Post();
+    }
+    if (number == 600) {
+      ASSERT_TRUE(other.Locate("Number", 610));
+      other.Delete();
+    }
+    names << walk.FieldByName("Name").AsString();
+  }
+  transaction.Commit();
+  EXPECT_EQ(rows, 99);
+  EXPECT_EQ(names.mid(0, 4), (QStringList{"e", "D", "other", "sql"}));
+  EXPECT_EQ(names.at(9), "own");
+  EXPECT_FALSE(names.contains("n610"));
+  EXPECT_EQ(names.last(), "n1000");
+  // Outside the transaction the walk reads every row afresh, as before.
+  walk.First();
+  EXPECT_EQ(walk.FieldByName("Name").AsString(), "e");
+}
+
+TEST_F(DbTest, AWalkInsideATransactionGoesAsOutsideInEveryOrderAndRange) {
+  CreateTable(*db, ItemsDef());
+  // Names repeat in other cases and some are missing, so that keys tie and some are null.
+  auto name = [](int n) {
+    return n % 7 == 0 ? QString() : QStringLiteral("%1n%2").arg(n % 2 ? "A" : "a").arg(n % 5);
+  };
+  {
+    TTable t(*db, "Items");
+    t.Open();
+    TTransaction fill(*db);
+    for (int n = 1; n <= 300; ++n)
+      t.AppendRecord({n, name(n).isNull() ? QVariant() : QVariant(name(n)), n % 4, 0.5 * (n % 9), QDate(2024, 1, 1)});
+    fill.Commit();
+  }
+  struct Case {
+    const char* index;
+    QVariantList low, high;
+  };
+  const Case cases[] = {{"", {}, {}},      {"Name", {}, {}},    {"Group", {}, {}},
+                        {"Price", {}, {}}, {"Group", {1}, {2}}, {"", {100}, {200}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    TTable t(*db, "Items");
+    t.SetIndexName(QLatin1StringView(c.index));
+    t.Open();
+    if (!c.low.isEmpty()) t.SetRange(c.low, c.high);
+    const QStringList outside = Walk(t, "Number");
+    ASSERT_GE(outside.size(), 100);
+    QStringList names;
+    for (const QString& number : outside) names << name(number.toInt());
+    TTransaction transaction(*db);
+    EXPECT_EQ(Walk(t, "Number"), outside);
+    EXPECT_EQ(Walk(t, "Name"), names);
+    transaction.Commit();
+  }
+}
+
+TEST_F(DbTest, AWalkGoingOnInALaterTransactionSeesWhatAnotherProgramWroteBetween) {
+  MakeItems();
+  {
+    TTable t(*db, "Items");
+    t.Open();
+    for (int n = 60; n <= 300; n += 10) t.AppendRecord({n, QStringLiteral("n%1").arg(n), 1, 1.0, QDate(2024, 2, 1)});
+  }
+  TTable walk(*db, "Items");
+  walk.Open();
+  {
+    TTransaction first(*db);
+    walk.First();
+    walk.Next();
+    first.Commit();
+  }
+  {
+    TDatabase other(dir.path());
+    other.Exec(QStringLiteral("UPDATE \"Items\" SET \"Name\" = 'later' WHERE \"Number\" = 30"), {}, "update");
+  }
+  TTransaction second(*db);
+  ASSERT_TRUE(walk.Next());
+  EXPECT_EQ(walk.FieldByName("Number").AsInteger(), 30);
+  EXPECT_EQ(walk.FieldByName("Name").AsString(), "later");
+  second.Commit();
+}
