@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <optional>
 #include <utility>
 
 #include "framework/EcrUnit.h"
@@ -270,9 +271,10 @@ void tEcrPrg::ReplayRcvdFile(QFile& file, tEcrRcvdMode mode) {
     copy.Open();
     std::unique_ptr<TEcrProgressWindow> progress;
     if (count > 1) progress = CurrentEcrDialogs().ShowSaveProgress(this);
+    // Every block is in the work file already: messages run between the
+    // blocks, but nothing waits for the line any more.
     ReplayBlocks(
-        file, count, progress.get(), [this, &copy](const TEcrBlock& block) { UnpackBlock(copy, block); },
-        mode == tEcrRcvdMode::Replace && PausesBetweenBlocks());
+        file, count, progress.get(), [this, &copy](const TEcrBlock& block) { UnpackBlock(copy, block); }, false);
     copy.Close();
     rows.Commit();
   }
@@ -281,6 +283,10 @@ void tEcrPrg::ReplayRcvdFile(QFile& file, tEcrRcvdMode mode) {
   if (InEditor())
     throw EEcrPrgInEditor(QStringLiteral("The program \"%1\" is open in an editor; close the editor and receive it again.")
                               .arg(PrgName()));
+  // The one short write: the stored rows replaced by the received ones,
+  // copied by the database engine itself.
+  std::optional<TDbAttachment> attached;
+  if (!db.InTransaction()) attached.emplace(db, scratch.Db());
   TTransaction swap(db);
   const QString target = db.RequireTable(stored);
   db.EmptyTable(target);

@@ -153,7 +153,8 @@ public:
 protected:
   // How a received table meets its stored rows: Replace starts from an empty
   // table; InPlace starts from the stored rows, which the blocks update (a
-  // keyboard keeps its layout fields), and makes no pause between blocks.
+  // keyboard keeps its layout fields). Neither pauses between the blocks:
+  // they are all in the work file.
   enum class tEcrRcvdMode { Replace, InPlace };
   // The receive replay. The blocks go to UnpackBlock on a private copy of the
   // table while window messages run, so no write lock is held meanwhile and
@@ -161,10 +162,6 @@ protected:
   // the table's rows in one short transaction. A failure anywhere leaves the
   // stored table as it was (LastSvd too) and passes on.
   void ReplayRcvdFile(QFile& file, tEcrRcvdMode mode);
-  // Whether a Replace replay pauses a random few milliseconds between blocks
-  // (messages run either way); tables received in thousands of blocks (the
-  // PLU files) answer false.
-  virtual bool PausesBetweenBlocks() const { return true; }
 
 private:
   friend void ReadEcrPrg(tEcrPrg& prg, TObjectReader& reader);

@@ -319,6 +319,9 @@ void tEcrPrgTec::WriteSendFile(QFile& file, bool rewrite) {
   }
   TTable& table = ownCursor ? *ownCursor : OpenTable();
   int32_t written = 0;
+  // One read of the table for the whole send (and any stamps the writers
+  // post stand only with the send file); no messages run while it packs.
+  TTransaction packing(*table.Database());
   try {
     do {
       PackBlock(*buffer, m_blockNo, m_blockLen, table);
@@ -340,6 +343,7 @@ void tEcrPrgTec::WriteSendFile(QFile& file, bool rewrite) {
     file.flush();
     throw;
   }
+  packing.Commit();
   if (written > 0) file.resize(file.pos());
   const qint64 end = written > 0 ? file.pos() : file.size();
   file.seek(0);

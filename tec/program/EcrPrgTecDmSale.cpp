@@ -1,6 +1,7 @@
 #include "tec/program/EcrPrgTecDmSale.h"
 
 #include <QLocale>
+#include <cmath>
 
 #include "framework/EcrUnit.h"
 #include "platform/db/Database.h"
@@ -176,6 +177,23 @@ std::optional<int64_t> TActiveSalePrices::Find(const QString& pluCode) const {
   const auto it = m_prices.constFind(PluNumberText(pluCode));
   if (it == m_prices.constEnd()) return std::nullopt;
   return SaleCents(it.value(), m_rule);
+}
+
+std::optional<int64_t> TActiveSalePrices::Find(const TField& code) const {
+  if (m_prices.isEmpty()) return std::nullopt;
+  const TFieldType type = code.DataType();
+  const bool numeric = type == TFieldType::Number || type == TFieldType::Money || type == TFieldType::Long ||
+                       type == TFieldType::Short;
+  if (numeric && !code.IsNull()) {
+    // A whole number below 10^15 reads as its digits (PluNumberText keeps them).
+    const double value = code.AsFloat();
+    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+      const auto it = m_prices.constFind(QString::number(static_cast<qlonglong>(value)));
+      if (it == m_prices.constEnd()) return std::nullopt;
+      return SaleCents(it.value(), m_rule);
+    }
+  }
+  return Find(code.AsString());
 }
 
 bool ActiveSalePrice(const tEcr& model, const QString& pluCode, double& price) {

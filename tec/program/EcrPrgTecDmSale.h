@@ -9,6 +9,8 @@
 
 #include "tec/program/EcrPrgTecDmTable.h"
 
+class TField;
+
 class tEcr;
 
 // One item of a sale list as its "List Items" lines keep it.
@@ -59,6 +61,8 @@ class TActiveSalePrices {
 public:
   TActiveSalePrices(const tEcr& model, TCentsRule rule);
   std::optional<int64_t> Find(const QString& pluCode) const;
+  // Find(code.AsString()), without making the text of a whole-number code.
+  std::optional<int64_t> Find(const TField& code) const;
 
 private:
   QHash<QString, QString> m_prices;  // the PLU's number and its sale price text

@@ -102,6 +102,29 @@ QVariant tEcrPrgTecTable::ZeroOf(TFieldType type) {
   }
 }
 
+TField& tEcrPrgTecTable::RecordField(TTable& table, const char* name) {
+  if (table.FieldSetId() != m_foundIn) {
+    m_found.clear();
+    m_foundIn = table.FieldSetId();
+    m_nextFound = 0;
+  }
+  // A record asks for its fields in the same order every time: the next one
+  // is tried first. A name's address stands for the name (see TTecRecordField).
+  if (m_nextFound < m_found.size() && m_found[m_nextFound].name == name) return *m_found[m_nextFound++].field;
+  for (size_t i = 0; i < m_found.size(); ++i) {
+    if (m_found[i].name != name) continue;
+    m_nextFound = i + 1;
+    return *m_found[i].field;
+  }
+  TField& field = table.FieldByName(QLatin1StringView(name));
+  // Fields are kept only for a set of fields the table has made (it has been opened).
+  if (m_foundIn != 0 && m_found.size() < 512) {
+    m_found.push_back({name, &field});
+    m_nextFound = m_found.size();
+  }
+  return field;
+}
+
 void tEcrPrgTecTable::WriteField(TEcrBlock& block, int pos, const TTecRecordField& f, TTable& table) {
   const int at = pos + f.offset;
   if (f.codec == TTecCodec::Fixed) {
@@ -109,7 +132,7 @@ void tEcrPrgTecTable::WriteField(TEcrBlock& block, int pos, const TTecRecordFiel
     block[at] = f.fixed;
     return;
   }
-  TField& field = table.FieldByName(QLatin1StringView(f.field));
+  TField& field = RecordField(table, f.field);
   switch (f.codec) {
     case TTecCodec::Bcd:
       BcdNumToBuf(block, at, static_cast<uint8_t>(f.width), false, Scaled(field, f.scale));
@@ -151,7 +174,7 @@ void tEcrPrgTecTable::WriteField(TEcrBlock& block, int pos, const TTecRecordFiel
 void tEcrPrgTecTable::ReadField(const TEcrBlock& block, int pos, const TTecRecordField& f, TTable& table) {
   if (f.codec == TTecCodec::Fixed) return;
   const int at = pos + f.offset;
-  TField& field = table.FieldByName(QLatin1StringView(f.field));
+  TField& field = RecordField(table, f.field);
   switch (f.codec) {
     case TTecCodec::Bcd:
       SetScaled(field, BcdNumFromBuf(block, at, static_cast<uint8_t>(f.width), false), f.scale);

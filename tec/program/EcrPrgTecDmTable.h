@@ -7,6 +7,8 @@
 #include "platform/db/TableDef.h"
 #include "tec/program/EcrPrgTecDm.h"
 
+class TField;
+
 // How one table value travels in a register record.
 enum class TTecCodec : uint8_t {
   Bcd,           // unsigned packed BCD of the field's width
@@ -24,7 +26,9 @@ enum class TTecCodec : uint8_t {
 // scaled value is multiplied by Scale and rounded to a whole number when
 // written, and divided by Scale when read (money: 100).
 struct TTecRecordField {
-  const char* field = nullptr;  // nullptr only for Fixed
+  // nullptr only for Fixed; a text that lives as long as the program (a
+  // literal or a TecFieldName), so that the name's address stands for it.
+  const char* field = nullptr;
   int offset = 0;
   int width = 1;
   TTecCodec codec = TTecCodec::Bcd;
@@ -102,6 +106,20 @@ public:
   void ReadField(const TEcrBlock& block, int pos, const TTecRecordField& f, TTable& table);
   // The zero of a field's type for default rows.
   static QVariant ZeroOf(TFieldType type);
+
+protected:
+  // The table's field that a record value names (EDbFieldNotFound when it has none), found by
+  // name once for a table's set of fields rather than once a row.
+  TField& RecordField(TTable& table, const char* name);
+
+private:
+  struct TFoundField {
+    const char* name;
+    TField* field;
+  };
+  quint64 m_foundIn = 0;              // the field set the found fields belong to
+  std::vector<TFoundField> m_found;   // in the order they were first asked for
+  size_t m_nextFound = 0;             // the one a record is likely to ask for next
 };
 
 // A field name built at run time ("Key1", "Max 3") for a record layout; it lives as long as the program.

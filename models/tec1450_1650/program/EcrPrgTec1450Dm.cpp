@@ -6,6 +6,7 @@
 #include "framework/EcrUnit.h"
 #include "platform/Waits.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbValue.h"
 #include "platform/db/Table.h"
 #include "tec/program/EcrPrgTecDmSale.h"
 
@@ -104,7 +105,10 @@ void tEcrPrgTec1450::WritePluSendFile(QFile& file, bool rewrite) {
 
 void tEcrPrgTec1450::WritePluRecord(TEcrBlock& block, TTable& table, int pos, bool sale) {
   std::optional<int64_t> salePrice;
-  if (sale) salePrice = SalePrice(table.FieldByName(kPluCode).AsString());
+  if (sale && m_prices)
+    salePrice = m_prices->Find(RecordField(table, "PLU Code"));
+  else if (sale)
+    salePrice = SalePrice(table.FieldByName(kPluCode).AsString());
   tEcrPrgTecTable::WriteRecord(block, table, pos, -1);
   if (!salePrice) return;
   BcdNumToBuf(block, pos + kPriceOffset, kPriceWidth, false, *salePrice);
@@ -117,10 +121,21 @@ void tEcrPrgTec1450::WritePluRecord(TEcrBlock& block, TTable& table, int pos, bo
 
 void tEcrPrgTec1450::ReadPluRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) {
   tEcrPrgTecTable::ProcessRecord(table, block, pos, index);
-  const QDateTime now = QDateTime::currentDateTime();
-  table.FieldByName(kDtModified).SetAsDateTime(now);
-  table.FieldByName(QStringLiteral("DtAdded")).SetAsDateTime(now);
-  table.FieldByName(QStringLiteral("DtDeleted")).SetAsDateTime(QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+  // One reading of the clock a receive (every block of it is in the work
+  // file when the first is read); the stamps are made in their stored forms
+  // once a block.
+  static const QDateTime kNotDeleted(QDate(1899, 12, 30), QTime(0, 0));
+  const char* const names[] = {"DtModified", "DtAdded", "DtDeleted"};
+  if (BlockNo() <= GetFirstDataBlk() && index == 0) m_receivedAt = QDateTime();
+  if (!m_receivedAt.isValid()) m_receivedAt = QDateTime::currentDateTime();
+  const bool fresh = index == 0 || !m_receivedStamps[0].isValid();
+  for (size_t i = 0; i < m_receivedStamps.size(); ++i) {
+    TField& field = RecordField(table, names[i]);
+    if (fresh)
+      m_receivedStamps[i] =
+          DbValue::ToStorage(field.DataType(), i == 2 ? kNotDeleted : m_receivedAt, field.FieldName(), table.StoredName());
+    table.SetStoredValue(field.Index(), m_receivedStamps[i]);
+  }
 }
 
 // --- change lists ---

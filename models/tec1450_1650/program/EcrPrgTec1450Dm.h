@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -95,6 +96,10 @@ private:
   tEcrPrg* m_plu = nullptr;   // the change list's PLU program, once found
   double m_builtAt = 0;       // when the change list was last built
   int32_t m_position = 0;     // the running key position of a receive
+  // When the PLUs being received came, and the stamps of the block being
+  // read in the stored forms of "DtModified", "DtAdded" and "DtDeleted".
+  QDateTime m_receivedAt;
+  std::array<QVariant, 3> m_receivedStamps;
 };
 
 // --- the shapes of the tables; Base is the model base or the model's PLU table ---
@@ -119,9 +124,6 @@ public:
     this->ReadPluRecord(table, block, pos, index);
   }
   void WriteSendFile(QFile& file, bool rewrite) override { this->WritePluSendFile(file, rewrite); }
-
-protected:
-  bool PausesBetweenBlocks() const override { return false; }
 };
 
 // The "PLU Changes Only" table of a model whose PLU table is Base.

@@ -47,10 +47,12 @@ QString Tec1650PluCodeText(TTable& table) {
 }
 
 void Write1650PluRecord(tEcrPrgTecTable& prg, const T1650PluLayout& layout, TEcrBlock& block, TTable& table, int pos,
-                        bool saleLookup) {
+                        bool saleLookup, const TActiveSalePrices* prices) {
   for (const TTecRecordField& f : layout.record) prg.WriteField(block, pos, f, table);
   std::optional<int64_t> salePrice;
-  if (saleLookup)
+  if (saleLookup && prices)
+    salePrice = prices->Find(Tec1650PluCodeText(table));
+  else if (saleLookup)
     if (const auto* model = dynamic_cast<const tEcr*>(prg.Owner()))
       salePrice = ActiveSalePriceCents(*model, Tec1650PluCodeText(table));
   const int64_t cents = salePrice ? *salePrice : CentsOf(table.FieldByName(kPresetPrice));
@@ -62,6 +64,16 @@ void Write1650PluRecord(tEcrPrgTecTable& prg, const T1650PluLayout& layout, TEcr
       table.Post();
     }
   }
+}
+
+void Write1650PluSendFile(tEcrPrgTec& prg, std::unique_ptr<TActiveSalePrices>& prices, QFile& file, bool rewrite) {
+  if (const auto* model = dynamic_cast<const tEcr*>(prg.Owner()))
+    prices = std::make_unique<TActiveSalePrices>(*model, TCentsRule::Round);
+  struct TDrop {
+    std::unique_ptr<TActiveSalePrices>& prices;
+    ~TDrop() { prices.reset(); }
+  } drop{prices};
+  prg.tEcrPrgTec::WriteSendFile(file, rewrite);
 }
 
 void Read1650PluRecord(tEcrPrgTecTable& prg, const T1650PluLayout& layout, const TEcrBlock& block, TTable& table,

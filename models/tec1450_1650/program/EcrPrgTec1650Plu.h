@@ -2,11 +2,13 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "tec/program/EcrPrgTecDmTable.h"
 
 class tEcr;
+class TActiveSalePrices;
 
 // What the PLU tables of the Fs1650 and the Ma1650 share: the 47-byte
 // register record, written with the active sale price and read back, the
@@ -36,10 +38,16 @@ QString Tec1650PluCodeText(TTable& table);
 
 // Writes the current row as one record at Pos. With SaleLookup a PLU on an
 // active sale list of the owning model goes with the list's sale price and
-// its row is stamped; otherwise with its "Preset Price". Any value that does
-// not convert raises, so the packer ends the send.
+// its row is stamped; otherwise with its "Preset Price". The sale prices are
+// Prices when given (read once for a send), else the model's lists as they
+// stand. Any value that does not convert raises, so the packer ends the send.
 void Write1650PluRecord(tEcrPrgTecTable& prg, const T1650PluLayout& layout, TEcrBlock& block, TTable& table, int pos,
-                        bool saleLookup);
+                        bool saleLookup, const TActiveSalePrices* prices = nullptr);
+// The send file of a PLU table: the model's active sale prices are read into
+// Prices before the pack starts and dropped after it. The pack holds the
+// table's database, so the sale table is read (and defined, on its first
+// use) before it.
+void Write1650PluSendFile(tEcrPrgTec& prg, std::unique_ptr<TActiveSalePrices>& prices, QFile& file, bool rewrite);
 // Fills the new row from the record at Pos: the values, "Preset Price" from
 // the cents, "DtModified" and "DtAdded" now, "DtDeleted" the zero date.
 void Read1650PluRecord(tEcrPrgTecTable& prg, const T1650PluLayout& layout, const TEcrBlock& block, TTable& table,

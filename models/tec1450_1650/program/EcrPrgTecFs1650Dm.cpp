@@ -115,8 +115,12 @@ const TTecTableSpec& tEcrPrgTecFs1650PLU::TableSpec() {
   return spec;
 }
 
+void tEcrPrgTecFs1650PLU::WriteSendFile(QFile& file, bool rewrite) {
+  Write1650PluSendFile(*this, m_salePrices, file, rewrite);
+}
+
 void tEcrPrgTecFs1650PLU::WriteRecord(TEcrBlock& block, TTable& table, int& pos, int) {
-  Write1650PluRecord(*this, PluLayout(), block, table, pos, true);
+  Write1650PluRecord(*this, PluLayout(), block, table, pos, true, m_salePrices.get());
 }
 
 void tEcrPrgTecFs1650PLU::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t) {

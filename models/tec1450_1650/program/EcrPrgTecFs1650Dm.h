@@ -4,6 +4,7 @@
 #include <array>
 
 #include "comm/CommTec.h"
+#include "tec/program/EcrPrgTecDmSale.h"
 #include "tec/program/EcrPrgTecDmTable.h"
 
 // The program tables the Fs1650 has in a layout of its own: departments,
@@ -39,10 +40,15 @@ public:
   explicit tEcrPrgTecFs1650PLU(TBare) : tEcrPrgTecFs1650(TBare{}) {}
   static const TTecTableSpec& TableSpec();
   const TTecTableSpec& Spec() const override { return TableSpec(); }
+  // The sale prices are read once, before the pack.
+  void WriteSendFile(QFile& file, bool rewrite) override;
   void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
   void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
   // The named indexes "Name" and "Link-Dept" under the numbers 259 and 258.
   void CreatePrgTable(TTblScnRegistrar& registrar) override;
+
+private:
+  std::unique_ptr<TActiveSalePrices> m_salePrices;  // while a send file is written
 };
 
 // "PLU Changes Only" ("QN"): the PLUs changed since the last send, one a
@@ -60,6 +66,8 @@ public:
   void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
   void PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table) override;
   int32_t GetRecCount() override { return 1; }
+  // The rows as they stand: no sale prices to read.
+  void WriteSendFile(QFile& file, bool rewrite) override { tEcrPrgTec::WriteSendFile(file, rewrite); }
   void BuildChangeList() override;
   void MarkSent() override;
   double BuiltAt() const { return m_builtAt; }

@@ -133,8 +133,12 @@ const TTecTableSpec& tEcrPrgTecMa1650PLU::TableSpec() {
   return spec;
 }
 
+void tEcrPrgTecMa1650PLU::WriteSendFile(QFile& file, bool rewrite) {
+  Write1650PluSendFile(*this, m_salePrices, file, rewrite);
+}
+
 void tEcrPrgTecMa1650PLU::WriteRecord(TEcrBlock& block, TTable& table, int& pos, int) {
-  Write1650PluRecord(*this, PluLayout(), block, table, pos, true);
+  Write1650PluRecord(*this, PluLayout(), block, table, pos, true, m_salePrices.get());
 }
 
 void tEcrPrgTecMa1650PLU::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) {

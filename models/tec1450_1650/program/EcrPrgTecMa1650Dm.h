@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/CommTec.h"
+#include "tec/program/EcrPrgTecDmSale.h"
 #include "tec/program/EcrPrgTecDmTable.h"
 
 // The program tables the Ma1650 has in a layout of its own: departments,
@@ -99,11 +100,16 @@ public:
   explicit tEcrPrgTecMa1650PLU(TBare) : tEcrPrgTecMa1650(TBare{}) {}
   static const TTecTableSpec& TableSpec();
   const TTecTableSpec& Spec() const override { return TableSpec(); }
+  // The sale prices are read once, before the pack.
+  void WriteSendFile(QFile& file, bool rewrite) override;
   // A value that does not convert ends the send with the packer's message.
   void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
   void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
   // The named indexes under the numbers 259, 258, 257 and 256.
   void CreatePrgTable(TTblScnRegistrar& registrar) override;
+
+private:
+  std::unique_ptr<TActiveSalePrices> m_salePrices;  // while a send file is written
 };
 
 // "PLU Changes Only" ("QN"): the PLUs changed since the last send, one a
