@@ -256,7 +256,7 @@ void tEcrPrg::ReplayRcvdFile(QFile& file, tEcrRcvdMode mode) {
   const QString stored = table.StoredName();
   table.Close();
 
-  TScratchDatabase scratch;
+  TScratchDatabase scratch(TScratchDatabase::TPlace::Memory);
   const QString copyName = scratch.CreateLike(db, stored, stored);
   if (mode == tEcrRcvdMode::InPlace)
     db.AppendRows(stored, scratch.Db(), copyName, TDatabase::TRowIds::Keep);
