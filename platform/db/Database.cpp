@@ -303,6 +303,11 @@ void TDatabase::CopyTable(const QString& name, TDatabase& target, const QString&
     Exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
              .arg(DbSql::Quote(targetStored), insertList, selectList, DbSql::Quote(stored)),
          {}, what, targetStored, &def);
+  } else if (const QString alias = target.AttachedAlias(*this); !alias.isEmpty()) {
+    // SQLite copies the rows itself.
+    target.Exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4.%5")
+                    .arg(DbSql::Quote(targetStored), insertList, selectList, alias, DbSql::Quote(stored)),
+                {}, what, targetStored, &def);
   } else {
     QSqlQuery read = Exec(QStringLiteral("SELECT %1 FROM %2").arg(selectList, DbSql::Quote(stored)), {}, what);
     QStringList marks;

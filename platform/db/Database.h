@@ -63,7 +63,8 @@ public:
   void RenameTable(const QString& name, const QString& newName);
   enum class TCopyMode { FailIfExists, Replace };
   // Copies definition and rows into `target` (which may be this database) under `targetName`;
-  // Replace drops a table of that name first, FailIfExists raises EDbTableExists.
+  // Replace drops a table of that name first, FailIfExists raises EDbTableExists. When this
+  // database is attached to `target`, SQLite copies the rows itself.
   void CopyTable(const QString& name, TDatabase& target, const QString& targetName,
                  TCopyMode mode = TCopyMode::FailIfExists);
 

@@ -106,7 +106,10 @@ TBackupRefresh RefreshTableBackupKeepingNotes(TDatabase& db, const QString& name
     // Watched before the copy, so that nothing written meanwhile goes unnoted; a row noted and
     // copied as well is only brought over once more.
     Watch(db, stored);
-    db.CopyTable(stored, backup, stored, TDatabase::TCopyMode::Replace);
+    {
+      TDbAttachment attached(backup, db);
+      db.CopyTable(stored, backup, stored, TDatabase::TCopyMode::Replace);
+    }
     refresh.written = int(backup
                               .ScalarValue(QStringLiteral("SELECT count(*) FROM %1").arg(DbSql::Quote(stored)), {},
                                            QStringLiteral("Reading the backup of \"%1\"").arg(stored))
