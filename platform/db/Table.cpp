@@ -90,6 +90,41 @@ struct TTable::TInsertStatement {
   ~TInsertStatement() { sqlite3_finalize(native); }
 };
 
+// A statement that reads rows, run on SQLite directly.
+struct TTable::TReadStatement {
+  sqlite3* connection = nullptr;
+  sqlite3_stmt* native = nullptr;
+  ~TReadStatement() { sqlite3_finalize(native); }
+};
+
+namespace {
+
+// A column of the row a native statement stands on, as Qt's SQLite driver reads it, with SQL
+// null as no value (as ReadValues keeps it).
+QVariant NativeColumn(sqlite3_stmt* statement, int column) {
+  switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+      return {};
+    case SQLITE_INTEGER:
+      return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_BLOB:
+      return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                                 sqlite3_column_bytes(statement, column)));
+    default:
+      return QVariant(QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(statement, column)),
+                              sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar))));
+  }
+}
+
+QSqlError NativeError(sqlite3* connection) {
+  return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(connection)), QSqlError::StatementError,
+                   QString::number(sqlite3_extended_errcode(connection)));
+}
+
+}  // namespace
+
 TTable::TTable(TDatabase& db, const QString& tableName) : m_db(&db), m_tableName(tableName) {
   m_db->Attach(this);
 }
@@ -208,6 +243,7 @@ void TTable::ReleaseStatements() {
   m_findStatements.clear();
   m_fetch.reset();
   DropAhead();
+  m_aheadStatements.clear();
   m_inserts.clear();
   m_hasDefaults = -1;
 }
@@ -516,25 +552,68 @@ bool TTable::LoadAhead(qint64 rowId) {
     const TIndexDef* ix = CurrentIndex();
     where << DbSql::KeyComparison(keys, ix && ix->descending ? QStringLiteral("<") : QStringLiteral(">"));
   }
-  QSqlQuery& query = Prepared(
-      m_viewStatements, QStringLiteral("SELECT rowid, %1 FROM %2%3 ORDER BY %4 LIMIT %5")
-                            .arg(m_columnList, DbSql::Quote(m_stored),
-                                 where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
-                                 m_orderBy)
-                            .arg(kRowsAhead));
-  int position = BindView(query);
-  for (const QVariant& v : after) Bind(query, position++, v);
-  Run(query, "Reading table \"%1\"");
+  const QString sql =
+      QStringLiteral("SELECT rowid, %1 FROM %2%3 ORDER BY %4 LIMIT %5")
+          .arg(m_columnList, DbSql::Quote(m_stored),
+               where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")), m_orderBy)
+          .arg(kRowsAhead);
   DropAhead();
-  while (query.next()) {
+  // Takes a row read if it is the walk's next one.
+  auto next = [this, at](qint64 id) {
     const size_t place = size_t(at) + m_aheadIds.size();
-    const qint64 id = query.value(0).toLongLong();
-    if (place >= m_list.size() || m_list[place] != id) break;
+    if (place >= m_list.size() || m_list[place] != id) return false;
     m_aheadIds.push_back(id);
     m_aheadRows.emplace_back();
-    ReadValues(query, 1, m_aheadRows.back());
+    return true;
+  };
+  if (sqlite3* connection = NativeConnection(m_db->Connection())) {
+    // Straight from SQLite: the values are those Qt's driver would give.
+    std::unique_ptr<TReadStatement>& statement = m_aheadStatements[sql];
+    if (!statement) {
+      auto made = std::make_unique<TReadStatement>();
+      made->connection = connection;
+      if (sqlite3_prepare16_v3(connection, sql.utf16(), int(sql.size() * 2), SQLITE_PREPARE_PERSISTENT, &made->native,
+                               nullptr) != SQLITE_OK) {
+        const QSqlError error = NativeError(connection);
+        m_aheadStatements.erase(sql);
+        DbSql::Raise(error, QStringLiteral("Reading table \"%1\"").arg(m_stored), m_stored);
+      }
+      statement = std::move(made);
+    }
+    sqlite3_stmt* native = statement->native;
+    int position = 1, result = SQLITE_OK;
+    for (const QVariant& v : m_viewValues)
+      if (result == SQLITE_OK) result = BindNative(native, position++, v);
+    for (const QVariant& v : after)
+      if (result == SQLITE_OK) result = BindNative(native, position++, v);
+    const int width = int(m_fields.size());
+    while (result == SQLITE_OK) {
+      result = sqlite3_step(native);
+      if (result != SQLITE_ROW) break;
+      if (!next(sqlite3_column_int64(native, 0))) {
+        result = SQLITE_DONE;
+        break;
+      }
+      result = SQLITE_OK;
+      std::vector<QVariant>& row = m_aheadRows.back();
+      row.reserve(size_t(width));
+      for (int i = 0; i < width; ++i) row.push_back(NativeColumn(native, i + 1));
+    }
+    if (result != SQLITE_DONE) {
+      const QSqlError error = NativeError(connection);
+      sqlite3_reset(native);
+      DropAhead();
+      DbSql::Raise(error, QStringLiteral("Reading table \"%1\"").arg(m_stored), m_stored);
+    }
+    sqlite3_reset(native);
+  } else {
+    QSqlQuery& query = Prepared(m_viewStatements, sql);
+    int position = BindView(query);
+    for (const QVariant& v : after) Bind(query, position++, v);
+    Run(query, "Reading table \"%1\"");
+    while (query.next() && next(query.value(0).toLongLong())) ReadValues(query, 1, m_aheadRows.back());
+    query.finish();
   }
-  query.finish();
   m_aheadStamp = CurrentStamp();
   m_aheadTransaction = m_db->TransactionSerial();
   m_aheadList = m_listSerial;

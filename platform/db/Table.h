@@ -308,5 +308,7 @@ private:
   TStamp m_aheadStamp;
   quint64 m_aheadTransaction = 0;
   quint64 m_aheadList = 0;
+  struct TReadStatement;
+  std::unordered_map<QString, std::unique_ptr<TReadStatement>> m_aheadStatements;  // by their SQL
   std::unordered_map<quint64, std::unique_ptr<QSqlQuery>> m_findStatements;
 };
