@@ -523,12 +523,15 @@ void TdmCommTec::PrepareChangeList(tEcrPrg& prg) {
     if (auto* builder = dynamic_cast<tTecChangeList*>(&table)) builder->BuildChangeList();
   };
   if (IsPassChangeClass(name)) {
+    // The program being sent keeps the list's state: the rows left (option 6), which the
+    // passes count down and its packer reads, when the list was built and when it was sent.
+    // The model's own object builds only for a program that cannot build its list itself.
     tEcrPrg* own = model ? model->FindPrgByClass(name) : nullptr;
-    tEcrPrg& table = own ? *own : prg;
+    tEcrPrg& table = dynamic_cast<tTecChangeList*>(&prg) || !own ? prg : *own;
     TTable& rows = table.OpenTable();
-    if (table.GetIntOpt(6) == 0) {
+    if (prg.GetIntOpt(6) == 0) {
       build(table);
-      table.SetIntOpt(6, rows.RecordCount());
+      prg.SetIntOpt(6, rows.RecordCount());
     }
   } else if (name == QLatin1StringView("tEcrPrgTecFs2600PLUChange")) {
     prg.OpenTable();

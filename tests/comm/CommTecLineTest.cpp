@@ -201,18 +201,26 @@ TEST_F(TecLine, ASelectRefusedFiveTimesFailsTheSend) {
 }
 
 TEST_F(TecLine, AChangeTableOfThreeRowsGoesInThreePassesAndItsPassCountEndsAtZero) {
-  auto& change = static_cast<tTecTestChange&>(Prg("tEcrPrgTecFs1450PLUChange"));
-  change.FillRows(kNames);
-  ASSERT_EQ(Run([&] { dm->SendPrg(change); }), MpmSuccessfull) << MemoText().toStdString();
-  const auto received = sim.Received();
-  ASSERT_EQ(received.size(), 3u);
-  for (int i = 0; i < 3; ++i) {
-    ASSERT_EQ(received[i].Frames.size(), 1u);
-    EXPECT_EQ(received[i].Frames[0].mid(45, 47), Record(i + 1, kNames.at(i))) << i;
-    EXPECT_EQ(received[i].Closed, i == 2) << "the closing command follows the third pass only";
+  auto& own = static_cast<tTecTestChange&>(Prg("tEcrPrgTecFs1450PLUChange"));
+  own.FillRows(kNames);
+  // The model's own object, and another object of the class on the same stored table, which
+  // builds, counts and marks its own list.
+  const std::unique_ptr<tTecTestChange> other = NewComponent<tTecTestChange>(&Model());
+  for (tTecTestChange* change : {&own, other.get()}) {
+    SCOPED_TRACE(change == &own ? "own" : "other");
+    sim.ClearRecord();
+    ASSERT_EQ(Run([&] { dm->SendPrg(*change); }), MpmSuccessfull) << MemoText().toStdString();
+    const auto received = sim.Received();
+    ASSERT_EQ(received.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(received[i].Frames.size(), 1u);
+      EXPECT_EQ(received[i].Frames[0].mid(45, 47), Record(i + 1, kNames.at(i))) << i;
+      EXPECT_EQ(received[i].Closed, i == 2) << "the closing command follows the third pass only";
+    }
+    EXPECT_EQ(change->builds, 1);
+    EXPECT_EQ(change->GetIntOpt(6), 0);
   }
-  EXPECT_EQ(change.builds, 1);
-  EXPECT_EQ(change.GetIntOpt(6), 0);
+  EXPECT_EQ(own.GetIntOpt(6), 0) << "the other's send leaves the model's own list alone";
 }
 
 TEST_F(TecLine, ADataBlockRefusedFiveTimesIsSentFiveTimesMoreAndASixthRefusalFailsTheSend) {
