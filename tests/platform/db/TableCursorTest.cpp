@@ -413,3 +413,55 @@ TEST_F(DbTest, AWalkGoingOnInALaterTransactionSeesWhatAnotherProgramWroteBetween
   EXPECT_EQ(walk.FieldByName("Name").AsString(), "later");
   second.Commit();
 }
+
+TEST_F(DbTest, ARowReadAheadHoldsTheValuesAndTypesOfARowReadAlone) {
+  TTableDef def;
+  def.name = "Mixed.db";
+  def.AddField("Number", TFieldType::AutoInc)
+      .AddField("Text", TFieldType::Alpha, 10)
+      .AddField("Note", TFieldType::Memo)
+      .AddField("Blob", TFieldType::Binary)
+      .AddField("Flag", TFieldType::Logical)
+      .AddField("When", TFieldType::Timestamp)
+      .AddField("Amount", TFieldType::Money)
+      .AddField("Day", TFieldType::Date);
+  def.AddIndex("", {"Number"});
+  CreateTable(*db, def);
+  {
+    TTable t(*db, "Mixed");
+    t.Open();
+    TTransaction fill(*db);
+    // Empty and missing values of every kind, by turns.
+    for (int n = 1; n <= 150; ++n)
+      t.AppendRecord({QVariant(), n % 3 == 0 ? QVariant() : QVariant(n % 3 == 1 ? QString() : QStringLiteral("t%1").arg(n)),
+                      n % 4 == 0 ? QVariant() : QVariant(QStringLiteral("note %1").arg(n)),
+                      n % 5 == 0 ? QVariant() : QVariant(n % 5 == 1 ? QByteArray("") : QByteArray("\x01\x00\x02", 3)),
+                      n % 2 == 0, QDateTime(QDate(2024, 3, 1), QTime(10, n % 60, 5, n)), n % 6 == 0 ? QVariant() : QVariant(n * 0.25),
+                      QDate(2024, 1, 1).addDays(n)});
+    fill.Commit();
+  }
+  TTable t(*db, "Mixed");
+  t.Open();
+  auto rows = [&t] {
+    std::vector<std::vector<QVariant>> seen;
+    for (t.First(); !t.Eof(); t.Next()) {
+      seen.emplace_back();
+      for (int i = 0; i < t.FieldCount(); ++i) seen.back().push_back(t.StoredValue(i));
+    }
+    return seen;
+  };
+  const auto alone = rows();
+  ASSERT_EQ(alone.size(), 150u);
+  TTransaction transaction(*db);
+  const auto ahead = rows();
+  transaction.Commit();
+  ASSERT_EQ(ahead.size(), alone.size());
+  for (size_t r = 0; r < alone.size(); ++r)
+    for (size_t i = 0; i < alone[r].size(); ++i) {
+      EXPECT_EQ(ahead[r][i].typeId(), alone[r][i].typeId()) << r << " " << i;
+      EXPECT_EQ(ahead[r][i], alone[r][i]) << r << " " << i;
+      EXPECT_EQ(ahead[r][i].isValid() && ahead[r][i].typeId() == QMetaType::QString && ahead[r][i].toString().isNull(),
+                alone[r][i].isValid() && alone[r][i].typeId() == QMetaType::QString && alone[r][i].toString().isNull())
+          << r << " " << i;
+    }
+}
