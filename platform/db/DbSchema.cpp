@@ -212,22 +212,25 @@ void DropIndexes(TDatabase& db, const QString& storedName, const TTableDef& def)
   for (const TIndexDef& index : def.indexes) DropIndex(db, storedName, index);
 }
 
-qint64 Sequence(TDatabase& db, const QString& storedName) {
-  if (db.ScalarValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_sequence'"), {},
+qint64 Sequence(TDatabase& db, const QString& storedName, const QString& schema) {
+  const QString in = schema.isEmpty() ? QString() : schema + u'.';
+  if (db.ScalarValue(QStringLiteral("SELECT count(*) FROM %1sqlite_master WHERE name = 'sqlite_sequence'").arg(in), {},
                      QStringLiteral("Reading a sequence"))
           .toLongLong() == 0)
     return 0;
   return db
-      .ScalarValue(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {storedName},
+      .ScalarValue(QStringLiteral("SELECT seq FROM %1sqlite_sequence WHERE name = ?").arg(in), {storedName},
                    QStringLiteral("Reading the sequence of \"%1\"").arg(storedName))
       .toLongLong();
 }
 
-void RaiseSequence(TDatabase& db, const QString& storedName, qint64 atLeast) {
-  if (atLeast <= Sequence(db, storedName)) return;
+void RaiseSequence(TDatabase& db, const QString& storedName, qint64 atLeast, const QString& schema) {
+  if (atLeast <= Sequence(db, storedName, schema)) return;
+  const QString in = schema.isEmpty() ? QString() : schema + u'.';
   const QString what = QStringLiteral("Setting the sequence of \"%1\"").arg(storedName);
-  db.Exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {storedName}, what);
-  db.Exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {storedName, atLeast}, what);
+  db.Exec(QStringLiteral("DELETE FROM %1sqlite_sequence WHERE name = ?").arg(in), {storedName}, what);
+  db.Exec(QStringLiteral("INSERT INTO %1sqlite_sequence (name, seq) VALUES (?, ?)").arg(in), {storedName, atLeast},
+          what);
 }
 
 }  // namespace DbSchema

@@ -24,9 +24,10 @@ void CreateIndexes(TDatabase& db, const QString& storedName, const TTableDef& de
 void CreateIndex(TDatabase& db, const QString& storedName, const TTableDef& def, const TIndexDef& index);
 void DropIndex(TDatabase& db, const QString& storedName, const TIndexDef& index);
 void DropIndexes(TDatabase& db, const QString& storedName, const TTableDef& def);
-// The highest auto-increment number ever given in the table (0 when none).
-qint64 Sequence(TDatabase& db, const QString& storedName);
-void RaiseSequence(TDatabase& db, const QString& storedName, qint64 atLeast);
+// The highest auto-increment number ever given in the table (0 when none). Schema is the alias
+// of an attached database the table is in, empty for the database's own.
+qint64 Sequence(TDatabase& db, const QString& storedName, const QString& schema = QString());
+void RaiseSequence(TDatabase& db, const QString& storedName, qint64 atLeast, const QString& schema = QString());
 
 QString TypeNameOf(TFieldType type);
 TFieldType TypeFromName(const QString& name, bool* ok);

@@ -82,19 +82,12 @@ int BindNative(sqlite3_stmt* statement, int position, const QVariant& value) {
 
 }  // namespace
 
-// One insert statement, run on SQLite directly where it can be, else through Qt.
-struct TTable::TInsertStatement {
+// A statement run on SQLite directly where it can be, else (Query) through Qt.
+struct TTable::TStatement {
   sqlite3* connection = nullptr;
   sqlite3_stmt* native = nullptr;
   std::unique_ptr<QSqlQuery> query;
-  ~TInsertStatement() { sqlite3_finalize(native); }
-};
-
-// A statement that reads rows, run on SQLite directly.
-struct TTable::TReadStatement {
-  sqlite3* connection = nullptr;
-  sqlite3_stmt* native = nullptr;
-  ~TReadStatement() { sqlite3_finalize(native); }
+  ~TStatement() { sqlite3_finalize(native); }
 };
 
 namespace {
@@ -121,6 +114,18 @@ QVariant NativeColumn(sqlite3_stmt* statement, int column) {
 QSqlError NativeError(sqlite3* connection) {
   return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(connection)), QSqlError::StatementError,
                    QString::number(sqlite3_extended_errcode(connection)));
+}
+
+// Prepares Sql on Connection for repeated use; raises with What (its "%1" the table) on failure.
+sqlite3_stmt* PrepareNative(sqlite3* connection, const QString& sql, const char* what, const QString& table) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare16_v3(connection, sql.utf16(), int(sql.size() * 2), SQLITE_PREPARE_PERSISTENT, &statement,
+                           nullptr) != SQLITE_OK) {
+    const QSqlError error = NativeError(connection);
+    sqlite3_finalize(statement);
+    DbSql::Raise(error, QString::fromLatin1(what).arg(table), table);
+  }
+  return statement;
 }
 
 }  // namespace
@@ -568,15 +573,15 @@ bool TTable::LoadAhead(qint64 rowId) {
   };
   if (sqlite3* connection = NativeConnection(m_db->Connection())) {
     // Straight from SQLite: the values are those Qt's driver would give.
-    std::unique_ptr<TReadStatement>& statement = m_aheadStatements[sql];
+    std::unique_ptr<TStatement>& statement = m_aheadStatements[sql];
     if (!statement) {
-      auto made = std::make_unique<TReadStatement>();
+      auto made = std::make_unique<TStatement>();
       made->connection = connection;
-      if (sqlite3_prepare16_v3(connection, sql.utf16(), int(sql.size() * 2), SQLITE_PREPARE_PERSISTENT, &made->native,
-                               nullptr) != SQLITE_OK) {
-        const QSqlError error = NativeError(connection);
+      try {
+        made->native = PrepareNative(connection, sql, "Reading table \"%1\"", m_stored);
+      } catch (...) {
         m_aheadStatements.erase(sql);
-        DbSql::Raise(error, QStringLiteral("Reading table \"%1\"").arg(m_stored), m_stored);
+        throw;
       }
       statement = std::move(made);
     }
@@ -975,7 +980,7 @@ void TTable::PostInsert() {
   m_insertKey.assign(m_fields.size(), '0');
   for (size_t i = 0; i < m_fields.size(); ++i)
     if (m_values[i].isValid() || (m_hasDefaults && int(i) != m_autoIncField)) m_insertKey[i] = '1';
-  std::unique_ptr<TInsertStatement>& statement = m_inserts[m_insertKey];
+  std::unique_ptr<TStatement>& statement = m_inserts[m_insertKey];
   if (!statement) {
     QStringList columns, marks;
     for (size_t i = 0; i < m_fields.size(); ++i) {
@@ -987,15 +992,14 @@ void TTable::PostInsert() {
                             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(DbSql::Quote(m_stored))
                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                   .arg(DbSql::Quote(m_stored), DbSql::QuoteList(columns), marks.join(u','));
-    auto made = std::make_unique<TInsertStatement>();
+    auto made = std::make_unique<TStatement>();
     made->connection = NativeConnection(m_db->Connection());
     if (made->connection) {
-      if (sqlite3_prepare16_v3(made->connection, sql.utf16(), int(sql.size() * 2), SQLITE_PREPARE_PERSISTENT,
-                               &made->native, nullptr) != SQLITE_OK) {
-        const QSqlError error(QString(), QString::fromUtf8(sqlite3_errmsg(made->connection)), QSqlError::StatementError,
-                              QString::number(sqlite3_extended_errcode(made->connection)));
+      try {
+        made->native = PrepareNative(made->connection, sql, "Adding a row to table \"%1\"", m_stored);
+      } catch (...) {
         m_inserts.erase(m_insertKey);
-        DbSql::Raise(error, QStringLiteral("Adding a row to table \"%1\"").arg(m_stored), m_stored);
+        throw;
       }
     } else {
       made->query = std::make_unique<QSqlQuery>(m_db->Connection());
@@ -1015,9 +1019,7 @@ void TTable::PostInsert() {
       if (m_insertKey[i] == '1') result = BindNative(native, position++, m_values[i]);
     if (result == SQLITE_OK) result = sqlite3_step(native);
     if (result != SQLITE_DONE) {
-      const QSqlError error(QString(), QString::fromUtf8(sqlite3_errmsg(statement->connection)),
-                            QSqlError::StatementError,
-                            QString::number(sqlite3_extended_errcode(statement->connection)));
+      const QSqlError error = NativeError(statement->connection);
       sqlite3_reset(native);
       DbSql::Raise(error, QStringLiteral("Adding a row to table \"%1\"").arg(m_stored), m_stored, &m_def);
     }

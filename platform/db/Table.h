@@ -295,8 +295,8 @@ private:
   // Insert statements by the columns they give ('1' for a column given): a column without a
   // value is left out, so that a row binds only what it holds, unless the table has a column
   // with a default value (which a left-out column would take instead of null).
-  struct TInsertStatement;
-  std::unordered_map<std::string, std::unique_ptr<TInsertStatement>> m_inserts;
+  struct TStatement;
+  std::unordered_map<std::string, std::unique_ptr<TStatement>> m_inserts;
   int m_hasDefaults = -1;  // unknown until the first insert
   std::string m_insertKey;
   // Rows of the walk read ahead while the database holds a transaction: their row ids and
@@ -308,7 +308,6 @@ private:
   TStamp m_aheadStamp;
   quint64 m_aheadTransaction = 0;
   quint64 m_aheadList = 0;
-  struct TReadStatement;
-  std::unordered_map<QString, std::unique_ptr<TReadStatement>> m_aheadStatements;  // by their SQL
+  std::unordered_map<QString, std::unique_ptr<TStatement>> m_aheadStatements;  // by their SQL
   std::unordered_map<quint64, std::unique_ptr<QSqlQuery>> m_findStatements;
 };

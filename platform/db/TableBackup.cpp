@@ -74,18 +74,6 @@ qint64 RowCount(TDatabase& db, const QString& stored) {
       .toLongLong();
 }
 
-// The backup's sequence of `existing`, attached to the data as `target`, raised to at least `atLeast`.
-void RaiseAttachedSequence(TDatabase& db, const QString& target, const QString& existing, qint64 atLeast) {
-  if (atLeast <= 0) return;
-  const QString what = QStringLiteral("Setting the sequence of the backup of \"%1\"").arg(existing);
-  const QString sequence = target + QStringLiteral("sqlite_sequence");
-  db.Exec(QStringLiteral("UPDATE %1 SET seq = ? WHERE name = ? AND seq < ?").arg(sequence),
-          {atLeast, existing, atLeast}, what);
-  db.Exec(QStringLiteral("INSERT INTO %1 (name, seq) SELECT ?, ? WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE name = ?)")
-              .arg(sequence),
-          {existing, atLeast, existing}, what);
-}
-
 }  // namespace
 
 int RefreshTableBackup(TDatabase& db, const QString& name, TDatabase& backup) {
@@ -152,7 +140,7 @@ TBackupRefresh RefreshTableBackupKeepingNotes(TDatabase& db, const QString& name
                            .arg(target, DbSql::Quote(existing), list, DbSql::Quote(stored), noted),
                        noteKeys, what, existing, &def)
                    .numRowsAffected();
-    if (autoInc) RaiseAttachedSequence(db, target, existing, DbSchema::Sequence(db, stored));
+    if (autoInc) DbSchema::RaiseSequence(db, existing, DbSchema::Sequence(db, stored), attached.Alias());
     transaction.Commit();
   }
   backup.TableChanged(existing);
