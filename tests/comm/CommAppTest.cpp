@@ -94,7 +94,9 @@ TEST_F(CommAppTest, ASessionOnAPortLogsItsLinesAndItsRowAndLeavesTheTextLog) {
   const QRegularExpression timed(QStringLiteral("^\\d{1,2}:\\d\\d:\\d\\d\\S* "));
   // Every line but the line states, which fill the empty line after "Using".
   for (const QString& line : lines)
-    if (!line.startsWith(QStringLiteral("CTS: "))) EXPECT_TRUE(timed.match(line).hasMatch()) << line.toStdString();
+    if (!line.startsWith(QStringLiteral("CTS: "))) {
+      EXPECT_TRUE(timed.match(line).hasMatch()) << line.toStdString();
+    }
   const QString all = lines.join(QLatin1Char('\n'));
   for (const char* expected : {" Initiating Communications", " Using Direct to COM1", "CTS: OFF  DSR: OFF  DCD: OFF",
                                " Terminating Communications"})

@@ -124,7 +124,9 @@ TEST_F(TecLine1350, AReportReadAsksForEachPartAndStoresThemAll) {
     EXPECT_TRUE(answers[0].Delivered);
     EXPECT_EQ(answers[0].Frames.size(), 3u);
     EXPECT_FALSE(answers[0].Request.Second);
-    if (c.passes == 2) EXPECT_TRUE(answers[1].Request.Second) << "the further pass carries 02";
+    if (c.passes == 2) {
+      EXPECT_TRUE(answers[1].Request.Second) << "the further pass carries 02";
+    }
     EXPECT_EQ(sim.ZCounter(), zBefore + c.mode);
     // The first pass is stored whole, its parts in the order they came.
     const auto polls = test.StoredFrames(test.PollId() - (c.passes - 1));

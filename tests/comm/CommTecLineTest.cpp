@@ -444,9 +444,13 @@ TEST_F(TecLineFaults, FiftyReadsWithOnePercentOfEachFault) {
                                                                       << MemoText().toStdString();
       // A register that missed the last acknowledgement (an ENQ answered it)
       // keeps its totals: nothing is lost, the next read repeats them.
-      if (!answers.back().Delivered) EXPECT_FALSE(answers.back().Reset) << read;
+      if (!answers.back().Delivered) {
+        EXPECT_FALSE(answers.back().Reset) << read;
+      }
       EXPECT_LE(resets, 1) << "a Z answer before the stored one was lost, read " << read;
-      if (resets == 1) EXPECT_TRUE(answers.back().Reset) << read;
+      if (resets == 1) {
+        EXPECT_TRUE(answers.back().Reset) << read;
+      }
     } else {
       ++failed;
       EXPECT_TRUE(MemoText().endsWith(QLatin1Char('F')) || MemoText().contains(QStringLiteral("F\n")))

@@ -44,7 +44,9 @@ TEST(CommTecFrame, ReceivedFramesAreCheckedAndUnescaped) {
   for (const auto& c : cases) {
     QByteArray frame;
     EXPECT_EQ(TdmCommTec::UnescapeFrame(c.escaped, &frame), c.good) << c.name;
-    if (c.good) EXPECT_EQ(frame.toHex(), c.frame.toHex()) << c.name;
+    if (c.good) {
+      EXPECT_EQ(frame.toHex(), c.frame.toHex()) << c.name;
+    }
   }
 }
 

@@ -355,8 +355,9 @@ TEST_F(GlobalValuesTest, TheFirstRunMakesTheEngineFolderUnlessSettingsLieBesideT
     EXPECT_EQ(PrepareEngineFolder(), c.answer) << name << " (again)";
     EXPECT_EQ(QFileInfo(r + "/BDE").isDir(), c.answer) << name;
     EXPECT_EQ(BrandSettingsFileName(), r + c.settingsFile) << name;
-    if (c.settingsBeside && !c.engineFolder)
+    if (c.settingsBeside && !c.engineFolder) {
       EXPECT_EQ(OpenSettingsSection("History")->ReadInteger("WaitTime", 30), 45) << name;
+    }
   }
 }
 

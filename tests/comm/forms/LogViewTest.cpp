@@ -50,7 +50,9 @@ TEST_F(LogViewTest, PrintLogPrintsTheCurrentLogAndPrintTableTheWholeTable) {
   window.Last();
   window.btnPrintClick();
   ASSERT_GT(QFileInfo(PdfPath()).size(), 0);
-  if (HavePdfToText()) EXPECT_TRUE(PdfText(PdfPath()).contains("10:01:00 Logon Failed"));
+  if (HavePdfToText()) {
+    EXPECT_TRUE(PdfText(PdfPath()).contains("10:01:00 Logon Failed"));
+  }
 
   QString caption;
   WhenModal([&caption](QWidget* modal) {
@@ -75,7 +77,9 @@ TEST_F(LogViewTest, PrintLogPrintsTheCurrentLogAndPrintTableTheWholeTable) {
             (QStringList{"TitleBand1", "ColumnHeaderBand1", "DetailBand1", "DetailBand1"}));
   const QString pdf = dir.path() + QStringLiteral("/table.pdf");
   ExportPdf(doc, pdf);
-  if (HavePdfToText()) EXPECT_TRUE(PdfText(pdf).contains("Till B"));
+  if (HavePdfToText()) {
+    EXPECT_TRUE(PdfText(pdf).contains("Till B"));
+  }
 }
 
 TEST_F(LogViewTest, ExportWritesTheCurrentLogAndTellsAFileError) {
