@@ -65,6 +65,15 @@ std::vector<TFieldDef> operator+(std::vector<TFieldDef> a, const std::vector<TFi
   return a;
 }
 
+TTecTableSpec TecPluChangeSpec(const TTecTableSpec& plu) {
+  TTecTableSpec s = plu;
+  s.prgName = QStringLiteral("PLU Changes Only");
+  s.tecPrgCode = QStringLiteral("QN");
+  s.sendRecs = s.rcvdRecs = 1;
+  s.caps = {tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgNotSendAll};
+  return s;
+}
+
 TTableDef TecTableDef(const std::vector<TFieldDef>& fields, bool noIndex) {
   TTableDef def;
   for (const TFieldDef& f : fields) def.fields.append(f);

@@ -64,6 +64,10 @@ struct TTecTableSpec {
   QString qrForm;
 };
 
+// The spec of a model's "PLU Changes Only" table ("QN"): its PLU table's
+// spec, one record a send, sent only when asked for by name.
+TTecTableSpec TecPluChangeSpec(const TTecTableSpec& plu);
+
 // The names of window classes that a forms library has made available: a
 // table answers a listing or detail class only once someone makes it.
 const TEcrFormClass* TecFormClass(const QString& name);

@@ -395,15 +395,6 @@ TTecTableSpec Tec1450Spec(const QString& prgName, const QString& code, int recSi
   return s;
 }
 
-TTecTableSpec Tec1450ChangeSpec(const TTecTableSpec& plu) {
-  TTecTableSpec s = plu;
-  s.prgName = QStringLiteral("PLU Changes Only");
-  s.tecPrgCode = QStringLiteral("QN");
-  s.sendRecs = s.rcvdRecs = 1;
-  s.caps = {tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgNotSendAll};
-  return s;
-}
-
 namespace {
 
 // The fields of a key after "Number" (and "Key") and "Code".

@@ -179,8 +179,6 @@ public:
 // The identity both models give a table.
 TTecTableSpec Tec1450Spec(const QString& prgName, const QString& code, int recSize, int sendRecs, int rcvdRecs,
                           tEcrPrgCapSet caps);
-// The change spec of a model's PLU spec.
-TTecTableSpec Tec1450ChangeSpec(const TTecTableSpec& plu);
 // The keyboard and the preset-key specs, with the model's keyboard form.
 TTecTableSpec Tec1450KeyboardSpec(const QString& form);
 TTecTableSpec Tec1450PresetKeySpec(const QString& form);

@@ -200,12 +200,3 @@ void Pack1650ChangeBlock(tEcrPrgTec& change, TEcrBlock& buffer, int32_t& blockNo
     throw Tec1650PackError(e);
   }
 }
-
-TTecTableSpec Tec1650ChangeTableSpec(const TTecTableSpec& plu) {
-  TTecTableSpec s = plu;
-  s.prgName = QStringLiteral("PLU Changes Only");
-  s.tecPrgCode = QStringLiteral("QN");
-  s.sendRecs = s.rcvdRecs = 1;
-  s.caps = {tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgNotSendAll};
-  return s;
-}

@@ -73,7 +73,3 @@ double Build1650ChangeList(tEcrPrgTec& change, const T1650ChangeSpec& spec);
 
 // One change row per send: the row at position (row count - option 6).
 void Pack1650ChangeBlock(tEcrPrgTec& change, TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table);
-
-// The table description (TTecTableSpec) of a model's change list: its PLU table's, as "PLU Changes Only"
-// ("QN"), one record a send, sent on its own request only.
-TTecTableSpec Tec1650ChangeTableSpec(const TTecTableSpec& plu);

@@ -77,7 +77,7 @@ const TTecTableSpec& tEcrPrgTecFs1450PLU::TableSpec() {
 }
 
 const TTecTableSpec& tEcrPrgTecFs1450PLUChange::TableSpec() {
-  static const TTecTableSpec spec = Tec1450ChangeSpec(tEcrPrgTecFs1450PLU::TableSpec());
+  static const TTecTableSpec spec = TecPluChangeSpec(tEcrPrgTecFs1450PLU::TableSpec());
   return spec;
 }
 

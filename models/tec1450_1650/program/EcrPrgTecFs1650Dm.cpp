@@ -134,7 +134,7 @@ void tEcrPrgTecFs1650PLU::CreatePrgTable(TTblScnRegistrar& registrar) {
 // --- the change list ---
 
 const TTecTableSpec& tEcrPrgTecFs1650PLUChange::TableSpec() {
-  static const TTecTableSpec spec = Tec1650ChangeTableSpec(tEcrPrgTecFs1650PLU::TableSpec());
+  static const TTecTableSpec spec = TecPluChangeSpec(tEcrPrgTecFs1650PLU::TableSpec());
   return spec;
 }
 

@@ -81,7 +81,7 @@ const TTecTableSpec& tEcrPrgTecMa1450PLU::TableSpec() {
 }
 
 const TTecTableSpec& tEcrPrgTecMa1450PLUChange::TableSpec() {
-  static const TTecTableSpec spec = Tec1450ChangeSpec(tEcrPrgTecMa1450PLU::TableSpec());
+  static const TTecTableSpec spec = TecPluChangeSpec(tEcrPrgTecMa1450PLU::TableSpec());
   return spec;
 }
 

@@ -153,7 +153,7 @@ void tEcrPrgTecMa1650PLU::CreatePrgTable(TTblScnRegistrar& registrar) {
 // --- the change list ---
 
 const TTecTableSpec& tEcrPrgTecMa1650PLUChange::TableSpec() {
-  static const TTecTableSpec spec = Tec1650ChangeTableSpec(tEcrPrgTecMa1650PLU::TableSpec());
+  static const TTecTableSpec spec = TecPluChangeSpec(tEcrPrgTecMa1650PLU::TableSpec());
   return spec;
 }
 
