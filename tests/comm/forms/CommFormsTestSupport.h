@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "SessionTestSupport.h"
+#include "support/ModalDriver.h"
 #include "comm/forms/CommAppFm.h"
 #include "comm/forms/CommForms.h"
 #include "comm/forms/HistoryMaint.h"
@@ -51,26 +52,6 @@ protected:
   }
   // Windows let go are deleted once the event loop comes back to them.
   static void DeleteLater() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-  // Runs Drive on the next modal window, once the event loop shows it.
-  static void WhenModal(std::function<void(QWidget*)> drive) {
-    auto* timer = new QTimer(qApp);
-    auto* tries = new int(0);
-    timer->setInterval(2);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, drive] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!(modal && modal->isVisible()) && ++*tries < 10000) return;
-      timer->stop();
-      timer->deleteLater();
-      delete tries;
-      if (!modal) {
-        ADD_FAILURE() << "no modal window opened";
-        return;
-      }
-      drive(modal);
-    });
-    timer->start();
-  }
 
   TEcrFormDialogs dialogs;
   TScopedEcrDialogs installDialogs{dialogs};

@@ -29,28 +29,6 @@ void RegisterFormsTestModels() {
   registered = true;
 }
 
-void WhenModal(std::function<void(QWidget*)> drive, QWidget* notThis) {
-  auto* timer = new QTimer(qApp);
-  auto* clock = new QElapsedTimer;
-  clock->start();
-  timer->setInterval(2);
-  QObject::connect(timer, &QTimer::timeout, [timer, clock, drive, notThis] {
-    QWidget* modal = QApplication::activeModalWidget();
-    const bool ready = modal && modal != notThis && modal->isVisible();
-    // A window that never opens is a failure of the test, not a hang.
-    if (!ready && clock->elapsed() < 20000) return;
-    timer->stop();
-    timer->deleteLater();
-    delete clock;
-    if (!ready) {
-      ADD_FAILURE() << "no modal window opened";
-      return;
-    }
-    drive(modal);
-  });
-  timer->start();
-}
-
 FormsTest::FormsTest() {
   m_root.emplace(dir.path());
   SetAliasFileName(dir.path() + QStringLiteral("/Aliases.ini"));

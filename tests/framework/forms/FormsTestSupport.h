@@ -20,6 +20,7 @@
 #include "platform/Messages.h"
 #include "platform/Places.h"
 #include "platform/db/DbAliases.h"
+#include "support/ModalDriver.h"
 #include "support/RootVariable.h"
 #include "support/TempDir.h"
 
@@ -72,10 +73,6 @@ public:
 };
 
 void RegisterFormsTestModels();
-
-// Runs Drive on the next modal window that opens (other than the one given),
-// once the event loop shows it.
-void WhenModal(std::function<void(QWidget*)> drive, QWidget* notThis = nullptr);
 
 // A fresh data folder per test, the forms installed in the framework's seam
 // and every message read back.

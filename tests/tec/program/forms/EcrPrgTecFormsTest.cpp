@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "TecTest.h"
+#include "support/ModalDriver.h"
 #include "framework/forms/EcrPrgMntGrdFm.h"
 #include "framework/forms/EcrPrgMntGrdQr.h"
 #include "platform/report/ReportOutput.h"
@@ -42,28 +43,6 @@ public:
   }
 };
 TW_DEFINE_CLASS_NAMED(tFormsTestPlu, tEcrPrgTec, "tEcrPrgTecFs1450PLU")
-
-// Runs Drive on the next modal window, once it shows.
-void WhenModal(std::function<void(QWidget*)> drive) {
-  auto* timer = new QTimer(qApp);
-  auto* clock = new QElapsedTimer;
-  clock->start();
-  timer->setInterval(2);
-  QObject::connect(timer, &QTimer::timeout, [timer, clock, drive] {
-    QWidget* modal = QApplication::activeModalWidget();
-    const bool ready = modal && modal->isVisible();
-    if (!ready && clock->elapsed() < 20000) return;
-    timer->stop();
-    timer->deleteLater();
-    delete clock;
-    if (!ready) {
-      ADD_FAILURE() << "no modal window opened";
-      return;
-    }
-    drive(modal);
-  });
-  timer->start();
-}
 
 class EcrPrgTecForms : public TecTest {
 protected:

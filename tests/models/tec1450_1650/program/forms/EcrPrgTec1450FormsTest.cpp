@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "TecTest.h"
+#include "support/ModalDriver.h"
 #include "framework/forms/EcrPrgMntGrdFm.h"
 #include "models/tec1450_1650/program/EcrPrgTec1450Registry.h"
 #include "models/tec1450_1650/program/EcrPrgTecFs1450Dm.h"
@@ -15,28 +16,6 @@
 #include "tec/program/forms/EcrPrgTecForms.h"
 
 namespace {
-
-// Runs Drive on the next modal window, once it shows.
-void WhenModal(std::function<void(QWidget*)> drive) {
-  auto* timer = new QTimer(qApp);
-  auto* clock = new QElapsedTimer;
-  clock->start();
-  timer->setInterval(2);
-  QObject::connect(timer, &QTimer::timeout, [timer, clock, drive] {
-    QWidget* modal = QApplication::activeModalWidget();
-    const bool ready = modal && modal->isVisible();
-    if (!ready && clock->elapsed() < 20000) return;
-    timer->stop();
-    timer->deleteLater();
-    delete clock;
-    if (!ready) {
-      ADD_FAILURE() << "no modal window opened";
-      return;
-    }
-    drive(modal);
-  });
-  timer->start();
-}
 
 class EcrPrgTec1450Forms : public TecTest {
 protected:

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "TecTest.h"
+#include "support/ModalDriver.h"
 #include "framework/forms/EcrPrgMntGrdFm.h"
 #include "framework/forms/EcrPrgMntGrdQr.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
@@ -25,28 +26,6 @@
 #include "platform/report/ReportOutput.h"
 
 namespace {
-
-// Runs Drive on the next modal window, once it shows.
-void WhenModal(std::function<void(QWidget*)> drive) {
-  auto* timer = new QTimer(qApp);
-  auto* clock = new QElapsedTimer;
-  clock->start();
-  timer->setInterval(2);
-  QObject::connect(timer, &QTimer::timeout, [timer, clock, drive] {
-    QWidget* modal = QApplication::activeModalWidget();
-    const bool ready = modal && modal->isVisible();
-    if (!ready && clock->elapsed() < 20000) return;
-    timer->stop();
-    timer->deleteLater();
-    delete clock;
-    if (!ready) {
-      ADD_FAILURE() << "no modal window opened";
-      return;
-    }
-    drive(modal);
-  });
-  timer->start();
-}
 
 class EcrPrgTec1650Forms : public TecTest {
 protected:
