@@ -11,6 +11,7 @@
 
 #include "CommFakeLink.h"
 #include "CommTestSupport.h"
+#include "HistoryRecords.h"
 #include "comm/ActnUnit.h"
 #include "comm/ComCtrlFmU.h"
 #include "comm/CommApp.h"
@@ -131,23 +132,6 @@ protected:
     return true;
   }
 
-  // Every record of a file, in index order.
-  static std::vector<std::unique_ptr<tHistoryEvent>> Records(TObjectFile& file) {
-    std::vector<std::unique_ptr<tHistoryEvent>> events;
-    file.SetIndexName(QStringLiteral("HisEvId"));
-    for (bool found = file.First(); found; found = file.Next())
-      if (file.HasObject()) events.push_back(CloneObjectOf(static_cast<const tHistoryEvent*>(file.GetObject())));
-    file.SetObject(nullptr);
-    return events;
-  }
-  static std::vector<std::unique_ptr<tHistoryEvent>> HistoryRecords() {
-    OpenHistoryFile();
-    return Records(*HistoryFile());
-  }
-  static std::vector<std::unique_ptr<tHistoryEvent>> PendingRecords() {
-    OpenPendingFile();
-    return Records(*PendingFile());
-  }
   // The history record of the event queued with ScriptId.
   static std::unique_ptr<tHistoryEvent> Finished(const QString& scriptId) {
     for (auto& event : HistoryRecords())

@@ -14,6 +14,7 @@
 
 #include "CommTecTestModels.h"
 #include "FormsTestSupport.h"
+#include "HistoryRecords.h"
 #include "comm/ActnUnit.h"
 #include "comm/CommApp.h"
 #include "comm/CommBase.h"
@@ -171,23 +172,6 @@ protected:
       WaitWithMessages(5);
     }
     return true;
-  }
-
-  static std::vector<std::unique_ptr<tHistoryEvent>> Records(TObjectFile& file) {
-    std::vector<std::unique_ptr<tHistoryEvent>> events;
-    file.SetIndexName(QStringLiteral("HisEvId"));
-    for (bool found = file.First(); found; found = file.Next())
-      if (file.HasObject()) events.push_back(CloneObjectOf(static_cast<const tHistoryEvent*>(file.GetObject())));
-    file.SetObject(nullptr);
-    return events;
-  }
-  static std::vector<std::unique_ptr<tHistoryEvent>> HistoryRecords() {
-    OpenHistoryFile();
-    return Records(*HistoryFile());
-  }
-  static std::vector<std::unique_ptr<tHistoryEvent>> PendingRecords() {
-    OpenPendingFile();
-    return Records(*PendingFile());
   }
 
   // The newest poll of the machine's financial report, 0 for none.
