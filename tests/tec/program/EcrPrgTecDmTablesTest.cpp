@@ -1,7 +1,7 @@
 // The program tables common to the TEC models: records byte for byte, default
 // rows, received blocks, send blocks and the registration.
 
-#include "TecTest.h"
+#include "TecPrgTest.h"
 #include "framework/ObjPerst.h"
 #include "tec/program/EcrPrgTecDefault.h"
 #include "tec/program/EcrPrgTecDmRates.h"
@@ -11,9 +11,7 @@
 
 namespace {
 
-using TValues = std::vector<std::pair<QString, QVariant>>;
-
-class EcrPrgTecTables : public TecTest {
+class EcrPrgTecTables : public TecPrgTest {
 public:
   EcrPrgTecTables() {
     RegisterEcrPrgTecCommon();
@@ -23,61 +21,21 @@ public:
   // A model holding one program of class T; the program.
   template <class T>
   T& Make() {
-    tTecTestModel::PrgMakers() = {MakerOf<T>()};
-    model = NewComponent<tTecTestModel>(nullptr);
+    MakeModelOf({MakerOf<T>()});
     return *static_cast<T*>(model->Prg(1));
   }
   // The record of the table's first row (a new one when the table is empty)
   // after setting Values, as the packer writes it.
   static QByteArray Record(tEcrPrgTec& prg, const TValues& values) {
+    SetFirstRow(prg, values);
     TTable& table = prg.OpenTable();
-    if (table.IsEmpty()) {
-      table.Append();
-      for (int i = 0; i < table.FieldCount(); ++i)
-        table.Fields(i).SetValue(tEcrPrgTecTable::ZeroOf(table.Fields(i).DataType()));
-    } else {
-      table.Edit();
-    }
-    for (const auto& [name, value] : values) table.FieldByName(name).SetValue(value);
-    table.Post();
     auto block = std::make_unique<TEcrBlock>();
     block->fill(0);
     int pos = 0;
     prg.WriteRecord(*block, table, pos, -1);
     return Hex(*block, 0, prg.PrgRecSize());
   }
-  // A received block: the link's front (29 bytes in block 1, 23 later), the records, DLE ETX and a check byte.
-  static QByteArray Received(bool first, const QByteArray& records) {
-    return QByteArray::fromHex("1002") + QByteArray(first ? 27 : 21, '0') + records + QByteArray::fromHex("100300");
-  }
-  QStringList Rows(tEcrPrg& prg, const QStringList& fields) {
-    TTable& table = prg.OpenTable();
-    QStringList rows;
-    for (table.First(); !table.Eof(); table.Next()) {
-      QStringList values;
-      for (const QString& f : fields) values << table.FieldByName(f).AsString();
-      rows << values.join(u'|');
-    }
-    return rows;
-  }
-  // The send blocks of the program: their lengths.
-  std::vector<int> SendLengths(tEcrPrg& prg, std::vector<QByteArray>* blocks = nullptr) {
-    prg.WriteSendFile(work.File(), true);
-    int32_t count = 0;
-    const std::vector<QByteArray> read = work.Read(count);
-    std::vector<int> lengths;
-    for (const QByteArray& b : read) lengths.push_back(int(b.size()));
-    if (blocks) *blocks = read;
-    return lengths;
-  }
-
-  std::unique_ptr<tTecTestModel> model;
-  TTecWorkFile work;
 };
-
-QByteArray Spaced(const char* hex) {
-  return QByteArray::fromHex(hex).toHex(' ').toUpper();
-}
 
 }  // namespace
 
