@@ -6,7 +6,6 @@
 //   pack_bench [rows [rounds]]     (default 10000 rows, 3 rounds)
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BenchRoot.h"
 #include "framework/EcrFnct.h"
 #include "framework/EcrPrg.h"
 #include "framework/GlobalValues.h"
@@ -24,10 +24,7 @@
 #include "models/tec1450_1650/program/EcrPrgTec1450Registry.h"
 #include "models/tec1450_1650/program/EcrPrgTecFs1450Dm.h"
 #include "platform/Messages.h"
-#include "platform/Places.h"
-#include "platform/Registry.h"
 #include "platform/db/Database.h"
-#include "platform/db/DbAliases.h"
 #include "platform/db/Table.h"
 #include "tec/program/EcrPrgTecDmSale.h"
 #include "tec/report/EcrTecUnit.h"
@@ -162,17 +159,12 @@ int main(int argc, char** argv) {
   const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
   const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
   QTemporaryDir root;
-  qputenv(Places::kRootVariable, root.path().toLocal8Bit());
+  PrepareBenchRoot(root.path(), TW_TBLSCN_LIBRARY);
   ScriptedMessages messages;
   RegisterMachineUnit();
   RegisterEcrTecUnit();
   RegisterEcrPrgTec1450();
   RegisterStreamableClass<tBenchPackModel>(ReadEcr, WriteEcr);
-  SetAliasFileName(root.path() + QStringLiteral("/Aliases.ini"));
-  TRegistry registry(TRegRoot::LocalMachine);
-  if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
-    registry.WriteString(QStringLiteral("DLLPath"),
-                         QFileInfo(QString::fromLocal8Bit(TW_TBLSCN_LIBRARY)).absolutePath());
 
   auto model = NewComponent<tBenchPackModel>(nullptr);
   auto* plu = static_cast<tEcrPrgTecFs1450PLU*>(model->Prg(2));

@@ -12,10 +12,10 @@
 // creates nothing.
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "BenchRoot.h"
 #include "comm/CommTec.h"
 #include "framework/EcrUnit.h"
 #include "framework/GlobalValues.h"
@@ -23,9 +23,6 @@
 #include "framework/ObjPerst.h"
 #include "framework/TblScn.h"
 #include "platform/Messages.h"
-#include "platform/Places.h"
-#include "platform/Registry.h"
-#include "platform/db/DbAliases.h"
 #include "platform/db/Table.h"
 #include "platform/serial/ComPort.h"
 #include "tec/program/EcrPrgTecDefault.h"
@@ -122,12 +119,7 @@ std::vector<QByteArray> Answer(const TTecSim::TRequest& request, int zCounter, i
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
-  qputenv(Places::kRootVariable, dir.path().toLocal8Bit());
-  SetAliasFileName(dir.path() + QStringLiteral("/Aliases.ini"));
-  TRegistry registry(TRegRoot::LocalMachine);
-  if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
-    registry.WriteString(QStringLiteral("DLLPath"),
-                         QFileInfo(QString::fromLocal8Bit(TW_BENCH_TBLSCN_LIBRARY)).absolutePath());
+  PrepareBenchRoot(dir.path(), TW_BENCH_TBLSCN_LIBRARY);
   ScriptedMessages messages;
   RegisterEcrUnit();
   RegisterEcrTecUnit();

@@ -5,7 +5,6 @@
 //   replay_bench [rows [rounds]]     (default 5000 rows, 3 rounds)
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -14,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BenchRoot.h"
 #include "framework/EcrFnct.h"
 #include "framework/EcrPrg.h"
 #include "framework/GlobalValues.h"
@@ -21,9 +21,6 @@
 #include "framework/ObjPerst.h"
 #include "framework/TblScn.h"
 #include "platform/Messages.h"
-#include "platform/Places.h"
-#include "platform/Registry.h"
-#include "platform/db/DbAliases.h"
 #include "tec/report/EcrRptTecDept.h"
 #include "tec/report/EcrTecUnit.h"
 
@@ -129,16 +126,11 @@ int main(int argc, char** argv) {
   const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 5000;
   const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
   QTemporaryDir root;
-  qputenv(Places::kRootVariable, root.path().toLocal8Bit());
+  PrepareBenchRoot(root.path(), TW_TBLSCN_LIBRARY);
   ScriptedMessages messages;
   RegisterMachineUnit();
   RegisterEcrRptTec();
   RegisterStreamableClass<tBenchTecModel>(ReadEcr, WriteEcr);
-  SetAliasFileName(root.path() + QStringLiteral("/Aliases.ini"));
-  TRegistry registry(TRegRoot::LocalMachine);
-  if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
-    registry.WriteString(QStringLiteral("DLLPath"),
-                         QFileInfo(QString::fromLocal8Bit(TW_TBLSCN_LIBRARY)).absolutePath());
 
   QTemporaryFile work;
   work.open();
