@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "BenchRoot.h"
+#include "tests/support/WorkFile.h"
 #include "framework/EcrFnct.h"
 #include "framework/EcrPrg.h"
 #include "framework/GlobalValues.h"
@@ -78,14 +79,7 @@ void WriteWorkFile(QFile& file, int rows) {
     for (int i = n; i < std::min(rows, n + 5); ++i) b += PluRecord(i);
     blocks.push_back(b + QByteArray::fromHex("100300"));
   }
-  file.resize(0);
-  file.seek(0);
-  EcrWorkFile::WriteInt32(file, static_cast<int32_t>(blocks.size()));
-  for (const QByteArray& b : blocks) {
-    EcrWorkFile::WriteInt32(file, static_cast<int32_t>(b.size()));
-    file.write(b);
-  }
-  file.flush();
+  WriteWorkBlocks(file, blocks);
 }
 
 double Seconds(const std::function<void()>& run) {

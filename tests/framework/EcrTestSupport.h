@@ -22,6 +22,7 @@
 #include "platform/db/Table.h"
 #include "support/RootVariable.h"
 #include "support/TempDir.h"
+#include "support/WorkFile.h"
 
 // A fresh installation per test: its own places root and data alias, the
 // table-definition library named by "DLLPath", the messages read back, and
@@ -91,39 +92,6 @@ inline bool OtherProgramCanWrite(const QString& databaseFile) {
   QSqlDatabase::removeDatabase(name);
   return written;
 }
-
-// A work file of blocks, in a temporary file opened read-write.
-class TWorkFile {
-public:
-  TWorkFile() { m_file.open(); }
-  QFile& File() { return m_file; }
-
-  // Count, then each block.
-  void Write(const std::vector<QByteArray>& blocks, int32_t count = -1) {
-    m_file.resize(0);
-    m_file.seek(0);
-    EcrWorkFile::WriteInt32(m_file, count < 0 ? static_cast<int32_t>(blocks.size()) : count);
-    for (const QByteArray& b : blocks) {
-      EcrWorkFile::WriteInt32(m_file, static_cast<int32_t>(b.size()));
-      m_file.write(b);
-    }
-    m_file.flush();
-  }
-  // The blocks as stored, and the count in Count.
-  std::vector<QByteArray> Read(int32_t& count) {
-    m_file.seek(0);
-    count = EcrWorkFile::ReadInt32(m_file);
-    std::vector<QByteArray> blocks;
-    while (!m_file.atEnd()) {
-      const int32_t length = EcrWorkFile::ReadInt32(m_file);
-      blocks.push_back(m_file.read(length));
-    }
-    return blocks;
-  }
-
-private:
-  QTemporaryFile m_file;
-};
 
 inline QByteArray BlockBytes(const TEcrBlock& block, int length) {
   return QByteArray(reinterpret_cast<const char*>(block.data()), length);

@@ -13,6 +13,7 @@
 #include "framework/MachineUnit.h"
 #include "platform/Places.h"
 #include "platform/Registry.h"
+#include "tests/support/WorkFile.h"
 
 namespace StoreWork {
 
@@ -38,21 +39,6 @@ std::unique_ptr<tMachine> NewMachine(const QString& id, bool store) {
   return machine;
 }
 
-namespace {
-
-void WriteBlocks(QFile& file, const std::vector<QByteArray>& blocks) {
-  file.resize(0);
-  file.seek(0);
-  EcrWorkFile::WriteInt32(file, static_cast<int32_t>(blocks.size()));
-  for (const QByteArray& b : blocks) {
-    EcrWorkFile::WriteInt32(file, static_cast<int32_t>(b.size()));
-    file.write(b);
-  }
-  file.flush();
-}
-
-}  // namespace
-
 void WritePoll(QFile& file, int rows, int firstCode) {
   std::vector<QByteArray> blocks{QByteArray(rows, '\x01')};
   TEcrBlock block{};
@@ -66,7 +52,7 @@ void WritePoll(QFile& file, int rows, int firstCode) {
       pos = 0;
     }
   }
-  WriteBlocks(file, blocks);
+  WriteWorkBlocks(file, blocks);
 }
 
 void WriteProgram(QFile& file, int records, int generation) {
@@ -83,7 +69,7 @@ void WriteProgram(QFile& file, int records, int generation) {
       pos = 0;
     }
   }
-  WriteBlocks(file, blocks);
+  WriteWorkBlocks(file, blocks);
 }
 
 void StorePoll(tEcrRpt& rpt, int rows, int firstCode) {

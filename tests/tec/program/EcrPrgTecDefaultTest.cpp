@@ -30,7 +30,7 @@ protected:
   }
 
   std::unique_ptr<tTecTestModel> model;
-  TTecWorkFile work;
+  TWorkFile work;
 };
 
 TEST_F(EcrPrgTecDefaults, TheDateAndTimeProgramGivesOneRowNumberOne) {

@@ -98,7 +98,7 @@ protected:
 
   std::unique_ptr<tTecTestModel> model;
   tTecNumberedTest* prg;
-  TTecWorkFile work;
+  TWorkFile work;
 };
 
 // --- codecs ---

@@ -99,7 +99,7 @@ protected:
   }
 
   std::unique_ptr<tMachine> machine;
-  TTecWorkFile work;
+  TWorkFile work;
 };
 
 TEST_F(EcrRptTecCashierTest, EightBlocksMakeOneCashierRow) {

@@ -65,7 +65,7 @@ protected:
 
   std::unique_ptr<tMachine> machine;
   tEcrRptTecDept* rpt;
-  TTecWorkFile work;
+  TWorkFile work;
 };
 
 TEST_F(EcrRptTecDeptTest, EveryKindOfRecordGivesItsRow) {

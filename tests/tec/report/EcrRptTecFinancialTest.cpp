@@ -60,7 +60,7 @@ protected:
   QStringList Polls() { return Rows(QStringLiteral("AllPolls"), {"Poll Id", "Z Counter"}); }
 
   std::unique_ptr<tMachine> machine;
-  TTecWorkFile work;
+  TWorkFile work;
 };
 
 TEST_F(EcrRptTecFinancialTest, TheClassesAnswerTheirNamesCodesAndDialogs) {

@@ -79,7 +79,7 @@ protected:
   }
 
   std::unique_ptr<tMachine> machine;
-  TTecWorkFile work;
+  TWorkFile work;
 };
 
 TEST_F(EcrRptTecGroupTest, GroupRowsAreNumberedByFullBlocksAndDescribedFromThePrograms) {

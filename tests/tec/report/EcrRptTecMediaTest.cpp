@@ -47,7 +47,7 @@ protected:
   }
 
   std::unique_ptr<tMachine> machine;
-  TTecWorkFile work;
+  TWorkFile work;
 };
 
 TEST_F(EcrRptTecMediaTest, AllMediaKeepsOneSummaryPerPoll) {

@@ -98,7 +98,7 @@ protected:
   }
 
   std::unique_ptr<tMachine> machine;
-  TTecWorkFile work;
+  TWorkFile work;
 };
 
 TEST_F(EcrRptTecPairs, PluPairsAreNumberedFromFifteenAndKeepEveryDigit) {

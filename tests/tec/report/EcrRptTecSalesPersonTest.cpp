@@ -55,7 +55,7 @@ protected:
   }
 
   std::unique_ptr<tMachine> machine;
-  TTecWorkFile work;
+  TWorkFile work;
 };
 
 TEST_F(EcrRptTecSalesPersonTest, RowsCarryTheirSalespersonsCodeAndZerosInTheOtherGroups) {

@@ -171,7 +171,7 @@ protected:
 
   std::unique_ptr<tMachine> machine;
   tEcrRptTec* rpt = nullptr;
-  TTecWorkFile work;
+  TWorkFile work;
 };
 
 // --- readers ---

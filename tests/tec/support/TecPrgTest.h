@@ -83,7 +83,7 @@ public:
   static QByteArray Spaced(const QByteArray& bytes) { return bytes.toHex(' ').toUpper(); }
 
   std::unique_ptr<tTecTestModel> model;
-  TTecWorkFile work;
+  TWorkFile work;
 
 private:
   static void SetZeros(TTable& table) {

@@ -52,28 +52,6 @@ TecTest::~TecTest() {
   SetAliasFileName(QString());
 }
 
-void TTecWorkFile::Write(const std::vector<QByteArray>& blocks) {
-  m_file.resize(0);
-  m_file.seek(0);
-  EcrWorkFile::WriteInt32(m_file, static_cast<int32_t>(blocks.size()));
-  for (const QByteArray& b : blocks) {
-    EcrWorkFile::WriteInt32(m_file, static_cast<int32_t>(b.size()));
-    m_file.write(b);
-  }
-  m_file.flush();
-}
-
-std::vector<QByteArray> TTecWorkFile::Read(int32_t& count) {
-  m_file.seek(0);
-  count = EcrWorkFile::ReadInt32(m_file);
-  std::vector<QByteArray> blocks;
-  while (!m_file.atEnd()) {
-    const int32_t length = EcrWorkFile::ReadInt32(m_file);
-    blocks.push_back(m_file.read(length));
-  }
-  return blocks;
-}
-
 QStringList TableRows(TDatabase& db, const QString& table, const QStringList& columns) {
   TTable t(db, table);
   t.Open();

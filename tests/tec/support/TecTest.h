@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -25,6 +24,7 @@
 #include "platform/db/Table.h"
 #include "support/RootVariable.h"
 #include "support/TempDir.h"
+#include "support/WorkFile.h"
 #include "tec/report/EcrTecUnit.h"
 
 // A TEC model whose programs and reports are made by the factories a test
@@ -70,19 +70,6 @@ protected:
 
 // The rows of a table in key order, each the given columns' texts joined by "|".
 QStringList TableRows(TDatabase& db, const QString& table, const QStringList& columns);
-
-// A work file in a temporary file, opened read-write.
-class TTecWorkFile {
-public:
-  TTecWorkFile() { m_file.open(); }
-  QFile& File() { return m_file; }
-  void Write(const std::vector<QByteArray>& blocks);
-  // The blocks as stored; the count in Count.
-  std::vector<QByteArray> Read(int32_t& count);
-
-private:
-  QTemporaryFile m_file;
-};
 
 inline void PrintTo(const QString& s, std::ostream* os) {
   *os << '"' << s.toStdString() << '"';

@@ -29,7 +29,7 @@ public:
         table.Next();
     }
   }
-  static void ExpectPackError(tEcrPrg& prg, TTecWorkFile& work) {
+  static void ExpectPackError(tEcrPrg& prg, TWorkFile& work) {
     try {
       prg.WriteSendFile(work.File(), true);
       ADD_FAILURE() << "the send went on";

@@ -115,7 +115,7 @@ protected:
     return t.FieldByName("Z Counter").AsInteger();
   }
 
-  TTecWorkFile work;
+  TWorkFile work;
 
 private:
   std::map<std::string, std::unique_ptr<tMachine>> m_machines;
