@@ -20,12 +20,6 @@ void PutItem(QByteArray& record, int pos, int64_t cents, int64_t count) {
   PutSigned(record, pos + 11, 5, count);
 }
 
-QByteArray Block(char mark, const QByteArray& record) {
-  QByteArray b(30, '\0');
-  b[0] = 0x10, b[1] = 0x02, b[4] = '1', b[9] = 'Z', b[12] = mark;
-  return b + record + QByteArray::fromHex("100300");
-}
-
 // The eight blocks of one cashier; its last record is LastSize bytes and the
 // last block carries the reset counter Z at offset 55.
 std::vector<QByteArray> Cashier(int code, const char* upper, const char* lower, int64_t base, int lastSize,
@@ -38,16 +32,16 @@ std::vector<QByteArray> Cashier(int code, const char* upper, const char* lower, 
   PutItem(first, 32, base + 12345, 250);  // GS
   PutItem(first, 32 + 4 * 16, 77, 999);   // GST, amount only
   PutItem(first, 32 + 11 * 16, 5, 6);     // Chg Tip
-  blocks.push_back(Block('M', first));
+  blocks.push_back(DataBlock('M', first));
   for (int g = 2; g <= 7; ++g) {
     QByteArray r(224, '\0');
     PutItem(r, 0, base + g, g);
-    blocks.push_back(Block('M', r));
+    blocks.push_back(DataBlock('M', r));
   }
   QByteArray last(lastSize, '\0');
   PutItem(last, 0, 4200, 1);   // PB RO, amount only
   PutItem(last, 16, 999, 31);  // Reset, count only
-  QByteArray end = Block(lastMark, last);
+  QByteArray end = DataBlock(lastMark, last);
   if (z) {
     end[end.size() - 10] = 0x77;  // where the other cashier class does not look
     end[55] = static_cast<char>((z % 10000 / 1000) << 4 | z % 1000 / 100);
@@ -55,13 +49,6 @@ std::vector<QByteArray> Cashier(int code, const char* upper, const char* lower, 
   }
   blocks.push_back(end);
   return blocks;
-}
-
-QByteArray Header() {
-  QByteArray h(60, '\0');
-  h[0] = 0x10, h[1] = 0x02, h[4] = '1', h[9] = 'Z', h[12] = 'F';
-  h[57] = 0x10, h[58] = 0x03;
-  return h;
 }
 
 class EcrRptTecCashierTest : public TecTest {
@@ -76,7 +63,7 @@ protected:
   }
   tEcrRptTec& Rpt(int i) { return *static_cast<tEcrRptTec*>(machine->GetEcr()->Rpt(i)); }
   void Read(tEcrRptTec& rpt, std::vector<QByteArray> blocks) {
-    blocks.insert(blocks.begin(), Header());
+    blocks.insert(blocks.begin(), HeaderBlock());
     work.Write(blocks);
     rpt.ReadRptFile(work.File());
   }
@@ -131,11 +118,11 @@ TEST_F(EcrRptTecCashierTest, TheFs1650ReportHasAShorterLastRecordAndItsCounterAt
 
 TEST_F(EcrRptTecCashierTest, WrongSizesAreRefusedAndEmptyBlocksAddNothing) {
   std::vector<QByteArray> blocks = Cashier(1, "A", "B", 0, 48);
-  blocks[3] = Block('M', QByteArray());  // 33 bytes: no record, the row goes on
+  blocks[3] = DataBlock('M', QByteArray());  // 33 bytes: no record, the row goes on
   Read(Rpt(1), blocks);
   EXPECT_EQ(Rows("tEcrRptTecCashier", {"Number", "Code", "Credit02 Count", "Crdt Id02 Count"}), QStringList{"8|1|3|"});
   std::vector<QByteArray> bad = Cashier(1, "A", "B", 0, 48);
-  bad[4] = Block('M', QByteArray(200, '\0'));
+  bad[4] = DataBlock('M', QByteArray(200, '\0'));
   EXPECT_THROW(Read(Rpt(1), bad), ERecMismatch);
   // A cashier cut short is not stored.
   std::vector<QByteArray> cut = Cashier(5, "A", "B", 0, 48);

@@ -81,3 +81,18 @@ inline void PrintTo(const QStringList& list, std::ostream* os) {
 inline QByteArray Hex(const TEcrBlock& block, int pos, int len) {
   return QByteArray(reinterpret_cast<const char*>(block.data()) + pos, len).toHex(' ').toUpper();
 }
+
+// A report's data block: 30 bytes of frame in front of the record, three behind.
+inline QByteArray DataBlock(char mark, const QByteArray& record) {
+  QByteArray b(30, '\0');
+  b[0] = 0x10, b[1] = 0x02, b[4] = '1', b[9] = 'Z', b[12] = mark;
+  return b + record + QByteArray::fromHex("100300");
+}
+
+// The header block of a report.
+inline QByteArray HeaderBlock() {
+  QByteArray h(60, '\0');
+  h[0] = 0x10, h[1] = 0x02, h[4] = '1', h[9] = 'Z', h[12] = 'F';
+  h[57] = 0x10, h[58] = 0x03;
+  return h;
+}
