@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "comm/ActnUnit.h"
 #include "framework/EcrPrg.h"
@@ -204,6 +205,15 @@ void TdmCommBase::Log(const QString& text) {
 void TdmCommBase::LogStatus(const QString& text, bool blank) {
   Log(text);
   if (blank && m_logMemo) m_logMemo->AddLine(QString());
+}
+
+void TdmCommBase::Notice(const QString& text) {
+  Log(text);
+  m_notices << text;
+}
+
+QStringList TdmCommBase::TakeNotices() {
+  return std::exchange(m_notices, {});
 }
 
 void TdmCommBase::AppendToLog(const QString& text) {

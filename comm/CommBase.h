@@ -160,6 +160,11 @@ public:
   void LogStatus(const QString& text, bool blank);
   // Appends to the memo's last line (the one-letter progress marks).
   void AppendToLog(const QString& text);
+  // A notice the user must see after an unattended session: a memo line,
+  // and kept until the session takes it into the event's history record.
+  void Notice(const QString& text);
+  // The notices since the last call, oldest first.
+  QStringList TakeNotices();
   // Into the port's trace while the port is open.
   void Trace(const QString& text);
   // The session window feeds an event into the machine (a line error): as a
@@ -264,6 +269,7 @@ private:
   tEcrRpt* m_rpt = nullptr;
   std::function<void()> m_callback;
   TLogMemo* m_logMemo = nullptr;
+  QStringList m_notices;
   QObject* m_ownerWindow = nullptr;
   uint8_t m_sessionIndex = 0;
   std::unique_ptr<TEcrBlock> m_rcvBuf;

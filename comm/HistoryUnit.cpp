@@ -225,7 +225,15 @@ std::unique_ptr<tHistoryEvent> CopyEvent(const tHistoryEvent& event) {
   return copy;
 }
 
-void WriteHistoryEvent(const tHistoryEvent& e, TObjectWriter& writer) {
+void tHistoryEvent::AddNote(const QString& note) {
+  if (note.isEmpty() || Notes.split(QLatin1Char('\n')).contains(note)) return;
+  if (!Notes.isEmpty()) Notes += QLatin1Char('\n');
+  Notes += note;
+}
+
+namespace {
+
+void WriteHistoryEventV1(const tHistoryEvent& e, TObjectWriter& writer) {
   writer.WriteString(e.HisEvId);
   writer.WriteString(e.MachineId);
   writer.WriteString(e.Location);
@@ -254,7 +262,14 @@ void WriteHistoryEvent(const tHistoryEvent& e, TObjectWriter& writer) {
   WriteObject(writer, actions);
 }
 
-void ReadHistoryEvent(tHistoryEvent& e, TObjectReader& reader) {
+}  // namespace
+
+void WriteHistoryEvent(const tHistoryEvent& e, TObjectWriter& writer) {
+  WriteHistoryEventV1(e, writer);
+  writer.WriteString(e.Notes);
+}
+
+void ReadHistoryEventV1(tHistoryEvent& e, TObjectReader& reader) {
   e.HisEvId = reader.ReadString();
   e.MachineId = reader.ReadString();
   e.Location = reader.ReadString();
@@ -276,6 +291,12 @@ void ReadHistoryEvent(tHistoryEvent& e, TObjectReader& reader) {
     ~TMachineIdScope() { ActnCurrentMachineId().clear(); }
   } machineId(e.MachineId);
   e.SetActions(ReadObjectOf<TArray>(reader));
+  e.Notes.clear();
+}
+
+void ReadHistoryEvent(tHistoryEvent& e, TObjectReader& reader) {
+  ReadHistoryEventV1(e, reader);
+  e.Notes = reader.ReadString();
 }
 
 // --- the files ---
@@ -1040,7 +1061,13 @@ void RegisterHistoryUnit() {
   if (registered) return;
   RegisterActnUnit();
   RegisterOdbLibrary();
-  RegisterStreamableClass<tHistoryEvent>(ReadHistoryEvent, WriteHistoryEvent);
+  // Records of version 1 carry no notes.
+  RegisterStreamable(
+      tHistoryEvent::StaticClass(),
+      {[](TObject& o, TObjectReader& r) { ReadHistoryEventV1(static_cast<tHistoryEvent&>(o), r); },
+       [](TObject& o, TObjectReader& r) { ReadHistoryEvent(static_cast<tHistoryEvent&>(o), r); }},
+      {[](const TObject& o, TObjectWriter& w) { WriteHistoryEventV1(static_cast<const tHistoryEvent&>(o), w); },
+       [](const TObject& o, TObjectWriter& w) { WriteHistoryEvent(static_cast<const tHistoryEvent&>(o), w); }});
   RegisterCompareFunc(QStringLiteral("CompareHistoryEvents"), CompareHistoryEvents);
   RegisterCompareFunc(QStringLiteral("CompareHistoryMaint"), CompareHistoryMaint);
   registered = true;

@@ -70,6 +70,13 @@ public:
   int32_t InitRetryCount = -1;
   double DateTime = 0;
   QString ComPort;
+  // What the link or the session noticed while the event ran and the user
+  // must read afterwards (a reset the register did not confirm, an answer
+  // kept because it could not be stored): one notice a line.
+  QString Notes;
+
+  // Adds a notice on a line of its own; one already noted is not repeated.
+  void AddNote(const QString& note);
 
   // Not stored.
   double RetryTime = 0;
@@ -100,8 +107,11 @@ private:
 // callback, RetryTime and the action's export options.
 std::unique_ptr<tHistoryEvent> CopyEvent(const tHistoryEvent& event);
 
+// The record as written since notes are kept (version 2)...
 void ReadHistoryEvent(tHistoryEvent& event, TObjectReader& reader);
 void WriteHistoryEvent(const tHistoryEvent& event, TObjectWriter& writer);
+// ... and as written before (version 1): everything but the notes.
+void ReadHistoryEventV1(tHistoryEvent& event, TObjectReader& reader);
 
 // The object files "Pending" and "History": key field "HisEvId" (string of
 // size 10), primary unique index "HisEvId".

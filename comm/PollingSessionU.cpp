@@ -67,7 +67,15 @@ TPollSession::~TPollSession() {
 // --- helpers ---
 
 void TPollSession::Store() {
+  // What the link noticed goes with the event's next record.
+  if (TdmCommBase* link = m_form ? m_form->LinkModule() : nullptr)
+    for (const QString& notice : link->TakeNotices()) m_event->AddNote(notice);
   History().UpdateEvent(*m_event);
+}
+
+void TPollSession::Notice(const QString& text) {
+  Line(text);
+  m_event->AddNote(text);
 }
 
 void TPollSession::Line(const QString& text, bool blankAfter) {

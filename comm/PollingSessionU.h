@@ -84,6 +84,9 @@ private:
   void DispatchOnce();
   void Store();
   void Line(const QString& text, bool blankAfter = false);
+  // A status line that also goes into the event's history record, where an
+  // unattended session leaves what the user must know.
+  void Notice(const QString& text);
   void SetButtons(bool enabled);
   void TakeFocus();
   void Unexpected();

@@ -3,6 +3,7 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
@@ -33,6 +34,11 @@ TfmHistoryEventMaint::TfmHistoryEventMaint(QWidget* owner, const tHistoryEvent& 
     form->addRow(QLatin1StringView(label), edit);
     m_edits.emplace_back(QLatin1StringView(label), edit);
   }
+  m_notes = new QPlainTextEdit(this);
+  m_notes->setObjectName(QStringLiteral("edNotes"));
+  m_notes->setReadOnly(true);
+  m_notes->setMaximumHeight(m_notes->fontMetrics().lineSpacing() * 5);
+  form->addRow(QStringLiteral("Notes"), m_notes);
   layout->addLayout(form);
   auto* close = new QPushButton(QStringLiteral("Close"), this);
   close->setObjectName(QStringLiteral("btnClose"));
@@ -50,6 +56,10 @@ QLineEdit* TfmHistoryEventMaint::Edit(const QString& label) const {
   for (const auto& [name, edit] : m_edits)
     if (name == label) return edit;
   return nullptr;
+}
+
+QString TfmHistoryEventMaint::NotesText() const {
+  return m_notes->toPlainText();
 }
 
 QString TfmHistoryEventMaint::Text(const QString& label) const {
@@ -75,4 +85,5 @@ void TfmHistoryEventMaint::Fill(const tHistoryEvent& e) {
                            QString::number(e.InitRetryCount + 1),
                            QString::number(e.DefRetryCount + 1)};
   for (size_t i = 0; i < m_edits.size(); ++i) m_edits[i].second->setText(texts[i]);
+  m_notes->setPlainText(e.Notes);
 }

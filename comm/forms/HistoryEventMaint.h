@@ -5,12 +5,14 @@
 #include <vector>
 
 class QLineEdit;
+class QPlainTextEdit;
 class tHistoryEvent;
 
 // Every field of one event in read-only edits: "Event Id", "Machine Id",
 // "Type", "Event Name", "Successful", "Date", "Time", "Started By Calendar",
 // "Schedule Id", "Script Id", "ComPort", "Mode", "State", "Initial Retry
-// Count", "Deferred Retry Count"; centred on the screen.
+// Count", "Deferred Retry Count", and below them the event's "Notes";
+// centred on the screen.
 class TfmHistoryEventMaint : public QDialog {
   Q_OBJECT
 
@@ -21,6 +23,8 @@ public:
   // The edit under that label, or nullptr.
   QLineEdit* Edit(const QString& label) const;
   QString Text(const QString& label) const;
+  // The event's notes, one a line.
+  QString NotesText() const;
 
   void btnCloseClick() { accept(); }
 
@@ -28,4 +32,5 @@ private:
   void Fill(const tHistoryEvent& event);
 
   std::vector<std::pair<QString, QLineEdit*>> m_edits;
+  QPlainTextEdit* m_notes = nullptr;
 };

@@ -49,6 +49,28 @@ TEST_F(PollSessionTest, FreshEventsGoFirstThenTheFewestDeferredRetries) {
   EXPECT_EQ(PendingRecords().size(), 1u);
 }
 
+TEST_F(PollSessionTest, WhatTheLinkNoticesIsKeptWithTheEventInTheHistory) {
+  AddMachine(QStringLiteral("A"));
+  Queue(QStringLiteral("A"), QStringLiteral("noticed"));
+  Queue(QStringLiteral("A"), QStringLiteral("quiet"));
+  FakeScript().actions = {TFakeOutcome::Failure, TFakeOutcome::Success};
+  int operations = 0;
+  FakeScript().onCall = [&](TdmCommFake& link, const TFakeCall& call) {
+    if (call.what == QLatin1StringView("LogOn") || ++operations > 2) return;
+    // Said on the failed try and again on its retry: kept once.
+    link.Notice(QStringLiteral("The register did not confirm its reset."));
+    if (operations == 2) link.Notice(QStringLiteral("Second notice."));
+  };
+  History().StartNextPending(kCom1);
+  ASSERT_TRUE(RunQueue());
+  const auto history = HistoryRecords();
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[0]->ScriptId, "noticed");
+  EXPECT_EQ(history[0]->Status, kHisSuccessWithRetry);
+  EXPECT_EQ(history[0]->Notes, "The register did not confirm its reset.\nSecond notice.");
+  EXPECT_EQ(history[1]->Notes, "");
+}
+
 TEST_F(PollSessionTest, TwoPortsRunAtOnceInSessionsOfTheirOwn) {
   AddMachine(QStringLiteral("A"), kCom1);
   AddMachine(QStringLiteral("B"), kCom2);

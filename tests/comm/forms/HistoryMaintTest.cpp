@@ -121,6 +121,25 @@ TEST_F(HistoryMaintTest, TheHistoryListsEveryFinishedEventInItsStatusColour) {
                                 "two", kCom1, "History", "Polling", "0", "0"}));
 }
 
+TEST_F(HistoryMaintTest, PropertiesShowTheNotesOfTheEvent) {
+  AddMachine(QStringLiteral("A"));
+  std::unique_ptr<tHistoryEvent> event = LoadHistoryEvent(Finish(QStringLiteral("A"), QStringLiteral("one"), kHisFailed));
+  event->AddNote(QStringLiteral("first"));
+  event->AddNote(QStringLiteral("second"));
+  event->AddNote(QStringLiteral("first"));
+  History().UpdateEvent(*event);
+  TfmHistoryMaint* window = Open(QStringLiteral("History"));
+  ASSERT_NE(window, nullptr);
+  window->SelectRows({0});
+  QString notes;
+  WhenModal([&](QWidget* modal) {
+    if (auto* view = qobject_cast<TfmHistoryEventMaint*>(modal)) notes = view->NotesText();
+    static_cast<QDialog*>(modal)->accept();
+  });
+  window->bntViewClick();
+  EXPECT_EQ(notes, "first\nsecond");
+}
+
 TEST_F(HistoryMaintTest, RetryQueuesFinishedEventsAgainAndStartsTheirPortsThenTheWindowCloses) {
   AddMachine(QStringLiteral("A"), kCom1);
   AddMachine(QStringLiteral("B"), kCom2);
