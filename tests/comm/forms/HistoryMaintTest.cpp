@@ -123,10 +123,12 @@ TEST_F(HistoryMaintTest, TheHistoryListsEveryFinishedEventInItsStatusColour) {
 
 TEST_F(HistoryMaintTest, PropertiesShowTheNotesOfTheEvent) {
   AddMachine(QStringLiteral("A"));
-  std::unique_ptr<tHistoryEvent> event = LoadHistoryEvent(Finish(QStringLiteral("A"), QStringLiteral("one"), kHisFailed));
+  std::unique_ptr<tHistoryEvent> event = LoadHistoryEvent(Queue(QStringLiteral("A"), QStringLiteral("one")));
   event->AddNote(QStringLiteral("first"));
   event->AddNote(QStringLiteral("second"));
   event->AddNote(QStringLiteral("first"));
+  event->Status = kHisFailed;
+  event->Location = QStringLiteral("History");
   History().UpdateEvent(*event);
   TfmHistoryMaint* window = Open(QStringLiteral("History"));
   ASSERT_NE(window, nullptr);
