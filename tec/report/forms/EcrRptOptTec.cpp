@@ -205,7 +205,9 @@ void TfmEcrRptOptTec::SaveOptions() {
   o.SetIntOpt(RptOptArea, m_area->ItemIndex());
   o.SetIntOpt(RptOptMode, m_mode->ItemIndex());
   o.SetIntOpt(RptOptRegType, m_type->ItemIndex());
-  o.SetIntOpt(RptOptConsolidate, m_consolidate->ItemIndex());
+  // The hidden choice of an in-line poll the user switched away from is
+  // not stored for a standalone register.
+  o.SetIntOpt(RptOptConsolidate, m_type->ItemIndex() != 0 ? m_consolidate->ItemIndex() : 0);
   o.SetIntOpt(RptOptZReport, m_zReport ? m_zReport->ItemIndex() : 0);
   int32_t mask = kMasterOnly;
   if (m_type->ItemIndex() == 1) {

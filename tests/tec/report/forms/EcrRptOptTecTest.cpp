@@ -134,6 +134,11 @@ TEST_F(EcrRptOptTecTest, AStandaloneRegisterKeepsNoConsolidationOfAnEarlierInLin
     const char* dialog;
     std::function<void(tEcrRpt&)> answer;
   } cases[] = {
+      {"full", [&](tEcrRpt& r) { standalone(TfmEcrRptOpt::Make<TfmEcrRptOptTec>(r).get()); }},
+      {"daily", [&](tEcrRpt& r) { standalone(TfmEcrRptOpt::Make<TfmEcrRptOptTecDaily>(r).get()); }},
+      {"read only", [&](tEcrRpt& r) { standalone(TfmEcrRptOpt::Make<TfmEcrRptOptTecX>(r).get()); }},
+      {"PLU", [&](tEcrRpt& r) { standalone(TfmEcrRptOpt::Make<TfmEcrRptOptTecPLU>(r).get()); }},
+      {"cashier", [&](tEcrRpt& r) { standalone(TfmEcrRptOpt::Make<TfmEcrRptOptTecCash>(r).get()); }},
       {"customer", [&](tEcrRpt& r) { standalone(TfmEcrRptOpt::Make<TfmEcrRptOptTecCustomer>(r).get()); }},
       {"daily master", [&](tEcrRpt& r) { standalone(TfmEcrRptOpt::Make<TfmEcrRptOptTecDailyMaster>(r).get()); }},
       {"GT master", [&](tEcrRpt& r) { standalone(TfmEcrRptOpt::Make<TfmEcrRptOptTecGTMaster>(r).get()); }},
@@ -144,6 +149,7 @@ TEST_F(EcrRptOptTecTest, AStandaloneRegisterKeepsNoConsolidationOfAnEarlierInLin
   for (const auto& c : cases) {
     rpt.SetIntOpt(RptOptRegType, 1);
     rpt.SetIntOpt(RptOptConsolidate, 2);
+    rpt.SetIntOpt(RptOptTermMask, 2 | 4 | 1);  // master and backup, consolidated
     c.answer(rpt);
     EXPECT_EQ(rpt.GetIntOpt(RptOptConsolidate), 0) << c.dialog;
   }
