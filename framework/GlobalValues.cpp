@@ -44,21 +44,15 @@ void RegisterFinalizer() {
   qAddPostRoutine(FinalizeGlobalValues);
 }
 
-void ReportOpenFailure(const QString& error) {
-  CurrentMessages().Show(TMsgKind::Error, QStringLiteral("Got Error: ") + error +
-                                              QStringLiteral(".   Can not find DB.  Program will terminate."));
-  TerminateApplication();
-}
-
 template <class F>
 bool OpenOrReport(F&& open) {
   try {
     open();
     return true;
   } catch (const Exception& e) {
-    ReportOpenFailure(e.Message());
+    ReportCanNotFindDb(e.Message());
   } catch (const std::exception& e) {
-    ReportOpenFailure(QString::fromUtf8(e.what()));
+    ReportCanNotFindDb(QString::fromUtf8(e.what()));
   }
   return false;
 }
@@ -103,6 +97,12 @@ void ConfirmMachineTable(const QString& folder) {
 }
 
 }  // namespace
+
+void ReportCanNotFindDb(const QString& error) {
+  CurrentMessages().Show(TMsgKind::Error, QStringLiteral("Got Error: ") + error +
+                                              QStringLiteral(".   Can not find DB.  Program will terminate."));
+  TerminateApplication();
+}
 
 QString GetAliasName() {
   return QStringLiteral("Q7_TEC_DATA");

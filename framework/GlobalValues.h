@@ -67,6 +67,8 @@ TObjectDatabase* ObjectDatabase();
 // that gets false has nothing to open its file on and stops (the user has
 // been told).
 bool OpenObjectDatabase();
+// Shows that failure text for Error and asks the application to terminate.
+void ReportCanNotFindDb(const QString& error);
 // Closes and frees the object database, unless object files are still open
 // (the count is above 0).
 void CloseObjectDatabase();

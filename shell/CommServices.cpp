@@ -77,8 +77,10 @@ public:
 // No new session starts meanwhile: events still waiting stay pending.
 void THistoryComm::EndAllSessions() {
   TfmComCtrl& manager = ComCtrl();
-  if (manager.LiveSessions() == 0) return;
+  // Also when none runs: the program is ending, and a Retry from the
+  // history must not start one after Exit has looked.
   manager.RefuseNewSessions();
+  if (manager.LiveSessions() == 0) return;
   const std::unique_ptr<TEcrWaitWindow> wait =
       CurrentEcrDialogs().ShowWaitMessage(QStringLiteral("Ending Communications... Please Wait"));
   while (manager.LiveSessions() > 0) {

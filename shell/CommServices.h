@@ -49,7 +49,8 @@ public:
   // The poll sessions running now.
   virtual int LiveSessions() = 0;
   // Asks every running session to end as a user's Cancel All does and
-  // returns once none runs any more (window messages run meanwhile).
+  // returns once none runs any more (window messages run meanwhile). The
+  // program is ending: from the call on, no new session starts.
   virtual void EndAllSessions() = 0;
 };
 

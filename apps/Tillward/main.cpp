@@ -66,10 +66,15 @@ int main(int argc, char** argv) {
     // The start order: the main window, the hidden session manager, then
     // the dispatcher.
     TfrmMainMenu mainMenu;
-    ComCtrl().dmComCtrlCreate();
-    TdmEffector effector;
-    mainMenu.show();
-    result = app.exec();
+    if (mainMenu.Terminating()) {
+      // The data was not found; the user has been told.
+      result = 1;
+    } else {
+      ComCtrl().dmComCtrlCreate();
+      TdmEffector effector;
+      mainMenu.show();
+      result = app.exec();
+    }
   }
   // The main window ended every session before it went.
   FinalizeComCtrl();

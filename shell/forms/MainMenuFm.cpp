@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStyle>
 #include <QToolButton>
 #include <QUrl>
@@ -12,6 +13,7 @@
 #include <utility>
 
 #include "framework/GlobalValues.h"
+#include "platform/Exception.h"
 #include "platform/Messages.h"
 #include "platform/db/DbAliases.h"
 #include "platform/forms/Application.h"
@@ -209,9 +211,19 @@ void TfrmMainMenu::FormCreate() {
   if (TApplication* app = TApplication::Instance())
     app->SetExceptionHandler([this](const std::exception& error) { ExceptionHandler(error); });
   m_firstActivation = true;
-  m_dataDir = DataDirOfAlias();
   m_runList.clear();
   m_lastLoadDay = 0;
+  // A data folder or table that is missing and not to be started afresh
+  // ends the program before it starts up.
+  try {
+    m_dataDir = DataDirOfAlias();
+  } catch (const Exception& e) {
+    m_terminating = true;
+    ReportCanNotFindDb(e.Message());
+  } catch (const std::exception& e) {
+    m_terminating = true;
+    ReportCanNotFindDb(QString::fromUtf8(e.what()));
+  }
 }
 
 void TfrmMainMenu::ExceptionHandler(const std::exception& error) {
@@ -246,7 +258,11 @@ bool TfrmMainMenu::MayClose() {
   // A second Exit while the sessions are being ended waits for the first.
   if (m_endingSessions) return false;
   TShellComm& comm = CurrentShellComm();
-  if (comm.LiveSessions() == 0) return true;
+  if (comm.LiveSessions() == 0) {
+    // No session starts any more, from a Retry of the history either.
+    comm.EndAllSessions();
+    return comm.LiveSessions() == 0;
+  }
   // Freeing a session in the middle of a read would lose what the register
   // has already sent (a Z report is then gone for good).
   if (CurrentMessages().Ask(TMsgKind::Confirmation,
@@ -270,8 +286,19 @@ void TfrmMainMenu::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
+  CloseOtherWindows();
   m_runList.clear();
   QMainWindow::closeEvent(e);
+}
+
+void TfrmMainMenu::CloseOtherWindows() {
+  // Any window left open (the history, a port's queue) would keep the
+  // program running without its main window.
+  QList<QPointer<QWidget>> windows;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window != this && window->isWindow() && window->isVisible()) windows << window;
+  for (const QPointer<QWidget>& window : windows)
+    if (window && window->isVisible()) window->close();
 }
 
 void TfrmMainMenu::bbtnCommClick() {

@@ -25,6 +25,9 @@ public:
 
   const QString& DataDir() const { return m_dataDir; }
   bool FirstActivation() const { return m_firstActivation; }
+  // The data could not be found and the user has been told: the program
+  // ends without starting up.
+  bool Terminating() const { return m_terminating; }
 
   void FormCreate();
   void FormActivate();
@@ -61,8 +64,11 @@ private:
   QAction* AddEntry(QMenu* menu, const char* name, const QString& caption, void (TfrmMainMenu::*handler)());
   template <class F>
   QAction* AddEntry(QMenu* menu, const char* name, const QString& caption, F handler);
-  // Asks before a running session is cut off; true when the window may go.
+  // Asks before a running session is cut off, and ends the sessions; true
+  // when the window may go.
   bool MayClose();
+  // Exit: every other window of the program goes with the main window.
+  void CloseOtherWindows();
 
   bool m_firstActivation = true;
   bool m_terminating = false;

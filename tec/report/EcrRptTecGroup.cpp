@@ -1,5 +1,7 @@
 #include "tec/report/EcrRptTecGroup.h"
 
+#include <algorithm>
+
 #include "framework/EcrPrg.h"
 #include "framework/EcrUnit.h"
 #include "platform/db/Table.h"
@@ -74,8 +76,18 @@ TTableDef tEcrRptTecGroup::GetTableDef() const {
   return def;
 }
 
+int16_t tEcrRptTecGroup::GetMaxRecsInBlk() const {
+  return static_cast<int16_t>(std::max(0, (BlockLen() - kFrameBytes) / kRecSize));
+}
+
 void tEcrRptTecGroup::ProcessBlock(TTable& table, const TEcrBlock& block) {
-  if (BlockNo() == 1) m_looked = false;
+  if (BlockNo() == 1) {
+    m_looked = false;
+    m_lastNumber = 0;
+  }
+  // A block numbers its rows from where a full 14-record block would, or
+  // after the last row of a longer block before it, so no number repeats.
+  m_blockBase = std::max(kMaxRecs * (BlockNo() - 1), m_lastNumber);
   tEcrRptTec::ProcessBlock(table, block);
 }
 
@@ -93,7 +105,9 @@ void tEcrRptTecGroup::ProcessRecord(TTable& table, const TEcrBlock& block, int& 
   table.FieldByName(QStringLiteral("Poll Id")).SetAsInteger(PollId());
   // Every row has its place, one of no known kind too, so that two such
   // rows never share a key.
-  table.FieldByName(QStringLiteral("Number")).SetAsInteger(kMaxRecs * (BlockNo() - 1) + index + 1);
+  const int32_t number = m_blockBase + index + 1;
+  m_lastNumber = std::max(m_lastNumber, number);
+  table.FieldByName(QStringLiteral("Number")).SetAsInteger(number);
   auto describe = [&table](TTable* names, const QString& fallback) {
     const TField& code = table.FieldByName(QStringLiteral("GP Code"));
     QString text = fallback + code.AsString();

@@ -11,6 +11,8 @@ class tEcrRptTecGroup : public tEcrRptTec {
 
 public:
   static constexpr int kRecSize = 16;
+  // The records of a full block as most registers send them; rows are
+  // numbered as if every block held at least this many.
   static constexpr int kMaxRecs = 14;
 
   explicit tEcrRptTecGroup(TBare) : tEcrRptTec(TBare{}) {}
@@ -25,9 +27,9 @@ public:
   void SetSQLSumFieldsList() override;
   TTableDef GetTableDef() const override;
   void ProcessBlock(TTable& table, const TEcrBlock& block) override;
-  // Every block is numbered as if it held the full 14 records, so a short
-  // last block cannot repeat a key of the one before.
-  int16_t GetMaxRecsInBlk() const override { return kMaxRecs; }
+  // What the block being read holds: some registers send more than 14
+  // group records in a block.
+  int16_t GetMaxRecsInBlk() const override;
   QString GetTecRptCode() const override { return QStringLiteral("4"); }
 
 protected:
@@ -39,6 +41,10 @@ private:
   TTable* m_minorTable = nullptr;
   TTable* m_majorTable = nullptr;
   bool m_looked = false;
+  // The number of the block's first row less one, and the highest number
+  // given in this read.
+  int32_t m_blockBase = 0;
+  int32_t m_lastNumber = 0;
 };
 
 // The PLU-group report: PLU group totals, named from the model's PLU-group program.

@@ -77,9 +77,13 @@ TScene& Scene() {
     s.model = NewComponent<tFuzz1650Model>(nullptr);
     for (int i = 1; i <= s.model->PrgCount(); ++i) s.model->Prg(i)->OpenTable().Close();
     s.workFile = folder + QStringLiteral("/WORKFILE1.ECR");
-    std::atexit(Teardown);
     return s;
   }();
+  // Registered once the scene is complete, so the clean-up runs before the
+  // scene's own destructor (and before every static of the engine made
+  // while the scene was built), never after it.
+  static const bool cleanUp = std::atexit(Teardown) == 0;
+  Q_UNUSED(cleanUp);
   return scene;
 }
 

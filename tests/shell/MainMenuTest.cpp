@@ -1,4 +1,7 @@
 #include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -15,6 +18,9 @@
 #include "shell/forms/CommMenu.h"
 #include "shell/forms/CommSetupFm.h"
 #include "shell/forms/MainMenuFm.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "platform/db/TableDef.h"
 
 namespace {
 
@@ -48,6 +54,23 @@ protected:
 class MainMenuTest : public ShellTest {
 protected:
   TdmEffector effector;
+};
+
+// Another window of the program (the history, a port's queue): notes in the
+// queue's log when it closes.
+class TOtherWindow : public QWidget {
+public:
+  TOtherWindow(QStringList& log, const QString& name) : m_log(log), m_name(name) {}
+
+protected:
+  void closeEvent(QCloseEvent* e) override {
+    m_log << "closed " + m_name;
+    QWidget::closeEvent(e);
+  }
+
+private:
+  QStringList& m_log;
+  QString m_name;
 };
 
 }  // namespace
@@ -181,6 +204,85 @@ TEST_F(MainMenuTest, ExitWhileASessionRunsAsksAndEndsTheSessionsFirst) {
   window.show();
   EXPECT_TRUE(window.close());
   EXPECT_TRUE(messages.Shown().empty());
+}
+
+// Exit ends the program: the windows it leaves open would keep it running,
+// and a Retry from the history would start a session after Exit's check.
+TEST_F(MainMenuTest, ExitClosesEveryWindowOfTheProgramAfterTheSessionsEnded) {
+  TfrmMainMenu window;
+  window.show();
+  TOtherWindow history(comm.log, "History");
+  TOtherWindow queue(comm.log, "COM1");
+  TOtherWindow hidden(comm.log, "hidden");
+  history.show();
+  queue.show();
+  comm.live = 1;
+  messages.QueueAnswer(TMsgButton::No);
+  EXPECT_FALSE(window.close());
+  EXPECT_TRUE(history.isVisible());
+  EXPECT_TRUE(queue.isVisible());
+  EXPECT_EQ(comm.log, QStringList{});
+
+  messages.QueueAnswer(TMsgButton::Yes);
+  window.BBtnCloseClick();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(history.isVisible());
+  EXPECT_FALSE(queue.isVisible());
+  // The sessions first; the windows in no particular order.
+  ASSERT_FALSE(comm.log.isEmpty());
+  EXPECT_EQ(comm.log.takeFirst(), "EndAllSessions");
+  comm.log.sort();
+  EXPECT_EQ(comm.log, (QStringList{"closed COM1", "closed History"}));
+}
+
+// The data folder, or its machines, missing and not started afresh: the
+// start says why and ends, rather than the error escaping the window.
+TEST_F(MainMenuTest, AMissingDataFolderOrTableAnsweredNoEndsTheStartWithTheMessage) {
+  int terminations = 0;
+  const TTerminateHandler oldTerminate = SetTerminateHandler([&terminations] { ++terminations; });
+  const QString folder = QDir(dir.path()).absolutePath() + "/shop";
+  const QString shown = QDir::toNativeSeparators(folder);
+  const struct {
+    const char* what;
+    bool machinesOnly;
+    QString refused;
+  } cases[] = {
+      {"the data folder", false,
+       "The data folder \"" + shown + "\" of the database alias \"Q7_TEC_DATA\" is missing"},
+      {"the machines' table", true, "The table Machine is missing from the data folder \"" + shown + "\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(folder).removeRecursively();
+    if (c.machinesOnly) {
+      TDatabase db(folder);
+      TTableDef def;
+      def.name = "History";
+      def.AddField("Key", TFieldType::Long);
+      CreateTable(db, def);
+      TTable table(db, "History");
+      table.Open();
+      table.AppendRecord({1});
+    }
+    TDbAliases(AliasFileName()).SetPath(GetAliasName(), folder);
+    FinalizeGlobalValues();  // a new run
+    messages.Clear();
+    comm.log.clear();
+    terminations = 0;
+    messages.QueueAnswer(TMsgButton::No);
+    std::unique_ptr<TfrmMainMenu> window;
+    ASSERT_NO_THROW(window = std::make_unique<TfrmMainMenu>());
+    EXPECT_EQ(messages.Texts().last(), "Got Error: " + c.refused + ".   Can not find DB.  Program will terminate.");
+    EXPECT_EQ(terminations, 1);
+    EXPECT_TRUE(window->Terminating());
+    // Nothing more is asked or started.
+    const size_t told = messages.Shown().size();
+    window->FormActivate();
+    EXPECT_EQ(messages.Shown().size(), told);
+    EXPECT_EQ(comm.log, QStringList{});
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Program Data"));
+  }
+  SetTerminateHandler(oldTerminate);
 }
 
 TEST_F(MainMenuTest, CommunicationsMenuStaysOpenAfterACommandAndClosesOnAltX) {

@@ -23,6 +23,8 @@
 #include "comm/HistoryUnit.h"
 #include "comm/PollingSessionU.h"
 #include "comm/forms/ActnSelectU.h"
+#include "comm/forms/CommForms.h"
+#include "comm/forms/HistoryMaint.h"
 #include "framework/EcrFnct.h"
 #include "framework/ObjPerst.h"
 #include "framework/TblScn.h"
@@ -396,6 +398,31 @@ TEST_F(ShellCommTest, ExitDuringAReadAndResetAsksThenEndsTheSessionWithNothingLo
     FinalizeComCtrl();
     FinalizeHistoryUnit();
   }
+}
+
+// Exit with no session running: the history window goes with the main
+// window, and nothing the user does after Exit starts a session.
+TEST_F(ShellCommTest, ExitClosesTheHistoryWindowAndNoSessionStartsAfterIt) {
+  StoreTill();
+  InstallCommWindows();
+  TfrmMainMenu window;
+  window.show();
+  window.FormActivate();
+  window.findChild<QAction*>("Pending1")->trigger();
+  QPointer<TfmHistoryMaint> history;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* h = qobject_cast<TfmHistoryMaint*>(w); h && h->isVisible()) history = h;
+  ASSERT_NE(history, nullptr);
+
+  EXPECT_TRUE(window.close());
+  EXPECT_TRUE(!history || !history->isVisible());
+  // A command still reaching the queue leaves its event waiting.
+  PromptedFinancial(window, 0);
+  ProcessMessages();
+  EXPECT_EQ(ComCtrl().LiveSessions(), 0);
+  EXPECT_EQ(PendingRecords().size(), 1u);
+  EXPECT_TRUE(sim.Answers().empty());
+  UninstallCommWindows();
 }
 
 // An earlier run (another program) is killed while its session tries a

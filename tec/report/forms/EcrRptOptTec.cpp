@@ -32,6 +32,10 @@ const QStringList kDailyGT{"Daily", "Periodic (GT)"};
 
 }  // namespace
 
+void ClearStandaloneConsolidation(tEcrFnct& owner, int regType) {
+  if (regType == 0) owner.SetIntOpt(RptOptConsolidate, 0);
+}
+
 void AddTecOptionControl(TfmEcrRptOpt& dialog, QWidget* control) {
   // Controls go above the button panel, which the base put last.
   QVBoxLayout* layout = MainLayout(dialog);
@@ -201,7 +205,9 @@ void TfmEcrRptOptTec::SaveOptions() {
   o.SetIntOpt(RptOptArea, m_area->ItemIndex());
   o.SetIntOpt(RptOptMode, m_mode->ItemIndex());
   o.SetIntOpt(RptOptRegType, m_type->ItemIndex());
-  o.SetIntOpt(RptOptConsolidate, m_consolidate->ItemIndex());
+  // The hidden choice of an in-line poll the user switched away from is
+  // not stored for a standalone register.
+  o.SetIntOpt(RptOptConsolidate, m_type->ItemIndex() != 0 ? m_consolidate->ItemIndex() : 0);
   o.SetIntOpt(RptOptZReport, m_zReport ? m_zReport->ItemIndex() : 0);
   int32_t mask = kMasterOnly;
   if (m_type->ItemIndex() == 1) {
@@ -297,6 +303,7 @@ void TfmEcrRptOptTecDailyMaster::SaveOptions() {
   o.SetIntOpt(RptOptArea, m_area->ItemIndex());
   o.SetIntOpt(RptOptMode, m_mode->ItemIndex());
   o.SetIntOpt(RptOptRegType, m_type->ItemIndex());
+  ClearStandaloneConsolidation(o, m_type->ItemIndex());
   o.SetIntOpt(RptOptZReport, m_zReport->ItemIndex());
   o.SetIntOpt(RptOptNotCheckedOut, m_cancel->ItemIndex());
   o.SetIntOpt(RptOptTermMask, kMasterOnly);
@@ -324,6 +331,7 @@ void TfmEcrRptOptTecGTMaster::SaveOptions() {
   o.SetIntOpt(RptOptArea, 1);  // its one area is the periodic one
   o.SetIntOpt(RptOptMode, m_mode->ItemIndex());
   o.SetIntOpt(RptOptRegType, m_type->ItemIndex());
+  ClearStandaloneConsolidation(o, m_type->ItemIndex());
   o.SetIntOpt(RptOptZReport, m_zReport->ItemIndex());
   o.SetIntOpt(RptOptTermMask, kMasterOnly);
   o.SetInt64Opt(RptOptSelOn, 0);

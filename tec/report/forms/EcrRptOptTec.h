@@ -56,6 +56,12 @@ private:
 // Puts an option control on the dialog's main panel, above the buttons.
 void AddTecOptionControl(TfmEcrRptOpt& dialog, QWidget* control);
 
+// For the dialogs that leave the consolidation as an in-line poll left it:
+// a standalone register (RegType 0) has nothing to consolidate, and
+// "Consolidate Report Only" kept from before would make the link store
+// nothing of a one-block answer.
+void ClearStandaloneConsolidation(tEcrFnct& owner, int regType);
+
 // The option dialogs of the TEC reports without a code range. TfmEcrRptOptTec
 // is the full dialog (mode, area, register type, terminals, consolidation and
 // the Z report options); the others differ in their items and controls.

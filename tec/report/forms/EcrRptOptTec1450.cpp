@@ -8,6 +8,7 @@
 
 #include "framework/EcrFnct.h"
 #include "tec/report/EcrRptTec.h"
+#include "tec/report/forms/EcrRptOptTecRange.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ void TfmEcrRptOptTec1450::SaveOptions() {
   o.SetIntOpt(RptOptArea, m_area->ItemIndex());
   o.SetIntOpt(RptOptMode, m_mode->ItemIndex());
   o.SetIntOpt(RptOptZReport, m_zReport->ItemIndex());
+  // These registers have no in-line terminals.
+  ClearStandaloneConsolidation(o, 0);
   o.SetIntOpt(RptOptTermMask, kMasterOnly);
   o.SetInt64Opt(RptOptSelOn, 0);
   o.SetInt64Opt(RptOptSelFrom, 0);
@@ -143,6 +146,14 @@ void TfmEcrRptOptTec1450Range::rgRangeClick() {
   m_rangeBox->setVisible(m_range->ItemIndex() != 0);
 }
 
+void TfmEcrRptOptTec1450Range::btnAcceptClick() {
+  m_from->interpretText();
+  m_to->interpretText();
+  if (m_range->ItemIndex() != 0 && !TecRangeInOrder(std::llround(m_from->value()), std::llround(m_to->value())))
+    return;
+  TfmEcrRptOpt::btnAcceptClick();
+}
+
 void TfmEcrRptOptTec1450Range::SaveOptions() {
   m_from->interpretText();
   m_to->interpretText();
@@ -151,6 +162,7 @@ void TfmEcrRptOptTec1450Range::SaveOptions() {
   o.SetIntOpt(RptOptArea, m_area->ItemIndex());
   o.SetIntOpt(RptOptMode, m_mode->ItemIndex());
   if (m_zReport) o.SetIntOpt(RptOptZReport, m_zReport->ItemIndex());
+  ClearStandaloneConsolidation(o, 0);
   o.SetIntOpt(RptOptTermMask, kMasterOnly);
   o.SetInt64Opt(RptOptSelOn, range);
   o.SetInt64Opt(RptOptSelFrom, range != 0 ? std::llround(m_from->value()) : 0);

@@ -43,6 +43,8 @@ public:
   // nullptr in the customer dialog.
   TTecRadioGroup* rgZReport() const { return m_zReport; }
 
+  // Refuses a range whose From is above its To; the dialog stays open.
+  void btnAcceptClick() override;
   void LoadOptions() override;
   void SaveOptions() override;
   void rgModeClick();

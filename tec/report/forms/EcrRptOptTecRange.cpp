@@ -43,6 +43,13 @@ bool TecCodeFromText(const QString& text, int64_t& value) {
   return valid;
 }
 
+bool TecRangeInOrder(int64_t from, int64_t to) {
+  if (from <= to) return true;
+  CurrentMessages().Show(TMsgKind::Plain,
+                         QStringLiteral("The range is not valid: From %1 is greater than To %2.").arg(from).arg(to));
+  return false;
+}
+
 TfmEcrRptOptTecRange::TfmEcrRptOptTecRange(tEcrFnct& owner, const TLayout& layout, QWidget* parent)
     : TfmEcrRptOpt(owner, parent),
       m_mode(new TTecRadioGroup(QStringLiteral("rgMode"), QStringLiteral("Mode"), kModeXZ, 1, pnlMain())),
@@ -164,7 +171,7 @@ void TfmEcrRptOptTecPLU::OnOpen() {
 void TfmEcrRptOptTecPLU::SaveOptions() {
   const bool ranged = m_range->ItemIndex() != 0;
   int64_t from = 0, to = 0;
-  if (ranged && !ReadCodes(from, to)) return;
+  if (ranged && (!ReadCodes(from, to) || !TecRangeInOrder(from, to))) return;
   tEcrFnct& o = Owner();
   const bool inLine = m_type->ItemIndex() != 0;
   o.SetIntOpt(RptOptArea, m_area->ItemIndex());
@@ -217,11 +224,12 @@ void TfmEcrRptOptTecCustomer::OnOpen() {
 void TfmEcrRptOptTecCustomer::SaveOptions() {
   const bool ranged = m_range->ItemIndex() != 0;
   int64_t from = 0, to = 0;
-  if (ranged && !ReadCodes(from, to)) return;
+  if (ranged && (!ReadCodes(from, to) || !TecRangeInOrder(from, to))) return;
   tEcrFnct& o = Owner();
   o.SetIntOpt(RptOptArea, m_area->ItemIndex());
   o.SetIntOpt(RptOptMode, m_mode->ItemIndex());
   o.SetIntOpt(RptOptRegType, m_type->ItemIndex());
+  ClearStandaloneConsolidation(o, m_type->ItemIndex());
   o.SetIntOpt(RptOptZReport, m_zReport->ItemIndex());
   o.SetIntOpt(RptOptTermMask, kMasterOnly);
   o.SetInt64Opt(RptOptSelOn, ranged ? 1 : 0);

@@ -13,6 +13,10 @@ class QLineEdit;
 // holds the digits read).
 bool TecCodeFromText(const QString& text, int64_t& value);
 
+// A range whose From is above its To (a blank To is 0) selects nothing at
+// the register: tells the user so and answers false.
+bool TecRangeInOrder(int64_t from, int64_t to);
+
 // The option dialogs that add a code selection to the TEC report options:
 // the selection goes to RptOptSelOn, RptOptSelFrom and RptOptSelTo. Accept
 // checks the typed codes first and stores nothing while one is invalid (the

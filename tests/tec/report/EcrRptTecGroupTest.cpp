@@ -117,9 +117,44 @@ TEST_F(EcrRptTecGroupTest, WithoutProgramsTheDescriptionsFallBack) {
   Read(2, {Block('F'), Block('E', {Record('3', 0, 0x07, 1, 1)})});
   EXPECT_EQ(Rows("tEcrRptTecGroup", {"Description"}), QStringList{"Minor Group 7"});
   EXPECT_EQ(Rows("tEcrRptTecPluGrp", {"Name"}), QStringList{"Undefined"});
-  QList<QByteArray> fifteen;
-  for (int i = 0; i < 15; ++i) fifteen << Record('3', 0x02, i, 1, 1);
-  EXPECT_THROW(Read(1, {Block('F'), Block('E', fifteen)}), ERecMismatch);
+}
+
+// A register may send more than 14 group records in a block: the block's
+// own length says how many. Rows keep the numbers of full 14-record blocks
+// as long as the blocks fit them, and never repeat a number of the read.
+TEST_F(EcrRptTecGroupTest, AGroupBlockHoldsWhatItsLengthSaysAndNoNumberRepeats) {
+  const struct {
+    const char* name;
+    std::vector<int> records;  // per data block
+    std::vector<int> firsts;   // the first row number of each data block
+  } cases[] = {
+      {"full blocks", {14, 14, 3}, {15, 29, 43}},
+      {"a first block of 15", {15, 14}, {15, 30}},
+      {"a long block, then a short one", {20, 3}, {15, 35}},
+      {"a short block, then a long one", {5, 20, 1}, {15, 29, 49}},
+      {"the largest block a frame holds", {373}, {15}},
+  };
+  Make(false);
+  for (const auto& c : cases) {
+    std::vector<QByteArray> blocks{Block('F')};
+    for (size_t b = 0; b < c.records.size(); ++b) {
+      QList<QByteArray> records;
+      for (int i = 0; i < c.records[b]; ++i) records << Record('3', 0x02, i % 100, 1, 1);
+      blocks.push_back(Block(b + 1 == c.records.size() ? 'E' : 'M', records));
+    }
+    // Each read is a poll of its own, whose rows come after the earlier ones.
+    const qsizetype before =
+        DataDb().TableExists("tEcrRptTecGroup") ? Rows("tEcrRptTecGroup", {"Number"}).size() : 0;
+    ASSERT_NO_THROW(Read(1, blocks)) << c.name;
+    QStringList expected;
+    for (size_t b = 0; b < c.records.size(); ++b)
+      for (int i = 0; i < c.records[b]; ++i) expected << QString::number(c.firsts[b] + i);
+    EXPECT_EQ(Rows("tEcrRptTecGroup", {"Number"}).mid(before), expected) << c.name;
+  }
+  // A record area that is not a whole number of records is still refused.
+  QByteArray broken = Block('E', {Record('3', 0x02, 1, 1, 1)});
+  broken.insert(30, QByteArray(5, '\0'));
+  EXPECT_THROW(Read(1, {Block('F'), broken}), ERecMismatch);
 }
 
 }  // namespace

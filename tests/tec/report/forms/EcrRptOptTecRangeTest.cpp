@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
+#include <string>
 
 #include "framework/EcrRpt.h"
 #include "platform/Messages.h"
 #include "tec/report/EcrRptTec.h"
+#include "tec/report/forms/EcrRptOptTec1450.h"
 #include "tec/report/forms/EcrRptOptTecRange.h"
 
 namespace {
@@ -65,15 +69,80 @@ TEST_F(EcrRptOptTecRangeTest, AWrongCharacterIsToldAndNothingIsStoredUntilTheCod
   dialog->edtFrom()->setText(QStringLiteral("1x"));
   dialog->btnAccept()->click();
   messages.Clear();
-  dialog->edtFrom()->setText(QStringLiteral("12345678901234567"));
-  EXPECT_EQ(dialog->edtFrom()->text(), QStringLiteral("12345678901234"));
-  dialog->edtTo()->clear();
+  dialog->edtFrom()->clear();
+  dialog->edtTo()->setText(QStringLiteral("12345678901234567"));
+  EXPECT_EQ(dialog->edtTo()->text(), QStringLiteral("12345678901234"));
   dialog->btnAccept()->click();
   EXPECT_TRUE(messages.Texts().isEmpty());
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_EQ(rpt.GetInt64Opt(RptOptSelOn), 1);
-  EXPECT_EQ(rpt.GetInt64Opt(RptOptSelFrom), 12345678901234);
-  EXPECT_EQ(rpt.GetInt64Opt(RptOptSelTo), 0);  // an empty field
+  EXPECT_EQ(rpt.GetInt64Opt(RptOptSelFrom), 0);  // an empty field
+  EXPECT_EQ(rpt.GetInt64Opt(RptOptSelTo), 12345678901234);
+}
+
+// A range that ends before it starts selects nothing at the register: the
+// dialog says so and stores nothing. A blank "To" is 0.
+TEST_F(EcrRptOptTecRangeTest, ARangeWhoseFromIsAboveItsToIsRefused) {
+  const auto typed = [](auto* dialog, const char* from, const char* to) {
+    dialog->edtFrom()->setText(QString::fromLatin1(from));
+    dialog->edtTo()->setText(QString::fromLatin1(to));
+  };
+  const auto entered = [](auto* dialog, const char* from, const char* to) {
+    dialog->OvcFrom()->setValue(QString::fromLatin1(from).toDouble());
+    dialog->OvcTo()->setValue(QString::fromLatin1(to).toDouble());
+  };
+  // Each makes its dialog on the report, chooses the range, fills it in and
+  // accepts; it answers whether the dialog closed.
+  const auto run = [this](auto dialog, auto fill, const char* from, const char* to) {
+    Pick(dialog->rgRange(), 1);
+    fill(dialog.get(), from, to);
+    dialog->btnAccept()->click();
+    return dialog->result() == QDialog::Accepted;
+  };
+  const struct {
+    const char* dialog;
+    std::function<bool(const char*, const char*)> accept;
+  } dialogs[] = {
+      {"PLU", [&](auto f, auto t) { return run(TfmEcrRptOpt::Make<TfmEcrRptOptTecPLU>(rpt), typed, f, t); }},
+      {"customer", [&](auto f, auto t) { return run(TfmEcrRptOpt::Make<TfmEcrRptOptTecCustomer>(rpt), typed, f, t); }},
+      {"1450 PLU", [&](auto f, auto t) { return run(TfmEcrRptOpt::Make<TfmEcrRptOptTec1450PLU>(rpt), entered, f, t); }},
+      {"1450 customer",
+       [&](auto f, auto t) { return run(TfmEcrRptOpt::Make<TfmEcrRptOptTec1450Cust>(rpt), entered, f, t); }},
+  };
+  const struct {
+    const char* from;
+    const char* to;
+    const char* told;  // nullptr: stored
+  } ranges[] = {
+      {"20", "10", "The range is not valid: From 20 is greater than To 10."},
+      {"5", "", "The range is not valid: From 5 is greater than To 0."},
+      {"10", "10", nullptr},
+      {"0", "0", nullptr},
+      {"3", "4", nullptr},
+  };
+  for (const auto& d : dialogs) {
+    for (const auto& r : ranges) {
+      SCOPED_TRACE(std::string(d.dialog) + " " + r.from + " to " + r.to);
+      messages.Clear();
+      rpt.SetInt64Opt(RptOptSelOn, 0);
+      rpt.SetInt64Opt(RptOptSelFrom, 7);
+      rpt.SetInt64Opt(RptOptSelTo, 8);
+      const bool closed = d.accept(r.from, r.to);
+      if (r.told) {
+        EXPECT_EQ(messages.Texts(), QStringList{QString::fromLatin1(r.told)});
+        EXPECT_FALSE(closed);
+        EXPECT_EQ(rpt.GetInt64Opt(RptOptSelOn), 0);
+        EXPECT_EQ(rpt.GetInt64Opt(RptOptSelFrom), 7);
+        EXPECT_EQ(rpt.GetInt64Opt(RptOptSelTo), 8);
+      } else {
+        EXPECT_TRUE(messages.Texts().isEmpty());
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(rpt.GetInt64Opt(RptOptSelOn), 1);
+        EXPECT_EQ(rpt.GetInt64Opt(RptOptSelFrom), QString::fromLatin1(r.from).toLongLong());
+        EXPECT_EQ(rpt.GetInt64Opt(RptOptSelTo), QString::fromLatin1(r.to).toLongLong());
+      }
+    }
+  }
 }
 
 TEST_F(EcrRptOptTecRangeTest, ThePluDialogAlwaysConsolidatesAnInLinePoll) {

@@ -5,10 +5,13 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 
 #include "framework/EcrRpt.h"
 #include "tec/report/EcrRptTec.h"
 #include "tec/report/forms/EcrRptOptTec.h"
+#include "tec/report/forms/EcrRptOptTec1450.h"
+#include "tec/report/forms/EcrRptOptTecRange.h"
 
 namespace {
 
@@ -103,6 +106,7 @@ TEST_F(EcrRptOptTecTest, TheNarrowerDialogsStoreTheirFixedAnswers) {
 
 TEST_F(EcrRptOptTecTest, TheDailyMasterAsksAboutEmployeesOnlyWhenAReportIsMade) {
   rpt.SetIntOpt(RptOptMode, 1);
+  rpt.SetIntOpt(RptOptRegType, 1);
   rpt.SetIntOpt(RptOptNotCheckedOut, 1);
   auto dialog = TfmEcrRptOpt::Make<TfmEcrRptOptTecDailyMaster>(rpt);
   EXPECT_FALSE(dialog->rgCancel()->isHidden());
@@ -115,6 +119,40 @@ TEST_F(EcrRptOptTecTest, TheDailyMasterAsksAboutEmployeesOnlyWhenAReportIsMade) 
   EXPECT_EQ(rpt.GetIntOpt(RptOptZReport), 1);
   EXPECT_EQ(rpt.GetIntOpt(RptOptConsolidate), 2);
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+// "Consolidate Report Only" left from an in-line choice makes the link store
+// nothing of a one-block answer: a dialog that leaves the consolidation as it
+// was clears it for a standalone register. The 1450 registers always are.
+TEST_F(EcrRptOptTecTest, AStandaloneRegisterKeepsNoConsolidationOfAnEarlierInLineChoice) {
+  // Each makes its dialog, answers "Standalone" where it asks, and accepts.
+  const auto standalone = [](auto* dialog) {
+    if constexpr (requires { dialog->rgType(); }) Pick(dialog->rgType(), 0);
+    dialog->btnAccept()->click();
+  };
+  const struct {
+    const char* dialog;
+    std::function<void(tEcrRpt&)> answer;
+  } cases[] = {
+      {"full", [&](tEcrRpt& r) { standalone(TfmEcrRptOpt::Make<TfmEcrRptOptTec>(r).get()); }},
+      {"daily", [&](tEcrRpt& r) { standalone(TfmEcrRptOpt::Make<TfmEcrRptOptTecDaily>(r).get()); }},
+      {"read only", [&](tEcrRpt& r) { standalone(TfmEcrRptOpt::Make<TfmEcrRptOptTecX>(r).get()); }},
+      {"PLU", [&](tEcrRpt& r) { standalone(TfmEcrRptOpt::Make<TfmEcrRptOptTecPLU>(r).get()); }},
+      {"cashier", [&](tEcrRpt& r) { standalone(TfmEcrRptOpt::Make<TfmEcrRptOptTecCash>(r).get()); }},
+      {"customer", [&](tEcrRpt& r) { standalone(TfmEcrRptOpt::Make<TfmEcrRptOptTecCustomer>(r).get()); }},
+      {"daily master", [&](tEcrRpt& r) { standalone(TfmEcrRptOpt::Make<TfmEcrRptOptTecDailyMaster>(r).get()); }},
+      {"GT master", [&](tEcrRpt& r) { standalone(TfmEcrRptOpt::Make<TfmEcrRptOptTecGTMaster>(r).get()); }},
+      {"1450", [&](tEcrRpt& r) { standalone(TfmEcrRptOpt::Make<TfmEcrRptOptTec1450>(r).get()); }},
+      {"1450 PLU", [&](tEcrRpt& r) { standalone(TfmEcrRptOpt::Make<TfmEcrRptOptTec1450PLU>(r).get()); }},
+      {"1450 customer", [&](tEcrRpt& r) { standalone(TfmEcrRptOpt::Make<TfmEcrRptOptTec1450Cust>(r).get()); }},
+  };
+  for (const auto& c : cases) {
+    rpt.SetIntOpt(RptOptRegType, 1);
+    rpt.SetIntOpt(RptOptConsolidate, 2);
+    rpt.SetIntOpt(RptOptTermMask, 2 | 4 | 1);  // master and backup, consolidated
+    c.answer(rpt);
+    EXPECT_EQ(rpt.GetIntOpt(RptOptConsolidate), 0) << c.dialog;
+  }
 }
 
 TEST_F(EcrRptOptTecTest, TheReportsFindTheirDialogsOnceRegistered) {
