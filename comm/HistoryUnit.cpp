@@ -697,9 +697,10 @@ void tHistory::StartNextPending(const QString& port) {
     std::unique_ptr<tMachine> machine = GetMachine(chosen->MachineId);
     if (!machine) {
       // Left pending it would be the port's first choice for ever and block
-      // every later event of the port.
-      CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("Machine ") + chosen->MachineId +
-                                                  QStringLiteral(" does not exist"));
+      // every later event of the port. Said in the event's history: this
+      // runs at the end of a session and in schedules, with nobody to answer
+      // a box.
+      chosen->AddNote(QStringLiteral("Machine ") + chosen->MachineId + QStringLiteral(" does not exist"));
       chosen->Status = kHisFailed;
       chosen->Location = kHistoryLocation;
       SetQueueBusy(port, false);

@@ -242,10 +242,12 @@ TEST_F(HistoryTest, AnEventWhoseMachineIsGoneFailsAndThePortGoesOn) {
 
   History().StartNextPending(QStringLiteral("Direct to COM1"));
   ASSERT_TRUE(RunQueue());
-  EXPECT_TRUE(messages.Texts().contains(QStringLiteral("Machine Gone does not exist")));
+  // Said in its history, not in a box that would hold the port's queue.
+  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(outcome, kEventFailed);
   ASSERT_TRUE(Finished(QStringLiteral("gone")));
   EXPECT_EQ(Finished(QStringLiteral("gone"))->Status, kHisFailed);
+  EXPECT_EQ(Finished(QStringLiteral("gone"))->Notes, "Machine Gone does not exist");
   ASSERT_TRUE(Finished(QStringLiteral("kept")));
   EXPECT_EQ(Finished(QStringLiteral("kept"))->Status, kHisSuccessful);
   EXPECT_TRUE(PendingRecords().empty());
