@@ -370,12 +370,8 @@ std::unique_ptr<tHistoryEvent> LoadHistoryEvent(const QString& id) {
     try {
       if (FindEvent(file, id)) event = CloneObjectOf(&CurrentEvent(file));
     } catch (const std::exception&) {
-      // A record that cannot be read is of no use to anyone.
-      try {
-        if (FindEvent(file, id)) file.Delete();
-      } catch (const std::exception&) {
-        // It stays; the caller sees no event either way.
-      }
+      // The caller skips it; the record stays as it is stored, so that
+      // nothing is lost that could still be looked into.
       event.reset();
     }
     file.SetObject(nullptr);

@@ -196,8 +196,8 @@ void OpenHistoryFile();
 tPendingFile* PendingFile();
 tHistoryFile* HistoryFile();
 // A copy of the pending event of that id (its callback and export options
-// restored from the queue), or nullptr. A record that cannot be read is
-// deleted.
+// restored from the queue), or nullptr. A record that cannot be read gives
+// nullptr too and stays as it is stored.
 std::unique_ptr<tHistoryEvent> LoadHistoryEvent(const QString& id);
 // A copy of the history event of that id, or nullptr (also for a record
 // that cannot be read).

@@ -72,11 +72,16 @@ void TPollSession::Store() {
     for (const QString& notice : m_form->TakeNotices()) m_event->AddNote(notice);
   if (TdmCommBase* link = m_form ? m_form->LinkModule() : nullptr)
     for (const QString& notice : link->TakeNotices()) m_event->AddNote(notice);
+  m_storeFailed = true;
   History().UpdateEvent(*m_event);
+  m_storeFailed = false;
   m_storedNotes = m_event->Notes;
 }
 
 void TPollSession::StoreLateNotes() {
+  // After a failed store the event stays as it was last stored; the notes
+  // are then in the log alone.
+  if (m_storeFailed) return;
   bool noticed = m_event->Notes != m_storedNotes;
   if (m_form) noticed = noticed || m_form->HasNotices();
   if (TdmCommBase* link = m_form ? m_form->LinkModule() : nullptr) noticed = noticed || link->HasNotices();

@@ -87,8 +87,8 @@ public:
 private:
   void DispatchOnce();
   void Store();
-  // Stores the event once more when it was noted something since its last
-  // store (the end of the session: its log file, its log row); a failure
+  // Stores the event once more when something was noticed since its last
+  // store (at the end of the session: its text log, its log row); a failure
   // goes to the log only.
   void StoreLateNotes();
   void Line(const QString& text, bool blankAfter = false);
@@ -120,6 +120,7 @@ private:
   int m_depth = 0;
   bool m_ending = false;
   bool m_ended = false;
-  // The notes as last stored.
+  // The notes as last stored, and whether the last store failed.
   QString m_storedNotes;
+  bool m_storeFailed = false;
 };
