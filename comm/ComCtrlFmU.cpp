@@ -1,6 +1,7 @@
 #include "comm/ComCtrlFmU.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QTimer>
 
 #include "comm/CommApp.h"
@@ -131,8 +132,13 @@ bool TfmComCtrl::event(QEvent* e) {
     session->SetMessage(msg->Message());
     session->Dispatch();
   } catch (const std::exception& ex) {
-    CurrentMessages().Show(TMsgKind::Error, QStringLiteral("This program has generated an error - ") +
-                                                QString::fromUtf8(ex.what()));
+    // Nobody may be there to answer a box: the session's log and its event
+    // keep the error.
+    const QString text = QStringLiteral("This program has generated an error - ") + QString::fromUtf8(ex.what());
+    if (TPollSession* still = Session(msg->SessionIndex()); still == session && !session->Ended())
+      session->Notice(text);
+    else
+      qWarning().noquote() << text;
   }
   return true;
 }

@@ -139,7 +139,7 @@ void TCommWindow::OpenLogRow() {
                                   m_machine ? m_machine->MachineId() : QString(), commType);
   } catch (const std::exception& e) {
     // The session runs without its log row.
-    CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
+    Notice(QString::fromUtf8(e.what()));
     m_logRowId = 0;
   }
 }
@@ -155,11 +155,16 @@ void TCommWindow::ShowStatusMsg(const QString& text) {
   m_memo.AppendToLastLine(text);
 }
 
-void TCommWindow::SaveCommError(bool append) const {
+void TCommWindow::Notice(const QString& text) {
+  AddStatusLine(text);
+  if (!m_notices.contains(text)) m_notices << text;
+}
+
+void TCommWindow::SaveCommError(bool append) {
   try {
     WriteCommErrorFile(m_memo.Lines(), append);
   } catch (const std::exception& e) {
-    CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
+    Notice(QString::fromUtf8(e.what()));
   }
 }
 
@@ -253,7 +258,12 @@ void TCommWindow::Connect(const QString& port, const QString& dialString) {
 void TCommWindow::StartLink() {
   if (m_view) m_view->MonitorLine(m_port.get());
   SetButtonsEnabled(false);
-  SetSwitchBox();
+  try {
+    SetSwitchBox();
+  } catch (const ESwitchNumberError& e) {
+    m_setupError = QString::fromUtf8(e.what());
+    throw;
+  }
   SetButtonsEnabled(true);
   CreateCommModule();
   m_link->LogOn();
@@ -351,7 +361,7 @@ void TCommWindow::EndSession(tMpMessage message) {
       MpMessageText(message, result);
       CompleteCommLogRow(*table, m_logRowId, EcrClock::ToQt(EcrClock::Now()), m_memo.Lines(), result);
     } catch (const std::exception& e) {
-      CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
+      Notice(QString::fromUtf8(e.what()));
     }
   }
   CloseLine();

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "comm/CommBase.h"
 #include "comm/PollMessage.h"
@@ -109,15 +110,25 @@ public:
   void StartLink();
   // Sends the machine's switch-box strings on the open port.
   void SetSwitchBox();
+  // Why the machine's set-up cannot be used on the line (a switch number its
+  // box cannot take), once StartLink found it; empty while none. No retry
+  // mends it.
+  const QString& SetupError() const { return m_setupError; }
   void EndSession(tMpMessage message);
 
   void AddStatusLine(const QString& text, bool blankAfter = false);
   void ShowStatusMsg(const QString& text);
+  // What the window could not do and the user must learn of (the log row,
+  // the text log): a status line, kept until the session takes it into the
+  // event's history record. The window asks nobody: it runs unattended.
+  void Notice(const QString& text);
+  QStringList TakeNotices() { return std::exchange(m_notices, {}); }
+  bool HasNotices() const { return !m_notices.isEmpty(); }
   TCommLogMemo& ProgressMemo() { return m_memo; }
   QStringList LogLines() const { return m_memo.Lines(); }
   // Writes the progress log to "C:\CommError.txt"; Append adds it to an
   // existing file.
-  void SaveCommError(bool append) const;
+  void SaveCommError(bool append);
 
   TTickTimer& BusyTimer() { return *m_busyTimer; }
   TTickTimer& NoActivityTimer() { return *m_noActivityTimer; }
@@ -195,4 +206,6 @@ private:
   QString m_lastTapiText;
   bool m_tapiStarted = false;
   bool m_tapiFailed = false;
+  QStringList m_notices;
+  QString m_setupError;
 };

@@ -165,6 +165,7 @@ public:
   void Notice(const QString& text);
   // The notices since the last call, oldest first.
   QStringList TakeNotices();
+  bool HasNotices() const { return !m_notices.isEmpty(); }
   // Into the port's trace while the port is open.
   void Trace(const QString& text);
   // The session window feeds an event into the machine (a line error): as a

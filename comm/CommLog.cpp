@@ -1,5 +1,6 @@
 #include "comm/CommLog.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "framework/EcrFnct.h"
@@ -117,8 +118,16 @@ void WriteCommErrorFile(const QStringList& lines, bool append) {
   for (const QString& line : lines) bytes += line.toLocal8Bit() + "\r\n";
   const QString path = Places::CommErrorFile();
   if (append && QFile::exists(path)) {
+    // Told as a rewrite that fails is: the log of the session is not there.
     QFile file(path);
-    if (file.open(QIODevice::Append)) file.write(bytes);
+    const auto fail = [&path](const QString& reason) {
+      throw ESafeSaveError(
+          QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
+    };
+    if (!file.open(QIODevice::Append)) fail(file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush()) fail(file.errorString());
+    file.close();
+    if (file.error() != QFileDevice::NoError) fail(file.errorString());
     return;
   }
   SafeSave(path, bytes);

@@ -36,5 +36,6 @@ int AppendCommLogRow(TTable& table, const QDateTime& start, int storeNumber, int
 void CompleteCommLogRow(TTable& table, int id, const QDateTime& end, const QStringList& log, const QString& result);
 
 // Writes log lines, each ended by CR LF, to "C:\CommError.txt" at its mapped
-// place; Append adds them to an existing file.
+// place; Append adds them to an existing file. ESafeSaveError when the lines
+// cannot be written, appended or not.
 void WriteCommErrorFile(const QStringList& lines, bool append);

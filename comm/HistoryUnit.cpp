@@ -98,6 +98,29 @@ bool FindEvent(TObjectFile& file, const QString& id) {
   return file.Find();
 }
 
+// Stands the file on the record of Id without decoding it, with a key as
+// the current object so that the record can be deleted even when it does not
+// decode; false when there is none.
+bool FindEventRecord(TObjectFile& file, const QString& id) {
+  file.SetIndexName(kIdField);
+  auto key = NewComponent<tHistoryEvent>(nullptr);
+  key->HisEvId = id;
+  file.SetObject(key.get());
+  return file.FindRecord(*key);
+}
+
+// The event of a stored record; the stream's own error when the bytes are
+// no event record.
+std::unique_ptr<tHistoryEvent> DecodeEvent(const QByteArray& record) {
+  auto buffer = std::make_unique<QBuffer>();
+  buffer->setData(record);
+  buffer->open(QIODevice::ReadOnly);
+  TObjectStream stream(std::move(buffer));
+  std::unique_ptr<TObject> object = stream.ReadObject();
+  if (!object || !object->InheritsFrom(tHistoryEvent::StaticClass())) throw EInvalidObjectType();
+  return std::unique_ptr<tHistoryEvent>(static_cast<tHistoryEvent*>(object.release()));
+}
+
 const tHistoryEvent& CurrentEvent(TObjectFile& file) {
   return static_cast<const tHistoryEvent&>(*file.GetObject());
 }
@@ -347,12 +370,8 @@ std::unique_ptr<tHistoryEvent> LoadHistoryEvent(const QString& id) {
     try {
       if (FindEvent(file, id)) event = CloneObjectOf(&CurrentEvent(file));
     } catch (const std::exception&) {
-      // A record that cannot be read is of no use to anyone.
-      try {
-        if (FindEvent(file, id)) file.Delete();
-      } catch (const std::exception&) {
-        // It stays; the caller sees no event either way.
-      }
+      // The caller skips it; the record stays as it is stored, so that
+      // nothing is lost that could still be looked into.
       event.reset();
     }
     file.SetObject(nullptr);
@@ -367,26 +386,52 @@ std::unique_ptr<tHistoryEvent> LoadFinishedEvent(const QString& id) {
   TBusyFlagHold hold(state.historyBusy);
   OpenHistoryFile();
   tHistoryFile& file = *state.history;
-  if (file.IsEmpty() || !FindEvent(file, id)) return nullptr;
-  return CloneObjectOf(&CurrentEvent(file));
+  std::unique_ptr<tHistoryEvent> event;
+  if (!file.IsEmpty() && FindEventRecord(file, id)) {
+    try {
+      event = DecodeEvent(file.RecordData());
+    } catch (const std::exception&) {
+      // Listed as unreadable; there is nothing to act on.
+    }
+  }
+  file.SetObject(nullptr);
+  return event;
 }
 
-std::vector<std::unique_ptr<tHistoryEvent>> LoadFinishedEvents() {
+std::vector<tListedEvent> LoadFinishedEvents() {
   THistoryUnitState& state = UnitState();
-  std::vector<std::unique_ptr<tHistoryEvent>> events;
-  // Read at one go, with no messages pumped while the file is held.
+  std::vector<tListedEvent> events;
+  // Read at one go, with no messages pumped while the file is held. The ids
+  // come from the key column, so a record that does not decode is listed too.
   TBusyFlagHold hold(state.historyBusy);
   OpenHistoryFile();
   tHistoryFile& file = *state.history;
   file.SetIndexName(kIdField);
   try {
-    for (bool found = file.First(); found; found = file.Next())
-      if (file.HasObject()) events.push_back(CloneObjectOf(&CurrentEvent(file)));
+    for (bool found = file.FirstRecord(); found; found = file.NextRecord()) {
+      tListedEvent listed;
+      listed.Id = file.FieldByName(kIdField).GetAsString();
+      try {
+        listed.Event = DecodeEvent(file.RecordData());
+      } catch (const std::exception& e) {
+        listed.Error = QString::fromUtf8(e.what());
+      }
+      events.push_back(std::move(listed));
+    }
   } catch (const std::exception&) {
-    // What was read so far is listed.
+    // The file itself failed: what was read so far is listed.
   }
   file.SetObject(nullptr);
   return events;
+}
+
+bool PendingRecordExists(const QString& id) {
+  TBusyFlagHold hold(History().PendingBusy());
+  OpenPendingFile();
+  tPendingFile& file = *UnitState().pending;
+  const bool found = !file.IsEmpty() && FindEventRecord(file, id);
+  file.SetObject(nullptr);
+  return found;
 }
 
 // --- tEventOptions ---
@@ -469,11 +514,13 @@ void tHistory::LoadPendingIds() {
   tPendingFile& file = *UnitState().pending;
   m_pending.clear();
   file.SetIndexName(kIdField);
+  // By the key column: a record that cannot be read is listed (and skipped
+  // wherever it is loaded), and the records after it are listed too.
   try {
-    for (bool found = file.First(); found; found = file.Next())
-      if (file.HasObject()) m_pending.push_back({CurrentEvent(file).HisEvId, nullptr});
+    for (bool found = file.FirstRecord(); found; found = file.NextRecord())
+      m_pending.push_back({file.FieldByName(kIdField).GetAsString(), nullptr});
   } catch (const std::exception&) {
-    // A record that cannot be read ends the list; it is never run.
+    // The file itself failed: what was listed so far is the queue.
   }
   file.SetObject(nullptr);
   for (const TPendingId& p : m_pending) m_lastPending = std::max(m_lastPending, EventIdNumber(p.id));
@@ -544,6 +591,14 @@ void tHistory::AddPending(tHistoryEvent& event) {
   file.SetObject(nullptr);
   m_lastPending = std::max(m_lastPending, number);
   m_pending.push_back({event.HisEvId, std::make_unique<tEventOptions>(tEventOptions::Of(event))});
+  NotifyQueueWindows();
+}
+
+void tHistory::NotifyQueueWindows() {
+  std::vector<THistoryQueueWindow*> windows;
+  for (const tHisMaint& entry : m_queues)
+    if (entry.Window) windows.push_back(entry.Window);
+  for (THistoryQueueWindow* window : windows) window->QueueChanged();
 }
 
 void tHistory::UpdateEvent(tHistoryEvent& event) {
@@ -556,6 +611,7 @@ void tHistory::UpdateEvent(tHistoryEvent& event) {
       file.Update();
     }
     file.SetObject(nullptr);
+    NotifyQueueWindows();
     return;
   }
   if (!event.IsPendingStatus()) {
@@ -575,6 +631,7 @@ void tHistory::UpdateEvent(tHistoryEvent& event) {
     if (!options) options = std::make_unique<tEventOptions>(tEventOptions::Of(event));
     options->RetryTime = event.RetryTime;
   }
+  NotifyQueueWindows();
 }
 
 void tHistory::MoveToHistory(tHistoryEvent& event) {
@@ -604,6 +661,7 @@ void tHistory::MoveToHistory(tHistoryEvent& event) {
   m_lastHistory = std::max(m_lastHistory, EventIdNumber(historyId));
   const int index = IndexOfPending(pendingId);
   if (index >= 0) m_pending.erase(m_pending.begin() + index);
+  NotifyQueueWindows();
 }
 
 void tHistory::RemovePending(const tHistoryEvent& event) {
@@ -613,6 +671,7 @@ void tHistory::RemovePending(const tHistoryEvent& event) {
   tPendingFile& file = *UnitState().pending;
   if (FindEvent(file, event.HisEvId)) file.Delete();
   file.SetObject(nullptr);
+  NotifyQueueWindows();
 }
 
 void tHistory::StartNextPending(const QString& port) {
@@ -634,9 +693,10 @@ void tHistory::StartNextPending(const QString& port) {
     std::unique_ptr<tMachine> machine = GetMachine(chosen->MachineId);
     if (!machine) {
       // Left pending it would be the port's first choice for ever and block
-      // every later event of the port.
-      CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("Machine ") + chosen->MachineId +
-                                                  QStringLiteral(" does not exist"));
+      // every later event of the port. Said in the event's history: this
+      // runs at the end of a session and in schedules, with nobody to answer
+      // a box.
+      chosen->AddNote(QStringLiteral("Machine ") + chosen->MachineId + QStringLiteral(" does not exist"));
       chosen->Status = kHisFailed;
       chosen->Location = kHistoryLocation;
       SetQueueBusy(port, false);
@@ -757,9 +817,15 @@ bool tHistory::FailAllPending() {
   if (!m_aloneAtStart) return false;
   QStringList ids = PendingIds();
   std::reverse(ids.begin(), ids.end());
+  QStringList unreadable;
   for (const QString& id : ids) {
     std::unique_ptr<tHistoryEvent> event = LoadHistoryEvent(id);
     if (!event) {
+      // Kept as it is stored: the user is told, and nothing of it is sent.
+      if (PendingRecordExists(id)) {
+        unreadable << id;
+        continue;
+      }
       TBusyFlagHold hold(m_pendingBusy);
       const int index = IndexOfPending(id);
       if (index >= 0) m_pending.erase(m_pending.begin() + index);
@@ -769,32 +835,61 @@ bool tHistory::FailAllPending() {
     event->Location = kHistoryLocation;
     MoveToHistory(*event);
   }
+  if (!unreadable.isEmpty()) {
+    std::reverse(unreadable.begin(), unreadable.end());
+    CurrentMessages().Show(TMsgKind::Warning,
+                           QStringLiteral("These events left pending by an earlier run cannot be read; they were "
+                                          "left in \"Pending\" and are not sent: ") +
+                               unreadable.join(QStringLiteral(", ")));
+  }
   return true;
 }
 
 void tHistory::RequeueEvent(tHistoryEvent& event) {
   const QString historyId = event.HisEvId;
-  {
-    TBusyFlagHold hold(m_pendingBusy);
-    const QString last = LastStoredId(*UnitState().pending);
-    UnitState().pending->SetObject(nullptr);
-    int64_t number = last.isEmpty() ? 0 : EventIdNumber(last) + 1;
-    if (!m_pending.empty()) number = std::max(number, EventIdNumber(m_pending.back().id) + 1);
-    number = std::max(number, m_lastPending + 1);
-    m_lastPending = number;
-    event.HisEvId = EventIdOf(number);
+  THistoryUnitState& state = UnitState();
+  TBusyFlagHold pendingHold(m_pendingBusy);
+  TBusyFlagHold historyHold(state.historyBusy);
+  OpenPendingFile();
+  tPendingFile& pending = *state.pending;
+  tHistoryFile& history = *state.history;
+  const QString last = LastStoredId(pending);
+  pending.SetObject(nullptr);
+  int64_t number = last.isEmpty() ? 0 : EventIdNumber(last) + 1;
+  if (!m_pending.empty()) number = std::max(number, EventIdNumber(m_pending.back().id) + 1);
+  number = std::max(number, m_lastPending + 1);
+  m_lastPending = number;
+  const QString pendingId = EventIdOf(number);
+  event.HisEvId = pendingId;
+  try {
+    InOneTransaction([&] {
+      pending.SetObject(&event);
+      pending.Insert();
+      SaveHighWater(kPendingFileName, number);
+      // By its id: the caller's waits may have let other work move the file.
+      if (FindEventRecord(history, historyId)) history.Delete();
+    });
+  } catch (...) {
+    pending.SetObject(nullptr);
+    history.SetObject(nullptr);
+    event.HisEvId = historyId;
+    throw;
   }
-  AddPending(event);
-  // By its id: the waits above may have let other work move the file.
-  DeleteHistoryEvent(historyId);
+  pending.SetObject(nullptr);
+  history.SetObject(nullptr);
+  event.InHistory = false;
+  m_pending.push_back({pendingId, std::make_unique<tEventOptions>(tEventOptions::Of(event))});
+  NotifyQueueWindows();
 }
 
 void tHistory::DeleteHistoryEvent(const QString& id) {
   THistoryUnitState& state = UnitState();
   TBusyFlagHold hold(state.historyBusy);
   tHistoryFile& file = *state.history;
-  if (FindEvent(file, id)) file.Delete();
+  // Found by its key alone, so that a record that cannot be read goes too.
+  if (FindEventRecord(file, id)) file.Delete();
   file.SetObject(nullptr);
+  NotifyQueueWindows();
 }
 
 void tHistory::GetQueueEvents(const QString& queue,

@@ -162,6 +162,10 @@ class THistoryQueueWindow {
 public:
   virtual ~THistoryQueueWindow() = default;
   virtual void ShowQueueWindow() = 0;
+  // An event was added, changed, moved or deleted. Called in the middle of
+  // the write, with the files held: the window reads them again later, from
+  // the event loop.
+  virtual void QueueChanged() {}
 };
 // Makes the window of a queue; the program installs it, headless there is none.
 using THistoryQueueWindowFactory = std::function<THistoryQueueWindow*(const QString& queueName)>;
@@ -192,14 +196,24 @@ void OpenHistoryFile();
 tPendingFile* PendingFile();
 tHistoryFile* HistoryFile();
 // A copy of the pending event of that id (its callback and export options
-// restored from the queue), or nullptr. A record that cannot be read is
-// deleted.
+// restored from the queue), or nullptr. A record that cannot be read gives
+// nullptr too and stays as it is stored.
 std::unique_ptr<tHistoryEvent> LoadHistoryEvent(const QString& id);
-// A copy of the history event of that id, or nullptr.
+// A copy of the history event of that id, or nullptr (also for a record
+// that cannot be read).
 std::unique_ptr<tHistoryEvent> LoadFinishedEvent(const QString& id);
-// Copies of every history event in id order; a record that cannot be read
-// ends the list there.
-std::vector<std::unique_ptr<tHistoryEvent>> LoadFinishedEvents();
+// One record of "History" as listed: its id from the key column, and its
+// event or, for a record that cannot be read, why not.
+struct tListedEvent {
+  QString Id;
+  std::unique_ptr<tHistoryEvent> Event;
+  QString Error;
+};
+// Every history record in id order. A record that cannot be read is listed
+// by its id with the reason, and the records after it still are.
+std::vector<tListedEvent> LoadFinishedEvents();
+// Whether "Pending" holds a record of that id, readable or not.
+bool PendingRecordExists(const QString& id);
 
 // The queue of every exchange with a register: one per communication port,
 // at most one session per port at a time. One global instance (History()).
@@ -228,11 +242,13 @@ public:
   void FailMachineEvents(const QString& machineId);
   void RetryMachineEventsLater(const QString& machineId);
   // Fails every pending event (last id first) and moves it to the history,
-  // unless another running program holds this data folder's queue. True
-  // when it ran.
+  // unless another running program holds this data folder's queue. A record
+  // that cannot be read is left where it is, never sent, and named to the
+  // user. True when it ran.
   bool FailAllPending();
   // Puts a finished event back into "Pending" under a new pending id and
-  // deletes its history record by the id it had.
+  // deletes its history record by the id it had, in one transaction: the
+  // event is in one of the two files, never in both or in neither.
   void RequeueEvent(tHistoryEvent& event);
   void DeleteHistoryEvent(const QString& id);
   // The pending events of Queue, in queue order, with their ids.
@@ -289,6 +305,8 @@ private:
   void SaveHighWater(const QString& series, int64_t number);
   // One event finished by a bulk change: moved or rewritten, callback given.
   void QueueUser(const QString& scriptId, const tMachine& machine, std::vector<std::unique_ptr<tActn>> actions);
+  // Tells every open queue window that the files changed.
+  void NotifyQueueWindows();
   template <class Each>
   void ForMachineEvents(const QString& machineId, const QString& caption, bool lastFirst, Each each);
 

@@ -67,10 +67,31 @@ TPollSession::~TPollSession() {
 // --- helpers ---
 
 void TPollSession::Store() {
-  // What the link noticed goes with the event's next record.
+  // What the window and the link noticed goes with the event's next record.
+  if (m_form)
+    for (const QString& notice : m_form->TakeNotices()) m_event->AddNote(notice);
   if (TdmCommBase* link = m_form ? m_form->LinkModule() : nullptr)
     for (const QString& notice : link->TakeNotices()) m_event->AddNote(notice);
+  m_storeFailed = true;
   History().UpdateEvent(*m_event);
+  m_storeFailed = false;
+  m_storedNotes = m_event->Notes;
+}
+
+void TPollSession::StoreLateNotes() {
+  // After a failed store the event stays as it was last stored; the notes
+  // are then in the log alone.
+  if (m_storeFailed) return;
+  bool noticed = m_event->Notes != m_storedNotes;
+  if (m_form) noticed = noticed || m_form->HasNotices();
+  if (TdmCommBase* link = m_form ? m_form->LinkModule() : nullptr) noticed = noticed || link->HasNotices();
+  if (!noticed) return;
+  try {
+    Store();
+  } catch (const std::exception& e) {
+    Line(QString::fromUtf8(e.what()));
+    qWarning().noquote() << "The notes of event" << m_event->HisEvId << "were not stored:" << e.what();
+  }
 }
 
 void TPollSession::Notice(const QString& text) {
@@ -91,13 +112,13 @@ void TPollSession::TakeFocus() {
 }
 
 void TPollSession::Unexpected() {
-  CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("Unexpected Message: ") + MpMessageName(m_message) +
-                                              QStringLiteral(" State: ") + MpStateName(m_state));
+  Notice(QStringLiteral("Unexpected Message: ") + MpMessageName(m_message) + QStringLiteral(" State: ") +
+         MpStateName(m_state));
 }
 
 void TPollSession::UnexpectedState() {
-  CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("Unexpected State:") + MpStateName(m_state) +
-                                              QStringLiteral(" Message: ") + MpMessageName(m_message));
+  Notice(QStringLiteral("Unexpected State:") + MpStateName(m_state) + QStringLiteral(" Message: ") +
+         MpMessageName(m_message));
 }
 
 void TPollSession::WriteBackStamps() {
@@ -119,8 +140,7 @@ void TPollSession::Dispatch() {
     if (m_depth > 0) throw;
     // A failure of the stores or the line ends the session; its event stays
     // where it was last stored.
-    Line(QString::fromUtf8(e.what()));
-    CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
+    Notice(QString::fromUtf8(e.what()));
     m_message = MpmFailed;
     m_state = MpsDone;
     if (!m_ending) EndSteps();
@@ -175,7 +195,10 @@ void TPollSession::DispatchOnce() {
       switch (m_message) {
         case MpmFailed:
           Line(QStringLiteral("Logon Failed"));
-          LogonRetryRule();
+          if (m_form && !m_form->SetupError().isEmpty())
+            FailForSetup(m_form->SetupError());
+          else
+            LogonRetryRule();
           m_state = MpsDone;
           return;
         case MpmSuccessfull:
@@ -457,6 +480,17 @@ void TPollSession::LogonRetryRule() {
   }
 }
 
+void TPollSession::FailForSetup(const QString& reason) {
+  // Every try would be refused the same way, and a deferral only delays
+  // the failure the user must mend in the machine's set-up.
+  Notice(reason);
+  m_event->Status = kHisFailed;
+  m_event->State = kHisLogon;
+  m_event->Location = kHistoryLocation;
+  Store();
+  m_event->Notify(kEventFailed);
+}
+
 void TPollSession::ActionRetryRule() {
   tHistory& queue = History();
   if (m_event->InitRetryCount < queue.InitRetry() - 1) {
@@ -497,7 +531,7 @@ void TPollSession::EndAsFailed() {
     try {
       Store();
     } catch (const std::exception& e) {
-      CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
+      Notice(QString::fromUtf8(e.what()));
     }
     m_event->Notify(kEventFailed);
   }
@@ -512,12 +546,13 @@ void TPollSession::EndSteps() {
     try {
       m_form->EndSession(m_message);
     } catch (const std::exception& e) {
-      CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
+      Notice(QString::fromUtf8(e.what()));
     }
   }
   ProcessMessages();
   WaitWithMessages(SessionWaits().BeforeEnd);
   ProcessMessages();
+  StoreLateNotes();
   tHistory& queue = History();
   queue.SetQueueBusy(m_event->ComPort, false);
   queue.StartNextPending(m_machine->CommPort());
@@ -526,6 +561,7 @@ void TPollSession::EndSteps() {
   try {
     ComCtrl().ReleaseSession(m_sessionIndex);
   } catch (const std::exception&) {
-    CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("Error releasing session"));
+    Notice(QStringLiteral("Error releasing session"));
+    StoreLateNotes();
   }
 }

@@ -79,14 +79,19 @@ public:
   // else as soon as its running dispatch returns. Nothing once it ended.
   void EndAsFailed();
   bool Ended() const { return m_ended; }
+  // A status line that also goes into the event's history record, where an
+  // unattended session leaves what the user must know: nothing in a session
+  // waits on a message box.
+  void Notice(const QString& text);
 
 private:
   void DispatchOnce();
   void Store();
+  // Stores the event once more when something was noticed since its last
+  // store (at the end of the session: its text log, its log row); a failure
+  // goes to the log only.
+  void StoreLateNotes();
   void Line(const QString& text, bool blankAfter = false);
-  // A status line that also goes into the event's history record, where an
-  // unattended session leaves what the user must know.
-  void Notice(const QString& text);
   void SetButtons(bool enabled);
   void TakeFocus();
   void Unexpected();
@@ -96,6 +101,8 @@ private:
   void GoOn(bool prompt);
   void CancelAll();
   void LogonRetryRule();
+  // The machine's set-up does not fit the line: failed at once, with a notice.
+  void FailForSetup(const QString& reason);
   void ActionRetryRule();
   void EndSteps();
   void WriteBackStamps();
@@ -113,4 +120,7 @@ private:
   int m_depth = 0;
   bool m_ending = false;
   bool m_ended = false;
+  // The notes as last stored, and whether the last store failed.
+  QString m_storedNotes;
+  bool m_storeFailed = false;
 };

@@ -55,6 +55,7 @@ public:
     }
     History().ShowQueue(queueName);
   }
+  QStringList PendingQueues() override { return History().PendingQueues(); }
   TRetries Retries() override {
     const tHistory& queue = History();
     return {queue.InitRetry(), queue.DefRetry(), queue.WaitTime()};

@@ -36,6 +36,9 @@ public:
   virtual void SendAllPrg() = 0;
   // The window of a queue ("History": the finished events).
   virtual void ShowQueue(const QString& queueName) = 0;
+  // The queues that have events waiting (their ports), in the order of
+  // their first event; none without the queue.
+  virtual QStringList PendingQueues() { return {}; }
 
   // The queue's retry values for the running program.
   struct TRetries {

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
@@ -106,6 +107,10 @@ QString EventNameText(const tHistoryEvent& event) {
   QString name;
   if (const tActn* action = event.Action()) action->Detail(name);
   return name;
+}
+
+QString UnreadableStatusText() {
+  return QStringLiteral("Cannot be read");
 }
 
 int HistoryStatusColour(int32_t status) {
@@ -278,19 +283,37 @@ void TfmHistoryMaint::FillRow(int row, const tHistoryEvent& event) {
   for (int c = 0; c <= colColor; ++c) m_grid->setItem(row, c, new QTableWidgetItem(texts[c]));
 }
 
-void TfmHistoryMaint::Reload() {
+void TfmHistoryMaint::FillUnreadableRow(int row, const tListedEvent& listed) {
+  const QString texts[] = {QString(), listed.Id, QString(), QString(), QString(), UnreadableStatusText(),
+                           QString(), QString(), QString::number(HistoryStatusColour(kHisFailed))};
+  for (int c = 0; c <= colColor; ++c) m_grid->setItem(row, c, new QTableWidgetItem(texts[c]));
+}
+
+void TfmHistoryMaint::Reload(bool quiet) {
+  m_reloading = true;
+  struct TDone {
+    bool& flag;
+    ~TDone() { flag = false; }
+  } done{m_reloading};
   EmptyGrid();
+  m_unreadable.clear();
   try {
     if (HistoryMode()) {
-      std::vector<std::unique_ptr<tHistoryEvent>> events = LoadFinishedEvents();
+      std::vector<tListedEvent> events = LoadFinishedEvents();
       if (events.empty()) return;
-      std::unique_ptr<TEcrProgressWindow> progress = CurrentEcrDialogs().ShowSaveProgress(nullptr);
+      std::unique_ptr<TEcrProgressWindow> progress =
+          quiet ? nullptr : CurrentEcrDialogs().ShowSaveProgress(nullptr);
       if (progress) progress->SetCaption(QStringLiteral("Getting History List"));
       m_grid->setRowCount(static_cast<int>(events.size()));
       for (size_t i = 0; i < events.size(); ++i) {
-        FillRow(static_cast<int>(i), *events[i]);
+        if (events[i].Event) {
+          FillRow(static_cast<int>(i), *events[i].Event);
+        } else {
+          FillUnreadableRow(static_cast<int>(i), events[i]);
+          m_unreadable[events[i].Id] = events[i].Error;
+        }
         if (progress) progress->SetPercent(static_cast<int>(100 * (i + 1) / events.size()));
-        ProcessMessages();
+        if (!quiet) ProcessMessages();
       }
       return;
     }
@@ -305,6 +328,37 @@ void TfmHistoryMaint::Reload() {
   } catch (const std::exception&) {
     // What could be listed stays listed.
   }
+}
+
+void TfmHistoryMaint::QueueChanged() {
+  if (m_refreshDue) return;
+  m_refreshDue = true;
+  QTimer::singleShot(0, this, [this] { Refresh(); });
+}
+
+void TfmHistoryMaint::Refresh() {
+  m_refreshDue = false;
+  if (m_closedOnce) return;
+  // A change while the files are being read (a command's reload pumps
+  // messages) is read once that reload is done.
+  if (m_reloading) {
+    QueueChanged();
+    return;
+  }
+  QStringList selected;
+  for (const QModelIndex& index : m_grid->selectionModel()->selectedIndexes())
+    if (const QTableWidgetItem* id = m_grid->item(index.row(), colId); id && !id->text().isEmpty())
+      selected << id->text();
+  const QTableWidgetItem* current = m_grid->currentRow() >= 0 ? m_grid->item(m_grid->currentRow(), colId) : nullptr;
+  const QString currentId = current ? current->text() : QString();
+  Reload(true);
+  const QStringList ids = ColumnTexts(colId);
+  std::vector<int> rows;
+  for (int r = 0; r < ids.size(); ++r)
+    if (!ids[r].isEmpty() && selected.contains(ids[r])) rows.push_back(r);
+  SelectRows(rows);
+  const int currentRow = currentId.isEmpty() ? -1 : static_cast<int>(ids.indexOf(currentId));
+  if (currentRow >= 0) m_grid->setCurrentCell(currentRow, colId, QItemSelectionModel::NoUpdate);
 }
 
 std::vector<int> TfmHistoryMaint::SelectedRows() const {
@@ -442,6 +496,15 @@ void TfmHistoryMaint::btnDeleteClick() {
 void TfmHistoryMaint::bntViewClick() {
   const int row = m_grid->currentRow();
   if (row < 0) return;
+  if (HistoryMode()) {
+    const QTableWidgetItem* id = m_grid->item(row, colId);
+    const auto damaged = id ? m_unreadable.find(id->text()) : m_unreadable.end();
+    if (damaged != m_unreadable.end()) {
+      CurrentMessages().Show(TMsgKind::Error, QStringLiteral("The stored record of the event %1 cannot be read (%2).")
+                                                  .arg(damaged->first, damaged->second));
+      return;
+    }
+  }
   std::unique_ptr<tHistoryEvent> event = ReloadRow(row);
   if (!event) return;
   TfmHistoryEventMaint view(this, *event);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -37,6 +38,8 @@ public:
   ~TfmHistoryMaint() override;
 
   void ShowQueueWindow() override;
+  // Reads the files again from the event loop, keeping the selected rows.
+  void QueueChanged() override;
 
   const QString& QueueName() const { return m_queueName; }
   bool HistoryMode() const;
@@ -51,8 +54,11 @@ public:
   // The pending ids of a port's window, in grid order.
   QStringList ListIds() const;
 
-  // Reads the queue or the history again.
-  void Reload();
+  // Reads the queue or the history again. Quiet: no progress window and no
+  // messages pumped (a refresh while the window is open).
+  void Reload(bool quiet = false);
+  // What QueueChanged runs: Reload, quiet, with the selection kept.
+  void Refresh();
 
   void btnRetryClick();
   void btnCancelEventClick();
@@ -71,6 +77,7 @@ protected:
 private:
   std::vector<int> SelectedRows() const;
   void FillRow(int row, const tHistoryEvent& event);
+  void FillUnreadableRow(int row, const tListedEvent& listed);
   void EmptyGrid();
   void RemoveRow(int row);
   void SelectRow(int row);
@@ -86,6 +93,13 @@ private:
   QTableWidget* m_grid;
   QWidget* m_pnlHistory;
   QWidget* m_pnlComPort;
+  // The history records that cannot be read, by id: why not.
+  std::map<QString, QString> m_unreadable;
   bool m_closedOnce = false;
+  bool m_refreshDue = false;
+  bool m_reloading = false;
 };
+
+// The status text of a history record that cannot be read.
+QString UnreadableStatusText();
 

@@ -164,6 +164,7 @@ void TfrmMainMenu::BuildMenus() {
   AddEntry(data, "OpenDataDirectory1", QStringLiteral("Open Data Directory"), &TfrmMainMenu::OpenDataDirectory1Click);
   AddEntry(data, "Pending1", QStringLiteral("History"),
            [] { CurrentShellComm().ShowQueue(QStringLiteral("History")); });
+  connect(data, &QMenu::aboutToShow, this, [this, data] { FillQueueItems(data); });
 
   QMenu* maint = mnuMain->addMenu(QStringLiteral("Maintai&n"));
   maint->setObjectName(QStringLiteral("Maintain1"));
@@ -204,6 +205,24 @@ void TfrmMainMenu::BuildMenus() {
     QAction* action = AddEntry(shortCuts, k.name, QLatin1StringView(k.caption), [b = k.button] { b->click(); });
     action->setShortcut(QKeySequence(QLatin1StringView(k.keys)));
     addAction(action);
+  }
+}
+
+void TfrmMainMenu::FillQueueItems(QMenu* data) {
+  for (QAction* item : std::exchange(m_queueItems, {})) {
+    data->removeAction(item);
+    delete item;
+  }
+  const QStringList queues = CurrentShellComm().PendingQueues();
+  if (queues.isEmpty()) return;
+  m_queueItems << data->addSeparator();
+  for (const QString& queue : queues) {
+    // A port's name is shown as it is: "&" in it is no accelerator.
+    QString caption = queue;
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* item = AddEntry(data, "QueueItem", caption, [queue] { CurrentShellComm().ShowQueue(queue); });
+    item->setData(queue);
+    m_queueItems << item;
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <QStringList>
 #include <exception>
@@ -69,6 +70,9 @@ private:
   bool MayClose();
   // Exit: every other window of the program goes with the main window.
   void CloseOtherWindows();
+  // The Data menu's entries of the queues with waiting events, one per port
+  // queue, opening that queue's window; made anew each time the menu opens.
+  void FillQueueItems(QMenu* data);
 
   bool m_firstActivation = true;
   bool m_terminating = false;
@@ -76,6 +80,8 @@ private:
   QString m_dataDir;
   double m_lastLoadDay = 0;
   QStringList m_runList;
+  // The per-queue entries of the Data menu and the separator before them.
+  QList<QAction*> m_queueItems;
   QToolButton* m_comm = nullptr;
   QToolButton* m_data = nullptr;
   QToolButton* m_maint = nullptr;

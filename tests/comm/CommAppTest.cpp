@@ -151,6 +151,48 @@ TEST_F(CommAppTest, ASwitchNumberTwoHexDigitsCannotCarryIsRefused) {
   EXPECT_EQ(Finished(QStringLiteral("refused"))->Status, kHisFailed);
 }
 
+TEST_F(CommAppTest, ASwitchNumberTheBoxCannotTakeFailsTheEventAtOnceWithANotice) {
+  AddMachine(QStringLiteral("A"));
+  SetSwitch(QStringLiteral("A"), QStringLiteral("Distributed"), 300);
+  // Retries left: a setting no retry can mend must not use them.
+  Retries(1, 1);
+  int outcome = 0;
+  Queue(QStringLiteral("A"), QStringLiteral("refused"), 0, [&outcome](void*, int32_t o) { outcome = o; });
+  History().StartNextPending(kCom1);
+  ASSERT_TRUE(RunQueue());
+  EXPECT_EQ(CommLogRows().size(), 1u);
+  EXPECT_TRUE(com1.Received().isEmpty()) << com1.Received().toHex().toStdString();
+  const std::unique_ptr<tHistoryEvent> event = Finished(QStringLiteral("refused"));
+  ASSERT_TRUE(event);
+  EXPECT_EQ(event->Status, kHisFailed);
+  EXPECT_EQ(event->InitRetryCount, -1);
+  EXPECT_EQ(event->DefRetryCount, -1);
+  EXPECT_EQ(event->Notes, "Switch number 300 is beyond the 1 to 255 a Distributed switch box takes");
+  EXPECT_EQ(outcome, kEventFailed);
+  EXPECT_TRUE(PendingRecords().empty());
+  EXPECT_TRUE(messages.Texts().isEmpty());
+}
+
+TEST_F(CommAppTest, ATextLogThatCannotBeWrittenIsNoticedWhetherRewrittenOrAppended) {
+  AddMachine(QStringLiteral("A"));
+  // A folder where the file should be: neither rewritten nor added to.
+  ASSERT_TRUE(QDir().mkpath(Places::CommErrorFile()));
+  for (const bool append : {false, true}) {
+    OpenSettingsSection(QStringLiteral("History"))->WriteBool(QStringLiteral("AppendCommErr"), append);
+    const QString script = append ? QStringLiteral("appended") : QStringLiteral("rewritten");
+    Queue(QStringLiteral("A"), script);
+    History().StartNextPending(kCom1);
+    ASSERT_TRUE(RunQueue());
+    const std::unique_ptr<tHistoryEvent> event = Finished(script);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->Status, kHisSuccessful);
+    EXPECT_TRUE(event->Notes.startsWith(QStringLiteral("Cannot save \""))) << append << event->Notes.toStdString();
+    EXPECT_TRUE(CommLogRows().back().logEntry.contains(QStringLiteral(" Cannot save \""))) << append;
+  }
+  // Nothing in the session waits on a box.
+  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(CommAppTest, CancelDuringTheLogonCancelsEveryEventOfTheMachine) {
   AddMachine(QStringLiteral("A"));
   FakeScript().logons = {TFakeOutcome::Silent};

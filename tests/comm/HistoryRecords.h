@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "comm/HistoryUnit.h"
+#include "framework/EcrFnct.h"
+#include "framework/GlobalValues.h"
 #include "framework/ObjPerst.h"
+#include "platform/db/DbAliases.h"
+#include "platform/db/Table.h"
 
 // Every event of a file, in index order.
 inline std::vector<std::unique_ptr<tHistoryEvent>> EventRecords(TObjectFile& file) {
@@ -24,4 +28,17 @@ inline std::vector<std::unique_ptr<tHistoryEvent>> HistoryRecords() {
 inline std::vector<std::unique_ptr<tHistoryEvent>> PendingRecords() {
   OpenPendingFile();
   return EventRecords(*PendingFile());
+}
+
+// Overwrites the stored record of Id in "Pending" or "History" with bytes
+// that are no event record. The queue's files are let go first and opened
+// again on the next use, as by a later run.
+inline void DamageEventRecord(const QString& fileName, const QString& id, const QByteArray& bytes) {
+  FinalizeHistoryUnit();
+  TTable table(EcrDatabase(GetAliasName()), fileName);
+  table.Open();
+  if (!table.Locate(QStringLiteral("HisEvId"), id)) throw Exception(QStringLiteral("no record ") + id);
+  table.Edit();
+  table.FieldByName(QStringLiteral("Object")).SetAsBytes(bytes);
+  table.Post();
 }

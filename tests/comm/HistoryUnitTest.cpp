@@ -87,6 +87,75 @@ TEST_F(HistoryTest, FailAllPendingFailsWhatAnEarlierRunLeftAndNothingOfItIsSent)
   EXPECT_EQ(history[0]->ScriptId, "left 2");
 }
 
+TEST_F(HistoryTest, FailAllPendingFailsTheReadableEventsAroundOneThatCannotBeReadAndNamesIt) {
+  AddMachine(QStringLiteral("A"));
+  const QString first = Queue(QStringLiteral("A"), QStringLiteral("left 1"));
+  const QString broken = Queue(QStringLiteral("A"), QStringLiteral("left 2"));
+  Queue(QStringLiteral("A"), QStringLiteral("left 3"));
+  DamageEventRecord(QStringLiteral("Pending"), broken, "not an event");
+
+  EXPECT_EQ(History().PendingIds().size(), 3);
+  EXPECT_TRUE(History().FailAllPending());
+  History().StartNextPending(QStringLiteral("Direct to COM1"));
+  ASSERT_TRUE(RunQueue());
+  EXPECT_TRUE(FakeScript().calls.empty());
+  QStringList failed;
+  for (const tListedEvent& listed : LoadFinishedEvents()) {
+    ASSERT_TRUE(listed.Event);
+    EXPECT_EQ(listed.Event->Status, kHisFailed);
+    failed << listed.Event->ScriptId;
+  }
+  EXPECT_EQ(failed, (QStringList{"left 3", "left 1"}));
+  // The unreadable one stays as it is stored, and the user hears of it.
+  EXPECT_TRUE(PendingRecordExists(broken));
+  EXPECT_FALSE(PendingRecordExists(first));
+  ASSERT_EQ(messages.Texts().size(), 1);
+  EXPECT_TRUE(messages.Texts()[0].endsWith(QStringLiteral(" and are not sent: ") + broken)) << messages.Texts()[0].toStdString();
+}
+
+TEST_F(HistoryTest, AHistoryRecordThatCannotBeReadIsListedByItsIdAndTheOthersStill) {
+  AddMachine(QStringLiteral("A"));
+  Queue(QStringLiteral("A"), QStringLiteral("one"));
+  Queue(QStringLiteral("A"), QStringLiteral("two"));
+  Queue(QStringLiteral("A"), QStringLiteral("three"));
+  EXPECT_TRUE(History().FailAllPending());
+  // Last id first: "three" is 000000, "two" 000001.
+  DamageEventRecord(QStringLiteral("History"), QStringLiteral("000001"), "not an event");
+
+  const std::vector<tListedEvent> listed = LoadFinishedEvents();
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[0].Event->ScriptId, "three");
+  EXPECT_EQ(listed[1].Id, "000001");
+  EXPECT_EQ(listed[1].Event, nullptr);
+  EXPECT_FALSE(listed[1].Error.isEmpty());
+  EXPECT_EQ(listed[2].Event->ScriptId, "one");
+  EXPECT_EQ(LoadFinishedEvent(QStringLiteral("000001")), nullptr);
+  // It can still be deleted.
+  History().DeleteHistoryEvent(QStringLiteral("000001"));
+  EXPECT_EQ(LoadFinishedEvents().size(), 2u);
+}
+
+TEST_F(HistoryTest, ARequeueThatCannotDeleteTheHistoryRecordLeavesTheEventOnlyInTheHistory) {
+  AddMachine(QStringLiteral("A"));
+  Queue(QStringLiteral("A"), QStringLiteral("one"));
+  EXPECT_TRUE(History().FailAllPending());
+  EcrDatabase(GetAliasName())
+      .Exec(QStringLiteral("CREATE TRIGGER \"KeepHistory\" BEFORE DELETE ON \"History\" BEGIN SELECT "
+                           "RAISE(ABORT, 'the history is kept'); END"),
+            {}, QStringLiteral("the test's trigger"));
+  std::unique_ptr<tHistoryEvent> again = LoadFinishedEvent(QStringLiteral("000000"));
+  ASSERT_TRUE(again);
+  again->Status = again->State = kHisPending;
+  again->Location = again->ComPort;
+  again->InHistory = false;
+  EXPECT_ANY_THROW(History().RequeueEvent(*again));
+  // Never in both files: it would be sent again and still listed as done.
+  EXPECT_TRUE(PendingRecords().empty());
+  EXPECT_TRUE(History().PendingIds().isEmpty());
+  EXPECT_EQ(HistoryRecords().size(), 1u);
+  EXPECT_EQ(again->HisEvId, "000000");
+}
+
 TEST_F(HistoryTest, FailAllPendingLeavesTheEventsOfAnotherRunningProgramAlone) {
   AddMachine(QStringLiteral("A"));
   Queue(QStringLiteral("A"), QStringLiteral("theirs"));
@@ -173,10 +242,12 @@ TEST_F(HistoryTest, AnEventWhoseMachineIsGoneFailsAndThePortGoesOn) {
 
   History().StartNextPending(QStringLiteral("Direct to COM1"));
   ASSERT_TRUE(RunQueue());
-  EXPECT_TRUE(messages.Texts().contains(QStringLiteral("Machine Gone does not exist")));
+  // Said in its history, not in a box that would hold the port's queue.
+  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(outcome, kEventFailed);
   ASSERT_TRUE(Finished(QStringLiteral("gone")));
   EXPECT_EQ(Finished(QStringLiteral("gone"))->Status, kHisFailed);
+  EXPECT_EQ(Finished(QStringLiteral("gone"))->Notes, "Machine Gone does not exist");
   ASSERT_TRUE(Finished(QStringLiteral("kept")));
   EXPECT_EQ(Finished(QStringLiteral("kept"))->Status, kHisSuccessful);
   EXPECT_TRUE(PendingRecords().empty());

@@ -71,6 +71,42 @@ TEST_F(PollSessionTest, WhatTheLinkNoticesIsKeptWithTheEventInTheHistory) {
   EXPECT_EQ(history[1]->Notes, "");
 }
 
+TEST_F(PollSessionTest, AnUnexpectedMessageIsNoticedInTheLogAndTheHistoryNotInABox) {
+  struct TCase {
+    const char* script;
+    bool whilePolling;
+    tMpMessage message;
+    const char* notice;
+  };
+  const TCase cases[] = {
+      {"logging on", false, MpmPollStart, "Unexpected Message: MpmPollStart State: MpsLoggingOn"},
+      {"polling", true, MpmDone, "Unexpected Message: MpmDone State: MpsPolling"},
+  };
+  AddMachine(QStringLiteral("A"));
+  for (const TCase& c : cases) {
+    FakeScript().Reset();
+    if (c.whilePolling)
+      FakeScript().actions = {TFakeOutcome::Silent};
+    else
+      FakeScript().logons = {TFakeOutcome::Silent};
+    Queue(QStringLiteral("A"), QLatin1StringView(c.script));
+    History().StartNextPending(kCom1);
+    ASSERT_TRUE(PumpUntil([&] {
+      return FakeScript().Count(c.whilePolling ? QStringLiteral("SendPrg") : QStringLiteral("LogOn")) == 1;
+    }));
+    PostPollMsg(&ComCtrl(), 1, c.message);
+    ASSERT_TRUE(PumpUntil([] { return ComCtrl().Session(1)->Form()->LogLines().join(QLatin1Char('\n')).contains(
+                                          QStringLiteral(" Unexpected Message: ")); }));
+    ComCtrl().Session(1)->Form()->btnCancelAllClick();
+    ASSERT_TRUE(RunQueue());
+    const std::unique_ptr<tHistoryEvent> event = Finished(QLatin1StringView(c.script));
+    ASSERT_TRUE(event) << c.script;
+    EXPECT_EQ(event->Status, kHisUserCancel) << c.script;
+    EXPECT_EQ(event->Notes, QLatin1StringView(c.notice)) << c.script;
+  }
+  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(PollSessionTest, TwoPortsRunAtOnceInSessionsOfTheirOwn) {
   AddMachine(QStringLiteral("A"), kCom1);
   AddMachine(QStringLiteral("B"), kCom2);

@@ -154,6 +154,35 @@ TEST_F(MainMenuTest, EntriesOfLaterReleasesSayTheyAreNotAvailable) {
   EXPECT_EQ(window.DataDir(), dir.path() + "/Q7_TEC_DATA/");
 }
 
+TEST_F(MainMenuTest, TheDataMenuHasAnEntryPerQueueWithWaitingEventsThatOpensItsWindow) {
+  TfrmMainMenu window;
+  QMenu* data = window.findChild<QMenu*>("Data1");
+  ASSERT_NE(data, nullptr);
+  const auto queueEntries = [data] {
+    QStringList captions;
+    for (QAction* action : data->actions())
+      if (action->objectName() == "QueueItem") captions << action->data().toString();
+    return captions;
+  };
+  comm.queues = {"Direct to COM1", "Office Modem"};
+  emit data->aboutToShow();
+  EXPECT_EQ(queueEntries(), (QStringList{"Direct to COM1", "Office Modem"}));
+  for (QAction* action : data->actions())
+    if (action->data().toString() == "Office Modem") action->trigger();
+  EXPECT_EQ(comm.log, QStringList{"ShowQueue Office Modem"});
+
+  // Read again each time the menu opens: a queue run empty has no entry.
+  comm.queues = {"Office Modem"};
+  emit data->aboutToShow();
+  EXPECT_EQ(queueEntries(), QStringList{"Office Modem"});
+  comm.queues.clear();
+  emit data->aboutToShow();
+  QStringList entries;
+  Entries(data, "&Data", entries);
+  EXPECT_EQ(entries, (QStringList{"&Data > Polled Data", "&Data > Polling Logs", "&Data > Open Data Directory",
+                                  "&Data > History"}));
+}
+
 TEST_F(MainMenuTest, AnExceptionInAHandlerIsShownAndTheProgramGoesOn) {
   TfrmMainMenu window;
   QPushButton failing("Fail");

@@ -9,6 +9,7 @@ class TRecordingComm : public TShellComm {
 public:
   QStringList log;
   QStringList pending;
+  QStringList queues;
   int live = 0;
   TRetries retries{1, 1, 30};
 
@@ -26,6 +27,7 @@ public:
   void SendSelectedPrgs() override { log << "SendSelectedPrgs"; }
   void SendAllPrg() override { log << "SendAllPrg"; }
   void ShowQueue(const QString& queueName) override { log << "ShowQueue " + queueName; }
+  QStringList PendingQueues() override { return queues; }
   TRetries Retries() override { return retries; }
   void SetRetries(const TRetries& r) override { retries = r; }
   int LiveSessions() override { return live; }

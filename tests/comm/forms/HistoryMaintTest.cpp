@@ -1,6 +1,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <set>
 
 #include "CommFormsTestSupport.h"
 #include "comm/forms/HistoryEventMaint.h"
@@ -123,12 +124,13 @@ TEST_F(HistoryMaintTest, TheHistoryListsEveryFinishedEventInItsStatusColour) {
 
 TEST_F(HistoryMaintTest, PropertiesShowTheNotesOfTheEvent) {
   AddMachine(QStringLiteral("A"));
-  std::unique_ptr<tHistoryEvent> event = LoadHistoryEvent(Queue(QStringLiteral("A"), QStringLiteral("one")));
+  std::unique_ptr<tHistoryEvent> event =
+      LoadFinishedEvent(Finish(QStringLiteral("A"), QStringLiteral("one"), kHisFailed));
   event->AddNote(QStringLiteral("first"));
   event->AddNote(QStringLiteral("second"));
   event->AddNote(QStringLiteral("first"));
-  event->Status = kHisFailed;
-  event->Location = QStringLiteral("History");
+  // Read back from "History": rewritten there, not moved again.
+  event->InHistory = true;
   History().UpdateEvent(*event);
   TfmHistoryMaint* window = Open(QStringLiteral("History"));
   ASSERT_NE(window, nullptr);
@@ -140,6 +142,67 @@ TEST_F(HistoryMaintTest, PropertiesShowTheNotesOfTheEvent) {
   });
   window->bntViewClick();
   EXPECT_EQ(notes, "first\nsecond");
+}
+
+TEST_F(HistoryMaintTest, ARecordThatCannotBeReadIsListedUnderItsIdBetweenTheOthersAndCanBeDeleted) {
+  AddMachine(QStringLiteral("A"));
+  const QString one = Finish(QStringLiteral("A"), QStringLiteral("one"), kHisSuccessful);
+  const QString broken = Finish(QStringLiteral("A"), QStringLiteral("two"), kHisFailed);
+  const QString three = Finish(QStringLiteral("A"), QStringLiteral("three"), kHisSuccessful);
+  DamageEventRecord(QStringLiteral("History"), broken, "not an event");
+  TfmHistoryMaint* window = Open(QStringLiteral("History"));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->ColumnTexts(TfmHistoryMaint::colId), (QStringList{one, broken, three}));
+  EXPECT_EQ(window->ColumnTexts(TfmHistoryMaint::colStatus), (QStringList{"Successful", "Cannot be read", "Successful"}));
+  EXPECT_EQ(window->ColumnTexts(TfmHistoryMaint::colMachine), (QStringList{"A", "", "A"}));
+
+  // Its properties say why; Retry has nothing to queue.
+  window->SelectRows({1});
+  window->bntViewClick();
+  ASSERT_EQ(messages.Texts().size(), 1);
+  EXPECT_TRUE(messages.Texts()[0].startsWith("The stored record of the event " + broken + " cannot be read ("))
+      << messages.Texts()[0].toStdString();
+  window->SelectRows({1});
+  window->btnRetryClick();
+  EXPECT_TRUE(History().PendingIds().isEmpty());
+  window = Open(QStringLiteral("History"));
+  ASSERT_NE(window, nullptr);
+  window->SelectRows({1});
+  window->btnDeleteClick();
+  EXPECT_EQ(window->ColumnTexts(TfmHistoryMaint::colId), (QStringList{one, three}));
+  EXPECT_EQ(Ids(HistoryRecords()), (QStringList{one, three}));
+}
+
+// The windows follow the files while they are open: a session's store, a
+// new event, a cancel from elsewhere; the rows selected stay selected.
+TEST_F(HistoryMaintTest, OpenWindowsShowWhatChangesInTheFilesAndKeepTheSelection) {
+  AddMachine(QStringLiteral("A"));
+  const QString one = Finish(QStringLiteral("A"), QStringLiteral("one"), kHisSuccessful);
+  const QString two = Finish(QStringLiteral("A"), QStringLiteral("two"), kHisFailed);
+  const QString waiting = Queue(QStringLiteral("A"), QStringLiteral("waiting"));
+  TfmHistoryMaint* history = Open(QStringLiteral("History"));
+  TfmHistoryMaint* port = Open(kCom1);
+  ASSERT_NE(history, nullptr);
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(port->ListIds(), QStringList{waiting});
+  history->SelectRows({1});
+
+  const QString later = Queue(QStringLiteral("A"), QStringLiteral("later"));
+  ASSERT_TRUE(PumpUntil([&] { return port->ListIds().size() == 2; }));
+  EXPECT_EQ(port->ListIds(), (QStringList{waiting, later}));
+
+  // Run both: the port's window empties, the history window grows.
+  History().StartNextPending(kCom1);
+  ASSERT_TRUE(RunQueue());
+  ASSERT_TRUE(PumpUntil([&] { return history->ColumnTexts(TfmHistoryMaint::colId).size() == 4; }));
+  EXPECT_EQ(history->ColumnTexts(TfmHistoryMaint::colStatus).mid(2), (QStringList{"Successful", "Successful"}));
+  ASSERT_TRUE(PumpUntil([&] { return port->ListIds().isEmpty(); }));
+  std::set<int> selected;
+  for (const QModelIndex& index : history->grdHistory()->selectionModel()->selectedIndexes())
+    selected.insert(index.row());
+  EXPECT_EQ(selected, std::set<int>{1});
+  EXPECT_EQ(history->ColumnTexts(TfmHistoryMaint::colId).value(1), two);
+  Q_UNUSED(one);
 }
 
 TEST_F(HistoryMaintTest, RetryQueuesFinishedEventsAgainAndStartsTheirPortsThenTheWindowCloses) {
