@@ -212,6 +212,9 @@ public:
 
   void StartNextPending(const QString& port);
   bool NextEventForMachine(std::unique_ptr<tHistoryEvent>& event);
+  // The whole seconds the event still waits for its deferred retry; 0 when
+  // it waits no more (or never waited).
+  int32_t DeferredWaitLeft(const tHistoryEvent& event) const;
   bool PromptNextAction(std::unique_ptr<tHistoryEvent>& event, const tMachine& machine);
 
   void CancelMachineEvents(const QString& machineId);
@@ -274,8 +277,10 @@ private:
   void TakeQueueLock();
   int IndexOfPending(const QString& id) const;
   QString NextPendingId();
-  QString NextHistoryId();
-  int64_t HighWater(const QString& series, int64_t atLeast);
+  void CreateIdMarks();
+  // The next number of a series (at least First): past every id the file
+  // holds and every number handed out before. Runs inside a write.
+  int64_t TakeNumber(const QString& series, TObjectFile& file, int64_t first);
   void SaveHighWater(const QString& series, int64_t number);
   // One event finished by a bulk change: moved or rewritten, callback given.
   void QueueUser(const QString& scriptId, const tMachine& machine, std::vector<std::unique_ptr<tActn>> actions);
@@ -290,8 +295,6 @@ private:
   int32_t m_waitTime = 30;
   int m_lockFd = -1;
   bool m_aloneAtStart = false;
-  int64_t m_lastPending = 0;
-  int64_t m_lastHistory = -1;
 
   friend std::unique_ptr<tHistoryEvent> tHistoryEvent::New(TComponent*, tEventCallback, void*, const tActn*,
                                                            const QString&, const QString&, const QString&,

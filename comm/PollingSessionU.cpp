@@ -1,7 +1,6 @@
 #include "comm/PollingSessionU.h"
 
 #include <QDebug>
-#include <cmath>
 #include <iterator>
 
 #include "comm/ActnUnit.h"
@@ -334,11 +333,7 @@ void TPollSession::BeginLogon() {
     m_form->OnClosed = [this] { EndAsFailed(); };
     m_form->Show();
   }
-  const double retryTime = m_event->RetryTime;
-  const double passed = retryTime > 0 ? std::floor((EcrClock::Now() - retryTime) * 86400.0) : 1e12;
-  const int32_t waitTime = History().WaitTime();
-  if (waitTime > passed) {
-    const int remaining = waitTime - static_cast<int>(passed);
+  if (const int32_t remaining = History().DeferredWaitLeft(*m_event); remaining > 0) {
     Line(QStringLiteral("Waiting for Deferred Retry in %1 seconds").arg(remaining));
     m_form->BusyTimer().SetInterval(remaining * 1000);
     m_form->BusyTimer().SetEnabled(true);

@@ -238,6 +238,67 @@ TEST_F(PollSessionTest, OneLogonCarriesTheSameMachinesEventsThenThePortGoesOn) {
   EXPECT_EQ(HistoryRecords().size(), 4u);
 }
 
+TEST_F(PollSessionTest, TheMachinesNextEventIsFoundThoughItsHistoryIdIsAnotherEventsPendingId) {
+  AddMachine(QStringLiteral("A"));
+  AddMachine(QStringLiteral("B"));
+  // A history longer than the pending series, as a folder of an older run has.
+  OpenHistoryFile();
+  for (int i = 0; i < 5; ++i) {
+    auto old = NewComponent<tHistoryEvent>(nullptr);
+    old->HisEvId = EventIdOf(i);
+    old->MachineId = QStringLiteral("B");
+    old->ScriptId = QStringLiteral("old");
+    old->Status = kHisSuccessful;
+    old->Location = QStringLiteral("History");
+    HistoryFile()->SetObject(old.get());
+    HistoryFile()->Insert();
+    HistoryFile()->SetObject(nullptr);
+  }
+  EXPECT_EQ(Queue(QStringLiteral("A"), QStringLiteral("a1")), EventIdOf(1));
+  Queue(QStringLiteral("A"), QStringLiteral("a2"));
+  for (int i = 1; i <= 4; ++i) Queue(QStringLiteral("B"), QStringLiteral("b%1").arg(i));
+  // a1 goes to the history as the pending id of b3, which is not the last.
+  ASSERT_EQ(History().PendingIds().indexOf(EventIdOf(5)), 4);
+  History().StartNextPending(kCom1);
+  ASSERT_TRUE(RunQueue());
+  ASSERT_TRUE(Finished(QStringLiteral("a1")));
+  EXPECT_EQ(Finished(QStringLiteral("a1"))->HisEvId, EventIdOf(5));
+  EXPECT_EQ(LogonsOf(QStringLiteral("A")), 1);
+  EXPECT_EQ(OperationMachines(), (QStringList{"A", "A", "B", "B", "B", "B"}));
+}
+
+TEST_F(PollSessionTest, AFailedActionDeferredWaitsOutTheWaitTimeBeforeItsNextTry) {
+  AddMachine(QStringLiteral("A"));
+  Retries(0, 1, 30);
+  FakeScript().actions = {TFakeOutcome::Failure};
+  Queue(QStringLiteral("A"), QStringLiteral("deferred"));
+  History().StartNextPending(kCom1);
+  TPollSession* waiting = nullptr;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        for (int i = 1; i <= TfmComCtrl::kSlots; ++i)
+          if (TPollSession* s = ComCtrl().Session(i); s && s->Form() && !s->Form()->LogLines().isEmpty() &&
+                                                      s->Form()->LogLines().last().contains(
+                                                          QStringLiteral(" Waiting for Deferred Retry in ")))
+            waiting = s;
+        return waiting != nullptr || FakeScript().Count(QStringLiteral("SendPrg")) > 1;
+      },
+      5000));
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(FakeScript().Count(QStringLiteral("SendPrg")), 1);
+  EXPECT_EQ(LogonsOf(QStringLiteral("A")), 1);
+  EXPECT_EQ(waiting->Event()->DefRetryCount, 0);
+
+  // The wait is over: a new logon, and the action runs again.
+  waiting->Event()->RetryTime -= 31.0 / 86400.0;
+  waiting->Form()->BusyTimerTimer();
+  ASSERT_TRUE(RunQueue());
+  EXPECT_EQ(FakeScript().Count(QStringLiteral("SendPrg")), 2);
+  EXPECT_EQ(LogonsOf(QStringLiteral("A")), 2);
+  ASSERT_TRUE(Finished(QStringLiteral("deferred")));
+  EXPECT_EQ(Finished(QStringLiteral("deferred"))->Status, kHisSuccessWithRetry);
+}
+
 TEST_F(PollSessionTest, AfterASingleItemCommandAnotherOfTheSameKindIsOffered) {
   struct TCase {
     const char* scriptId;
