@@ -603,6 +603,20 @@ void tHistory::RemovePending(const tHistoryEvent& event) {
   file.SetObject(nullptr);
 }
 
+void tHistory::ForgetPending(const QString& id) {
+  TBusyFlagHold hold(m_pendingBusy);
+  const int index = IndexOfPending(id);
+  if (index >= 0) m_pending.erase(m_pending.begin() + index);
+}
+
+int32_t tHistory::CountFault(const QString& id) {
+  const int index = IndexOfPending(id);
+  if (index < 0) return 0;
+  std::unique_ptr<tEventOptions>& options = m_pending[static_cast<size_t>(index)].options;
+  if (!options) options = std::make_unique<tEventOptions>();
+  return ++options->Faults;
+}
+
 void tHistory::StartNextPending(const QString& port) {
   for (;;) {
     if (IsQueueBusy(port) || m_pending.empty()) return;
@@ -758,9 +772,7 @@ bool tHistory::FailAllPending() {
   for (const QString& id : ids) {
     std::unique_ptr<tHistoryEvent> event = LoadHistoryEvent(id);
     if (!event) {
-      TBusyFlagHold hold(m_pendingBusy);
-      const int index = IndexOfPending(id);
-      if (index >= 0) m_pending.erase(m_pending.begin() + index);
+      ForgetPending(id);
       continue;
     }
     event->Status = kHisFailed;

@@ -141,6 +141,9 @@ struct tEventOptions {
   // Not stored either: when the event was last deferred, so that the session
   // that takes it up again waits out the rest of the wait.
   double RetryTime = 0;
+  // The sessions of this event that ended on a failure of their own (a
+  // store that failed), not of the register.
+  int32_t Faults = 0;
 
   static tEventOptions Of(const tHistoryEvent& event);
   void ApplyTo(tHistoryEvent& event) const;
@@ -209,6 +212,11 @@ public:
   void MoveToHistory(tHistoryEvent& event);
   // Removes the id from the queue and its record from "Pending".
   void RemovePending(const tHistoryEvent& event);
+  // Removes the id from the queue only: this run starts it no more.
+  void ForgetPending(const QString& id);
+  // Counts one more failed session of its own for the pending id; the count
+  // so far, 0 when the id is not queued.
+  int32_t CountFault(const QString& id);
 
   void StartNextPending(const QString& port);
   bool NextEventForMachine(std::unique_ptr<tHistoryEvent>& event);

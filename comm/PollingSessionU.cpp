@@ -108,17 +108,43 @@ void TPollSession::Dispatch() {
   } catch (const std::exception& e) {
     --m_depth;
     if (m_depth > 0) throw;
-    // A failure of the stores or the line ends the session; its event stays
-    // where it was last stored.
-    Line(QString::fromUtf8(e.what()));
-    CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
-    m_message = MpmFailed;
-    m_state = MpsDone;
-    if (!m_ending) EndSteps();
+    Faulted(QString::fromUtf8(e.what()));
     return;
   }
   --m_depth;
   if (m_depth == 0 && m_state == MpsDone && !m_ending) EndSteps();
+}
+
+void TPollSession::Faulted(const QString& text) {
+  Line(text);
+  m_message = MpmFailed;
+  m_state = MpsDone;
+  // A store that fails (a full disk, a share gone) ends the session. The
+  // event is tried again in a new session as the initial retries allow, then
+  // fails, once: never a session after session without end.
+  tHistory& queue = History();
+  if (!m_event->InHistory) {
+    const QString pendingId = m_event->HisEvId;
+    const int faults = queue.CountFault(pendingId);
+    if (faults > 0 && faults <= queue.InitRetry()) {
+      Line(QStringLiteral("Retry Number %1").arg(faults));
+    } else {
+      CurrentMessages().Show(TMsgKind::Error, text);
+      m_event->Status = kHisFailed;
+      m_event->Location = kHistoryLocation;
+      try {
+        Store();
+      } catch (const std::exception&) {
+        // Its record stays as last stored; the next start fails it.
+      }
+      // This run does not start it again, wherever its record is.
+      queue.ForgetPending(pendingId);
+      m_event->Notify(kEventFailed);
+    }
+  } else {
+    CurrentMessages().Show(TMsgKind::Error, text);
+  }
+  if (!m_ending) EndSteps();
 }
 
 void TPollSession::DispatchOnce() {

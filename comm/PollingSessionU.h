@@ -82,6 +82,8 @@ public:
 
 private:
   void DispatchOnce();
+  // A store or the line failed with Text: the session ends.
+  void Faulted(const QString& text);
   void Store();
   void Line(const QString& text, bool blankAfter = false);
   void SetButtons(bool enabled);

@@ -4,6 +4,8 @@
 #include <set>
 
 #include "SessionTestSupport.h"
+#include "framework/OdbBde.h"
+#include "platform/db/Database.h"
 
 namespace {
 
@@ -465,6 +467,44 @@ TEST_F(PollSessionTest, AFailingLineEventFailsTheStepAtOnce) {
   ASSERT_TRUE(RunQueue());
   ASSERT_TRUE(Finished(QStringLiteral("broken")));
   EXPECT_EQ(Finished(QStringLiteral("broken"))->Status, kHisFailed);
+}
+
+TEST_F(PollSessionTest, AStoreThatFailsForGoodFailsTheEventOnceAfterTheRetries) {
+  AddMachine(QStringLiteral("A"));
+  Retries(1, 1);
+  std::vector<int32_t> outcomes;
+  Queue(QStringLiteral("A"), QStringLiteral("full"), 0, [&](void*, int32_t o) { outcomes.push_back(o); });
+  // The disk is full from now on: no record of the queue can be written.
+  auto* driver = dynamic_cast<TBdeOdbDriver*>(&ObjectDatabase()->Driver());
+  ASSERT_TRUE(driver && driver->Connection());
+  TDatabase& db = *driver->Connection();
+  const QStringList writes = {QStringLiteral("UPDATE ON \"Pending\""), QStringLiteral("DELETE ON \"Pending\""),
+                              QStringLiteral("INSERT ON \"History\"")};
+  for (int i = 0; i < writes.size(); ++i)
+    db.Exec(QStringLiteral("CREATE TRIGGER \"full%1\" BEFORE %2 BEGIN SELECT RAISE(ABORT, 'database or disk is "
+                           "full'); END")
+                .arg(i)
+                .arg(writes[i]),
+            {}, QStringLiteral("test"));
+  History().StartNextPending(kCom1);
+  ASSERT_TRUE(RunQueue());
+  EXPECT_EQ(outcomes, std::vector<int32_t>{kEventFailed});
+  EXPECT_EQ(messages.Texts().filter(QStringLiteral("disk is full")).size(), 1);
+  // Every try failed at its first store, before any logon.
+  EXPECT_EQ(FakeScript().Count(QStringLiteral("LogOn")), 0);
+  EXPECT_TRUE(History().PendingIds().isEmpty());
+
+  // Once the disk has room again, the next start fails it, once.
+  for (int i = 0; i < writes.size(); ++i)
+    db.Exec(QStringLiteral("DROP TRIGGER \"full%1\"").arg(i), {}, QStringLiteral("test"));
+  FinalizeComCtrl();
+  FinalizeHistoryUnit();
+  EXPECT_TRUE(History().FailAllPending());
+  const auto history = HistoryRecords();
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0]->ScriptId, "full");
+  EXPECT_EQ(history[0]->Status, kHisFailed);
+  EXPECT_TRUE(PendingRecords().empty());
 }
 
 TEST_F(PollSessionTest, TheSessionWritesBackOnlyItsStamps) {
