@@ -1,6 +1,7 @@
 #include "comm/PollingSessionU.h"
 
 #include <QDebug>
+#include <QTimer>
 #include <iterator>
 
 #include "comm/ActnUnit.h"
@@ -274,6 +275,10 @@ void TPollSession::DispatchOnce() {
           SetButtons(true);
           return;
         case MpmSuccessfull:
+          // A late word of an operation the session has already left (its
+          // event cancelled): it is no word on the event now running.
+          if (!m_awaitingResult) return;
+          m_awaitingResult = false;
           SetButtons(false);
           WriteBackStamps();
           m_event->Location = kHistoryLocation;
@@ -290,12 +295,16 @@ void TPollSession::DispatchOnce() {
           SetButtons(true);
           return;
         case MpmFailed:
+          if (!m_awaitingResult) return;
+          m_awaitingResult = false;
           SetButtons(false);
           Line(QStringLiteral("Failed"));
           ActionRetryRule();
           SetButtons(true);
           return;
         case MpmUserCancel: {
+          // Whatever operation runs now hears no more of the line.
+          StopLink();
           m_event->Status = kHisUserCancel;
           m_event->State = kHisPolling;
           m_event->Location = kHistoryLocation;
@@ -309,6 +318,7 @@ void TPollSession::DispatchOnce() {
           return;
         }
         case MpmUserCancelAll:
+          m_awaitingResult = false;
           Line(QStringLiteral("Cancelling All Events for Machine:"));
           Line(QStringLiteral("    ") + id);
           m_event->Status = kHisUserCancel;
@@ -320,6 +330,7 @@ void TPollSession::DispatchOnce() {
           m_state = MpsDone;
           return;
         case MpmTapiClosed:
+          m_awaitingResult = false;
           m_event->Status = kHisFailed;
           m_event->State = kHisPolling;
           m_event->Location = kHistoryLocation;
@@ -402,11 +413,30 @@ bool TPollSession::ReloadIfNoTarget() {
   return false;
 }
 
+void TPollSession::StopLink() {
+  m_awaitingResult = false;
+  if (TdmCommBase* link = m_form ? m_form->LinkModule() : nullptr) {
+    link->DetachCallback();
+    link->TmrBlock().Stop();
+  }
+}
+
 void TPollSession::PerformAction() {
+  TdmCommBase* link = m_form ? m_form->LinkModule() : nullptr;
+  if (link && link->InStep()) {
+    // A step of the last operation is paused below (its pause lets window
+    // messages run) and would resume into this one: this one starts once
+    // that step has returned.
+    if (!m_actionDeferred) {
+      m_actionDeferred = true;
+      QTimer::singleShot(1, this, [this] { PerformDeferredAction(); });
+    }
+    return;
+  }
   TakeFocus();
   qDebug().noquote() << "$ANN:Perform Action";
-  TdmCommBase* link = m_form ? m_form->LinkModule() : nullptr;
   tActn* action = m_event->Action();
+  m_awaitingResult = true;
   try {
     if (!link || !action) throw Exception(QStringLiteral("Nothing to perform"));
     link->DoAction(*action);
@@ -414,6 +444,19 @@ void TPollSession::PerformAction() {
     Line(QString::fromUtf8(e.what()));
     PostPollMsg(m_comCtrlWindow, m_sessionIndex, MpmFailed);
   }
+}
+
+void TPollSession::PerformDeferredAction() {
+  m_actionDeferred = false;
+  if (m_ended || m_ending || m_state != MpsPolling || m_awaitingResult) return;
+  TdmCommBase* link = m_form ? m_form->LinkModule() : nullptr;
+  if (link && link->InStep()) {
+    m_actionDeferred = true;
+    QTimer::singleShot(1, this, [this] { PerformDeferredAction(); });
+    return;
+  }
+  TCommStackScope scope;
+  PerformAction();
 }
 
 void TPollSession::GoOn(bool prompt) {

@@ -91,6 +91,9 @@ private:
   void Unexpected();
   void UnexpectedState();
   void PerformAction();
+  void PerformDeferredAction();
+  // The link drops the operation it runs: no line event reaches it.
+  void StopLink();
   bool ReloadIfNoTarget();
   void GoOn(bool prompt);
   void CancelAll();
@@ -112,4 +115,8 @@ private:
   int m_depth = 0;
   bool m_ending = false;
   bool m_ended = false;
+  // An action has been handed to the link and its result not yet taken up.
+  bool m_awaitingResult = false;
+  // An action waits for a paused step of the link to return.
+  bool m_actionDeferred = false;
 };

@@ -429,6 +429,73 @@ TEST_F(PollSessionTest, ACancelEndedInsideTheCancelsOwnWaitEndsTheSessionOnce) {
   EXPECT_EQ(log.readAll().count("Terminating Communications"), 1);
 }
 
+TEST_F(PollSessionTest, ACancelInAStepPausedMidWayNeverLetsTheStepResumeIntoAnotherOperation) {
+  struct TCase {
+    PollState during;  // the state of the step the cancel comes in
+    PollState after;   // where the step goes once its pause is over
+    bool posts;        // the step ends the operation with its success
+    int32_t firstStatus;
+  };
+  const TCase cases[] = {
+      // The report is saved and the read ends well: the cancel waits for the
+      // save and then has nothing to cancel.
+      {PollGood, PollDone, true, kHisSuccessful},
+      // The save is over and the read goes on with another pass: the cancel
+      // waits for the save, then cancels.
+      {PollGood, PollSendCmnd, false, kHisUserCancel},
+      // A pause between two blocks: the cancel acts at once; the success the
+      // step posts on resuming belongs to no event any more.
+      {PollNextBlk, PollDone, true, kHisUserCancel},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    const QString machine = QStringLiteral("Z%1").arg(++n);
+    AddMachine(machine);
+    SessionWaits().AfterCancel = 40;
+    std::map<QString, std::vector<int32_t>> outcomes;
+    const QStringList scripts = {machine + QStringLiteral("-1"), machine + QStringLiteral("-2"),
+                                 machine + QStringLiteral("-3")};
+    for (const QString& script : scripts)
+      Queue(machine, script, 2, [&outcomes, script](void*, int32_t o) { outcomes[script].push_back(o); });
+    // The first read ends in the paused step below.
+    FakeScript().actions = {TFakeOutcome::Silent};
+    bool paused = false;
+    bool first = true;
+    int startedWhilePaused = 0;
+    FakeScript().onCall = [&](TdmCommFake& link, const TFakeCall& call) {
+      if (paused) ++startedWhilePaused;
+      if (call.what != QLatin1StringView("ReadRpt") || !first) return;
+      first = false;
+      TdmCommFake* module = &link;
+      link.SetCallback([module, &c, &paused] {
+        module->SetCurrentState(c.during);
+        if (c.during == PollGood) module->LogStatus(QStringLiteral("Saving Report to Database "), false);
+        TCommWindow* form = ComCtrl().Session(module->SessionIndex())->Form();
+        QTimer::singleShot(0, form, [form] { form->btnCancelClick(); });
+        paused = true;
+        WaitWithMessages(80);
+        paused = false;
+        module->SetCurrentState(c.after);
+        if (c.posts) module->PostResult(MpmSuccessfull);
+      });
+      QTimer::singleShot(0, [module] { module->SignalMsg(GotBlock); });
+    };
+    History().StartNextPending(kCom1);
+    ASSERT_TRUE(RunQueue()) << n;
+    EXPECT_EQ(startedWhilePaused, 0) << n;
+    EXPECT_EQ(FakeScript().Count(QStringLiteral("ReadRpt")), 3) << n;
+    EXPECT_EQ(LogonsOf(machine), 1) << n;
+    for (const QString& script : scripts) {
+      ASSERT_TRUE(Finished(script)) << script.toStdString();
+      EXPECT_EQ(outcomes[script].size(), 1u) << script.toStdString();
+    }
+    EXPECT_EQ(Finished(scripts[0])->Status, c.firstStatus) << n;
+    EXPECT_EQ(Finished(scripts[1])->Status, kHisSuccessful) << n;
+    EXPECT_EQ(Finished(scripts[2])->Status, kHisSuccessful) << n;
+    FakeScript().Reset();
+  }
+}
+
 TEST_F(PollSessionTest, TheLinkModuleOutlivesASessionEndedUnderItsOwnStateMachine) {
   AddMachine(QStringLiteral("A"));
   FakeScript().actions = {TFakeOutcome::Silent};
