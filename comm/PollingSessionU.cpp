@@ -126,13 +126,18 @@ void TPollSession::Faulted(const QString& text) {
   tHistory& queue = History();
   if (!m_event->InHistory) {
     const QString pendingId = m_event->HisEvId;
+    // An event whose action has ended (a report read and stored) is never
+    // run again: the register may have reset its totals.
+    const bool actionEnded = !m_event->IsPendingStatus();
     const int faults = queue.CountFault(pendingId);
-    if (faults > 0 && faults <= queue.InitRetry()) {
+    if (!actionEnded && faults > 0 && faults <= queue.InitRetry()) {
       Line(QStringLiteral("Retry Number %1").arg(faults));
     } else {
       CurrentMessages().Show(TMsgKind::Error, text);
-      m_event->Status = kHisFailed;
-      m_event->Location = kHistoryLocation;
+      if (!actionEnded) {
+        m_event->Status = kHisFailed;
+        m_event->Location = kHistoryLocation;
+      }
       try {
         Store();
       } catch (const std::exception&) {
@@ -140,7 +145,8 @@ void TPollSession::Faulted(const QString& text) {
       }
       // This run does not start it again, wherever its record is.
       queue.ForgetPending(pendingId);
-      m_event->Notify(kEventFailed);
+      const bool succeeded = m_event->Status == kHisSuccessful || m_event->Status == kHisSuccessWithRetry;
+      m_event->Notify(succeeded ? kEventSucceeded : kEventFailed);
     }
   } else {
     CurrentMessages().Show(TMsgKind::Error, text);

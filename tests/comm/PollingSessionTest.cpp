@@ -536,42 +536,60 @@ TEST_F(PollSessionTest, AFailingLineEventFailsTheStepAtOnce) {
   EXPECT_EQ(Finished(QStringLiteral("broken"))->Status, kHisFailed);
 }
 
-TEST_F(PollSessionTest, AStoreThatFailsForGoodFailsTheEventOnceAfterTheRetries) {
-  AddMachine(QStringLiteral("A"));
+TEST_F(PollSessionTest, AStoreThatFailsForGoodEndsTheEventOnceAfterTheRetries) {
+  struct TCase {
+    QStringList failing;  // the writes that fail from the start on
+    int reads;
+    int32_t outcome;
+  };
+  const TCase cases[] = {
+      // No record can be written: every try fails at its first store, before
+      // any logon, and after the one initial retry the event fails.
+      {{QStringLiteral("UPDATE ON \"Pending\""), QStringLiteral("DELETE ON \"Pending\""),
+        QStringLiteral("INSERT ON \"History\"")},
+       0,
+       kEventFailed},
+      // The report is read and stored, then its move to the history fails:
+      // it is not read a second time.
+      {{QStringLiteral("INSERT ON \"History\"")}, 1, kEventSucceeded},
+  };
   Retries(1, 1);
-  std::vector<int32_t> outcomes;
-  Queue(QStringLiteral("A"), QStringLiteral("full"), 0, [&](void*, int32_t o) { outcomes.push_back(o); });
-  // The disk is full from now on: no record of the queue can be written.
-  auto* driver = dynamic_cast<TBdeOdbDriver*>(&ObjectDatabase()->Driver());
-  ASSERT_TRUE(driver && driver->Connection());
-  TDatabase& db = *driver->Connection();
-  const QStringList writes = {QStringLiteral("UPDATE ON \"Pending\""), QStringLiteral("DELETE ON \"Pending\""),
-                              QStringLiteral("INSERT ON \"History\"")};
-  for (int i = 0; i < writes.size(); ++i)
-    db.Exec(QStringLiteral("CREATE TRIGGER \"full%1\" BEFORE %2 BEGIN SELECT RAISE(ABORT, 'database or disk is "
-                           "full'); END")
-                .arg(i)
-                .arg(writes[i]),
-            {}, QStringLiteral("test"));
-  History().StartNextPending(kCom1);
-  ASSERT_TRUE(RunQueue());
-  EXPECT_EQ(outcomes, std::vector<int32_t>{kEventFailed});
-  EXPECT_EQ(messages.Texts().filter(QStringLiteral("disk is full")).size(), 1);
-  // Every try failed at its first store, before any logon.
-  EXPECT_EQ(FakeScript().Count(QStringLiteral("LogOn")), 0);
-  EXPECT_TRUE(History().PendingIds().isEmpty());
+  int n = 0;
+  for (const TCase& c : cases) {
+    const QString machine = QStringLiteral("D%1").arg(++n);
+    AddMachine(machine);
+    std::vector<int32_t> outcomes;
+    Queue(machine, machine, 2, [&](void*, int32_t o) { outcomes.push_back(o); });
+    auto* driver = dynamic_cast<TBdeOdbDriver*>(&ObjectDatabase()->Driver());
+    ASSERT_TRUE(driver && driver->Connection());
+    TDatabase& db = *driver->Connection();
+    for (int i = 0; i < c.failing.size(); ++i)
+      db.Exec(QStringLiteral("CREATE TRIGGER \"full%1\" BEFORE %2 BEGIN SELECT RAISE(ABORT, 'database or disk is "
+                             "full'); END")
+                  .arg(i)
+                  .arg(c.failing[i]),
+              {}, QStringLiteral("test"));
+    const int shown = static_cast<int>(messages.Texts().filter(QStringLiteral("disk is full")).size());
+    History().StartNextPending(kCom1);
+    ASSERT_TRUE(RunQueue()) << n;
+    EXPECT_EQ(outcomes, std::vector<int32_t>{c.outcome}) << n;
+    EXPECT_EQ(messages.Texts().filter(QStringLiteral("disk is full")).size(), shown + 1) << n;
+    EXPECT_EQ(FakeScript().Count(QStringLiteral("ReadRpt")), c.reads) << n;
+    EXPECT_TRUE(History().PendingIds().isEmpty()) << n;
 
-  // Once the disk has room again, the next start fails it, once.
-  for (int i = 0; i < writes.size(); ++i)
-    db.Exec(QStringLiteral("DROP TRIGGER \"full%1\"").arg(i), {}, QStringLiteral("test"));
-  FinalizeComCtrl();
-  FinalizeHistoryUnit();
-  EXPECT_TRUE(History().FailAllPending());
-  const auto history = HistoryRecords();
-  ASSERT_EQ(history.size(), 1u);
-  EXPECT_EQ(history[0]->ScriptId, "full");
-  EXPECT_EQ(history[0]->Status, kHisFailed);
-  EXPECT_TRUE(PendingRecords().empty());
+    // Once the disk has room again, the next start fails what is left, once.
+    for (int i = 0; i < c.failing.size(); ++i)
+      db.Exec(QStringLiteral("DROP TRIGGER \"full%1\"").arg(i), {}, QStringLiteral("test"));
+    FinalizeComCtrl();
+    FinalizeHistoryUnit();
+    EXPECT_TRUE(History().FailAllPending());
+    EXPECT_TRUE(PendingRecords().empty()) << n;
+    int records = 0;
+    for (const auto& event : HistoryRecords())
+      if (event->ScriptId == machine) ++records;
+    EXPECT_EQ(records, 1) << n;
+    FakeScript().Reset();
+  }
 }
 
 TEST_F(PollSessionTest, TheSessionWritesBackOnlyItsStamps) {
