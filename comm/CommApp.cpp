@@ -1,6 +1,7 @@
 #include "comm/CommApp.h"
 
 #include <QDir>
+#include <QTimer>
 
 #include "comm/ActnUnit.h"
 #include "comm/ComCtrlFmU.h"
@@ -266,6 +267,7 @@ void TCommWindow::StartLink() {
   }
   SetButtonsEnabled(true);
   CreateCommModule();
+  m_link->BeginOperation();
   m_link->LogOn();
 }
 
@@ -374,6 +376,41 @@ void TCommWindow::btnCancelClick() {
   if (!m_buttonsEnabled) return;
   TCommStackScope scope;
   SetButtonsEnabled(false);
+  // The register has sent the report in full and it is being saved (a read
+  // and reset has cleared the register's totals by now), or the operation
+  // has ended well and its result is on its way: the cancel waits.
+  if (m_link && (m_link->CurrentState() == PollGood || m_link->CurrentState() == PollDone)) {
+    if (m_link->CurrentState() == PollGood) AddStatusLine(QStringLiteral("Cancel waits until the save ends"));
+    m_heldCancel = m_link->OperationSerial();
+    QTimer::singleShot(kHeldCancelCheckMs, this, [this] { CheckHeldCancel(); });
+    return;
+  }
+  Cancel();
+}
+
+void TCommWindow::CheckHeldCancel() {
+  if (!m_heldCancel) return;
+  if (m_closed || m_sessionEnded || !m_link) {
+    m_heldCancel.reset();
+    return;
+  }
+  const PollState state = m_link->CurrentState();
+  const bool sameOperation = m_link->OperationSerial() == *m_heldCancel;
+  if (sameOperation && !m_link->ResultPosted() && (state == PollGood || state == PollDone)) {
+    QTimer::singleShot(kHeldCancelCheckMs, this, [this] { CheckHeldCancel(); });
+    return;
+  }
+  m_heldCancel.reset();
+  // The operation ended by itself: the session takes up its result, and
+  // there is nothing left to cancel.
+  if (!sameOperation || (m_link->ResultPosted() && state == PollDone)) return;
+  // The save is over and the operation goes on with its next step, or the
+  // save failed.
+  TCommStackScope scope;
+  Cancel();
+}
+
+void TCommWindow::Cancel() {
   if (m_link) m_link->DetachCallback();
   m_busyTimer->Stop();
   ProcessMessages();

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "comm/CommBase.h"
@@ -166,6 +167,12 @@ public:
 
 private:
   void Post(tMpMessage message);
+  // Cancel: the link hears no more of the line and the session is told.
+  void Cancel();
+  // A cancel held while a save runs: carried out once the save is over and
+  // the operation goes on, dropped when the operation ended by itself.
+  void CheckHeldCancel();
+  static constexpr int kHeldCancelCheckMs = 20;
   void OpenLogRow();
   void CreateCommModule();
   void NoActivitySecondStage();
@@ -196,6 +203,7 @@ private:
   std::unique_ptr<TTickTimer> m_busyTimer;
   std::unique_ptr<TTickTimer> m_noActivityTimer;
   bool m_secondStage = false;
+  std::optional<uint32_t> m_heldCancel;
   bool m_buttonsEnabled = true;
   bool m_closed = false;
   bool m_destroying = false;

@@ -153,7 +153,19 @@ void TdmCommBase::Stop() {
 
 // --- actions ---
 
+namespace {
+
+struct TStepDepth {
+  int& depth;
+  explicit TStepDepth(int& d) : depth(d) { ++depth; }
+  ~TStepDepth() { --depth; }
+};
+
+}  // namespace
+
 void TdmCommBase::DoAction(tActn& action) {
+  BeginOperation();
+  const TStepDepth step(m_stepDepth);
   tEcr* model = m_machine ? m_machine->GetEcr() : nullptr;
   if (auto* prgActn = dynamic_cast<tActnPrgBase*>(&action)) {
     tEcrPrg* target = prgActn->Prg();
@@ -225,6 +237,7 @@ void TdmCommBase::Trace(const QString& text) {
 }
 
 void TdmCommBase::PostResult(tMpMessage message) {
+  m_resultPosted = true;
   PostPollMsg(m_ownerWindow, m_sessionIndex, message);
 }
 
@@ -235,6 +248,7 @@ void TdmCommBase::DetachCallback() {
 void TdmCommBase::RunCallback() {
   // A copy: the machine may install another callback while it runs.
   std::function<void()> callback = m_callback;
+  const TStepDepth step(m_stepDepth);
   if (callback) callback();
 }
 

@@ -239,6 +239,18 @@ public:
   // Runs the state machine once with the current event.
   void RunCallback();
 
+  // The session's operations: each action (DoAction) and the logon begin
+  // one; whether the current one has posted its result.
+  void BeginOperation() {
+    ++m_operationSerial;
+    m_resultPosted = false;
+  }
+  uint32_t OperationSerial() const { return m_operationSerial; }
+  bool ResultPosted() const { return m_resultPosted; }
+  // A step of the link (an action begun, a line event handled) is on the
+  // stack below: paused with messages running, it resumes where it was.
+  bool InStep() const { return m_stepDepth > 0; }
+
   TTickTimer& TmrBlock() { return *m_tmrBlock; }
   TDataPacket& adpEot() { return *m_adpEot; }
   TDataPacket& adpAck() { return *m_adpAck; }
@@ -269,6 +281,9 @@ private:
   tEcrPrg* m_prg = nullptr;
   tEcrRpt* m_rpt = nullptr;
   std::function<void()> m_callback;
+  uint32_t m_operationSerial = 0;
+  bool m_resultPosted = false;
+  int m_stepDepth = 0;
   TLogMemo* m_logMemo = nullptr;
   QStringList m_notices;
   QObject* m_ownerWindow = nullptr;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <cmath>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -479,8 +480,7 @@ tHistory::tHistory() {
   OpenPendingFile();
   OpenHistoryFile();
   TakeQueueLock();
-  m_lastPending = HighWater(kPendingFileName, 0) - 1;
-  m_lastHistory = HighWater(kHistoryFileName, 0) - 1;
+  CreateIdMarks();
   LoadPendingIds();
 }
 
@@ -511,8 +511,11 @@ void tHistory::TakeQueueLock() {
 
 void tHistory::LoadPendingIds() {
   TBusyFlagHold hold(m_pendingBusy);
-  tPendingFile& file = *UnitState().pending;
   m_pending.clear();
+  // What another running program queued is its own to run; so is whatever
+  // an ended run left while one runs: none of it is ever sent by this one.
+  if (!m_aloneAtStart) return;
+  tPendingFile& file = *UnitState().pending;
   file.SetIndexName(kIdField);
   // By the key column: a record that cannot be read is listed (and skipped
   // wherever it is loaded), and the records after it are listed too.
@@ -523,19 +526,32 @@ void tHistory::LoadPendingIds() {
     // The file itself failed: what was listed so far is the queue.
   }
   file.SetObject(nullptr);
-  for (const TPendingId& p : m_pending) m_lastPending = std::max(m_lastPending, EventIdNumber(p.id));
 }
 
-int64_t tHistory::HighWater(const QString& series, int64_t atLeast) {
+void tHistory::CreateIdMarks() {
   TDatabase* db = DriverConnection();
-  if (!db) return atLeast;
+  if (!db) return;
   db->Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (\"Series\" TEXT PRIMARY KEY, \"LastId\" BIGINT NOT NULL)")
                .arg(kIdMarksTable),
            {}, QStringLiteral("the event id marks"));
-  const QVariant stored =
-      db->ScalarValue(QStringLiteral("SELECT \"LastId\" FROM \"%1\" WHERE \"Series\" = ?").arg(kIdMarksTable),
-                      {series}, QStringLiteral("the event id marks"));
-  return stored.isValid() ? std::max<int64_t>(atLeast, stored.toLongLong() + 1) : atLeast;
+}
+
+int64_t tHistory::TakeNumber(const QString& series, TObjectFile& file, int64_t first) {
+  // The mark is written first: the write lock is then held, so what is read
+  // below is what every other program on the folder sees too.
+  SaveHighWater(series, first - 1);
+  int64_t number = first;
+  const QString last = LastStoredId(file);
+  file.SetObject(nullptr);
+  if (!last.isEmpty()) number = std::max(number, EventIdNumber(last) + 1);
+  if (TDatabase* db = DriverConnection()) {
+    const QVariant stored =
+        db->ScalarValue(QStringLiteral("SELECT \"LastId\" FROM \"%1\" WHERE \"Series\" = ?").arg(kIdMarksTable),
+                        {series}, QStringLiteral("the event id marks"));
+    if (stored.isValid()) number = std::max<int64_t>(number, stored.toLongLong() + 1);
+  }
+  SaveHighWater(series, number);
+  return number;
 }
 
 void tHistory::SaveHighWater(const QString& series, int64_t number) {
@@ -554,16 +570,12 @@ int tHistory::IndexOfPending(const QString& id) const {
 }
 
 QString tHistory::NextPendingId() {
-  int64_t number = m_pending.empty() ? 1 : EventIdNumber(m_pending.back().id) + 1;
-  number = std::max(number, m_lastPending + 1);
-  m_lastPending = number;
-  return EventIdOf(number);
-}
-
-QString tHistory::NextHistoryId() {
-  const QString last = LastStoredId(*UnitState().history);
-  int64_t number = last.isEmpty() ? 0 : EventIdNumber(last) + 1;
-  number = std::max(number, m_lastHistory + 1);
+  // Taken from the folder's own marks in a write of its own, never from
+  // this program's memory: two programs on one folder never get one number.
+  TBusyFlagHold hold(m_pendingBusy);
+  OpenPendingFile();
+  int64_t number = 1;
+  InOneTransaction([&] { number = TakeNumber(kPendingFileName, *UnitState().pending, 1); });
   return EventIdOf(number);
 }
 
@@ -589,7 +601,6 @@ void tHistory::AddPending(tHistoryEvent& event) {
     SaveHighWater(kPendingFileName, number);
   });
   file.SetObject(nullptr);
-  m_lastPending = std::max(m_lastPending, number);
   m_pending.push_back({event.HisEvId, std::make_unique<tEventOptions>(tEventOptions::Of(event))});
   NotifyQueueWindows();
 }
@@ -644,12 +655,11 @@ void tHistory::MoveToHistory(tHistoryEvent& event) {
   QString historyId;
   InOneTransaction([&] {
     if (FindEvent(pending, pendingId)) pending.Delete();
-    historyId = NextHistoryId();
+    historyId = EventIdOf(TakeNumber(kHistoryFileName, history, 0));
     event.HisEvId = historyId;
     try {
       history.SetObject(&event);
       history.Insert();
-      SaveHighWater(kHistoryFileName, EventIdNumber(historyId));
     } catch (...) {
       event.HisEvId = pendingId;
       throw;
@@ -658,7 +668,6 @@ void tHistory::MoveToHistory(tHistoryEvent& event) {
   pending.SetObject(nullptr);
   history.SetObject(nullptr);
   event.InHistory = true;
-  m_lastHistory = std::max(m_lastHistory, EventIdNumber(historyId));
   const int index = IndexOfPending(pendingId);
   if (index >= 0) m_pending.erase(m_pending.begin() + index);
   NotifyQueueWindows();
@@ -672,6 +681,20 @@ void tHistory::RemovePending(const tHistoryEvent& event) {
   if (FindEvent(file, event.HisEvId)) file.Delete();
   file.SetObject(nullptr);
   NotifyQueueWindows();
+}
+
+void tHistory::ForgetPending(const QString& id) {
+  TBusyFlagHold hold(m_pendingBusy);
+  const int index = IndexOfPending(id);
+  if (index >= 0) m_pending.erase(m_pending.begin() + index);
+}
+
+int32_t tHistory::CountFault(const QString& id) {
+  const int index = IndexOfPending(id);
+  if (index < 0) return 0;
+  std::unique_ptr<tEventOptions>& options = m_pending[static_cast<size_t>(index)].options;
+  if (!options) options = std::make_unique<tEventOptions>();
+  return ++options->Faults;
 }
 
 void tHistory::StartNextPending(const QString& port) {
@@ -712,17 +735,27 @@ void tHistory::StartNextPending(const QString& port) {
 bool tHistory::NextEventForMachine(std::unique_ptr<tHistoryEvent>& event) {
   if (m_pending.empty() || !event) return false;
   const QStringList ids = PendingIds();
-  const int position = ids.indexOf(event->HisEvId);
+  // A finished event carries its history id now, which another event may
+  // have as its pending id: the finished one is no longer in the list.
+  const int position = event->InHistory ? -1 : static_cast<int>(ids.indexOf(event->HisEvId));
   const int start = position < 0 || position == ids.size() - 1 ? 0 : position + 1;
   for (int i = start; i < ids.size(); ++i) {
     std::unique_ptr<tHistoryEvent> next = LoadHistoryEvent(ids[i]);
     if (!next || next->MachineId != event->MachineId || next->DefRetryCount > event->DefRetryCount) continue;
+    // Its next try is a new session's, which waits out the rest first.
+    if (DeferredWaitLeft(*next) > 0) continue;
     if (next->Location != event->ComPort) return false;
     SetQueueEvent(event->ComPort, next->HisEvId);
     event = std::move(next);
     return true;
   }
   return false;
+}
+
+int32_t tHistory::DeferredWaitLeft(const tHistoryEvent& event) const {
+  if (event.RetryTime <= 0) return 0;
+  const double passed = std::floor((EcrClock::Now() - event.RetryTime) * 86400.0);
+  return m_waitTime > passed ? m_waitTime - static_cast<int32_t>(passed) : 0;
 }
 
 bool tHistory::PromptNextAction(std::unique_ptr<tHistoryEvent>& event, const tMachine& machine) {
@@ -826,9 +859,7 @@ bool tHistory::FailAllPending() {
         unreadable << id;
         continue;
       }
-      TBusyFlagHold hold(m_pendingBusy);
-      const int index = IndexOfPending(id);
-      if (index >= 0) m_pending.erase(m_pending.begin() + index);
+      ForgetPending(id);
       continue;
     }
     event->Status = kHisFailed;
@@ -853,19 +884,11 @@ void tHistory::RequeueEvent(tHistoryEvent& event) {
   OpenPendingFile();
   tPendingFile& pending = *state.pending;
   tHistoryFile& history = *state.history;
-  const QString last = LastStoredId(pending);
-  pending.SetObject(nullptr);
-  int64_t number = last.isEmpty() ? 0 : EventIdNumber(last) + 1;
-  if (!m_pending.empty()) number = std::max(number, EventIdNumber(m_pending.back().id) + 1);
-  number = std::max(number, m_lastPending + 1);
-  m_lastPending = number;
-  const QString pendingId = EventIdOf(number);
-  event.HisEvId = pendingId;
   try {
     InOneTransaction([&] {
+      event.HisEvId = EventIdOf(TakeNumber(kPendingFileName, pending, 1));
       pending.SetObject(&event);
       pending.Insert();
-      SaveHighWater(kPendingFileName, number);
       // By its id: the caller's waits may have let other work move the file.
       if (FindEventRecord(history, historyId)) history.Delete();
     });
@@ -878,7 +901,7 @@ void tHistory::RequeueEvent(tHistoryEvent& event) {
   pending.SetObject(nullptr);
   history.SetObject(nullptr);
   event.InHistory = false;
-  m_pending.push_back({pendingId, std::make_unique<tEventOptions>(tEventOptions::Of(event))});
+  m_pending.push_back({event.HisEvId, std::make_unique<tEventOptions>(tEventOptions::Of(event))});
   NotifyQueueWindows();
 }
 

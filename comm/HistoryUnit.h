@@ -151,6 +151,9 @@ struct tEventOptions {
   // Not stored either: when the event was last deferred, so that the session
   // that takes it up again waits out the rest of the wait.
   double RetryTime = 0;
+  // The sessions of this event that ended on a failure of their own (a
+  // store that failed), not of the register.
+  int32_t Faults = 0;
 
   static tEventOptions Of(const tHistoryEvent& event);
   void ApplyTo(tHistoryEvent& event) const;
@@ -233,9 +236,17 @@ public:
   void MoveToHistory(tHistoryEvent& event);
   // Removes the id from the queue and its record from "Pending".
   void RemovePending(const tHistoryEvent& event);
+  // Removes the id from the queue only: this run starts it no more.
+  void ForgetPending(const QString& id);
+  // Counts one more failed session of its own for the pending id; the count
+  // so far, 0 when the id is not queued.
+  int32_t CountFault(const QString& id);
 
   void StartNextPending(const QString& port);
   bool NextEventForMachine(std::unique_ptr<tHistoryEvent>& event);
+  // The whole seconds the event still waits for its deferred retry; 0 when
+  // it waits no more (or never waited).
+  int32_t DeferredWaitLeft(const tHistoryEvent& event) const;
   bool PromptNextAction(std::unique_ptr<tHistoryEvent>& event, const tMachine& machine);
 
   void CancelMachineEvents(const QString& machineId);
@@ -300,8 +311,10 @@ private:
   void TakeQueueLock();
   int IndexOfPending(const QString& id) const;
   QString NextPendingId();
-  QString NextHistoryId();
-  int64_t HighWater(const QString& series, int64_t atLeast);
+  void CreateIdMarks();
+  // The next number of a series (at least First): past every id the file
+  // holds and every number handed out before. Runs inside a write.
+  int64_t TakeNumber(const QString& series, TObjectFile& file, int64_t first);
   void SaveHighWater(const QString& series, int64_t number);
   // One event finished by a bulk change: moved or rewritten, callback given.
   void QueueUser(const QString& scriptId, const tMachine& machine, std::vector<std::unique_ptr<tActn>> actions);
@@ -318,8 +331,6 @@ private:
   int32_t m_waitTime = 30;
   int m_lockFd = -1;
   bool m_aloneAtStart = false;
-  int64_t m_lastPending = 0;
-  int64_t m_lastHistory = -1;
 
   friend std::unique_ptr<tHistoryEvent> tHistoryEvent::New(TComponent*, tEventCallback, void*, const tActn*,
                                                            const QString&, const QString&, const QString&,

@@ -1,7 +1,7 @@
 #include "comm/PollingSessionU.h"
 
 #include <QDebug>
-#include <cmath>
+#include <QTimer>
 #include <iterator>
 
 #include "comm/ActnUnit.h"
@@ -138,16 +138,48 @@ void TPollSession::Dispatch() {
   } catch (const std::exception& e) {
     --m_depth;
     if (m_depth > 0) throw;
-    // A failure of the stores or the line ends the session; its event stays
-    // where it was last stored.
-    Notice(QString::fromUtf8(e.what()));
-    m_message = MpmFailed;
-    m_state = MpsDone;
-    if (!m_ending) EndSteps();
+    Faulted(QString::fromUtf8(e.what()));
     return;
   }
   --m_depth;
   if (m_depth == 0 && m_state == MpsDone && !m_ending) EndSteps();
+}
+
+void TPollSession::Faulted(const QString& text) {
+  // Told in the log and, once it can be stored, in the event's history: an
+  // unattended session never waits on a box.
+  Notice(text);
+  m_message = MpmFailed;
+  m_state = MpsDone;
+  // A store that fails (a full disk, a share gone) ends the session. The
+  // event is tried again in a new session as the initial retries allow, then
+  // fails, once: never a session after session without end.
+  tHistory& queue = History();
+  if (!m_event->InHistory) {
+    const QString pendingId = m_event->HisEvId;
+    // An event whose action has ended (a report read and stored) is never
+    // run again: the register may have reset its totals.
+    const bool actionEnded = !m_event->IsPendingStatus();
+    const int faults = queue.CountFault(pendingId);
+    if (!actionEnded && faults > 0 && faults <= queue.InitRetry()) {
+      Line(QStringLiteral("Retry Number %1").arg(faults));
+    } else {
+      if (!actionEnded) {
+        m_event->Status = kHisFailed;
+        m_event->Location = kHistoryLocation;
+      }
+      try {
+        Store();
+      } catch (const std::exception&) {
+        // Its record stays as last stored; the next start fails it.
+      }
+      // This run does not start it again, wherever its record is.
+      queue.ForgetPending(pendingId);
+      const bool succeeded = m_event->Status == kHisSuccessful || m_event->Status == kHisSuccessWithRetry;
+      m_event->Notify(succeeded ? kEventSucceeded : kEventFailed);
+    }
+  }
+  if (!m_ending) EndSteps();
 }
 
 void TPollSession::DispatchOnce() {
@@ -280,6 +312,10 @@ void TPollSession::DispatchOnce() {
           SetButtons(true);
           return;
         case MpmSuccessfull:
+          // A late word of an operation the session has already left (its
+          // event cancelled): it is no word on the event now running.
+          if (!m_awaitingResult) return;
+          m_awaitingResult = false;
           SetButtons(false);
           WriteBackStamps();
           m_event->Location = kHistoryLocation;
@@ -296,12 +332,16 @@ void TPollSession::DispatchOnce() {
           SetButtons(true);
           return;
         case MpmFailed:
+          if (!m_awaitingResult) return;
+          m_awaitingResult = false;
           SetButtons(false);
           Line(QStringLiteral("Failed"));
           ActionRetryRule();
           SetButtons(true);
           return;
         case MpmUserCancel: {
+          // Whatever operation runs now hears no more of the line.
+          StopLink();
           m_event->Status = kHisUserCancel;
           m_event->State = kHisPolling;
           m_event->Location = kHistoryLocation;
@@ -315,6 +355,7 @@ void TPollSession::DispatchOnce() {
           return;
         }
         case MpmUserCancelAll:
+          m_awaitingResult = false;
           Line(QStringLiteral("Cancelling All Events for Machine:"));
           Line(QStringLiteral("    ") + id);
           m_event->Status = kHisUserCancel;
@@ -326,6 +367,7 @@ void TPollSession::DispatchOnce() {
           m_state = MpsDone;
           return;
         case MpmTapiClosed:
+          m_awaitingResult = false;
           m_event->Status = kHisFailed;
           m_event->State = kHisPolling;
           m_event->Location = kHistoryLocation;
@@ -365,11 +407,7 @@ void TPollSession::BeginLogon() {
     m_form->OnClosed = [this] { EndAsFailed(); };
     m_form->Show();
   }
-  const double retryTime = m_event->RetryTime;
-  const double passed = retryTime > 0 ? std::floor((EcrClock::Now() - retryTime) * 86400.0) : 1e12;
-  const int32_t waitTime = History().WaitTime();
-  if (waitTime > passed) {
-    const int remaining = waitTime - static_cast<int>(passed);
+  if (const int32_t remaining = History().DeferredWaitLeft(*m_event); remaining > 0) {
     Line(QStringLiteral("Waiting for Deferred Retry in %1 seconds").arg(remaining));
     m_form->BusyTimer().SetInterval(remaining * 1000);
     m_form->BusyTimer().SetEnabled(true);
@@ -412,11 +450,30 @@ bool TPollSession::ReloadIfNoTarget() {
   return false;
 }
 
+void TPollSession::StopLink() {
+  m_awaitingResult = false;
+  if (TdmCommBase* link = m_form ? m_form->LinkModule() : nullptr) {
+    link->DetachCallback();
+    link->TmrBlock().Stop();
+  }
+}
+
 void TPollSession::PerformAction() {
+  TdmCommBase* link = m_form ? m_form->LinkModule() : nullptr;
+  if (link && link->InStep()) {
+    // A step of the last operation is paused below (its pause lets window
+    // messages run) and would resume into this one: this one starts once
+    // that step has returned.
+    if (!m_actionDeferred) {
+      m_actionDeferred = true;
+      QTimer::singleShot(1, this, [this] { PerformDeferredAction(); });
+    }
+    return;
+  }
   TakeFocus();
   qDebug().noquote() << "$ANN:Perform Action";
-  TdmCommBase* link = m_form ? m_form->LinkModule() : nullptr;
   tActn* action = m_event->Action();
+  m_awaitingResult = true;
   try {
     if (!link || !action) throw Exception(QStringLiteral("Nothing to perform"));
     link->DoAction(*action);
@@ -424,6 +481,19 @@ void TPollSession::PerformAction() {
     Line(QString::fromUtf8(e.what()));
     PostPollMsg(m_comCtrlWindow, m_sessionIndex, MpmFailed);
   }
+}
+
+void TPollSession::PerformDeferredAction() {
+  m_actionDeferred = false;
+  if (m_ended || m_ending || m_state != MpsPolling || m_awaitingResult) return;
+  TdmCommBase* link = m_form ? m_form->LinkModule() : nullptr;
+  if (link && link->InStep()) {
+    m_actionDeferred = true;
+    QTimer::singleShot(1, this, [this] { PerformDeferredAction(); });
+    return;
+  }
+  TCommStackScope scope;
+  PerformAction();
 }
 
 void TPollSession::GoOn(bool prompt) {

@@ -86,6 +86,8 @@ public:
 
 private:
   void DispatchOnce();
+  // A store or the line failed with Text: the session ends.
+  void Faulted(const QString& text);
   void Store();
   // Stores the event once more when something was noticed since its last
   // store (at the end of the session: its text log, its log row); a failure
@@ -97,6 +99,9 @@ private:
   void Unexpected();
   void UnexpectedState();
   void PerformAction();
+  void PerformDeferredAction();
+  // The link drops the operation it runs: no line event reaches it.
+  void StopLink();
   bool ReloadIfNoTarget();
   void GoOn(bool prompt);
   void CancelAll();
@@ -123,4 +128,8 @@ private:
   // The notes as last stored, and whether the last store failed.
   QString m_storedNotes;
   bool m_storeFailed = false;
+  // An action has been handed to the link and its result not yet taken up.
+  bool m_awaitingResult = false;
+  // An action waits for a paused step of the link to return.
+  bool m_actionDeferred = false;
 };

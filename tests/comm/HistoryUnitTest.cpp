@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QProcess>
 #include <QTimer>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -175,6 +176,36 @@ TEST_F(HistoryTest, FailAllPendingLeavesTheEventsOfAnotherRunningProgramAlone) {
   EXPECT_TRUE(History().FailAllPending());
   EXPECT_TRUE(PendingRecords().empty());
   ASSERT_EQ(HistoryRecords().size(), 1u);
+}
+
+TEST_F(HistoryTest, TwoProgramsOnOneFolderRunOnlyWhatTheyQueuedAndNeverShareAnId) {
+  // A second program on this folder, running while this one does.
+  const auto second = [this](const QStringList& args) {
+    QProcess helper;
+    helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    helper.start(QString::fromLocal8Bit(TW_COMM_SESSION_HELPER),
+                 QStringList{dir.path(), dir.path() + QStringLiteral("/Aliases.ini")} + args);
+    EXPECT_TRUE(helper.waitForFinished(30000));
+    EXPECT_EQ(helper.exitCode(), 0);
+    return helper.readAllStandardOutput().trimmed();
+  };
+  AddMachine(QStringLiteral("A"));
+  EXPECT_EQ(Queue(QStringLiteral("A"), QStringLiteral("mine")), "000001");
+  EXPECT_EQ(second({QStringLiteral("queue"), QStringLiteral("A")}), "000002");
+  // It does not run this program's event: the register would be read twice.
+  EXPECT_EQ(second({QStringLiteral("run")}), "RAN 0");
+  EXPECT_EQ(Queue(QStringLiteral("A"), QStringLiteral("mine too")), "000003");
+  ASSERT_EQ(PendingRecords().size(), 3u);
+
+  History().StartNextPending(QStringLiteral("Direct to COM1"));
+  ASSERT_TRUE(RunQueue());
+  EXPECT_EQ(FakeScript().Count(QStringLiteral("SendPrg")), 2);
+  const auto pending = PendingRecords();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0]->HisEvId, "000002");
+  EXPECT_EQ(pending[0]->ScriptId, "second");
+  ASSERT_TRUE(Finished(QStringLiteral("mine")));
+  ASSERT_TRUE(Finished(QStringLiteral("mine too")));
 }
 
 TEST_F(HistoryTest, RequeueDeletesTheHistoryRecordByItsIdWhereverTheFileStands) {

@@ -4,6 +4,8 @@
 #include <set>
 
 #include "SessionTestSupport.h"
+#include "framework/OdbBde.h"
+#include "platform/db/Database.h"
 
 namespace {
 
@@ -296,6 +298,67 @@ TEST_F(PollSessionTest, OneLogonCarriesTheSameMachinesEventsThenThePortGoesOn) {
   EXPECT_EQ(HistoryRecords().size(), 4u);
 }
 
+TEST_F(PollSessionTest, TheMachinesNextEventIsFoundThoughItsHistoryIdIsAnotherEventsPendingId) {
+  AddMachine(QStringLiteral("A"));
+  AddMachine(QStringLiteral("B"));
+  // A history longer than the pending series, as a folder of an older run has.
+  OpenHistoryFile();
+  for (int i = 0; i < 5; ++i) {
+    auto old = NewComponent<tHistoryEvent>(nullptr);
+    old->HisEvId = EventIdOf(i);
+    old->MachineId = QStringLiteral("B");
+    old->ScriptId = QStringLiteral("old");
+    old->Status = kHisSuccessful;
+    old->Location = QStringLiteral("History");
+    HistoryFile()->SetObject(old.get());
+    HistoryFile()->Insert();
+    HistoryFile()->SetObject(nullptr);
+  }
+  EXPECT_EQ(Queue(QStringLiteral("A"), QStringLiteral("a1")), EventIdOf(1));
+  Queue(QStringLiteral("A"), QStringLiteral("a2"));
+  for (int i = 1; i <= 4; ++i) Queue(QStringLiteral("B"), QStringLiteral("b%1").arg(i));
+  // a1 goes to the history as the pending id of b3, which is not the last.
+  ASSERT_EQ(History().PendingIds().indexOf(EventIdOf(5)), 4);
+  History().StartNextPending(kCom1);
+  ASSERT_TRUE(RunQueue());
+  ASSERT_TRUE(Finished(QStringLiteral("a1")));
+  EXPECT_EQ(Finished(QStringLiteral("a1"))->HisEvId, EventIdOf(5));
+  EXPECT_EQ(LogonsOf(QStringLiteral("A")), 1);
+  EXPECT_EQ(OperationMachines(), (QStringList{"A", "A", "B", "B", "B", "B"}));
+}
+
+TEST_F(PollSessionTest, AFailedActionDeferredWaitsOutTheWaitTimeBeforeItsNextTry) {
+  AddMachine(QStringLiteral("A"));
+  Retries(0, 1, 30);
+  FakeScript().actions = {TFakeOutcome::Failure};
+  Queue(QStringLiteral("A"), QStringLiteral("deferred"));
+  History().StartNextPending(kCom1);
+  TPollSession* waiting = nullptr;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        for (int i = 1; i <= TfmComCtrl::kSlots; ++i)
+          if (TPollSession* s = ComCtrl().Session(i); s && s->Form() && !s->Form()->LogLines().isEmpty() &&
+                                                      s->Form()->LogLines().last().contains(
+                                                          QStringLiteral(" Waiting for Deferred Retry in ")))
+            waiting = s;
+        return waiting != nullptr || FakeScript().Count(QStringLiteral("SendPrg")) > 1;
+      },
+      5000));
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(FakeScript().Count(QStringLiteral("SendPrg")), 1);
+  EXPECT_EQ(LogonsOf(QStringLiteral("A")), 1);
+  EXPECT_EQ(waiting->Event()->DefRetryCount, 0);
+
+  // The wait is over: a new logon, and the action runs again.
+  waiting->Event()->RetryTime -= 31.0 / 86400.0;
+  waiting->Form()->BusyTimerTimer();
+  ASSERT_TRUE(RunQueue());
+  EXPECT_EQ(FakeScript().Count(QStringLiteral("SendPrg")), 2);
+  EXPECT_EQ(LogonsOf(QStringLiteral("A")), 2);
+  ASSERT_TRUE(Finished(QStringLiteral("deferred")));
+  EXPECT_EQ(Finished(QStringLiteral("deferred"))->Status, kHisSuccessWithRetry);
+}
+
 TEST_F(PollSessionTest, AfterASingleItemCommandAnotherOfTheSameKindIsOffered) {
   struct TCase {
     const char* scriptId;
@@ -424,6 +487,73 @@ TEST_F(PollSessionTest, ACancelEndedInsideTheCancelsOwnWaitEndsTheSessionOnce) {
   EXPECT_EQ(log.readAll().count("Terminating Communications"), 1);
 }
 
+TEST_F(PollSessionTest, ACancelInAStepPausedMidWayNeverLetsTheStepResumeIntoAnotherOperation) {
+  struct TCase {
+    PollState during;  // the state of the step the cancel comes in
+    PollState after;   // where the step goes once its pause is over
+    bool posts;        // the step ends the operation with its success
+    int32_t firstStatus;
+  };
+  const TCase cases[] = {
+      // The report is saved and the read ends well: the cancel waits for the
+      // save and then has nothing to cancel.
+      {PollGood, PollDone, true, kHisSuccessful},
+      // The save is over and the read goes on with another pass: the cancel
+      // waits for the save, then cancels.
+      {PollGood, PollSendCmnd, false, kHisUserCancel},
+      // A pause between two blocks: the cancel acts at once; the success the
+      // step posts on resuming belongs to no event any more.
+      {PollNextBlk, PollDone, true, kHisUserCancel},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    const QString machine = QStringLiteral("Z%1").arg(++n);
+    AddMachine(machine);
+    SessionWaits().AfterCancel = 40;
+    std::map<QString, std::vector<int32_t>> outcomes;
+    const QStringList scripts = {machine + QStringLiteral("-1"), machine + QStringLiteral("-2"),
+                                 machine + QStringLiteral("-3")};
+    for (const QString& script : scripts)
+      Queue(machine, script, 2, [&outcomes, script](void*, int32_t o) { outcomes[script].push_back(o); });
+    // The first read ends in the paused step below.
+    FakeScript().actions = {TFakeOutcome::Silent};
+    bool paused = false;
+    bool first = true;
+    int startedWhilePaused = 0;
+    FakeScript().onCall = [&](TdmCommFake& link, const TFakeCall& call) {
+      if (paused) ++startedWhilePaused;
+      if (call.what != QLatin1StringView("ReadRpt") || !first) return;
+      first = false;
+      TdmCommFake* module = &link;
+      link.SetCallback([module, &c, &paused] {
+        module->SetCurrentState(c.during);
+        if (c.during == PollGood) module->LogStatus(QStringLiteral("Saving Report to Database "), false);
+        TCommWindow* form = ComCtrl().Session(module->SessionIndex())->Form();
+        QTimer::singleShot(0, form, [form] { form->btnCancelClick(); });
+        paused = true;
+        WaitWithMessages(80);
+        paused = false;
+        module->SetCurrentState(c.after);
+        if (c.posts) module->PostResult(MpmSuccessfull);
+      });
+      QTimer::singleShot(0, [module] { module->SignalMsg(GotBlock); });
+    };
+    History().StartNextPending(kCom1);
+    ASSERT_TRUE(RunQueue()) << n;
+    EXPECT_EQ(startedWhilePaused, 0) << n;
+    EXPECT_EQ(FakeScript().Count(QStringLiteral("ReadRpt")), 3) << n;
+    EXPECT_EQ(LogonsOf(machine), 1) << n;
+    for (const QString& script : scripts) {
+      ASSERT_TRUE(Finished(script)) << script.toStdString();
+      EXPECT_EQ(outcomes[script].size(), 1u) << script.toStdString();
+    }
+    EXPECT_EQ(Finished(scripts[0])->Status, c.firstStatus) << n;
+    EXPECT_EQ(Finished(scripts[1])->Status, kHisSuccessful) << n;
+    EXPECT_EQ(Finished(scripts[2])->Status, kHisSuccessful) << n;
+    FakeScript().Reset();
+  }
+}
+
 TEST_F(PollSessionTest, TheLinkModuleOutlivesASessionEndedUnderItsOwnStateMachine) {
   AddMachine(QStringLiteral("A"));
   FakeScript().actions = {TFakeOutcome::Silent};
@@ -462,6 +592,62 @@ TEST_F(PollSessionTest, AFailingLineEventFailsTheStepAtOnce) {
   ASSERT_TRUE(RunQueue());
   ASSERT_TRUE(Finished(QStringLiteral("broken")));
   EXPECT_EQ(Finished(QStringLiteral("broken"))->Status, kHisFailed);
+}
+
+TEST_F(PollSessionTest, AStoreThatFailsForGoodEndsTheEventOnceAfterTheRetries) {
+  struct TCase {
+    QStringList failing;  // the writes that fail from the start on
+    int reads;
+    int32_t outcome;
+  };
+  const TCase cases[] = {
+      // No record can be written: every try fails at its first store, before
+      // any logon, and after the one initial retry the event fails.
+      {{QStringLiteral("UPDATE ON \"Pending\""), QStringLiteral("DELETE ON \"Pending\""),
+        QStringLiteral("INSERT ON \"History\"")},
+       0,
+       kEventFailed},
+      // The report is read and stored, then its move to the history fails:
+      // it is not read a second time.
+      {{QStringLiteral("INSERT ON \"History\"")}, 1, kEventSucceeded},
+  };
+  Retries(1, 1);
+  int n = 0;
+  for (const TCase& c : cases) {
+    const QString machine = QStringLiteral("D%1").arg(++n);
+    AddMachine(machine);
+    std::vector<int32_t> outcomes;
+    Queue(machine, machine, 2, [&](void*, int32_t o) { outcomes.push_back(o); });
+    auto* driver = dynamic_cast<TBdeOdbDriver*>(&ObjectDatabase()->Driver());
+    ASSERT_TRUE(driver && driver->Connection());
+    TDatabase& db = *driver->Connection();
+    for (int i = 0; i < c.failing.size(); ++i)
+      db.Exec(QStringLiteral("CREATE TRIGGER \"full%1\" BEFORE %2 BEGIN SELECT RAISE(ABORT, 'database or disk is "
+                             "full'); END")
+                  .arg(i)
+                  .arg(c.failing[i]),
+              {}, QStringLiteral("test"));
+    const int shown = static_cast<int>(messages.Texts().filter(QStringLiteral("disk is full")).size());
+    History().StartNextPending(kCom1);
+    ASSERT_TRUE(RunQueue()) << n;
+    EXPECT_EQ(outcomes, std::vector<int32_t>{c.outcome}) << n;
+    EXPECT_EQ(messages.Texts().filter(QStringLiteral("disk is full")).size(), shown + 1) << n;
+    EXPECT_EQ(FakeScript().Count(QStringLiteral("ReadRpt")), c.reads) << n;
+    EXPECT_TRUE(History().PendingIds().isEmpty()) << n;
+
+    // Once the disk has room again, the next start fails what is left, once.
+    for (int i = 0; i < c.failing.size(); ++i)
+      db.Exec(QStringLiteral("DROP TRIGGER \"full%1\"").arg(i), {}, QStringLiteral("test"));
+    FinalizeComCtrl();
+    FinalizeHistoryUnit();
+    EXPECT_TRUE(History().FailAllPending());
+    EXPECT_TRUE(PendingRecords().empty()) << n;
+    int records = 0;
+    for (const auto& event : HistoryRecords())
+      if (event->ScriptId == machine) ++records;
+    EXPECT_EQ(records, 1) << n;
+    FakeScript().Reset();
+  }
 }
 
 TEST_F(PollSessionTest, TheSessionWritesBackOnlyItsStamps) {
