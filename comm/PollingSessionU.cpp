@@ -96,6 +96,8 @@ void TPollSession::StoreLateNotes() {
 
 void TPollSession::Notice(const QString& text) {
   Line(text);
+  // Before its window is up a session has no log of its own.
+  if (!m_form) qWarning().noquote() << "Event" << m_event->HisEvId << m_machine->MachineId() << text;
   m_event->AddNote(text);
 }
 

@@ -1,9 +1,11 @@
+#include <QFile>
 #include <QRegularExpression>
 #include <QTimer>
 #include <map>
 #include <set>
 
 #include "SessionTestSupport.h"
+#include "platform/Places.h"
 #include "framework/OdbBde.h"
 #include "platform/db/Database.h"
 
@@ -631,7 +633,13 @@ TEST_F(PollSessionTest, AStoreThatFailsForGoodEndsTheEventOnceAfterTheRetries) {
     History().StartNextPending(kCom1);
     ASSERT_TRUE(RunQueue()) << n;
     EXPECT_EQ(outcomes, std::vector<int32_t>{c.outcome}) << n;
-    EXPECT_EQ(messages.Texts().filter(QStringLiteral("disk is full")).size(), shown + 1) << n;
+    // Told in the session's log, never in a box that would hold the port.
+    EXPECT_EQ(messages.Texts().filter(QStringLiteral("disk is full")).size(), shown) << n;
+    if (c.reads > 0) {
+      QFile log(Places::CommErrorFile());
+      ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << n;
+      EXPECT_TRUE(log.readAll().contains("disk is full")) << n;
+    }
     EXPECT_EQ(FakeScript().Count(QStringLiteral("ReadRpt")), c.reads) << n;
     EXPECT_TRUE(History().PendingIds().isEmpty()) << n;
 
