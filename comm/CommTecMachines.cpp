@@ -421,6 +421,11 @@ void TdmCommTec::PrgBlock() {
   const uint8_t type11 = length > 11 ? frame[11] : 0;
   const bool only = type12 == 'O' || type11 == 0x26;
   const bool last = !only && (type12 == 'E' || type11 == 0x04 || type11 == 0x24);
+  const QByteArray received(reinterpret_cast<const char*>(frame.data()), length);
+  // Block numbers make two blocks of one answer differ, so a block equal to
+  // the one stored last is the register sending it again: it is acknowledged
+  // again and stored once.
+  const bool repeat = !only && WorkBlockCount() > 0 && received == LastPrgBlock;
   // Armed before the acknowledgement goes out: the register may answer it at once.
   if (!only && !last) Arm({&adpBlk()});
   if (!SendAck0()) return;
@@ -428,18 +433,13 @@ void TdmCommTec::PrgBlock() {
     if (only) {
       CreateWorkFile();
       SetCurrentState(PollGood);
-    } else if (last) {
-      if (WorkBlockCount() == 0)
-        CreateWorkFile();
-      else
-        WriteWorkBlock();
-      SetCurrentState(PollGood);
-    } else {
-      if (WorkBlockCount() == 0)
-        CreateWorkFile();
-      else
-        WriteWorkBlock();
+    } else if (WorkBlockCount() == 0) {
+      CreateWorkFile();
+    } else if (!repeat) {
+      WriteWorkBlock();
     }
+    LastPrgBlock = received;
+    if (last) SetCurrentState(PollGood);
   } catch (const std::exception& e) {
     LogStatus(Message(e), true);
     SetCurrentState(PollFailed);
@@ -510,6 +510,7 @@ void TdmCommTec::GetPrgMachine() {
         SetCurrentState(PollNextBlk);
         // What an earlier operation left counted belongs to a closed file.
         ResetWorkBlockCount();
+        LastPrgBlock.clear();
         StepRetries = 0;
         SendPoll();
       } else if (event == GotAck0) {
