@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "comm/KeptZReplay.h"
 #include "framework/GlobalValues.h"
 #include "platform/Messages.h"
 #include "platform/db/DbAliases.h"
@@ -162,6 +163,8 @@ void TfrmMainMenu::BuildMenus() {
   AddEntry(data, "OpenDataDirectory1", QStringLiteral("Open Data Directory"), &TfrmMainMenu::OpenDataDirectory1Click);
   AddEntry(data, "Pending1", QStringLiteral("History"),
            [] { CurrentShellComm().ShowQueue(QStringLiteral("History")); });
+  AddEntry(data, "ReplayKeptReport1", QStringLiteral("Replay Kept Report..."),
+           [] { ReplayKeptZPrompted(CurrentMessages()); });
 
   QMenu* maint = mnuMain->addMenu(QStringLiteral("Maintai&n"));
   maint->setObjectName(QStringLiteral("Maintain1"));
