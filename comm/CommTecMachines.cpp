@@ -807,7 +807,7 @@ void TdmCommTec::RptGood() {
         Notice(text);
         if (LogMemo()) LogMemo()->AddLine(QString());
         noticed = true;
-        throw EEcrWorkFileError(text);
+        throw EEcrNoPollStored(text);
       }
     }
     CloseWorkFile();

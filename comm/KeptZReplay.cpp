@@ -173,7 +173,7 @@ TKeptZReplay ReplayKeptZ(const QString& machineId, const QString& file, const QS
     const int32_t pollBefore = rpt->PollId();
     rpt->StoreWithPoll = [&](TDatabase& target, int32_t pollId) {
       if (pollId == pollBefore)
-        throw EEcrWorkFileError(
+        throw EEcrNoPollStored(
             QStringLiteral("The kept answer %1 has no header block to store; nothing of it was stored.").arg(name));
       // In the poll's own write: the poll and the mark of its file are stored together or not at all.
       target.Exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")

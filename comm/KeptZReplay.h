@@ -10,6 +10,10 @@
 class tEcrRpt;
 class TMessages;
 
+// A replay of a report answer that stored no poll: its header block, which
+// adds the poll, was skipped.
+TW_EXCEPTION_CLASS(EEcrNoPollStored, Exception)
+
 // The answer of a read and reset that the register gave (so it reset its
 // totals) but that could not be stored is kept by the link in a file of its
 // own beside the work files, named after the work file with "-Z-" and the
