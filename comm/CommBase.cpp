@@ -252,10 +252,10 @@ void TdmCommBase::RunCallback() {
   if (callback) callback();
 }
 
-void TdmCommBase::HandleLineEvent(PollMsg event) {
+void TdmCommBase::RunLineEvent(PollMsg event, bool pause) {
   TCommStackScope scope;
   m_event = event;
-  RandomPauseWithMessages();
+  if (pause) RandomPauseWithMessages();
   try {
     RunCallback();
   } catch (const std::exception& e) {

@@ -267,7 +267,11 @@ protected:
   // Sets the event, pauses 0 to 9 ms with messages and runs the callback. A
   // callback that raises ends the operation: the block timer stops, the
   // callback is detached, the error is logged and MpmFailed is posted.
-  void HandleLineEvent(PollMsg event);
+  void HandleLineEvent(PollMsg event) { RunLineEvent(event, true); }
+  // The same, with or without the pause (a protocol's own packets may run
+  // the machine at once). Every line event enters the machine here, inside
+  // the stretch that keeps the session and this module from being freed.
+  void RunLineEvent(PollMsg event, bool pause);
   // Binds a packet of the protocol to the port with the handler.
   void BindPacket(TDataPacket& packet, std::function<void()> handler);
 

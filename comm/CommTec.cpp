@@ -426,19 +426,18 @@ void TdmCommTec::adpBlkTimeout() {
   Trace(QStringLiteral("Block_Time_Out"));
 }
 
+// The acknowledgements and ENQ run the machine at once, without the pause of
+// the other line events, but inside the same guard.
 void TdmCommTec::adpAck0Packet() {
-  SetCurrentEvent(GotAck0);
-  RunCallback();
+  RunLineEvent(GotAck0, false);
 }
 
 void TdmCommTec::adpAck1Packet() {
-  SetCurrentEvent(GotAck1);
-  RunCallback();
+  RunLineEvent(GotAck1, false);
 }
 
 void TdmCommTec::adpEnqPacket() {
-  SetCurrentEvent(GotEnq);
-  RunCallback();
+  RunLineEvent(GotEnq, false);
 }
 
 // --- operations ---
@@ -463,8 +462,9 @@ void TdmCommTec::GetPrg(tEcrPrg& prg) {
   SetCurrentPrg(&prg);
   m_ended = false;
   m_tracePrefix = QStringLiteral("GetPrg-");
-  SetCallback([this] { GetPrgMachine(); });
-  GetPrgMachine();
+  SetCallback([this] { Step(&TdmCommTec::GetPrgMachine); });
+  ResetIdle();
+  Step(&TdmCommTec::GetPrgMachine);
 }
 
 void TdmCommTec::SendPrg(tEcrPrg& prg) {
@@ -486,8 +486,9 @@ void TdmCommTec::SendPrg(tEcrPrg& prg) {
   SetCurrentEvent(InitMsg);
   m_ended = false;
   m_tracePrefix = QStringLiteral("SndPrg-");
-  SetCallback([this] { SndPrgMachine(); });
-  SndPrgMachine();
+  SetCallback([this] { Step(&TdmCommTec::SndPrgMachine); });
+  ResetIdle();
+  Step(&TdmCommTec::SndPrgMachine);
 }
 
 void TdmCommTec::ReadRpt(tEcrRpt& rpt) {
@@ -496,8 +497,9 @@ void TdmCommTec::ReadRpt(tEcrRpt& rpt) {
   SetCurrentRpt(&rpt);
   m_ended = false;
   m_tracePrefix = QStringLiteral("ReadRpt-");
-  SetCallback([this] { ReadRptMachine(); });
-  ReadRptMachine();
+  SetCallback([this] { Step(&TdmCommTec::ReadRptMachine); });
+  ResetIdle();
+  Step(&TdmCommTec::ReadRptMachine);
 }
 
 bool TdmCommTec::IsPassChangeClass(const QString& className) {
@@ -564,6 +566,39 @@ tEcrPrg* TdmCommTec::FollowerOf(tEcrPrg& prg) const {
 }
 
 // --- helpers of the machines ---
+
+void TdmCommTec::ResetIdle() {
+  m_idleRounds = 0;
+  m_idleClock.start();
+}
+
+void TdmCommTec::Step(void (TdmCommTec::*machine)()) {
+  TCommStackScope scope;
+  const PollMsg event = CurrentEvent();
+  const PollState state = CurrentState();
+  const int32_t blocks = WorkBlockCount();
+  const int32_t blockNo = BlockNo;
+  (this->*machine)();
+  // A finished operation, or one that started another (a follower, a new
+  // pass of a change table), counts afresh; the time-outs have their own limits.
+  if (m_ended || m_saving || event == TimeOut || event == InitMsg) return;
+  if (CurrentState() != state || WorkBlockCount() != blocks || BlockNo != blockNo) {
+    ResetIdle();
+    return;
+  }
+  if (++m_idleRounds < kIdleRounds || m_idleClock.elapsed() < kIdleMs * TimeScale()) return;
+  Notice(QStringLiteral("The register answered %1 times in a row without the exchange moving on; "
+                        "communications failing")
+             .arg(m_idleRounds));
+  Trace(QStringLiteral("Idle_Rounds"));
+  SetCurrentState(PollFailed);
+  if (machine == &TdmCommTec::SndPrgMachine)
+    EndSend();
+  else if (machine == &TdmCommTec::GetPrgMachine)
+    EndReceive();
+  else
+    EndReport();
+}
 
 TdmCommTec::TStep TdmCommTec::BeginStep() {
   m_acted = false;

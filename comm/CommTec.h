@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <memory>
 
@@ -147,10 +148,22 @@ public:
   // Set after a data block's acknowledgement timed out: the next select is
   // answered with that same block again.
   bool ResendBlock = false;
+  // The program block written last: a register that missed the PC's
+  // acknowledgement sends the same block again when polled, and a table takes
+  // each block once.
+  QByteArray LastPrgBlock;
 
   // The pauses the protocol prescribes, in ticks, since the module was made
   // (what a line at any speed must wait besides its bytes).
   int64_t PausedTicks = 0;
+
+  // Some answers make a step repeat without a count: EOT to the poll for a
+  // status block, NAK or ENQ while blocks are awaited. A register that gives
+  // nothing else would hold the session and its port for ever (every mark it
+  // causes looks like activity), so an operation fails once this many
+  // answers in a row, over at least kIdleMs, have moved nothing on.
+  static constexpr int kIdleRounds = 50;
+  static constexpr int kIdleMs = 60000;
 
   // Scales every block-timer interval and pause of the link (1 on a real
   // line). Tests of many exchanges shorten the waits with it.
@@ -217,6 +230,11 @@ private:
   void PrgBlock();
   // Keeps the work file of a Z whose replay failed and says where it is.
   void KeepFailedZ();
+  // One line event through Machine, inside the guard of line events, and the
+  // bound of an exchange that does not move on (see kIdleRounds).
+  void Step(void (TdmCommTec::*machine)());
+  // An operation (or a follower, or a further pass) has started: nothing idle yet.
+  void ResetIdle();
 
   std::unique_ptr<TDataPacket> m_adpBlk;
   std::unique_ptr<TDataPacket> m_adpAck0;
@@ -239,4 +257,8 @@ private:
   bool m_saving = false;
   bool m_eventHeld = false;
   PollMsg m_heldEvent = InitMsg;
+  // Answers of the register in a row that moved nothing on (no step, no
+  // block), and the time since the last that did.
+  int32_t m_idleRounds = 0;
+  QElapsedTimer m_idleClock;
 };

@@ -10,6 +10,7 @@
 #include <bit>
 
 #include "comm/CommTec.h"
+#include "comm/KeptZReplay.h"
 #include "framework/EcrPrg.h"
 #include "framework/EcrRpt.h"
 #include "framework/EcrUnit.h"
@@ -421,6 +422,11 @@ void TdmCommTec::PrgBlock() {
   const uint8_t type11 = length > 11 ? frame[11] : 0;
   const bool only = type12 == 'O' || type11 == 0x26;
   const bool last = !only && (type12 == 'E' || type11 == 0x04 || type11 == 0x24);
+  const QByteArray received(reinterpret_cast<const char*>(frame.data()), length);
+  // Block numbers make two blocks of one answer differ, so a block equal to
+  // the one stored last is the register sending it again: it is acknowledged
+  // again and stored once.
+  const bool repeat = !only && WorkBlockCount() > 0 && received == LastPrgBlock;
   // Armed before the acknowledgement goes out: the register may answer it at once.
   if (!only && !last) Arm({&adpBlk()});
   if (!SendAck0()) return;
@@ -428,18 +434,13 @@ void TdmCommTec::PrgBlock() {
     if (only) {
       CreateWorkFile();
       SetCurrentState(PollGood);
-    } else if (last) {
-      if (WorkBlockCount() == 0)
-        CreateWorkFile();
-      else
-        WriteWorkBlock();
-      SetCurrentState(PollGood);
-    } else {
-      if (WorkBlockCount() == 0)
-        CreateWorkFile();
-      else
-        WriteWorkBlock();
+    } else if (WorkBlockCount() == 0) {
+      CreateWorkFile();
+    } else if (!repeat) {
+      WriteWorkBlock();
     }
+    LastPrgBlock = received;
+    if (last) SetCurrentState(PollGood);
   } catch (const std::exception& e) {
     LogStatus(Message(e), true);
     SetCurrentState(PollFailed);
@@ -510,6 +511,7 @@ void TdmCommTec::GetPrgMachine() {
         SetCurrentState(PollNextBlk);
         // What an earlier operation left counted belongs to a closed file.
         ResetWorkBlockCount();
+        LastPrgBlock.clear();
         StepRetries = 0;
         SendPoll();
       } else if (event == GotAck0) {
@@ -757,12 +759,20 @@ void TdmCommTec::KeepFailedZ() {
       break;
     }
   }
-  if (!kept.isEmpty() && QFile::copy(work.filePath(), kept))
-    LogStatus(QStringLiteral("The register has reset this report; its data is kept in ") + kept, true);
-  else
-    LogStatus(QStringLiteral("The register has reset this report; its data could not be kept apart from ") +
-                  work.filePath(),
-              true);
+  // Notices: the history says where the answer is, for its replay.
+  if (!kept.isEmpty() && QFile::copy(work.filePath(), kept)) {
+    try {
+      // What the replay of the file needs to know: whose it is and what was read.
+      WriteKeptZNote(kept, *CurrentRpt(), Machine() ? Machine()->MachineId() : QString());
+    } catch (const std::exception& e) {
+      LogStatus(Message(e), false);
+    }
+    Notice(QStringLiteral("The register has reset this report; its data is kept in ") + kept);
+  } else {
+    Notice(QStringLiteral("The register has reset this report; its data could not be kept apart from ") +
+           work.filePath());
+  }
+  if (LogMemo()) LogMemo()->AddLine(QString());
 }
 
 void TdmCommTec::RptGood() {
@@ -775,14 +785,30 @@ void TdmCommTec::RptGood() {
   ProcessMessages();
   Mark(QStringLiteral("E"));
   LogStatus(QStringLiteral("Saving Report to Database "), false);
+  // The answer of a report command (not of the "GE" step of a consolidated read).
+  const bool reportAnswer = RptCmndSent;
   RptCmndSent = false;
+  bool noticed = false;
   try {
     WriteWorkCount();
     if (!(rpt.GetIntOpt(RptOptConsolidate) == 2 && PassBlocks <= 1)) {
+      const int32_t pollBefore = rpt.PollId();
       rpt.ReadRptFile(WorkFile());
       // What the replay kept in spite of bad data, so the shop hears of it.
       if (const auto* tec = dynamic_cast<const tEcrRptTec*>(&rpt))
         for (const QString& note : tec->ReadNotes()) LogStatus(note, false);
+      // An answer whose header block the reader skipped (no report data in
+      // it) stores nothing: that is no good read, least of all of a Z.
+      const bool clearOnly = rpt.GetIntOpt(RptOptMode) == 1 && rpt.GetIntOpt(RptOptZReport) == 1;
+      if (reportAnswer && rpt.PollId() == pollBefore && !clearOnly) {
+        const QString text = QStringLiteral("The register's answer to %1 had no header block to store; "
+                                            "nothing of it was stored.")
+                                 .arg(rpt.RptName());
+        Notice(text);
+        if (LogMemo()) LogMemo()->AddLine(QString());
+        noticed = true;
+        throw EEcrNoPollStored(text);
+      }
     }
     CloseWorkFile();
     PassBlocks = 0;
@@ -790,7 +816,7 @@ void TdmCommTec::RptGood() {
     --TerminalsLeft;
     RptNextPass();
   } catch (const std::exception& e) {
-    LogStatus(Message(e), true);
+    if (!noticed) LogStatus(Message(e), true);
     // The register has already reset a Z: its answer must not be lost with
     // the next session that writes the same work file.
     if (rpt.GetIntOpt(RptOptMode) == 1) KeepFailedZ();

@@ -290,6 +290,7 @@ void tEcrRpt::ReadRptFile(QFile& file) {
       ForgetBackedUp(db, backedUp);
       staging->scratch.Db().AppendRows(staging->pollsCopy, db, pollsStored, TDatabase::TRowIds::Keep);
       staging->scratch.Db().AppendRows(staging->reportCopy, db, stored, TDatabase::TRowIds::Fresh);
+      if (StoreWithPoll) StoreWithPoll(db, m_pollId);
       transaction.Commit();
     } catch (...) {
       failure = std::current_exception();

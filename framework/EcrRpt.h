@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "framework/EcrFnct.h"
@@ -9,6 +10,7 @@
 #include "platform/db/TableDef.h"
 
 class QFile;
+class TDatabase;
 class TTable;
 class tMachine;
 
@@ -54,6 +56,11 @@ public:
   // read runs this is the read's own copy, stored with the read's report rows
   // when the read ends well.
   TTable& PollRow();
+
+  // Run inside the one write that stores a read's poll, with the database
+  // and the poll's "Poll Id": what must be stored with the poll or not at
+  // all. When it raises, neither is stored. Set and cleared by the caller.
+  std::function<void(TDatabase&, int32_t)> StoreWithPoll;
 
   // The export options of the action that polls the report; not stored.
   bool AutoReport = false;

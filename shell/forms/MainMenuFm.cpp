@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "comm/KeptZReplay.h"
 #include "framework/GlobalValues.h"
 #include "platform/Exception.h"
 #include "platform/Messages.h"
@@ -164,6 +165,8 @@ void TfrmMainMenu::BuildMenus() {
   AddEntry(data, "OpenDataDirectory1", QStringLiteral("Open Data Directory"), &TfrmMainMenu::OpenDataDirectory1Click);
   AddEntry(data, "Pending1", QStringLiteral("History"),
            [] { CurrentShellComm().ShowQueue(QStringLiteral("History")); });
+  AddEntry(data, "ReplayKeptReport1", QStringLiteral("Replay Kept Report..."),
+           [] { ReplayKeptZPrompted(CurrentMessages()); });
   connect(data, &QMenu::aboutToShow, this, [this, data] { FillQueueItems(data); });
 
   QMenu* maint = mnuMain->addMenu(QStringLiteral("Maintai&n"));

@@ -9,14 +9,6 @@ namespace {
 
 const QByteArray kSelect("\x04\x30\x31\x71\x05", 5);
 
-// A record of the test tables ("Number" in 4 digits, "Name" in 20, filler).
-QByteArray Record(int number, const QString& name) {
-  QByteArray rec = QByteArray::number(number).rightJustified(4, '0') + name.toLatin1().leftJustified(20, ' ');
-  rec.append('\x10');
-  while (rec.size() < tTecTestPrg::kRecSize) rec.append(static_cast<char>('0' + rec.size() % 10));
-  return rec;
-}
-
 // The 1350 body of command "D" with a two-byte code after "0".
 QByteArray Command1350D(const QByteArray& code) {
   return QByteArray("\x01\xF0\x30\x00\x00\x11", 6) + '0' + code + QByteArray("\x16\x00\x00\x00\x00", 5) +

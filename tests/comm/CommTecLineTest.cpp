@@ -15,30 +15,6 @@ using TFault = TTecSim::TFault;
 const QByteArray kSelect("\x04\x30\x31\x71\x05", 5);
 const QByteArray kAck0("\x10\x30", 2);
 
-// A record of the test tables: "Number" in 4 digits, "Name" in 20, filler.
-QByteArray Record(int number, const QString& name) {
-  QByteArray rec = QByteArray::number(number).rightJustified(4, '0') + name.toLatin1().leftJustified(20, ' ');
-  rec.append('\x10');
-  while (rec.size() < tTecTestPrg::kRecSize) rec.append(static_cast<char>('0' + rec.size() % 10));
-  return rec;
-}
-
-// The register's answer to a request for a program: PerBlock records a frame.
-std::vector<QByteArray> ProgramBodies(const QByteArray& code, const QStringList& names, int perBlock) {
-  std::vector<QByteArray> bodies;
-  const int blocks = static_cast<int>((names.size() + perBlock - 1) / perBlock);
-  for (int b = 0; b < blocks; ++b) {
-    QByteArray data;
-    for (int i = b * perBlock; i < std::min<int>(names.size(), (b + 1) * perBlock); ++i)
-      data += Record(i + 1, names.at(i));
-    const char type = blocks == 1 ? 'O' : b == 0 ? 'S' : b == blocks - 1 ? 'E' : 'M';
-    bodies.push_back(TTecSim::BlockBody('4', code, b, type, data));
-  }
-  return bodies;
-}
-
-const QStringList kNames = {"Meat", "Fish", "Fruit"};
-
 class TecLine : public TecLineTest {};
 
 TEST_F(TecLine, LogonReceivesTheOpeningProgram) {

@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <ostream>
 
+#include "HistoryRecords.h"
 #include "comm/CommTec.h"
+#include "comm/HistoryUnit.h"
 #include "comm/PollingSessionU.h"
 #include "framework/EcrPrg.h"
 #include "framework/EcrRpt.h"
@@ -505,6 +509,89 @@ TEST_F(PollRunCommandTest, AReadThatFailsAfterItsRetriesEndsFailedInTheHistory) 
   tecsim.SilenceAfterFrames(1000000);
   EXPECT_EQ(Pollrun({"poll", "T1", "Financial"}, &out), 0) << last.toStdString();
   EXPECT_TRUE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
+}
+
+// The notes of the machine's newest event in the history.
+QString NewestNotes() {
+  EXPECT_TRUE(OpenObjectDatabase());
+  QString notes;
+  for (const auto& event : HistoryRecords()) notes = event->Notes;
+  FinalizeHistoryUnit();
+  FinalizeMachineUnit();
+  CloseEcrDatabases();
+  FinalizeGlobalValues();
+  return notes;
+}
+
+void NoRetries() {
+  std::unique_ptr<TSettingsSection> history = OpenSettingsSection(QStringLiteral("History"));
+  history->WriteInteger(QStringLiteral("InitRetry"), 0);
+  history->WriteInteger(QStringLiteral("DefRetry"), 0);
+}
+
+// A read whose header block holds no report data has no poll to store: it
+// ends failed and says so in its history, and the answer of a Z is kept.
+TEST_F(PollRunCommandTest, AReadWhoseHeaderBlockHoldsNoReportDataFailsAndSaysSo) {
+  AddMachine();
+  NoRetries();
+  tecsim.SetReportAnswer([model = Model()](const TTecSim::TRequest& request, int zCounter) {
+    std::vector<QByteArray> bodies = sim::Report(model, request, zCounter);
+    bodies.front()[2] = 'A';
+    return bodies;
+  });
+  for (const char* mode : {"x", "z"}) {
+    SCOPED_TRACE(mode);
+    QString out;
+    EXPECT_EQ(Pollrun({"poll", "T1", "Cashier", "--mode", mode}, &out), 1) << last.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("status: Failed"))) << out.toStdString();
+    EXPECT_EQ(PrintedPollId(out), 0) << out.toStdString();
+    const QString notes = NewestNotes();
+    EXPECT_TRUE(notes.contains(QStringLiteral("The register's answer to Cashier had no header block to store")))
+        << notes.toStdString();
+    EXPECT_EQ(notes.contains(QStringLiteral("its data is kept in")), mode[0] == 'z') << notes.toStdString();
+  }
+}
+
+// pollrun replay stores a kept answer as one poll of the report, once.
+TEST_F(PollRunCommandTest, AKeptAnswerIsReplayedIntoOnePollOnce) {
+  AddMachine();
+  // What the link keeps of a Z whose save failed: the register's frames in a
+  // work file, here without the note (as an older build kept them).
+  TTecSim::TRequest request;
+  request.Mode = 'Z';
+  request.Code = "A";
+  const QString kept = dir.path() + QStringLiteral("/Work/KeptWORKFILE1-Z-20261217-101500.ECR");
+  QDir().mkpath(QFileInfo(kept).absolutePath());
+  {
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const std::vector<QByteArray> bodies = sim::Report(Model(), request, 41);
+    EcrWorkFile::WriteInt32(file, static_cast<int32_t>(bodies.size()));
+    for (const QByteArray& body : bodies) {
+      const QByteArray frame = QByteArray("\x10\x02", 2) + body + QByteArray("\x10\x03", 2) +
+                               QByteArray(1, static_cast<char>(TdmCommTec::CheckByte(body)));
+      TEcrBlock block{};
+      std::memcpy(block.data(), frame.constData(), static_cast<size_t>(frame.size()));
+      EcrWorkFile::WriteBlock(file, block, static_cast<int32_t>(frame.size()));
+    }
+  }
+  QString out;
+  EXPECT_EQ(Pollrun({"replay", "T1", kept}, &out), 1) << last.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("does not say of which report"))) << out.toStdString();
+
+  ASSERT_EQ(Pollrun({"replay", "T1", kept, "--report", "Financial"}, &out), 0) << last.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
+  const int32_t pollId = PrintedPollId(out);
+  ASSERT_GT(pollId, 0) << out.toStdString();
+  const TRow poll = PollRow(pollId);
+  EXPECT_EQ(poll.at("Z Counter").toInt(), 41);
+  EXPECT_EQ(poll.at("Poll Type").toString(), QStringLiteral("Z"));
+  EXPECT_EQ(StoredRows(QStringLiteral("Financial"), pollId, Columns(FinancialSpots(Model()))).size(), 1u);
+
+  EXPECT_EQ(Pollrun({"replay", "T1", kept, "--report", "Financial"}, &out), 1) << last.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("stored before, as poll %1").arg(pollId))) << out.toStdString();
+  EXPECT_EQ(PrintedPollId(out), 0);
+  EXPECT_EQ(Pollrun({"replay", "T1"}), 2);
 }
 
 TEST_F(PollRunCommandTest, UsageErrorsAnswerTwo) {

@@ -93,6 +93,7 @@ TEST_F(MainMenuTest, MenuTreeButtonsAndShortcuts) {
                                   "&Data > Polling Logs",
                                   "&Data > Open Data Directory",
                                   "&Data > History",
+                                  "&Data > Replay Kept Report...",
                                   "Maintai&n > Maintain Programs",
                                   "&Setup > Schedules",
                                   "&Setup > Scripts",
@@ -400,4 +401,11 @@ TEST_F(MainMenuTest, AHistoryTxtThatCannotBeWrittenChangesNothingAndTheFormStays
   EXPECT_THROW(form.btnAcceptClick(), ESafeSaveError);
   EXPECT_EQ(comm.retries.initRetry, 1);
   EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(MainMenuTest, ReplayKeptReportSaysWhenThereIsNothingToReplay) {
+  TfrmMainMenu window;
+  messages.Clear();
+  window.findChild<QAction*>("ReplayKeptReport1")->trigger();
+  EXPECT_EQ(messages.Texts(), QStringList{"There is no kept answer to replay."});
 }

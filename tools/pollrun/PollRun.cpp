@@ -2,12 +2,14 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <memory>
 
 #include "comm/ActnUnit.h"
 #include "comm/ComCtrlFmU.h"
 #include "comm/CommTec.h"
 #include "comm/HistoryUnit.h"
+#include "comm/KeptZReplay.h"
 #include "framework/EcrPrg.h"
 #include "framework/EcrRpt.h"
 #include "framework/EcrUnit.h"
@@ -272,6 +274,24 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out) {
   return status == kHisSuccessful || status == kHisSuccessWithRetry ? 0 : 1;
 }
 
+// Stores a kept Z answer as one poll of the machine's report.
+int Replay(TArgs& args, QTextStream& out) {
+  const QString id = args.Next("machine id");
+  const QString file = args.Next("kept file");
+  QString report;
+  while (!args.AtEnd()) {
+    const QString option = args.Next("option");
+    if (option != QLatin1StringView("--report")) throw TUsage{QStringLiteral("unknown option ") + option};
+    report = args.Next("report");
+  }
+  if (!QFileInfo::exists(file)) throw TUsage{QStringLiteral("no file ") + file};
+  const TKeptZReplay result = ReplayKeptZ(id, file, report);
+  out << result.Message << '\n'
+      << "status: " << (result.Stored ? "Successful" : "Failed") << '\n'
+      << "poll id: " << (result.Stored ? result.PollId : 0) << '\n';
+  return result.Stored ? 0 : 1;
+}
+
 }  // namespace
 
 std::vector<const TClass*> RegisteredTecModels() {
@@ -309,7 +329,8 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
         << "       pollrun --root DIR poll ID REPORT [--mode x|z] [--area daily|periodic] [--termmask N] "
            "[--option N=V]...\n"
         << "       pollrun --root DIR receive ID PROGRAM\n"
-        << "       pollrun --root DIR send ID PROGRAM\n";
+        << "       pollrun --root DIR send ID PROGRAM\n"
+        << "       pollrun --root DIR replay ID FILE [--report REPORT]\n";
     err.flush();
     return 2;
   };
@@ -336,6 +357,8 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
     } else if (first == QLatin1StringView("poll") || first == QLatin1StringView("receive") ||
                first == QLatin1StringView("send")) {
       result = RunEvent(first, args, out);
+    } else if (first == QLatin1StringView("replay")) {
+      result = Replay(args, out);
     } else {
       throw TUsage{QStringLiteral("unknown command ") + first};
     }

@@ -18,6 +18,11 @@ class TClass;
 //           [--termmask N] [--option N=V]...
 //   pollrun --root DIR receive ID PROGRAM
 //   pollrun --root DIR send ID PROGRAM
+//   pollrun --root DIR replay ID FILE [--report REPORT]
+//
+// replay stores a kept answer of a read and reset whose save failed (the
+// file the link kept beside the work files) as one poll of the machine's
+// report, once; REPORT names the report of a file without a note.
 //
 // It prints "status: " and the history status text, for a poll also
 // "poll id: " and the poll's "Poll Id"; it answers 0 when the event ended

@@ -179,6 +179,16 @@ void TTecSim::Inject(TFault kind, int count, int skip) {
   m_skip[static_cast<int>(kind)] = skip;
 }
 
+void TTecSim::ClearFaults() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  for (int k = 0; k < kFaultKinds; ++k) {
+    m_rates[k] = 0;
+    m_injected[k] = 0;
+    m_skip[k] = 0;
+    m_made[k] = 0;
+  }
+}
+
 void TTecSim::SilenceAfterFrames(int frames) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_silenceAfter = frames;
@@ -315,6 +325,15 @@ void TTecSim::OnSelect() {
 }
 
 void TTecSim::OnPoll() {
+  if (Fault(TFault::NakPoll)) {
+    Write(QByteArray(1, NAK));
+    return;
+  }
+  if ((!m_unacked && !m_queue.empty() && m_queue.front().Status && Fault(TFault::EotStatus)) ||
+      Fault(TFault::EotPoll)) {
+    SendControl(QByteArray(1, EOT));
+    return;
+  }
   if (m_unacked) {
     // Still on its way: the register is busy sending it.
     if (m_peer->Sending()) return;
@@ -332,6 +351,7 @@ void TTecSim::OnPoll() {
 
 void TTecSim::OnAck0() {
   if (!m_unacked || m_peer->Sending()) return;
+  if (Fault(TFault::LostAck)) return;
   if (Fault(TFault::Enq)) {
     Write(QByteArray(1, ENQ));
     return;
@@ -603,5 +623,6 @@ void TTecSim::QueueStatus(const QByteArray& code) {
                                  : BlockBody('4', code, 0, 'O', QByteArray("\x00\x00", 2));
   out.Frame = Escape(body);
   out.Plain = Plain(body);
+  out.Status = true;
   m_queue.push_back(std::move(out));
 }

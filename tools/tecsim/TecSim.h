@@ -35,8 +35,12 @@ public:
     DropFrame,     // a frame from the PC never reaches the register
     SkipFrame,     // a report frame goes out with a wrong check byte and the register, taking an
                    // acknowledgement the PC repeated for that frame's, goes on with the next one
+    LostAck,       // an ACK0 from the PC never reaches the register (it sends the frame again when polled)
+    NakPoll,       // a poll is answered with NAK
+    EotStatus,     // a poll for a status block is answered with EOT; the block stays due
+    EotPoll,       // a poll is answered with EOT; what was due stays due
   };
-  static constexpr int kFaultKinds = 12;
+  static constexpr int kFaultKinds = 16;
 
   // A report request as the register took it.
   struct TRequest {
@@ -115,6 +119,9 @@ public:
   void SetFaultRate(TFault kind, double rate);
   // (after letting Skip opportunities of that kind pass).
   void Inject(TFault kind, int count = 1, int skip = 0);
+  // No fault any more: rates, injected faults, skips and the counts of
+  // faults made go back to none.
+  void ClearFaults();
   // After Frames more frames the register answers nothing at all.
   void SilenceAfterFrames(int frames);
   void SetStallMs(int ms);
@@ -132,6 +139,7 @@ private:
     int Answer = -1;   // index into m_answers, -1 for none
     bool Last = false;
     bool EndsPart = false;  // the 1350 waits for "next part" once it is taken
+    bool Status = false;    // a status block
   };
 
   void OnBytes(const QByteArray& bytes);

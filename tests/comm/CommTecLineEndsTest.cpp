@@ -1,0 +1,139 @@
+// The TEC link against registers that repeat themselves: a block sent again
+// is taken once, every exchange ends however the register answers, and every
+// line event runs the machine inside the guard that keeps the session alive.
+
+#include <stdexcept>
+
+#include "CommTecLineTest.h"
+
+namespace {
+
+using TFault = TTecSim::TFault;
+
+class TecLineEnds : public TecLineTest {
+protected:
+  TecLineEnds() : TecLineTest(0.02) {}
+};
+
+// The PC's acknowledgement of a program block goes astray; polled again, the
+// register sends the same block once more.
+TEST_F(TecLineEnds, AProgramBlockSentAgainAfterALostAcknowledgementIsStoredOnce) {
+  const int skips[] = {0, 1, 2};  // the first, a middle and the last block
+  for (int skip : skips) {
+    SCOPED_TRACE(skip);
+    sim.ClearRecord();
+    sim.ClearFaults();
+    memo.Clear();
+    NewModule();
+    sim.SetProgram("P5", ProgramBodies("P5", kNames, 1));
+    sim.Inject(TFault::LostAck, 1, skip);
+    ASSERT_EQ(Run([&] { dm->GetPrg(Prg("tTecTestPLU")); }), MpmSuccessfull) << MemoText().toStdString();
+    EXPECT_EQ(sim.FaultsMade(TFault::LostAck), 1);
+    EXPECT_EQ(Prg("tTecTestPLU").Names(), kNames) << MemoText().toStdString();
+  }
+}
+
+// A table without a key would take the block twice without complaint.
+TEST_F(TecLineEnds, ARepeatedBlockOfAThreeRecordBlockTableAddsNoRows) {
+  sim.SetProgram("QD", ProgramBodies("QD", {"Meat", "Fish", "Fruit", "Bread", "Milk", "Eggs"}, 3));
+  sim.Inject(TFault::LostAck);
+  ASSERT_EQ(Run([&] { dm->GetPrg(Prg("tTecTestDept")); }), MpmSuccessfull) << MemoText().toStdString();
+  EXPECT_EQ(sim.FaultsMade(TFault::LostAck), 1);
+  EXPECT_EQ(Prg("tTecTestDept").Names(), QStringList({"Meat", "Fish", "Fruit", "Bread", "Milk", "Eggs"}));
+}
+
+// Registers that answer the same way for ever: the operation fails, and where
+// no step of its own counts the answers, it says why. None holds the session
+// and its port until someone cancels.
+TEST_F(TecLineEnds, ARegisterThatNeverMovesOnFailsTheOperation) {
+  enum TOperation { Send, Receive, Report };
+  struct Case {
+    const char* name;
+    TFault fault;
+    int skip;  // opportunities of the fault let pass first
+    TOperation operation;
+    bool idle;  // ended by the bound of answers that move nothing on
+  } cases[] = {
+      {"every status poll of a send answered with EOT", TFault::EotStatus, 0, Send, true},
+      {"every poll after the report command answered with EOT", TFault::EotPoll, 1, Report, true},
+      {"every acknowledgement of a program block answered with ENQ", TFault::Enq, 0, Receive, true},
+      {"every poll of a send answered with NAK", TFault::NakPoll, 0, Send, false},
+      {"every poll of a receive answered with NAK", TFault::NakPoll, 0, Receive, false},
+      {"every poll of a report answered with NAK", TFault::NakPoll, 0, Report, false},
+      {"every poll after the report command answered with NAK", TFault::NakPoll, 1, Report, false},
+      {"every acknowledgement of a report block answered with ENQ", TFault::Enq, 0, Report, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.ClearRecord();
+    sim.ClearFaults();
+    memo.Clear();
+    NewModule();
+    sim.SetProgram("P5", ProgramBodies("P5", kNames, 1));
+    tTecTestRpt& rpt = Rpt("tTecTestRpt");
+    rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+    tTecTestPrg& plu = Prg("tTecTestPLU");
+    plu.FillRows(kNames);
+    sim.Inject(c.fault, 1000000, c.skip);
+    const int result = Run(
+        [&] {
+          if (c.operation == Send)
+            dm->SendPrg(plu);
+          else if (c.operation == Receive)
+            dm->GetPrg(plu);
+          else
+            dm->ReadRpt(rpt);
+        },
+        60000);
+    EXPECT_EQ(result, MpmFailed) << MemoText().toStdString();
+    EXPECT_GT(sim.FaultsMade(c.fault), 0);
+    EXPECT_FALSE(dm->TmrBlock().Enabled());
+    const QStringList notices = dm->TakeNotices();
+    if (c.idle) {
+      ASSERT_EQ(notices.size(), 1) << MemoText().toStdString();
+      EXPECT_TRUE(notices[0].endsWith(QStringLiteral("without the exchange moving on; communications failing")))
+          << notices[0].toStdString();
+      EXPECT_TRUE(MemoText().contains(notices[0]));
+    }
+  }
+}
+
+// A line event runs the machine only inside the guard that keeps sessions,
+// windows and link modules from being freed under it, and a step that raises
+// ends the operation, whichever packet ran it.
+TEST_F(TecLineEnds, EveryLineEventRunsTheMachineInsideTheGuard) {
+  struct Case {
+    const char* name;
+    PollMsg event;
+    std::function<void(TdmCommTec&)> fire;
+  } cases[] = {
+      {"ACK0", GotAck0, [](TdmCommTec& m) { m.adpAck0Packet(); }},
+      {"ACK1", GotAck1, [](TdmCommTec& m) { m.adpAck1Packet(); }},
+      {"ENQ", GotEnq, [](TdmCommTec& m) { m.adpEnqPacket(); }},
+      {"EOT", GotEot, [](TdmCommTec& m) { m.adpEotPacket(); }},
+      {"NAK", GotNak, [](TdmCommTec& m) { m.adpNakPacket(); }},
+      {"time-out", TimeOut, [](TdmCommTec& m) { m.TmrBlockTimer(); }},
+  };
+  ASSERT_EQ(CommStackDepth(), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int depth = -1;
+    PollMsg seen = InitMsg;
+    dm->SetCallback([&] {
+      depth = CommStackDepth();
+      seen = dm->CurrentEvent();
+    });
+    c.fire(*dm);
+    EXPECT_EQ(seen, c.event);
+    EXPECT_GT(depth, 0);
+
+    sink.received.clear();
+    dm->SetCallback([] { throw std::runtime_error("the step broke"); });
+    EXPECT_NO_THROW(c.fire(*dm));
+    TPtyPeer::Pump(5);
+    ASSERT_EQ(sink.received.size(), 1u);
+    EXPECT_EQ(sink.received[0].message, MpmFailed);
+  }
+}
+
+}  // namespace
