@@ -181,7 +181,7 @@ TEST_F(MainMenuTest, TheDataMenuHasAnEntryPerQueueWithWaitingEventsThatOpensItsW
   QStringList entries;
   Entries(data, "&Data", entries);
   EXPECT_EQ(entries, (QStringList{"&Data > Polled Data", "&Data > Polling Logs", "&Data > Open Data Directory",
-                                  "&Data > History"}));
+                                  "&Data > History", "&Data > Replay Kept Report..."}));
 }
 
 TEST_F(MainMenuTest, AnExceptionInAHandlerIsShownAndTheProgramGoesOn) {
