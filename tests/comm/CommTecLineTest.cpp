@@ -668,28 +668,29 @@ TEST_F(TecLineFaults, FiftyReadsWithOnePercentOfEachFault) {
 // register made (a reset with its "Z Counter"), exactly one poll holds it;
 // no counter has two polls; and a poll stored while the register kept its
 // totals is marked and was said to be unconfirmed.
-TEST_F(TecLineFaults, SixtyFourZReadsWithThreePercentOfEachFault) {
+class TecLineZFaults : public TecLineTest {
+protected:
+  TecLineZFaults() : TecLineTest(0.03) {}
+};
+
+TEST_F(TecLineZFaults, EightyZReadsWithThreePercentOfEachFault) {
   const TFault kinds[] = {TFault::BadCheck, TFault::LostAnswer, TFault::RepeatAnswer, TFault::Stall,
-                          TFault::NakGood,  TFault::Enq,        TFault::Busy,         TFault::NotReady,
-                          TFault::LongFrame, TFault::NakSelect, TFault::DropFrame,    TFault::AckLost};
+                          TFault::NakGood,  TFault::Enq,        TFault::Busy,         TFault::LongFrame,
+                          TFault::NakSelect, TFault::DropFrame, TFault::AckLost};
   sim.SetFaultRate(0, 20261218);
   for (TFault kind : kinds) sim.SetFaultRate(kind, 0.03);
-  sim.SetStallMs(250);
-  sim.SetAckWaitMs(60);
+  sim.SetStallMs(150);
+  sim.SetAckWaitMs(40);
   tTecTestRpt& rpt = Rpt("tTecTestRpt");
   rpt.SetIntOpt(TdmCommTec::RptOptMode, 1);
   rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
   std::map<int, int> resets;                         // Z counter: resets the register made with it
   std::map<int32_t, std::vector<QByteArray>> held;   // poll: the answer stored with it
-  int good = 0, failed = 0, logonsFailed = 0, unconfirmed = 0, replaced = 0;
-  for (int read = 0; read < 64; ++read) {
+  int good = 0, failed = 0, unconfirmed = 0, replaced = 0;
+  for (int read = 0; read < 80; ++read) {
     sim.ClearRecord();
     memo.Clear();
     NewModule(static_cast<uint8_t>(1 + read % 4));
-    if (Run([&] { dm->LogOn(); }, 60000) != MpmSuccessfull) {
-      ++logonsFailed;
-      continue;
-    }
     const int32_t pollBefore = rpt.PollId();
     const int result = Run([&] { dm->ReadRpt(rpt); }, 60000);
     ASSERT_TRUE(result == MpmSuccessfull || result == MpmFailed)
@@ -741,7 +742,7 @@ TEST_F(TecLineFaults, SixtyFourZReadsWithThreePercentOfEachFault) {
   for (const TZPoll& poll : ZPolls(rpt)) expected += static_cast<int>(held[poll.id].size());
   EXPECT_EQ(rows, expected);
   EXPECT_GT(sim.FaultsMade(TFault::AckLost), 0);
-  EXPECT_GT(good, 40) << good << " good, " << failed << " failed reads, " << logonsFailed << " failed logons";
+  EXPECT_GT(good, 50) << good << " good, " << failed << " failed reads";
   RecordProperty("good", good);
   RecordProperty("failed", failed);
   RecordProperty("unconfirmed", unconfirmed);

@@ -311,7 +311,10 @@ void TTecSim::RunAckTimer() {
     }
     ++m_askedAgain;
     m_ackDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_ackWaitMs);
-    if (m_askedAgain == 2)
+    // The last frame of an answer is sent again; for one with more to come
+    // the register only asks (the PC's answer to a frame sent again could
+    // cross the next one).
+    if (m_askedAgain == 2 && m_unacked->Last)
       Write(m_unacked->Frame);
     else
       Write(QByteArray(1, ENQ));

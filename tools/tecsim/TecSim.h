@@ -131,7 +131,8 @@ public:
   void SilenceAfterFrames(int frames);
   void SetStallMs(int ms);
   // How long the register waits for the PC's acknowledgement of a frame
-  // before it asks again (ENQ, then the frame once more, then ENQ); after
+  // before it asks again (ENQ, then the frame once more when it is the last
+  // of its answer, else ENQ, then ENQ); after
   // those three it gives the answer up and keeps its totals. It only waits
   // when an acknowledgement was lost (AckLost).
   void SetAckWaitMs(int ms);
