@@ -235,13 +235,23 @@ void TdmCommBase::DetachCallback() {
 void TdmCommBase::RunCallback() {
   // A copy: the machine may install another callback while it runs.
   std::function<void()> callback = m_callback;
+  ++m_callbackRuns;
   if (callback) callback();
 }
 
 void TdmCommBase::HandleLineEvent(PollMsg event) {
   TCommStackScope scope;
   m_event = event;
+  const uint64_t runs = m_callbackRuns;
   RandomPauseWithMessages();
+  if (m_callbackRuns != runs) {
+    // Another line event came and was handled while this one waited. A
+    // time-out from before it is stale (that step saw to the timer; run now,
+    // it would repeat what the line has just answered); any other event is
+    // still handled, as itself.
+    if (event == TimeOut) return;
+    m_event = event;
+  }
   try {
     RunCallback();
   } catch (const std::exception& e) {

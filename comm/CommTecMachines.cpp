@@ -824,6 +824,7 @@ void TdmCommTec::RptAwaitReset() {
       } else {
         // Not the block it missed the acknowledgement of: not taken.
         Arm({&adpBlk()});
+        StartTimer();
       }
       break;
     case BadCrc:
@@ -956,8 +957,18 @@ void TdmCommTec::ReadRptMachine() {
     m_heldEvent = CurrentEvent();
     return;
   }
+  const PollMsg arrived = CurrentEvent();
+  const uint64_t runs = CallbackRuns();
   ProcessMessages();
   if (m_ended) return;
+  if (CallbackRuns() != runs) {
+    // The line brought something meanwhile and its step ran: a time-out from
+    // before it is stale (it would acknowledge a block again, and a register
+    // may take that for the acknowledgement of the block it has just sent);
+    // any other event is handled as itself.
+    if (arrived == TimeOut) return;
+    SetCurrentEvent(arrived);
+  }
   const TStep step = BeginStep();
   TmrBlock().Stop();
   Trace(m_tracePrefix + PollStateName(CurrentState()) + QStringLiteral("-Msg_") + PollMsgName(CurrentEvent()));
