@@ -71,7 +71,22 @@ std::vector<TZPoll> ZPolls(tEcrRpt& rpt) {
   return polls;
 }
 
-class TecLine : public TecLineTest {};
+class TecLine : public TecLineTest {
+protected:
+  // The Financial test report, set for a read and reset.
+  tTecTestRpt& ZRpt() {
+    tTecTestRpt& rpt = Rpt("tTecTestRpt");
+    rpt.SetIntOpt(TdmCommTec::RptOptMode, 1);
+    rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+    return rpt;
+  }
+  // The module of a new session, the line's record cleared.
+  void NextSession() {
+    sim.ClearRecord();
+    memo.Clear();
+    NewModule();
+  }
+};
 
 TEST_F(TecLine, LogonReceivesTheOpeningProgram) {
   ASSERT_EQ(Run([&] { dm->LogOn(); }), MpmSuccessfull);
@@ -400,9 +415,7 @@ TEST_F(TecLine, ReportBlockDigitsThatDoNotCountUpByOneNeverFailARead) {
       {"binary bytes", {QByteArray("\0\0", 2), QByteArray("\0\1", 2), QByteArray("\0\3", 2), QByteArray("\0\7", 2)}},
       {"letters", {"G0", "G1", "G3", "G7"}},
   };
-  tTecTestRpt& rpt = Rpt("tTecTestRpt");
-  rpt.SetIntOpt(TdmCommTec::RptOptMode, 1);
-  rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+  tTecTestRpt& rpt = ZRpt();
   for (const auto& c : cases) {
     sim.SetReportAnswer([&c](const TTecSim::TRequest& request, int z) {
       auto bodies = TTecSim::DefaultReport(request, z, 4);
@@ -413,9 +426,7 @@ TEST_F(TecLine, ReportBlockDigitsThatDoNotCountUpByOneNeverFailARead) {
       }
       return bodies;
     });
-    sim.ClearRecord();
-    memo.Clear();
-    NewModule();
+    NextSession();
     const int zBefore = sim.ZCounter();
     ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmSuccessfull) << c.what << "\n" << MemoText().toStdString();
     const auto answers = sim.Answers();
@@ -441,13 +452,9 @@ TEST_F(TecLine, AZWhoseLastAcknowledgementTheRegisterMissedIsAnsweredUntilItsEot
       {"it misses it three times: ENQ, the block, ENQ", TFault::AckLost, 3},
   };
   sim.SetAckWaitMs(100);
-  tTecTestRpt& rpt = Rpt("tTecTestRpt");
-  rpt.SetIntOpt(TdmCommTec::RptOptMode, 1);
-  rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+  tTecTestRpt& rpt = ZRpt();
   for (const auto& c : cases) {
-    sim.ClearRecord();
-    memo.Clear();
-    NewModule();
+    NextSession();
     const int zBefore = sim.ZCounter();
     const size_t pollsBefore = ZPolls(rpt).size();
     const int madeBefore = sim.FaultsMade(c.fault);
@@ -488,13 +495,9 @@ TEST_F(TecLine, AZWhoseResetWasNotConfirmedIsStoredMarkedAndTheNextZShowsWhether
       {"the register resets, but its EOT is lost", TFault::LostAnswer, 1, 5, true},
   };
   sim.SetAckWaitMs(60);
-  tTecTestRpt& rpt = Rpt("tTecTestRpt");
-  rpt.SetIntOpt(TdmCommTec::RptOptMode, 1);
-  rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+  tTecTestRpt& rpt = ZRpt();
   for (const auto& c : cases) {
-    sim.ClearRecord();
-    memo.Clear();
-    NewModule();
+    NextSession();
     const int zBefore = sim.ZCounter();
     const size_t pollsBefore = ZPolls(rpt).size();
     sim.Inject(c.fault, c.count, c.skip);
@@ -515,9 +518,7 @@ TEST_F(TecLine, AZWhoseResetWasNotConfirmedIsStoredMarkedAndTheNextZShowsWhether
     EXPECT_EQ(rpt.StoredFrames(earlier.id), first[0].Frames) << c.what;
 
     // The next read and reset, on a good line.
-    sim.ClearRecord();
-    memo.Clear();
-    NewModule();
+    NextSession();
     ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmSuccessfull) << c.what << "\n" << MemoText().toStdString();
     const auto next = sim.Answers();
     ASSERT_EQ(next.size(), 1u);
