@@ -249,13 +249,25 @@ void TdmCommBase::RunCallback() {
   // A copy: the machine may install another callback while it runs.
   std::function<void()> callback = m_callback;
   const TStepDepth step(m_stepDepth);
+  ++m_callbackRuns;
   if (callback) callback();
 }
 
 void TdmCommBase::RunLineEvent(PollMsg event, bool pause) {
   TCommStackScope scope;
   m_event = event;
-  if (pause) RandomPauseWithMessages();
+  if (pause) {
+    const uint64_t runs = m_callbackRuns;
+    RandomPauseWithMessages();
+    if (m_callbackRuns != runs) {
+      // Another line event came and was handled while this one waited. A
+      // time-out from before it is stale (that step saw to the timer; run now,
+      // it would repeat what the line has just answered); any other event is
+      // still handled, as itself.
+      if (event == TimeOut) return;
+      m_event = event;
+    }
+  }
   try {
     RunCallback();
   } catch (const std::exception& e) {

@@ -238,6 +238,9 @@ public:
   bool HasCallback() const { return static_cast<bool>(m_callback); }
   // Runs the state machine once with the current event.
   void RunCallback();
+  // How often the state machine has been run: a step that lets window
+  // messages run sees by it whether another line event was handled meanwhile.
+  uint64_t CallbackRuns() const { return m_callbackRuns; }
 
   // The session's operations: each action (DoAction) and the logon begin
   // one; whether the current one has posted its result.
@@ -279,6 +282,7 @@ private:
   void OpenWorkFile(QIODevice::OpenMode mode);
 
   PollMsg m_event = InitMsg;
+  uint64_t m_callbackRuns = 0;
   PollState m_state = PollInit;
   tMachine* m_machine = nullptr;
   TComPort* m_port = nullptr;

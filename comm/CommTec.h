@@ -129,9 +129,23 @@ public:
   // The report block written last in this pass: a register whose acknowledgement
   // went astray sends the same block again, and it must be stored only once.
   QByteArray LastRptBlock;
-  // The block number the register gave the report block stored last in this
-  // answer: a later block must carry the next one, or a block went missing.
+  // The two hexadecimal digits at offsets 6 and 7 of the report block stored
+  // last in this answer (-1 when they were none). Some registers count their
+  // blocks there; what others put there means nothing to the link.
   int32_t LastRptIndex = -1;
+  // 1 once those digits have counted up by one from block to block in this
+  // answer, -1 once they did not, 0 before the second block. Only digits that
+  // count tell of a block the register skipped.
+  int32_t RptIndexCounting = 0;
+  // Set from the last block of a read and reset until the register's EOT:
+  // the register resets its totals only once it heard the acknowledgement of
+  // that block, and then says EOT; one that missed it asks again (ENQ) or
+  // sends the block again, and is answered until the EOT comes.
+  bool AwaitResetEot = false;
+  int32_t ResetEotTimeOuts = 0;
+  int32_t ResetEotAnswers = 0;
+  // The last block of the answer, to know its repeats.
+  QByteArray LastRptFrame;
   int32_t BlockCount = 0;
   int32_t TerminalsLeft = 0;
   bool FirstPass = false;
@@ -224,6 +238,8 @@ private:
   void ResetChangeOptions();
   // Report steps shared by several rows.
   void RptBlock();
+  // The wait for the register's EOT after the last block of a read and reset.
+  void RptAwaitReset();
   void RptGood();
   void RptNextPass();
   // Receive of a block.

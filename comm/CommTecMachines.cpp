@@ -26,6 +26,28 @@ bool Finished(PollState state) {
   return state == PollDone || state == PollFailed;
 }
 
+// The value of two hexadecimal digits, or -1 when they are not.
+int HexByte(uint8_t high, uint8_t low) {
+  auto digit = [](uint8_t c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  const int h = digit(high), l = digit(low);
+  return h < 0 || l < 0 ? -1 : h * 16 + l;
+}
+
+QString HexText(int value) {
+  return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+// How often the register is answered again while its EOT after the last
+// block of a read and reset is awaited, and how many block times pass
+// without a word from it, before the poll is stored unconfirmed.
+constexpr int kResetEotAnswers = 8;
+constexpr int kResetEotTimeOuts = 4;
+
 QString Message(const std::exception& e) {
   return QString::fromUtf8(e.what());
 }
@@ -675,30 +697,46 @@ void TdmCommTec::RptBlock() {
   const bool only = type12 == 'O';
   const bool last = !only && (type12 == 'E' || type11 == 0x24);
   const bool lastPass = !only && !last && !FirstPass && type11 == 0x26;
-  const int32_t index = length > 6 ? (frame[5] << 8) | frame[6] : -1;
+  const int32_t index = length > 7 ? HexByte(frame[6], frame[7]) : -1;
   const QByteArray received(reinterpret_cast<const char*>(frame.data()), length);
-  // Block numbers make two blocks of one answer differ, so a block equal to the
-  // one stored last is the register repeating itself.
-  const bool repeat = !NewWorkFile && WorkBlockCount() > 0 && received == LastRptBlock;
+  const bool following = !NewWorkFile && WorkBlockCount() > 0;
+  // Two blocks of one answer differ, so a block equal to the one stored last
+  // is the register repeating itself.
+  const bool repeat = following && received == LastRptBlock;
   if (repeat) {
     --BlockNo;
     --PassBlocks;
   }
-  // A register that took a repeated acknowledgement for that of a block the
-  // PC never got whole goes on with the next one: the answer has a gap and
-  // cannot be asked for again. It is not acknowledged, so the register keeps
-  // its totals, and nothing of it is stored.
-  if (!NewWorkFile && WorkBlockCount() > 0 && !repeat && index > LastRptIndex + 1) {
-    LogStatus(QStringLiteral("Report block %1 is missing (the register sent block %2); the report is not saved.")
-                  .arg(LastRptIndex + 1)
-                  .arg(index),
-              true);
-    Trace(QStringLiteral("Report_block_missing"));
-    SetCurrentState(PollFailed);
-    return;
+  if (following && !repeat) {
+    const bool next = index >= 0 && LastRptIndex >= 0 && index == ((LastRptIndex + 1) & 0xFF);
+    // A register that took a repeated acknowledgement for that of a block the
+    // PC never got whole goes on with the next one: the answer has a gap and
+    // cannot be asked for again. It is not acknowledged, so the register keeps
+    // its totals, and nothing of it is stored. Only digits that have counted
+    // the blocks so far show such a gap.
+    const int gap = index >= 0 && LastRptIndex >= 0 ? ((index - LastRptIndex - 1) & 0xFF) : 0;
+    if (RptIndexCounting == 1 && !next && gap > 0 && gap < 0x80) {
+      LogStatus(QStringLiteral("Report block %1 is missing (the register sent block %2); the report is not saved.")
+                    .arg(HexText(LastRptIndex + 1), HexText(index)),
+                true);
+      Trace(QStringLiteral("Report_block_missing"));
+      SetCurrentState(PollFailed);
+      return;
+    }
+    if (!next)
+      RptIndexCounting = -1;
+    else if (RptIndexCounting == 0)
+      RptIndexCounting = 1;
+  } else if (!following) {
+    RptIndexCounting = 0;
   }
+  // A read and reset ends with the wait for the register's EOT: the register
+  // may ask again or send its last block again at once.
+  const bool z = CurrentRpt()->GetIntOpt(RptOptMode) == 1;
+  const bool ends = only || last || lastPass;
   // Armed before the acknowledgement goes out: the register may answer it at once.
-  if (!only && !last && !lastPass) Arm({&adpBlk()});
+  if (!ends || z) Arm({&adpBlk()});
+  if (ends && z && ModelName() != QLatin1StringView("Ma1650")) Arm({&adpEnq()});
   // The block is in the work file before the register hears it was taken.
   try {
     if (only) {
@@ -739,9 +777,85 @@ void TdmCommTec::RptBlock() {
   }
   if (!SendAck0()) return;
   if (CurrentState() == PollGood) {
+    if (z) {
+      AwaitResetEot = true;
+      ResetEotTimeOuts = 0;
+      ResetEotAnswers = 0;
+      LastRptFrame = received;
+      StartTimer();
+      return;
+    }
     SetCurrentEvent(DoneMsg);
     ReadRptMachine();
   }
+}
+
+void TdmCommTec::RptAwaitReset() {
+  tEcrRpt& rpt = *CurrentRpt();
+  const PollMsg event = CurrentEvent();
+  // The last block is in the work file: the register's asking again is
+  // answered with the acknowledgement it missed, nothing more is stored.
+  auto answerAgain = [this]() {
+    if (++ResetEotAnswers > kResetEotAnswers) return false;
+    Arm({&adpEot(), &adpBlk()});
+    if (ModelName() != QLatin1StringView("Ma1650")) Arm({&adpEnq()});
+    StartTimer();
+    SendAck0();
+    return true;
+  };
+  bool unconfirmed = false;
+  switch (event) {
+    case GotEot:
+      LastMsg = event;
+      AwaitResetEot = false;
+      RptGood();
+      // The EOT a further pass waits for has come.
+      if (CurrentState() == PollSendCmnd) {
+        SetCurrentEvent(GotEot);
+        ReadRptMachine();
+      }
+      return;
+    case GotEnq:
+      Mark(QStringLiteral("Q"));
+      unconfirmed = !answerAgain();
+      break;
+    case GotBlock:
+      if (QByteArray(reinterpret_cast<const char*>(RcvBuf().data()), RcvLen()) == LastRptFrame) {
+        Mark(QStringLiteral("P"));
+        unconfirmed = !answerAgain();
+      } else {
+        // Not the block it missed the acknowledgement of: not taken.
+        Arm({&adpBlk()});
+        StartTimer();
+      }
+      break;
+    case BadCrc:
+    case CommErr:
+    case GotNak:
+      // After its last block the register has nothing else to send but that
+      // block again: garbled or refused, the acknowledgement goes once more.
+      Mark(event == CommErr ? QStringLiteral("c") : MarkOf(event));
+      unconfirmed = !answerAgain();
+      break;
+    case TimeOut:
+      Mark(QStringLiteral("T"));
+      unconfirmed = ++ResetEotTimeOuts > kResetEotTimeOuts || !answerAgain();
+      break;
+    default:
+      break;
+  }
+  if (!unconfirmed) return;
+  AwaitResetEot = false;
+  Trace(QStringLiteral("Reset_not_confirmed"));
+  Notice(QStringLiteral("The register did not confirm its reset of the report %1 (no EOT after its last block): "
+                        "the poll is stored and marked so; it may still hold these totals.")
+             .arg(rpt.RptName()));
+  struct TUnconfirmed {
+    tEcrRpt& rpt;
+    explicit TUnconfirmed(tEcrRpt& r) : rpt(r) { rpt.ResetNotConfirmed = true; }
+    ~TUnconfirmed() { rpt.ResetNotConfirmed = false; }
+  } mark(rpt);
+  RptGood();
 }
 
 void TdmCommTec::KeepFailedZ() {
@@ -809,6 +923,10 @@ void TdmCommTec::RptGood() {
         noticed = true;
         throw EEcrNoPollStored(text);
       }
+      if (rpt.ReplacedPollId())
+        Notice(QStringLiteral("The register did not reset at the read of poll %1, whose reset it had not confirmed: "
+                              "this read holds those totals again and takes that poll's place.")
+                   .arg(rpt.ReplacedPollId()));
     }
     CloseWorkFile();
     PassBlocks = 0;
@@ -865,8 +983,18 @@ void TdmCommTec::ReadRptMachine() {
     m_heldEvent = CurrentEvent();
     return;
   }
+  const PollMsg arrived = CurrentEvent();
+  const uint64_t runs = CallbackRuns();
   ProcessMessages();
   if (m_ended) return;
+  if (CallbackRuns() != runs) {
+    // The line brought something meanwhile and its step ran: a time-out from
+    // before it is stale (it would acknowledge a block again, and a register
+    // may take that for the acknowledgement of the block it has just sent);
+    // any other event is handled as itself.
+    if (arrived == TimeOut) return;
+    SetCurrentEvent(arrived);
+  }
   const TStep step = BeginStep();
   TmrBlock().Stop();
   Trace(m_tracePrefix + PollStateName(CurrentState()) + QStringLiteral("-Msg_") + PollMsgName(CurrentEvent()));
@@ -889,6 +1017,7 @@ void TdmCommTec::ReadRptMachine() {
         FirstPass = true;
         SecondPass = false;
         RptCmndSent = false;
+        AwaitResetEot = false;
         TerminalsLeft = std::popcount(static_cast<uint32_t>(rpt.GetIntOpt(RptOptTermMask)) & 0x1FFFFu);
         LogStatus(QStringLiteral("Reading Report ") + rpt.RptName(), true);
         Trace(QStringLiteral("Reading_Report_") + rpt.RptName());
@@ -1052,6 +1181,13 @@ void TdmCommTec::ReadRptMachine() {
         StartTimer();
         Arm({&adpBlk()});
         if (!ma1650 || BlockNo < 3) Arm({&adpEot()});
+        if (LastMsg == GotBlock && Port() && Port()->BytesWaiting() > 0) {
+          // The register's next block is coming in: an acknowledgement
+          // repeated now would cross it, and a register that took it for that
+          // block's would go on without it being taken.
+          Mark(QStringLiteral("G"));
+          break;
+        }
         Pause(15);
         if (LastMsg == GotBlock) {
           SendAck0();
@@ -1116,7 +1252,10 @@ void TdmCommTec::ReadRptMachine() {
       break;
 
     case PollGood:
-      RptGood();
+      if (AwaitResetEot)
+        RptAwaitReset();
+      else
+        RptGood();
       break;
 
     default:

@@ -25,6 +25,13 @@ TTableDef AllPollsEngineDef();
 // missing and could not be opened); does nothing when it is open.
 void OpenAllPollsTable(const QString& databaseName);
 
+// The column of a poll's row that holds 1 when the register never confirmed
+// the reset of that read and reset: it may still hold the totals, and the next
+// read and reset of the same machine, report and area that carries the same
+// "Z Counter" takes the poll's place (the register did not reset). Empty for
+// every other poll; nothing else writes the column.
+inline constexpr char kResetNotConfirmedColumn[] = "Misc Info 5";
+
 // Hands out the next "Poll Id" of the AllPolls table of Db for good, in a
 // transaction of its own, whether or not a row ever takes it: a number is
 // never handed out twice, also not after AllPolls.DB was lost and made anew,

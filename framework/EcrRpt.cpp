@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 
 #include "framework/AllPolls.h"
 #include "framework/EcrUnit.h"
@@ -121,6 +122,7 @@ void tEcrRpt::AddPoll() {
   m_pollId = pollId;
   // A poll of a read is stored with the read or not at all: there is nothing to take back.
   m_pollAdded = !m_staging;
+  m_pollStaged = m_staging != nullptr;
 }
 
 void tEcrRpt::CreateRptTable(TTblScnRegistrar& registrar) {
@@ -227,8 +229,51 @@ void tEcrRpt::DeleteLastPoll() {
   m_pollAdded = false;
 }
 
+namespace {
+
+// What a read and reset's poll row says about the totals it holds.
+struct TZPoll {
+  bool z = false;
+  QString machineId;
+  QString rptClass;
+  QString area;
+  QVariant zCounter;
+};
+
+// The poll Z replaces, or 0: the newest earlier read and reset of the same
+// machine, report and area, when its reset was not confirmed and it carries
+// the same "Z Counter" (the register kept those totals and sent them again).
+int32_t RepeatedUnconfirmedPoll(TDatabase& db, const QString& pollsStored, const TZPoll& z) {
+  if (!z.z || !z.zCounter.isValid()) return 0;
+  auto q = [](const char* name) { return DbSql::Quote(QLatin1StringView(name)); };
+  // Rows of the browser's consolidation carry "Misc Info 3" -1: they are no read.
+  QSqlQuery query = db.Exec(
+      QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ? AND COALESCE(%7, '') = ? AND %8 = ? "
+                     "AND COALESCE(%9, 0) <> -1 ORDER BY %1 DESC LIMIT 1")
+          .arg(q("Poll Id"), q("Z Counter"), q(kResetNotConfirmedColumn), DbSql::Quote(pollsStored), q("Machine Id"),
+               q("EcrRptClass"), q("Polled Area"), q("Poll Type"), q("Misc Info 3")),
+      {z.machineId, z.rptClass, z.area, QStringLiteral("Z")}, QStringLiteral("Looking for the last reset of the report"));
+  int32_t replaced = 0;
+  if (query.next() && query.value(2).toInt() == 1 && !query.value(1).isNull() &&
+      query.value(1).toLongLong() == z.zCounter.toLongLong())
+    replaced = query.value(0).toInt();
+  query.finish();
+  return replaced;
+}
+
+void DeletePollRows(TDatabase& db, const QString& stored, int32_t pollId) {
+  TQuery rows(db, QStringLiteral("DELETE FROM %1 WHERE %2 = :PollId")
+                      .arg(DbSql::Quote(stored), DbSql::Quote(QStringLiteral("Poll Id"))));
+  rows.BindValue(QStringLiteral("PollId"), pollId);
+  rows.ExecSql();
+}
+
+}  // namespace
+
 void tEcrRpt::ReadRptFile(QFile& file) {
   m_pollAdded = false;
+  m_pollStaged = false;
+  m_replacedPollId = 0;
   file.seek(0);
   const int32_t count = EcrWorkFile::ReadInt32(file);
   const QString stored = PrepareRptTable(false);
@@ -268,6 +313,27 @@ void tEcrRpt::ReadRptFile(QFile& file) {
     failure = std::current_exception();
   }
   progress.reset();
+  TZPoll zPoll;
+  if (!failure && m_pollStaged) {
+    try {
+      TTable& polls = *staging->polls;
+      if (polls.Locate(QStringLiteral("Poll Id"), m_pollId)) {
+        if (ResetNotConfirmed) {
+          polls.Edit();
+          polls.FieldByName(QLatin1StringView(kResetNotConfirmedColumn)).SetAsInteger(1);
+          polls.Post();
+        }
+        zPoll.z = polls.FieldByName(QStringLiteral("Poll Type")).AsString() == QLatin1StringView("Z");
+        zPoll.machineId = polls.FieldByName(QStringLiteral("Machine Id")).AsString();
+        zPoll.rptClass = polls.FieldByName(QStringLiteral("EcrRptClass")).AsString();
+        zPoll.area = polls.FieldByName(QStringLiteral("Polled Area")).AsString();
+        const TField& counter = polls.FieldByName(QStringLiteral("Z Counter"));
+        if (!counter.IsNull()) zPoll.zCounter = counter.AsInteger();
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
   if (!failure) {
     try {
       staging->report->Close();
@@ -288,10 +354,17 @@ void tEcrRpt::ReadRptFile(QFile& file) {
       TDbAttachment attached(db, staging->scratch.Db());
       TTransaction transaction(db);
       ForgetBackedUp(db, backedUp);
+      // Looked for in the same write, so no other read comes in between.
+      const int32_t replaced = RepeatedUnconfirmedPoll(db, pollsStored, zPoll);
+      if (replaced) {
+        DeletePollRows(db, stored, replaced);
+        DeletePollRows(db, pollsStored, replaced);
+      }
       staging->scratch.Db().AppendRows(staging->pollsCopy, db, pollsStored, TDatabase::TRowIds::Keep);
       staging->scratch.Db().AppendRows(staging->reportCopy, db, stored, TDatabase::TRowIds::Fresh);
       if (StoreWithPoll) StoreWithPoll(db, m_pollId);
       transaction.Commit();
+      m_replacedPollId = replaced;
     } catch (...) {
       failure = std::current_exception();
     }

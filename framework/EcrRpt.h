@@ -68,6 +68,17 @@ public:
   bool AppendFile = false;
   QString FileName;
 
+  // Set by the link before the replay of a read and reset whose reset the
+  // register never confirmed: the poll is stored marked so
+  // (kResetNotConfirmedColumn). Not stored with the report.
+  bool ResetNotConfirmed = false;
+  // The "Poll Id" of the earlier poll the last replay took the place of, or 0:
+  // a read and reset whose reset was not confirmed, followed by one of the same
+  // machine, report and area with the same "Z Counter", means the register
+  // kept those totals, and the later poll, which holds them again, replaces
+  // the earlier one in the same write that stores it.
+  int32_t ReplacedPollId() const { return m_replacedPollId; }
+
   // The options dialog, unless the class has none (then true at once): true
   // when it ended with OK.
   bool MntRptOpts();
@@ -145,6 +156,9 @@ private:
   // Set when AddPoll added m_pollId during the read now running; only that
   // poll may be taken back.
   bool m_pollAdded = false;
+  // Set when AddPoll added m_pollId to the private copies of the read now running.
+  bool m_pollStaged = false;
+  int32_t m_replacedPollId = 0;
   double m_lastRead = 0;
   // The private copies of the read now running; nullptr outside a read.
   TPollStaging* m_staging = nullptr;

@@ -302,6 +302,25 @@ TEST_F(CommLineTest, StopAndDetachMakeLaterEventsHarmless) {
   EXPECT_EQ(dm->CurrentEvent(), CommErr);
 }
 
+// Every line event lets window messages run before its step, and a line event
+// that comes in meanwhile is handled then. The event that waited is handled
+// after it as itself, not as the one that came; a time-out that waited is
+// stale and not handled at all (the step that ran saw to the timer).
+TEST_F(CommLineTest, AnEventThatCameWhileAnotherWaitedIsHandledOnceAndAWaitingTimeOutNotAtAll) {
+  struct Case {
+    PollMsg waiting;
+    std::vector<PollMsg> handled;
+  };
+  const Case cases[] = {{GotEot, {GotNak, GotEot}}, {TimeOut, {GotNak}}};
+  for (const auto& c : cases) {
+    events.clear();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [this] { dm->SignalMsg(GotNak); }, Qt::QueuedConnection);
+    dm->SignalMsg(c.waiting);
+    EXPECT_EQ(events, c.handled) << PollMsgName(c.waiting).toStdString();
+  }
+}
+
 TEST_F(CommLineTest, SignalMsgRunsTheMachineWithTheEvent) {
   dm->SignalMsg(CommErr);
   EXPECT_EQ(events, std::vector<PollMsg>{CommErr});

@@ -26,9 +26,9 @@ TEST_F(TecLineEnds, AProgramBlockSentAgainAfterALostAcknowledgementIsStoredOnce)
     memo.Clear();
     NewModule();
     sim.SetProgram("P5", ProgramBodies("P5", kNames, 1));
-    sim.Inject(TFault::LostAck, 1, skip);
+    sim.Inject(TFault::AckLostSilent, 1, skip);
     ASSERT_EQ(Run([&] { dm->GetPrg(Prg("tTecTestPLU")); }), MpmSuccessfull) << MemoText().toStdString();
-    EXPECT_EQ(sim.FaultsMade(TFault::LostAck), 1);
+    EXPECT_EQ(sim.FaultsMade(TFault::AckLostSilent), 1);
     EXPECT_EQ(Prg("tTecTestPLU").Names(), kNames) << MemoText().toStdString();
   }
 }
@@ -36,9 +36,9 @@ TEST_F(TecLineEnds, AProgramBlockSentAgainAfterALostAcknowledgementIsStoredOnce)
 // A table without a key would take the block twice without complaint.
 TEST_F(TecLineEnds, ARepeatedBlockOfAThreeRecordBlockTableAddsNoRows) {
   sim.SetProgram("QD", ProgramBodies("QD", {"Meat", "Fish", "Fruit", "Bread", "Milk", "Eggs"}, 3));
-  sim.Inject(TFault::LostAck);
+  sim.Inject(TFault::AckLostSilent);
   ASSERT_EQ(Run([&] { dm->GetPrg(Prg("tTecTestDept")); }), MpmSuccessfull) << MemoText().toStdString();
-  EXPECT_EQ(sim.FaultsMade(TFault::LostAck), 1);
+  EXPECT_EQ(sim.FaultsMade(TFault::AckLostSilent), 1);
   EXPECT_EQ(Prg("tTecTestDept").Names(), QStringList({"Meat", "Fish", "Fruit", "Bread", "Milk", "Eggs"}));
 }
 

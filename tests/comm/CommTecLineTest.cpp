@@ -3,9 +3,13 @@
 #include <QFile>
 #include <QThread>
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "framework/AllPolls.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbSql.h"
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 
 namespace {
@@ -15,7 +19,50 @@ using TFault = TTecSim::TFault;
 const QByteArray kSelect("\x04\x30\x31\x71\x05", 5);
 const QByteArray kAck0("\x10\x30", 2);
 
-class TecLine : public TecLineTest {};
+const QString kNotConfirmed = QStringLiteral("did not confirm its reset");
+const QString kTakesThePlace = QStringLiteral("takes that poll's place");
+
+// A read-and-reset poll of a report in AllPolls.DB.
+struct TZPoll {
+  int32_t id;
+  int zCounter;
+  bool unconfirmed;  // the register never confirmed its reset
+};
+
+// The read-and-reset polls of Rpt's class, oldest first.
+std::vector<TZPoll> ZPolls(tEcrRpt& rpt) {
+  TDatabase& db = rpt.Database();
+  const QString allPolls = db.FindTable(QStringLiteral("AllPolls"));
+  if (allPolls.isEmpty()) return {};
+  auto q = [](const char* name) { return DbSql::Quote(QLatin1StringView(name)); };
+  TQuery query(db, QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = :Class AND %6 = :Type ORDER BY %1")
+                       .arg(q("Poll Id"), q("Z Counter"), q(kResetNotConfirmedColumn),
+                            DbSql::Quote(allPolls), q("EcrRptClass"), q("Poll Type")));
+  query.BindValue(QStringLiteral("Class"), rpt.ClassName());
+  query.BindValue(QStringLiteral("Type"), QStringLiteral("Z"));
+  query.Open();
+  std::vector<TZPoll> polls;
+  for (query.First(); !query.Eof(); query.Next())
+    polls.push_back({query.Fields(0).AsInteger(), query.Fields(1).AsInteger(), query.Fields(2).AsInteger() == 1});
+  return polls;
+}
+
+class TecLine : public TecLineTest {
+protected:
+  // The Financial test report, set for a read and reset.
+  tTecTestRpt& ZRpt() {
+    tTecTestRpt& rpt = Rpt("tTecTestRpt");
+    rpt.SetIntOpt(TdmCommTec::RptOptMode, 1);
+    rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+    return rpt;
+  }
+  // The module of a new session, the line's record cleared.
+  void NextSession() {
+    sim.ClearRecord();
+    memo.Clear();
+    NewModule();
+  }
+};
 
 TEST_F(TecLine, LogonReceivesTheOpeningProgram) {
   ASSERT_EQ(Run([&] { dm->LogOn(); }), MpmSuccessfull);
@@ -301,14 +348,17 @@ TEST_F(TecLine, AZWhoseMiddleBlockTheRegisterSkippedIsNeitherStoredNorAcknowledg
   tTecTestRpt& rpt = Rpt("tTecTestRpt");
   rpt.SetIntOpt(TdmCommTec::RptOptMode, 1);
   rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+  // Four blocks, so the blocks' digits have counted before the one skipped.
+  sim.SetReportAnswer([](const TTecSim::TRequest& request, int z) { return TTecSim::DefaultReport(request, z, 4); });
   const int zBefore = sim.ZCounter();
   const int32_t pollBefore = rpt.PollId();
-  // The middle block comes garbled and the register, taking a repeated
+  // The third block comes garbled and the register, taking a repeated
   // acknowledgement for its own, goes straight on with the last block.
-  sim.Inject(TFault::SkipFrame, 1, 1);
+  sim.Inject(TFault::SkipFrame, 1, 2);
   ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmFailed) << MemoText().toStdString();
   EXPECT_EQ(sim.FaultsMade(TFault::SkipFrame), 1);
-  EXPECT_TRUE(MemoText().contains(QStringLiteral("missing"))) << MemoText().toStdString();
+  EXPECT_TRUE(MemoText().contains(QStringLiteral("Report block 02 is missing (the register sent block 03)")))
+      << MemoText().toStdString();
   EXPECT_EQ(rpt.PollId(), pollBefore) << "no poll stored";
   ASSERT_EQ(sim.Answers().size(), 1u);
   EXPECT_FALSE(sim.Answers()[0].Delivered) << "the last block was not acknowledged";
@@ -322,6 +372,154 @@ TEST_F(TecLine, AZWhoseMiddleBlockTheRegisterSkippedIsNeitherStoredNorAcknowledg
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0].ZCounter, zBefore);
   EXPECT_EQ(rpt.StoredFrames(rpt.PollId()), answers[0].Frames);
+}
+
+// The two hexadecimal digits at offsets 6 and 7 of a report block count the
+// blocks of an answer on a register that sends them so; another register may
+// put anything there, and its answers are stored whole whatever they hold.
+TEST_F(TecLine, ReportBlockDigitsThatDoNotCountUpByOneNeverFailARead) {
+  struct Case {
+    const char* what;
+    std::vector<QByteArray> digits;  // offsets 6 and 7 of the four blocks
+  };
+  const Case cases[] = {
+      {"digits that count across FF", {"FE", "FF", "00", "01"}},
+      {"the same digits on every block", {"07", "07", "07", "07"}},
+      {"hex digits that do not count by one", {"00", "05", "0A", "0F"}},
+      {"a step of two before the digits ever counted", {"00", "02", "03", "04"}},
+      {"digits that stop counting", {"00", "01", "01", "05"}},
+      {"binary bytes", {QByteArray("\0\0", 2), QByteArray("\0\1", 2), QByteArray("\0\3", 2), QByteArray("\0\7", 2)}},
+      {"letters", {"G0", "G1", "G3", "G7"}},
+  };
+  tTecTestRpt& rpt = ZRpt();
+  for (const auto& c : cases) {
+    sim.SetReportAnswer([&c](const TTecSim::TRequest& request, int z) {
+      auto bodies = TTecSim::DefaultReport(request, z, 4);
+      for (size_t i = 0; i < bodies.size(); ++i) {
+        // Frame offset 5, which no register is known to count with, differs from block to block.
+        bodies[i][3] = static_cast<char>(0x20 + 0x11 * i);
+        bodies[i].replace(4, 2, c.digits[i]);
+      }
+      return bodies;
+    });
+    NextSession();
+    const int zBefore = sim.ZCounter();
+    ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmSuccessfull) << c.what << "\n" << MemoText().toStdString();
+    const auto answers = sim.Answers();
+    ASSERT_EQ(answers.size(), 1u) << c.what;
+    EXPECT_EQ(rpt.StoredFrames(rpt.PollId()), answers[0].Frames) << c.what;
+    EXPECT_EQ(sim.ZCounter(), zBefore + 1) << c.what;
+  }
+}
+
+// The register resets a Z only once it heard the acknowledgement of the last
+// block, and then says EOT. One that missed it asks again, and the read
+// answers it until that EOT.
+TEST_F(TecLine, AZWhoseLastAcknowledgementTheRegisterMissedIsAnsweredUntilItsEot) {
+  struct Case {
+    const char* what;
+    TFault fault;
+    int count;
+  };
+  const Case cases[] = {
+      {"the register takes the acknowledgement for missing and asks with ENQ", TFault::Enq, 1},
+      {"the acknowledgement never reaches it: it asks with ENQ", TFault::AckLost, 1},
+      {"it misses that twice: ENQ, then the last block once more", TFault::AckLost, 2},
+      {"it misses it three times: ENQ, the block, ENQ", TFault::AckLost, 3},
+  };
+  sim.SetAckWaitMs(100);
+  tTecTestRpt& rpt = ZRpt();
+  for (const auto& c : cases) {
+    NextSession();
+    const int zBefore = sim.ZCounter();
+    const size_t pollsBefore = ZPolls(rpt).size();
+    const int madeBefore = sim.FaultsMade(c.fault);
+    // The acknowledgements of the status block and of the first two report blocks get through.
+    sim.Inject(c.fault, c.count, 3);
+    ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmSuccessfull) << c.what << "\n" << MemoText().toStdString();
+    EXPECT_EQ(sim.FaultsMade(c.fault), madeBefore + c.count) << c.what;
+    const auto answers = sim.Answers();
+    ASSERT_EQ(answers.size(), 1u) << c.what;
+    EXPECT_TRUE(answers[0].Reset) << c.what << "\n" << MemoText().toStdString();
+    EXPECT_EQ(sim.ZCounter(), zBefore + 1) << c.what;
+    const auto polls = ZPolls(rpt);
+    ASSERT_EQ(polls.size(), pollsBefore + 1) << c.what;
+    EXPECT_EQ(polls.back().id, rpt.PollId());
+    EXPECT_EQ(polls.back().zCounter, zBefore) << c.what;
+    EXPECT_FALSE(polls.back().unconfirmed) << c.what;
+    EXPECT_EQ(rpt.StoredFrames(rpt.PollId()), answers[0].Frames) << c.what;
+    EXPECT_FALSE(MemoText().contains(kNotConfirmed)) << c.what;
+  }
+}
+
+// When the register's EOT after the last block never comes, the poll is
+// stored and marked, and the log and the history say that the register did
+// not confirm its reset. The next Z shows whether it reset: with the same
+// "Z Counter" it did not, and that read takes the earlier poll's place.
+TEST_F(TecLine, AZWhoseResetWasNotConfirmedIsStoredMarkedAndTheNextZShowsWhetherTheRegisterReset) {
+  struct Case {
+    const char* what;
+    TFault fault;
+    int count;
+    int skip;
+    bool reset;  // whether the register reset with the first read
+  };
+  const Case cases[] = {
+      // Past the acknowledgements of the status block and the first two report blocks.
+      {"the register never hears the last acknowledgement and keeps its totals", TFault::AckLost, 50, 3, false},
+      // Past the answers to the selects, "D", the status block and the report command.
+      {"the register resets, but its EOT is lost", TFault::LostAnswer, 1, 5, true},
+  };
+  sim.SetAckWaitMs(60);
+  tTecTestRpt& rpt = ZRpt();
+  for (const auto& c : cases) {
+    NextSession();
+    const int zBefore = sim.ZCounter();
+    const size_t pollsBefore = ZPolls(rpt).size();
+    sim.Inject(c.fault, c.count, c.skip);
+    ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmSuccessfull) << c.what << "\n" << MemoText().toStdString();
+    sim.ClearInjected();
+    const auto first = sim.Answers();
+    ASSERT_EQ(first.size(), 1u) << c.what;
+    EXPECT_EQ(first[0].Reset, c.reset) << c.what;
+    EXPECT_TRUE(MemoText().contains(kNotConfirmed)) << c.what << "\n" << MemoText().toStdString();
+    const QStringList notices = dm->TakeNotices();
+    EXPECT_TRUE(notices.join(QLatin1Char('\n')).contains(kNotConfirmed)) << c.what;
+    auto polls = ZPolls(rpt);
+    ASSERT_EQ(polls.size(), pollsBefore + 1) << c.what;
+    const TZPoll earlier = polls.back();
+    EXPECT_EQ(earlier.id, rpt.PollId());
+    EXPECT_EQ(earlier.zCounter, zBefore);
+    EXPECT_TRUE(earlier.unconfirmed) << c.what;
+    EXPECT_EQ(rpt.StoredFrames(earlier.id), first[0].Frames) << c.what;
+
+    // The next read and reset, on a good line.
+    NextSession();
+    ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmSuccessfull) << c.what << "\n" << MemoText().toStdString();
+    const auto next = sim.Answers();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].ZCounter, c.reset ? zBefore + 1 : zBefore) << c.what;
+    EXPECT_TRUE(next[0].Reset);
+    polls = ZPolls(rpt);
+    EXPECT_FALSE(polls.back().unconfirmed) << c.what;
+    EXPECT_EQ(polls.back().id, rpt.PollId());
+    EXPECT_EQ(rpt.StoredFrames(rpt.PollId()), next[0].Frames) << c.what;
+    const bool replaced = MemoText().contains(kTakesThePlace);
+    EXPECT_EQ(replaced, !c.reset) << c.what << "\n" << MemoText().toStdString();
+    EXPECT_EQ(dm->TakeNotices().join(QLatin1Char('\n')).contains(kTakesThePlace), !c.reset) << c.what;
+    if (c.reset) {
+      // Two resets, two polls.
+      ASSERT_EQ(polls.size(), pollsBefore + 2) << c.what;
+      EXPECT_EQ(polls[polls.size() - 2].id, earlier.id);
+      EXPECT_EQ(rpt.StoredFrames(earlier.id), first[0].Frames) << c.what;
+    } else {
+      // One reset: the later poll holds the same totals and is the only one.
+      ASSERT_EQ(polls.size(), pollsBefore + 1) << c.what;
+      EXPECT_NE(polls.back().id, earlier.id);
+      EXPECT_EQ(polls.back().zCounter, zBefore);
+      EXPECT_TRUE(rpt.StoredFrames(earlier.id).empty()) << "its report rows went with it";
+    }
+  }
 }
 
 TEST_F(TecLine, TheAnswerOfAZWhoseReplayFailedIsKeptUnderANameOfItsOwn) {
@@ -440,6 +638,92 @@ TEST_F(TecLineFaults, FiftyReadsWithOnePercentOfEachFault) {
   EXPECT_GT(good, 25) << good << " good, " << failed << " failed reads, " << logonsFailed << " failed logons";
   RecordProperty("good", good);
   RecordProperty("failed", failed);
+}
+
+// Many reads and resets on a line that fails in every way at 3 %, the PC's
+// acknowledgements that never reach the register among them. For every Z the
+// register made (a reset with its "Z Counter"), exactly one poll holds it;
+// no counter has two polls; and a poll stored while the register kept its
+// totals is marked and was said to be unconfirmed.
+class TecLineZFaults : public TecLineTest {
+protected:
+  TecLineZFaults() : TecLineTest(0.03) {}
+};
+
+TEST_F(TecLineZFaults, EightyZReadsWithThreePercentOfEachFault) {
+  const TFault kinds[] = {TFault::BadCheck, TFault::LostAnswer, TFault::RepeatAnswer, TFault::Stall,
+                          TFault::NakGood,  TFault::Enq,        TFault::Busy,         TFault::LongFrame,
+                          TFault::NakSelect, TFault::DropFrame, TFault::AckLost};
+  sim.SetFaultRate(0, 20261218);
+  for (TFault kind : kinds) sim.SetFaultRate(kind, 0.03);
+  sim.SetStallMs(150);
+  sim.SetAckWaitMs(40);
+  tTecTestRpt& rpt = Rpt("tTecTestRpt");
+  rpt.SetIntOpt(TdmCommTec::RptOptMode, 1);
+  rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+  std::map<int, int> resets;                         // Z counter: resets the register made with it
+  std::map<int32_t, std::vector<QByteArray>> held;   // poll: the answer stored with it
+  int good = 0, failed = 0, unconfirmed = 0, replaced = 0;
+  for (int read = 0; read < 80; ++read) {
+    sim.ClearRecord();
+    memo.Clear();
+    NewModule(static_cast<uint8_t>(1 + read % 4));
+    const int32_t pollBefore = rpt.PollId();
+    const int result = Run([&] { dm->ReadRpt(rpt); }, 60000);
+    ASSERT_TRUE(result == MpmSuccessfull || result == MpmFailed)
+        << "read " << read << " ended with no result\n" << MemoText().toStdString();
+    const auto answers = sim.Answers();
+    for (const auto& a : answers)
+      if (a.Reset) ++resets[a.ZCounter];
+    const QString text = MemoText();
+    if (text.contains(kNotConfirmed)) ++unconfirmed;
+    if (text.contains(kTakesThePlace)) ++replaced;
+    if (result == MpmSuccessfull) {
+      ++good;
+      ASSERT_FALSE(answers.empty()) << read;
+      EXPECT_NE(rpt.PollId(), pollBefore) << read;
+      // The answer the register gave last is the one stored, whole.
+      EXPECT_EQ(rpt.StoredFrames(rpt.PollId()), answers.back().Frames) << "read " << read << "\n"
+                                                                      << text.toStdString();
+      held[rpt.PollId()] = answers.back().Frames;
+      if (!answers.back().Reset) {
+        EXPECT_TRUE(text.contains(kNotConfirmed))
+            << "read " << read << " stored while the register kept its totals, unsaid\n" << text.toStdString();
+      }
+    } else {
+      ++failed;
+      EXPECT_EQ(rpt.PollId(), pollBefore) << read;
+      EXPECT_TRUE(text.endsWith(QLatin1Char('F')) || text.contains(QStringLiteral("F\n")))
+          << "a failed read says so, read " << read << "\n" << text.toStdString();
+    }
+  }
+  std::map<int, int> stored;  // Z counter: polls that hold it
+  for (const TZPoll& poll : ZPolls(rpt)) {
+    ++stored[poll.zCounter];
+    ASSERT_TRUE(held.count(poll.id)) << poll.id;
+    EXPECT_EQ(rpt.StoredFrames(poll.id), held[poll.id]) << poll.id;
+    if (!resets.count(poll.zCounter)) {
+      EXPECT_TRUE(poll.unconfirmed) << "Z " << poll.zCounter << " stored while the register kept its totals";
+    }
+  }
+  for (const auto& [counter, n] : resets) {
+    EXPECT_EQ(n, 1) << "the register reset twice with Z " << counter;
+    EXPECT_EQ(stored[counter], 1) << "Z " << counter << " the register reset is stored " << stored[counter]
+                                  << " times";
+  }
+  for (const auto& [counter, n] : stored) EXPECT_EQ(n, 1) << "Z " << counter << " stored " << n << " times";
+  // Polls replaced leave their report rows nowhere.
+  int rows = 0;
+  for (const auto& [poll, frames] : held) rows += static_cast<int>(rpt.StoredFrames(poll).size());
+  int expected = 0;
+  for (const TZPoll& poll : ZPolls(rpt)) expected += static_cast<int>(held[poll.id].size());
+  EXPECT_EQ(rows, expected);
+  EXPECT_GT(sim.FaultsMade(TFault::AckLost), 0);
+  EXPECT_GT(good, 50) << good << " good, " << failed << " failed reads";
+  RecordProperty("good", good);
+  RecordProperty("failed", failed);
+  RecordProperty("unconfirmed", unconfirmed);
+  RecordProperty("replaced", replaced);
 }
 
 }  // namespace

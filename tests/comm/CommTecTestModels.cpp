@@ -116,7 +116,8 @@ bool& tTecTestRpt::FailZ() {
 }
 
 void tTecTestRpt::ProcessBlock(TTable& table, const TEcrBlock& block) {
-  if (BlockNo() == 1) AddPoll();
+  // The poll's row as the TEC readers fill it (its area and "Z Counter" among the rest).
+  if (BlockNo() == 1) ProcessHeader(table, block);
   if (FailZ() && GetIntOpt(TdmCommTec::RptOptMode) == 1)
     throw ERecMismatch(QStringLiteral("Block Size Mismatch, got: 1  expecting: 2"));
   const QByteArray frame(reinterpret_cast<const char*>(block.data()), BlockLen());

@@ -57,6 +57,16 @@ bool Unescape(const QByteArray& escaped, QByteArray* body, uint8_t* check) {
   return false;
 }
 
+// Value in packed BCD, Bytes long, most significant first.
+QByteArray PackedBcd(int value, int bytes) {
+  QByteArray out(bytes, '\0');
+  for (int i = bytes - 1; i >= 0; --i) {
+    out[i] = static_cast<char>(((value / 10 % 10) << 4) | (value % 10));
+    value /= 100;
+  }
+  return out;
+}
+
 int Be16(const QByteArray& bytes, int at) {
   if (bytes.size() < at + 2) return -1;
   return (static_cast<uint8_t>(bytes.at(at)) << 8) | static_cast<uint8_t>(bytes.at(at + 1));
@@ -70,10 +80,17 @@ TTecSim::TTecSim() : m_peer(std::make_unique<TPtyPeer>()) {
   };
   m_programs[QByteArray("P0")] = {BlockBody('4', "P0", 0, 'O', QByteArray("\x01\x02\x03\x04\x10\x06\x07\x08\x09\x0A", 10))};
   m_peer->SetReceiver([this](const QByteArray& bytes) { OnBytes(bytes); });
+  m_ackTimer = std::thread([this] { RunAckTimer(); });
 }
 
 TTecSim::~TTecSim() {
   m_peer->SetReceiver(nullptr);
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stopping = true;
+  }
+  m_ackTimerWake.notify_all();
+  m_ackTimer.join();
   m_peer.reset();
 }
 
@@ -106,8 +123,13 @@ QByteArray TTecSim::BlockBody(char command, const QByteArray& code, int index, c
                               char kind) {
   QByteArray body("\x01\xF0", 2);
   body.append(kind);
-  body.append(static_cast<char>((index >> 8) & 0xFF)).append(static_cast<char>(index & 0xFF));
-  body.append(static_cast<char>((data.size() + 15) & 0xFF));
+  if (kind == '1') {
+    body.append(static_cast<char>((data.size() + 15) & 0xFF));
+    body.append(ReportBlockDigits(index));
+  } else {
+    body.append(static_cast<char>((index >> 8) & 0xFF)).append(static_cast<char>(index & 0xFF));
+    body.append(static_cast<char>((data.size() + 15) & 0xFF));
+  }
   body.append(command);
   // Two characters keep the block type at its offset.
   body.append((code + QByteArray(2, ' ')).left(2));
@@ -149,6 +171,10 @@ std::vector<QByteArray> TTecSim::DefaultReport1350(const TRequest& request, int 
   return bodies;
 }
 
+QByteArray TTecSim::ReportBlockDigits(int index) {
+  return QByteArray::number(index & 0xFF, 16).toUpper().rightJustified(2, '0');
+}
+
 std::vector<QByteArray> TTecSim::DefaultReport(const TRequest& request, int zCounter, int blocks) {
   std::vector<QByteArray> bodies;
   for (int i = 0; i < blocks; ++i) {
@@ -157,6 +183,8 @@ std::vector<QByteArray> TTecSim::DefaultReport(const TRequest& request, int zCou
                       QByteArray::number(zCounter).rightJustified(4, '0') + " BLOCK " + QByteArray::number(i + 1);
     // A DLE in the data, so every answer shows the doubling.
     data.append(DLE).append(QByteArray(40, static_cast<char>('a' + i % 26)));
+    // The reset counter 10 bytes before the end of the frame.
+    data.append(PackedBcd(zCounter, 2)).append(QByteArray(5, static_cast<char>('a' + i % 26)));
     bodies.push_back(BlockBody('3', QByteArray(1, request.Mode) + request.Code, i, type, data, '1'));
   }
   return bodies;
@@ -189,6 +217,12 @@ void TTecSim::ClearFaults() {
   }
 }
 
+void TTecSim::ClearInjected() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  for (int& n : m_injected) n = 0;
+  for (int& n : m_skip) n = 0;
+}
+
 void TTecSim::SilenceAfterFrames(int frames) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_silenceAfter = frames;
@@ -198,6 +232,11 @@ void TTecSim::SilenceAfterFrames(int frames) {
 void TTecSim::SetStallMs(int ms) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_stallMs = ms;
+}
+
+void TTecSim::SetAckWaitMs(int ms) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_ackWaitMs = ms;
 }
 
 int TTecSim::FaultsMade(TFault kind) const {
@@ -247,6 +286,49 @@ bool TTecSim::Fault(TFault kind) {
 
 void TTecSim::Write(const QByteArray& bytes, int delayMs) {
   m_peer->Send(bytes, delayMs);
+}
+
+void TTecSim::StartAckWait() {
+  m_ackWaiting = true;
+  m_askedAgain = 0;
+  m_ackDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_ackWaitMs);
+  m_ackTimerWake.notify_all();
+}
+
+void TTecSim::StopAckWait() {
+  m_ackWaiting = false;
+}
+
+void TTecSim::RunAckTimer() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  while (!m_stopping) {
+    if (!m_ackWaiting) {
+      m_ackTimerWake.wait(lock);
+      continue;
+    }
+    m_ackTimerWake.wait_until(lock, m_ackDue);
+    if (m_stopping || !m_ackWaiting || std::chrono::steady_clock::now() < m_ackDue) continue;
+    if (!m_unacked || m_silent) {
+      m_ackWaiting = false;
+      continue;
+    }
+    if (m_askedAgain >= 3) {
+      // It gives the answer up: nothing was taken, so nothing is reset.
+      m_ackWaiting = false;
+      m_unacked.reset();
+      m_queue.clear();
+      continue;
+    }
+    ++m_askedAgain;
+    m_ackDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_ackWaitMs);
+    // The last frame of an answer is sent again; for one with more to come
+    // the register only asks (the PC's answer to a frame sent again could
+    // cross the next one).
+    if (m_askedAgain == 2 && m_unacked->Last)
+      Write(m_unacked->Frame);
+    else
+      Write(QByteArray(1, ENQ));
+  }
 }
 
 // --- what the PC sends ---
@@ -317,6 +399,7 @@ void TTecSim::OnSelect() {
   // dropped (the parts a 1350 still holds wait for "next part").
   m_queue.clear();
   m_unacked.reset();
+  StopAckWait();
   if (Fault(TFault::NakSelect)) {
     Write(QByteArray(1, NAK));
     return;
@@ -351,7 +434,12 @@ void TTecSim::OnPoll() {
 
 void TTecSim::OnAck0() {
   if (!m_unacked || m_peer->Sending()) return;
-  if (Fault(TFault::LostAck)) return;
+  if (Fault(TFault::AckLostSilent)) return;
+  if (Fault(TFault::AckLost)) {
+    // Unheard: the register waits for it, then asks again.
+    if (!m_ackWaiting) StartAckWait();
+    return;
+  }
   if (Fault(TFault::Enq)) {
     Write(QByteArray(1, ENQ));
     return;
@@ -362,6 +450,7 @@ void TTecSim::OnAck0() {
 void TTecSim::Acknowledged() {
   const TOut done = *m_unacked;
   m_unacked.reset();
+  StopAckWait();
   if (done.EndsPart) {
     // The 1350 ends its turn after each part and keeps the rest for "next part".
     m_nextPart = std::move(m_queue);

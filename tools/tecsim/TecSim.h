@@ -7,7 +7,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <chrono>
+#include <condition_variable>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "tools/ptypeer/PtyPeer.h"
@@ -35,12 +38,15 @@ public:
     DropFrame,     // a frame from the PC never reaches the register
     SkipFrame,     // a report frame goes out with a wrong check byte and the register, taking an
                    // acknowledgement the PC repeated for that frame's, goes on with the next one
-    LostAck,       // an ACK0 from the PC never reaches the register (it sends the frame again when polled)
+    AckLostSilent, // an ACK0 from the PC never reaches the register, which waits to be polled and
+                   // then sends the frame again
     NakPoll,       // a poll is answered with NAK
     EotStatus,     // a poll for a status block is answered with EOT; the block stays due
     EotPoll,       // a poll is answered with EOT; what was due stays due
+    AckLost,       // an ACK0 from the PC never reaches the register, which waits for it, then asks
+                   // again (ENQ, and for the last block of an answer the block once more)
   };
-  static constexpr int kFaultKinds = 16;
+  static constexpr int kFaultKinds = 17;
 
   // A report request as the register took it.
   struct TRequest {
@@ -97,9 +103,15 @@ public:
   // sits at offset 12 of the unescaped frame, the terminal-ready byte at 16,
   // Data at 29 in the first block and 23 in later ones.
   // Kind is the byte at offset 4: "A" for program blocks, "1" for report data.
+  // A report block carries the length byte at offset 5 and the block index
+  // as two hexadecimal digits at offsets 6 and 7 (ReportBlockDigits) in place
+  // of the binary index.
   static QByteArray BlockBody(char command, const QByteArray& code, int index, char type, const QByteArray& data,
                               char kind = 'A');
-  // The default report answer.
+  // The two hexadecimal digits a report block carries at offsets 6 and 7.
+  static QByteArray ReportBlockDigits(int index);
+  // The default report answer; every block carries the reset counter Zcounter
+  // in packed BCD 10 bytes before its end.
   static std::vector<QByteArray> DefaultReport(const TRequest& request, int zCounter, int blocks = 3);
 
   // The body of a 1350 frame: 01 F0, Kind, the block index (from 1), the
@@ -122,9 +134,17 @@ public:
   // No fault any more: rates, injected faults, skips and the counts of
   // faults made go back to none.
   void ClearFaults();
+  // Forgets what Inject asked for and has not happened yet.
+  void ClearInjected();
   // After Frames more frames the register answers nothing at all.
   void SilenceAfterFrames(int frames);
   void SetStallMs(int ms);
+  // How long the register waits for the PC's acknowledgement of a frame
+  // before it asks again (ENQ, then the frame once more when it is the last
+  // of its answer, else ENQ, then ENQ); after
+  // those three it gives the answer up and keeps its totals. It only waits
+  // when an acknowledgement was lost (AckLost).
+  void SetAckWaitMs(int ms);
   int FaultsMade(TFault kind) const;
 
   int ZCounter() const;
@@ -162,6 +182,10 @@ private:
   void QueueStatus(const QByteArray& code);
   bool Fault(TFault kind);
   void Write(const QByteArray& bytes, int delayMs = 0);
+  // The register's wait for an acknowledgement that did not come.
+  void StartAckWait();
+  void StopAckWait();
+  void RunAckTimer();
 
   std::unique_ptr<TPtyPeer> m_peer;
   mutable std::mutex m_mutex;
@@ -187,4 +211,12 @@ private:
   bool m_silent = false;
   int m_made[kFaultKinds] = {};
   int m_stallMs = 700;
+  int m_ackWaitMs = 300;
+  // The acknowledgement wait: when it runs out, and how often the register has asked again.
+  bool m_ackWaiting = false;
+  std::chrono::steady_clock::time_point m_ackDue;
+  int m_askedAgain = 0;
+  std::condition_variable m_ackTimerWake;
+  bool m_stopping = false;
+  std::thread m_ackTimer;
 };

@@ -62,9 +62,8 @@ QByteArray ReportBody(const TTecSim::TRequest& request, int index, char mark, co
   frame[2] = '\x01';
   frame[3] = '\xF0';
   frame[4] = '1';
-  frame[5] = static_cast<char>((index >> 8) & 0xFF);
-  frame[6] = static_cast<char>(index & 0xFF);
-  frame[7] = static_cast<char>((record.size() + 15) & 0xFF);
+  frame[5] = static_cast<char>((record.size() + 15) & 0xFF);
+  Put(frame, 6, TTecSim::ReportBlockDigits(index));
   frame[8] = '3';
   frame[9] = request.Mode;
   frame[10] = request.Code.isEmpty() ? ' ' : request.Code.at(0);
