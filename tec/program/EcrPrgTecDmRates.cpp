@@ -30,9 +30,9 @@ const tEcrPrgCapSet kSendReceiveMaint{tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrP
 
 // --- rates and tax ---
 
-const TTecTableSpec& tEcrPrgTecPercentRate::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecPercentRate::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Percent/SI/Exchange Rate & Tax Table";
     s.tecPrgCode = "QX";
     s.recSize = 2;
@@ -68,7 +68,7 @@ const TTecTableSpec& tEcrPrgTecPercentRate::TableSpec() {
     s.mntForm = "TfrmEcrPrgTecPercentRate";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
 const std::vector<TTecRecordField>& tEcrPrgTecPercentRate::TaxRecord() {
@@ -100,7 +100,7 @@ void tEcrPrgTecPercentRate::PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32
     blockLen = GetRecOffset();
     TecSending = true;
     if (blockNo == 0) {
-      for (const TTecRecordField& f : Spec().record) WriteField(buffer, blockLen, f, table);
+      for (const TTecRecordField& f : Desc().record) WriteField(buffer, blockLen, f, table);
     } else {
       for (const TTecRecordField& f : TaxRecord()) WriteField(buffer, blockLen, f, table);
       table.Next();
@@ -127,7 +127,7 @@ void tEcrPrgTecPercentRate::UnpackBlock(TTable& table, const TEcrBlock& block) {
   for (int i = 0; i < count; ++i, pos += size) {
     if (rates) {
       table.Append();
-      for (const TTecRecordField& f : Spec().record) ReadField(block, pos, f, table);
+      for (const TTecRecordField& f : Desc().record) ReadField(block, pos, f, table);
       continue;
     }
     // A tax block without its rates block still makes a row.
@@ -139,9 +139,9 @@ void tEcrPrgTecPercentRate::UnpackBlock(TTable& table, const TEcrBlock& block) {
 
 // --- terminal connection ---
 
-const TTecTableSpec& tEcrPrgTecTermConct::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecTermConct::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Terminal Connection";
     s.tecPrgCode = "QS";
     s.recSize = 4;
@@ -154,7 +154,7 @@ const TTecTableSpec& tEcrPrgTecTermConct::TableSpec() {
     s.mntForm = "TfrmEcrPrgTecTermConct";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
 // --- the 1650 message tables ---
@@ -192,9 +192,9 @@ void tEcrPrgTec1650::PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blo
 
 namespace {
 
-TTecTableSpec MessageTable(const QString& prgName, const QString& code, int recs, int rows, const QString& mnt,
+TTecTableDesc MessageTable(const QString& prgName, const QString& code, int recs, int rows, const QString& mnt,
                            const QString& qr) {
-  TTecTableSpec s;
+  TTecTableDesc s;
   s.prgName = prgName;
   s.tecPrgCode = code;
   s.recSize = 16;
@@ -211,22 +211,22 @@ TTecTableSpec MessageTable(const QString& prgName, const QString& code, int recs
 
 }  // namespace
 
-const TTecTableSpec& tEcrPrgTec1650DsplyMsg::TableSpec() {
-  static const TTecTableSpec spec =
+const TTecTableDesc& tEcrPrgTec1650DsplyMsg::TableDesc() {
+  static const TTecTableDesc desc =
       MessageTable("Display Message", "Pz", 5, 4, kGridEditor, "TFrmEcrPrgTec1650DsplyMsgQr");
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTec1650DsplyUpRow::TableSpec() {
-  static const TTecTableSpec spec = MessageTable("Display Upper Row Message", "Pn", 14, 100,
+const TTecTableDesc& tEcrPrgTec1650DsplyUpRow::TableDesc() {
+  static const TTecTableDesc desc = MessageTable("Display Upper Row Message", "Pn", 14, 100,
                                                  "TfrmEcrPrgTec1650DsplyUpRow", "TFrmEcrPrgTec1650DsplyUpRowQr");
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTec1650ErrorMsg::TableSpec() {
-  static const TTecTableSpec spec =
+const TTecTableDesc& tEcrPrgTec1650ErrorMsg::TableDesc() {
+  static const TTecTableDesc desc =
       MessageTable("Error Message", "PG", 14, 50, kGridEditor, "TFrmEcrPrgTec1650ErrorMsgQr");
-  return spec;
+  return desc;
 }
 
 void RegisterEcrPrgTec1650Dm() {

@@ -15,8 +15,8 @@ public:
   static constexpr int kTaxRecords = 100;
 
   explicit tEcrPrgTecPercentRate(TBare) : tEcrPrgTecTable(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
   // The tax block's layout.
   static const std::vector<TTecRecordField>& TaxRecord();
 
@@ -55,8 +55,8 @@ public:
                                                                       \
   public:                                                             \
     explicit Cls(TBare) : tEcrPrgTec1650(TBare{}) {}                  \
-    static const TTecTableSpec& TableSpec();                          \
-    const TTecTableSpec& Spec() const override { return TableSpec(); } \
+    static const TTecTableDesc& TableDesc();                          \
+    const TTecTableDesc& Desc() const override { return TableDesc(); } \
   };
 
 TW_TEC_1650_TABLE_CLASS(tEcrPrgTec1650DsplyMsg)

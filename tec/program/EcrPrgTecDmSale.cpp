@@ -102,9 +102,9 @@ std::optional<int64_t> ParseCurrencyCents(const QString& text, TCentsRule rule) 
 
 // --- the sale lists ---
 
-const TTecTableSpec& tEcrPrgTecPLUSale::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecPLUSale::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "PLU Sale";
     s.caps = {tEcrPrgCaps::EcrPrgMaint};
     s.table = TecTableDef({TecLong("List Num"), TecAlpha("List Name", 20), {"List Begin Date", TFieldType::Timestamp, 0, false},
@@ -114,7 +114,7 @@ const TTecTableSpec& tEcrPrgTecPLUSale::TableSpec() {
     s.qrForm = "TFrmEcrPrgTecPLUSaleQr";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
 bool tEcrPrgTecPLUSale::IsActive(TTable& listRow, const QDateTime& now) {
@@ -218,9 +218,9 @@ std::function<QDateTime()>& tEcrPrgTecPLUPrstPrc::Clock() {
   return clock;
 }
 
-const TTecTableSpec& tEcrPrgTecPLUPrstPrc::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecPLUPrstPrc::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "PLU Price Change";
     s.tecPrgCode = "Pg";
     s.recSize = 12;
@@ -233,7 +233,7 @@ const TTecTableSpec& tEcrPrgTecPLUPrstPrc::TableSpec() {
                 TTecRecordField{"Whole Pkg Qty", 11, 1, TTecCodec::Bcd}};
     return s;
   }();
-  return spec;
+  return desc;
 }
 
 namespace {

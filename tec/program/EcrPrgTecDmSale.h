@@ -79,8 +79,8 @@ class tEcrPrgTecPLUSale : public tEcrPrgTecTable {
 
 public:
   explicit tEcrPrgTecPLUSale(TBare) : tEcrPrgTecTable(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
   void WriteRecord(TEcrBlock&, TTable&, int&, int) override {}
   void ProcessRecord(TTable&, const TEcrBlock&, int&, int16_t) override {}
   // Whether a list is active at Now: both bounds count.
@@ -100,8 +100,8 @@ class tEcrPrgTecPLUPrstPrc : public tEcrPrgTecTable, public tTecChangeList {
 
 public:
   explicit tEcrPrgTecPLUPrstPrc(TBare) : tEcrPrgTecTable(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
   void ProcessRecord(TTable&, const TEcrBlock&, int&, int16_t) override {}
 
   // Refills the table. The list is stamped with the time the build began:

@@ -65,8 +65,8 @@ std::vector<TFieldDef> operator+(std::vector<TFieldDef> a, const std::vector<TFi
   return a;
 }
 
-TTecTableSpec TecPluChangeSpec(const TTecTableSpec& plu) {
-  TTecTableSpec s = plu;
+TTecTableDesc TecPluChangeDesc(const TTecTableDesc& plu) {
+  TTecTableDesc s = plu;
   s.prgName = QStringLiteral("PLU Changes Only");
   s.tecPrgCode = QStringLiteral("QN");
   s.sendRecs = s.rcvdRecs = 1;
@@ -88,7 +88,7 @@ std::vector<TFieldDef> TecNumberedFields(const QString& prefix, int count, TFiel
 }
 
 const TEcrMaintenanceFormClass* tEcrPrgTecTable::GetMntFrmClass() const {
-  return Spec().mntForm.isEmpty() ? nullptr : TecMntFormClass(Spec().mntForm);
+  return Desc().mntForm.isEmpty() ? nullptr : TecMntFormClass(Desc().mntForm);
 }
 
 QVariant tEcrPrgTecTable::ZeroOf(TFieldType type) {
@@ -220,18 +220,18 @@ void tEcrPrgTecTable::ReadField(const TEcrBlock& block, int pos, const TTecRecor
 }
 
 void tEcrPrgTecTable::WriteRecord(TEcrBlock& block, TTable& table, int& pos, int) {
-  for (const TTecRecordField& f : Spec().record) WriteField(block, pos, f, table);
+  for (const TTecRecordField& f : Desc().record) WriteField(block, pos, f, table);
 }
 
 void tEcrPrgTecTable::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) {
-  if (Spec().numbered) table.FieldByName(QStringLiteral("Number")).SetAsInteger(RecordNumber(index));
-  for (const TTecRecordField& f : Spec().record) ReadField(block, pos, f, table);
+  if (Desc().numbered) table.FieldByName(QStringLiteral("Number")).SetAsInteger(RecordNumber(index));
+  for (const TTecRecordField& f : Desc().record) ReadField(block, pos, f, table);
 }
 
 void tEcrPrgTecTable::FillDefaults(TTable& table) {
-  const TTecTableSpec& spec = Spec();
+  const TTecTableDesc& desc = Desc();
   TTransaction transaction(*table.Database());
-  for (int n = 1; n <= spec.defaultRows; ++n) {
+  for (int n = 1; n <= desc.defaultRows; ++n) {
     table.Append();
     for (int i = 0; i < table.FieldCount(); ++i) {
       TField& field = table.Fields(i);
@@ -240,7 +240,7 @@ void tEcrPrgTecTable::FillDefaults(TTable& table) {
       else
         field.SetValue(ZeroOf(field.DataType()));
     }
-    for (const auto& [name, value] : spec.defaultValues) table.FieldByName(name).SetValue(value);
+    for (const auto& [name, value] : desc.defaultValues) table.FieldByName(name).SetValue(value);
     table.Post();
   }
   transaction.Commit();

@@ -39,8 +39,8 @@ struct TTecRecordField {
 
 // What a common TEC program table is: its identity, its Paradox table, its
 // record and its default rows. The classes of the common tables are thin:
-// each states its spec and the shared code does the rest.
-struct TTecTableSpec {
+// each states its description and the shared code does the rest.
+struct TTecTableDesc {
   QString prgName;
   QString tecPrgCode;
   int recSize = 0;
@@ -64,9 +64,9 @@ struct TTecTableSpec {
   QString qrForm;
 };
 
-// The spec of a model's "PLU Changes Only" table ("QN"): its PLU table's
-// spec, one record a send, sent only when asked for by name.
-TTecTableSpec TecPluChangeSpec(const TTecTableSpec& plu);
+// The description of a model's "PLU Changes Only" table ("QN"): its PLU table's
+// description, one record a send, sent only when asked for by name.
+TTecTableDesc TecPluChangeDesc(const TTecTableDesc& plu);
 
 // The names of window classes that a forms library has made available: a
 // table answers a listing or detail class only once someone makes it.
@@ -79,26 +79,26 @@ TEcrMaintenanceFormClass* TecMntFormClass(const QString& name);
 // The generic grid editor's name.
 inline const QString kGridEditor = QStringLiteral("TFrmEcrPrgMntGrd");
 
-// The common shape of a TEC program table described by a TTecTableSpec.
+// The common shape of a TEC program table described by a TTecTableDesc.
 class tEcrPrgTecTable : public tEcrPrgTec {
   TW_DECLARE_CLASS(tEcrPrgTecTable)
 
 public:
   explicit tEcrPrgTecTable(TBare) : tEcrPrgTec(TBare{}) {}
 
-  virtual const TTecTableSpec& Spec() const = 0;
+  virtual const TTecTableDesc& Desc() const = 0;
 
-  QString GetPrgName() const override { return Spec().prgName; }
-  QString GetTecPrgCode() const override { return Spec().tecPrgCode; }
-  int16_t GetPrgRecSize() const override { return static_cast<int16_t>(Spec().recSize); }
+  QString GetPrgName() const override { return Desc().prgName; }
+  QString GetTecPrgCode() const override { return Desc().tecPrgCode; }
+  int16_t GetPrgRecSize() const override { return static_cast<int16_t>(Desc().recSize); }
   int16_t GetMaxRecsInBlk() const override {
-    return static_cast<int16_t>(TecSending ? Spec().sendRecs : Spec().rcvdRecs);
+    return static_cast<int16_t>(TecSending ? Desc().sendRecs : Desc().rcvdRecs);
   }
-  tEcrPrgCapSet GetPrgCapSet() const override { return Spec().caps; }
-  TTableDef GetTableDef() const override { return Spec().table; }
+  tEcrPrgCapSet GetPrgCapSet() const override { return Desc().caps; }
+  TTableDef GetTableDef() const override { return Desc().table; }
   const TEcrMaintenanceFormClass* GetMntFrmClass() const override;
-  const TEcrFormClass* GetDtlFrmClass() const override { return TecFormClass(Spec().dtlForm); }
-  const TEcrFormClass* GetQrClass() const override { return TecFormClass(Spec().qrForm); }
+  const TEcrFormClass* GetDtlFrmClass() const override { return TecFormClass(Desc().dtlForm); }
+  const TEcrFormClass* GetQrClass() const override { return TecFormClass(Desc().qrForm); }
   // The record's values from the current row.
   void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
   // The record's values into the new row, "Number" by the record number rule.
@@ -143,13 +143,13 @@ inline TFieldDef TecAlpha(const QString& name, int size) { return {name, TFieldT
 // "Prefix1" .. "PrefixN" of one type.
 std::vector<TFieldDef> TecNumberedFields(const QString& prefix, int count, TFieldType type, int size = 0);
 
-// Declares a common table class whose spec is defined in its source file.
+// Declares a common table class whose description is defined in its source file.
 #define TW_TEC_TABLE_CLASS(Cls)                                \
   class Cls : public tEcrPrgTecTable {                         \
     TW_DECLARE_CLASS(Cls)                                      \
                                                                \
   public:                                                      \
     explicit Cls(TBare) : tEcrPrgTecTable(TBare{}) {}          \
-    static const TTecTableSpec& TableSpec();                   \
-    const TTecTableSpec& Spec() const override { return TableSpec(); } \
+    static const TTecTableDesc& TableDesc();                   \
+    const TTecTableDesc& Desc() const override { return TableDesc(); } \
   };

@@ -46,9 +46,9 @@ using C = TTecCodec;
 const tEcrPrgCapSet kSendReceiveMaint{tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgReceive, tEcrPrgCaps::EcrPrgMaint};
 
 // A numbered table of one text: "Number" and the text field, the text alone in the record.
-TTecTableSpec NameTable(const QString& prgName, const QString& code, int width, int send, int rcvd, int rows,
+TTecTableDesc NameTable(const QString& prgName, const QString& code, int width, int send, int rcvd, int rows,
                         const QString& mnt, const QString& qr, const QString& field = QStringLiteral("Name")) {
-  TTecTableSpec s;
+  TTecTableDesc s;
   s.prgName = prgName;
   s.tecPrgCode = code;
   s.recSize = width;
@@ -75,9 +75,9 @@ std::vector<TTecRecordField> EightBits() {
 
 // --- cashiers, customers and texts ---
 
-const TTecTableSpec& tEcrPrgTecCashierName::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecCashierName::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Cashier";
     s.tecPrgCode = "PD";
     s.recSize = 18;
@@ -91,24 +91,24 @@ const TTecTableSpec& tEcrPrgTecCashierName::TableSpec() {
     s.qrForm = "TFrmEcrPrgTecCashierNameQr";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecCrdtCrdName::TableSpec() {
-  static const TTecTableSpec spec =
+const TTecTableDesc& tEcrPrgTecCrdtCrdName::TableDesc() {
+  static const TTecTableDesc desc =
       NameTable("Credit Card Name", "Pq", 12, 12, 12, 12, kGridEditor, "TFrmEcrPrgTecCrdtCrdNameQr");
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecFinRptItem::TableSpec() {
-  static const TTecTableSpec spec = NameTable("Financial Report Item", "PJ", 12, 18, 19, 120,
+const TTecTableDesc& tEcrPrgTecFinRptItem::TableDesc() {
+  static const TTecTableDesc desc = NameTable("Financial Report Item", "PJ", 12, 18, 19, 120,
                                               "TfrmEcrPrgTecFinRptItem", "TFrmEcrPrgTecFinRptItemQr");
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecEndorsmt::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecEndorsmt::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Endorsement";
     s.tecPrgCode = "Pr";
     s.recSize = 91;
@@ -123,12 +123,12 @@ const TTecTableSpec& tEcrPrgTecEndorsmt::TableSpec() {
     s.qrForm = "TFrmEcrPrgTecEndorsmtQr";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecCstmrFile::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecCstmrFile::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Customer";
     s.tecPrgCode = "PW";
     s.recSize = 28;
@@ -142,33 +142,33 @@ const TTecTableSpec& tEcrPrgTecCstmrFile::TableSpec() {
     s.qrForm = "TFrmEcrPrgTecCstmrFileQr";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
 // --- names and messages ---
 
-const TTecTableSpec& tEcrPrgTecMajorGrp::TableSpec() {
-  static const TTecTableSpec spec =
+const TTecTableDesc& tEcrPrgTecMajorGrp::TableDesc() {
+  static const TTecTableDesc desc =
       NameTable("Major Group Name", "P3", 12, 11, 11, 10, "TfrmEcrPrgTecMajorGrp", "TFrmEcrPrgTecMajorGrpQr");
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecMinorGrp::TableSpec() {
-  static const TTecTableSpec spec =
+const TTecTableDesc& tEcrPrgTecMinorGrp::TableDesc() {
+  static const TTecTableDesc desc =
       NameTable("Minor Group Name", "P4", 12, 18, 19, 30, "TfrmEcrPrgTecMinorGrp", "TFrmEcrPrgTecMinorGrpQr");
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecPLUGrp::TableSpec() {
-  static const TTecTableSpec spec =
+const TTecTableDesc& tEcrPrgTecPLUGrp::TableDesc() {
+  static const TTecTableDesc desc =
       NameTable("PLU Group Name", "Px", 16, 13, 14, 99, kGridEditor, "TFrmEcrPrgTecPLUGrpQr");
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecPrtLineItem::TableSpec() {
-  static const TTecTableSpec spec =
+const TTecTableDesc& tEcrPrgTecPrtLineItem::TableDesc() {
+  static const TTecTableDesc desc =
       NameTable("Print Line Item Name", "PI", 12, 18, 19, 100, QString(), "TFrmEcrPrgTecPrtLineItemQr");
-  return spec;
+  return desc;
 }
 
 QString tEcrPrgTecPrtLineItem::EditorName() const {
@@ -184,21 +184,21 @@ const TEcrMaintenanceFormClass* tEcrPrgTecPrtLineItem::GetMntFrmClass() const {
   return TecMntFormClass(EditorName());
 }
 
-const TTecTableSpec& tEcrPrgTecReadResetRpt::TableSpec() {
-  static const TTecTableSpec spec =
+const TTecTableDesc& tEcrPrgTecReadResetRpt::TableDesc() {
+  static const TTecTableDesc desc =
       NameTable("Read Reset Report Name", "Q6", 12, 18, 19, 99, kGridEditor, "TFrmEcrPrgTecReadResetRptQr");
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecStrComMsg::TableSpec() {
-  static const TTecTableSpec spec = NameTable("Store/Commercial Message", "PF", 24, 7, 7, 7, "TfrmEcrPrgTecStrComMsg",
+const TTecTableDesc& tEcrPrgTecStrComMsg::TableDesc() {
+  static const TTecTableDesc desc = NameTable("Store/Commercial Message", "PF", 24, 7, 7, 7, "TfrmEcrPrgTecStrComMsg",
                                               "TFrmEcrPrgTecStrComMsgQr", QStringLiteral("Message"));
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecSalesPerson::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecSalesPerson::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Salesperson";
     s.tecPrgCode = "Pp";
     s.recSize = 13;
@@ -214,7 +214,7 @@ const TTecTableSpec& tEcrPrgTecSalesPerson::TableSpec() {
     s.qrForm = "TFrmEcrPrgTecSalesPersonQr";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
 // --- dates, times, hours and rounding ---
@@ -224,9 +224,9 @@ std::function<QDateTime()>& tEcrPrgTecDateTime::Clock() {
   return clock;
 }
 
-const TTecTableSpec& tEcrPrgTecDateTime::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecDateTime::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Date/Time";
     s.tecPrgCode = "P0";
     s.recSize = 10;
@@ -240,7 +240,7 @@ const TTecTableSpec& tEcrPrgTecDateTime::TableSpec() {
     s.mntForm = "TfrmEcrPrgTecDateTime";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
 namespace {
@@ -279,9 +279,9 @@ void tEcrPrgTecDateTime::FillDefaults(TTable& table) {
   table.First();
 }
 
-const TTecTableSpec& tEcrPrgTecHrRange::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecHrRange::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Hourly Range";
     s.tecPrgCode = "PE";
     s.recSize = 2;
@@ -294,7 +294,7 @@ const TTecTableSpec& tEcrPrgTecHrRange::TableSpec() {
     s.qrForm = "TFrmEcrPrgTecHrRangeQr";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
 void tEcrPrgTecHrRange::WriteRecord(TEcrBlock& block, TTable& table, int& pos, int) {
@@ -315,9 +315,9 @@ void tEcrPrgTecHrRange::ProcessRecord(TTable& table, const TEcrBlock& block, int
   table.FieldByName("Time").SetAsTime(active ? TimeFromBuf(block, pos, 2) : QTime(0, 0));
 }
 
-const TTecTableSpec& tEcrPrgTecDrwrWarng::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecDrwrWarng::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Drawer Warning Time";
     s.tecPrgCode = "Q5";
     s.recSize = 1;
@@ -329,12 +329,12 @@ const TTecTableSpec& tEcrPrgTecDrwrWarng::TableSpec() {
     s.mntForm = "TfrmEcrPrgTecDrwrWrn";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecInlineTrans::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecInlineTrans::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Inline Transmission";
     s.tecPrgCode = "PQ";
     s.recSize = 2;
@@ -346,12 +346,12 @@ const TTecTableSpec& tEcrPrgTecInlineTrans::TableSpec() {
     s.mntForm = kGridEditor;
     return s;
   }();
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecComboRpt::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecComboRpt::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Combination Report";
     s.tecPrgCode = "Po";
     s.recSize = 5;
@@ -365,13 +365,13 @@ const TTecTableSpec& tEcrPrgTecComboRpt::TableSpec() {
     s.qrForm = "TFrmEcrPrgTecComboRptQr";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
 namespace {
 
-TTecTableSpec RoundingTable(int which) {
-  TTecTableSpec s;
+TTecTableDesc RoundingTable(int which) {
+  TTecTableDesc s;
   s.prgName = QStringLiteral("Foreign Currency Rounding %1").arg(which);
   s.tecPrgCode = which == 1 ? QStringLiteral("QC") : QStringLiteral("QD");
   s.recSize = 20;
@@ -395,21 +395,21 @@ TTecTableSpec RoundingTable(int which) {
 
 }  // namespace
 
-const TTecTableSpec& tEcrPrgTecFrCurRd1::TableSpec() {
-  static const TTecTableSpec spec = RoundingTable(1);
-  return spec;
+const TTecTableDesc& tEcrPrgTecFrCurRd1::TableDesc() {
+  static const TTecTableDesc desc = RoundingTable(1);
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecFrCurRd2::TableSpec() {
-  static const TTecTableSpec spec = RoundingTable(2);
-  return spec;
+const TTecTableDesc& tEcrPrgTecFrCurRd2::TableDesc() {
+  static const TTecTableDesc desc = RoundingTable(2);
+  return desc;
 }
 
 // --- keys, limits and department price changes ---
 
-const TTecTableSpec& tEcrPrgTecFuncKey::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecFuncKey::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Function Key";
     s.tecPrgCode = "Q1";
     s.recSize = 10;
@@ -423,12 +423,12 @@ const TTecTableSpec& tEcrPrgTecFuncKey::TableSpec() {
     s.qrForm = "TFrmEcrPrgTecFuncKeyQr";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecKeyStatus::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecKeyStatus::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Key Status";
     s.tecPrgCode = "Ps";
     s.recSize = 1;
@@ -442,12 +442,12 @@ const TTecTableSpec& tEcrPrgTecKeyStatus::TableSpec() {
     s.qrForm = "TFrmEcrPrgTecKeyStatusQr";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecLimitFunc::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecLimitFunc::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Amount Limit for Function Key ";
     s.tecPrgCode = "Pk";
     s.recSize = 42;
@@ -465,12 +465,12 @@ const TTecTableSpec& tEcrPrgTecLimitFunc::TableSpec() {
     s.mntForm = "TfrmEcrPrgTecLimitFunc";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecDptPrstPrc::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecDptPrstPrc::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Dept Preset Price Change";
     s.tecPrgCode = "QU";
     s.recSize = 5;
@@ -481,7 +481,7 @@ const TTecTableSpec& tEcrPrgTecDptPrstPrc::TableSpec() {
     s.mntForm = "TfrmEcrPrgTecDptPrstPrc";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
 // --- amounts, codes and flags ---
@@ -489,9 +489,9 @@ const TTecTableSpec& tEcrPrgTecDptPrstPrc::TableSpec() {
 namespace {
 
 // "Number" and one amount of Width BCD bytes in hundredths.
-TTecTableSpec AmountTable(const QString& prgName, const QString& code, const QString& field, int width, int recs,
+TTecTableDesc AmountTable(const QString& prgName, const QString& code, const QString& field, int width, int recs,
                           int rows, const QString& dtl, const QString& qr) {
-  TTecTableSpec s;
+  TTecTableDesc s;
   s.prgName = prgName;
   s.tecPrgCode = code;
   s.recSize = width;
@@ -509,9 +509,9 @@ TTecTableSpec AmountTable(const QString& prgName, const QString& code, const QSt
 
 }  // namespace
 
-const TTecTableSpec& tEcrPrgTecLinkPLU::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecLinkPLU::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Link-PLU";
     s.tecPrgCode = "Pu";
     s.recSize = 7;
@@ -525,24 +525,24 @@ const TTecTableSpec& tEcrPrgTecLinkPLU::TableSpec() {
     s.qrForm = "TFrmEcrPrgTecLinkPLUQr";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecMediaWarng::TableSpec() {
-  static const TTecTableSpec spec = AmountTable("Media Pickup Warning", "Q0", "Amount", 4, 11, 10,
+const TTecTableDesc& tEcrPrgTecMediaWarng::TableDesc() {
+  static const TTecTableDesc desc = AmountTable("Media Pickup Warning", "Q0", "Amount", 4, 11, 10,
                                                 "TFrmEcrPrgTecMediaWarngFm", "TFrmEcrPrgTecMediaWarngQr");
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecNegAmtLimit::TableSpec() {
-  static const TTecTableSpec spec = AmountTable("Neg Amount Limit", "Q2", "Negative Amt", 3, 7, 6,
+const TTecTableDesc& tEcrPrgTecNegAmtLimit::TableDesc() {
+  static const TTecTableDesc desc = AmountTable("Neg Amount Limit", "Q2", "Negative Amt", 3, 7, 6,
                                                 "TfrmEcrPrgTecNegAmtLimit", "TFrmEcrPrgTecNegAmtLimitQr");
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecNonTaxQty::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecNonTaxQty::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Non-Taxable Amount Limit";
     s.tecPrgCode = "PN";
     s.recSize = 2;
@@ -554,12 +554,12 @@ const TTecTableSpec& tEcrPrgTecNonTaxQty::TableSpec() {
     s.mntForm = "TfrmEcrPrgTecNonTax";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecRptPrtItem::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecRptPrtItem::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Report Print Item";
     s.tecPrgCode = "Pw";
     s.recSize = 1;
@@ -573,12 +573,12 @@ const TTecTableSpec& tEcrPrgTecRptPrtItem::TableSpec() {
     s.qrForm = "TFrmEcrPrgTecRptPrtItemQr";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecSetMenu::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecSetMenu::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Set Menu";
     s.tecPrgCode = "Q9";
     s.recSize = 56;
@@ -596,12 +596,12 @@ const TTecTableSpec& tEcrPrgTecSetMenu::TableSpec() {
     s.qrForm = "TFrmEcrPrgTecSetMenuQr";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecSlipPrt::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecSlipPrt::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Slip Print Line Number";
     s.tecPrgCode = "QA";
     s.recSize = 2;
@@ -613,12 +613,12 @@ const TTecTableSpec& tEcrPrgTecSlipPrt::TableSpec() {
     s.mntForm = "TfrmEcrPrgTecSlipPrint";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecSystemOpt::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecSystemOpt::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "System Options";
     s.tecPrgCode = "PB";
     s.recSize = 1;
@@ -632,12 +632,12 @@ const TTecTableSpec& tEcrPrgTecSystemOpt::TableSpec() {
     s.qrForm = "TFrmEcrPrgTecSystemOptQr";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecTareWght::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecTareWght::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Tare-Unit Weight";
     s.tecPrgCode = "Pv";
     s.recSize = 19;
@@ -652,5 +652,5 @@ const TTecTableSpec& tEcrPrgTecTareWght::TableSpec() {
     s.mntForm = "TfrmEcrPrgTecTareWght";
     return s;
   }();
-  return spec;
+  return desc;
 }

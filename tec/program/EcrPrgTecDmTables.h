@@ -6,7 +6,7 @@
 #include "tec/program/EcrPrgTecDmTable.h"
 
 // The program tables common to several TEC register models. Each states its
-// identity, table, record and default rows (TTecTableSpec); those whose
+// identity, table, record and default rows (TTecTableDesc); those whose
 // record does not follow a plain layout say how they differ.
 
 // --- cashiers, customers and texts ---
@@ -30,8 +30,8 @@ class tEcrPrgTecPrtLineItem : public tEcrPrgTecTable {
 
 public:
   explicit tEcrPrgTecPrtLineItem(TBare) : tEcrPrgTecTable(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
   // "TfrmEcrPrgTecMa1650PrtLineItem", "...Ma1450...", "...Fs1650..." by the
   // model's name, "TfrmEcrPrgTecFs1450PrtLineItem" for any other.
   QString EditorName() const;
@@ -47,8 +47,8 @@ class tEcrPrgTecDateTime : public tEcrPrgTecTable {
 
 public:
   explicit tEcrPrgTecDateTime(TBare) : tEcrPrgTecTable(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
   void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
   // "Computer" is left empty, so the next send takes the PC's clock.
   void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
@@ -63,8 +63,8 @@ class tEcrPrgTecHrRange : public tEcrPrgTecTable {
 
 public:
   explicit tEcrPrgTecHrRange(TBare) : tEcrPrgTecTable(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
   void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
   void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
 };
@@ -86,8 +86,8 @@ class tEcrPrgTecDptPrstPrc : public tEcrPrgTecTable {
 
 public:
   explicit tEcrPrgTecDptPrstPrc(TBare) : tEcrPrgTecTable(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
   void ProcessRecord(TTable&, const TEcrBlock&, int&, int16_t) override {}
 };
 

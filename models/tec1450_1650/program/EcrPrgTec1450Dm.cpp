@@ -381,11 +381,11 @@ void tEcrPrgTec1450::FillPresetKeys(TTable& table, int rows) {
   FillTec1450Rows(table, rows, false, [](TTable& row, int) { KeyLooks(row); });
 }
 
-// --- specs ---
+// --- descriptions ---
 
-TTecTableSpec Tec1450Spec(const QString& prgName, const QString& code, int recSize, int sendRecs, int rcvdRecs,
+TTecTableDesc Tec1450Desc(const QString& prgName, const QString& code, int recSize, int sendRecs, int rcvdRecs,
                           tEcrPrgCapSet caps) {
-  TTecTableSpec s;
+  TTecTableDesc s;
   s.prgName = prgName;
   s.tecPrgCode = code;
   s.recSize = recSize;
@@ -407,8 +407,8 @@ std::vector<TFieldDef> KeyLookFields() {
 
 }  // namespace
 
-TTecTableSpec Tec1450KeyboardSpec(const QString& form) {
-  TTecTableSpec s = Tec1450Spec(QStringLiteral("Keyboard"), QStringLiteral("PA"), 1, 214, 229,
+TTecTableDesc Tec1450KeyboardDesc(const QString& form) {
+  TTecTableDesc s = Tec1450Desc(QStringLiteral("Keyboard"), QStringLiteral("PA"), 1, 214, 229,
                                 {tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgReceive, tEcrPrgCaps::EcrPrgMaint});
   s.table = TecTableDef(std::vector<TFieldDef>{TecLong("Number"), TecLong("Key"), TecLong("Code")} + KeyLookFields());
   s.table.AddIndex(QStringLiteral("Key"), {QStringLiteral("Key")}, false, true);
@@ -416,8 +416,8 @@ TTecTableSpec Tec1450KeyboardSpec(const QString& form) {
   return s;
 }
 
-TTecTableSpec Tec1450PresetKeySpec(const QString& form) {
-  TTecTableSpec s = Tec1450Spec(QStringLiteral("PLU Preset Code"), QStringLiteral("PH"), 7, 31, 33, {});
+TTecTableDesc Tec1450PresetKeyDesc(const QString& form) {
+  TTecTableDesc s = Tec1450Desc(QStringLiteral("PLU Preset Code"), QStringLiteral("PH"), 7, 31, 33, {});
   // A PLU code has up to 14 digits, more than a long integer holds.
   s.table = TecTableDef(std::vector<TFieldDef>{TecLong("Number"), TecNumber("Code")} + KeyLookFields());
   s.record = {TTecRecordField{"Code", 0, 7, TTecCodec::Bcd}};

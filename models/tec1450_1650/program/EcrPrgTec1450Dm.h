@@ -21,7 +21,7 @@ TW_EXCEPTION_CLASS(EEcrPrgChangeListError, Exception)
 // one-record change list, the keyboard packer and its in-place receive, the
 // preset keys and the default key layout. The model bases
 // (tEcrPrgTecFs1450, tEcrPrgTecMa1450) derive from tEcrPrgTec1450 and the
-// tables of each model are thin: a spec and one of the shapes below.
+// tables of each model are thin: a description and one of the shapes below.
 
 // The keyboard positions the register's key table has, on each level.
 inline constexpr int kTec1450KeyPositions = 255;
@@ -104,7 +104,7 @@ private:
 
 // --- the shapes of the tables; Base is the model base or the model's PLU table ---
 
-// The department table: its TTecTableSpec does everything, the defaults number the codes.
+// The department table: its TTecTableDesc does everything, the defaults number the codes.
 template <class Base>
 class tTec1450Dept : public Base {
 public:
@@ -174,14 +174,14 @@ public:
   void FillDefaults(TTable& table) override { this->FillPresetKeys(table, Base::kPresetKeys); }
 };
 
-// --- the specs the model units build their tables from ---
+// --- the descriptions the model units build their tables from ---
 
 // The identity both models give a table.
-TTecTableSpec Tec1450Spec(const QString& prgName, const QString& code, int recSize, int sendRecs, int rcvdRecs,
+TTecTableDesc Tec1450Desc(const QString& prgName, const QString& code, int recSize, int sendRecs, int rcvdRecs,
                           tEcrPrgCapSet caps);
-// The keyboard and the preset-key specs, with the model's keyboard form.
-TTecTableSpec Tec1450KeyboardSpec(const QString& form);
-TTecTableSpec Tec1450PresetKeySpec(const QString& form);
+// The keyboard and the preset-key descriptions, with the model's keyboard form.
+TTecTableDesc Tec1450KeyboardDesc(const QString& form);
+TTecTableDesc Tec1450PresetKeyDesc(const QString& form);
 // The PLU table's indexes after its fields: "Name", and the department one.
 void AddTec1450PluIndexes(TTableDef& def, const QString& deptIndexName);
 

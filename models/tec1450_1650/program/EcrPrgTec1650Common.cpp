@@ -126,9 +126,9 @@ void Update1650KeyCode(TTable& table, int number, int code) {
   table.Post();
 }
 
-TTecTableSpec Tec1650DeptSpec(const std::vector<T1650DeptFlag>& flags, bool subLink, const QString& dtlForm,
+TTecTableDesc Tec1650DeptDesc(const std::vector<T1650DeptFlag>& flags, bool subLink, const QString& dtlForm,
                               const QString& qrForm) {
-  TTecTableSpec s;
+  TTecTableDesc s;
   s.prgName = QStringLiteral("Department");
   s.tecPrgCode = QStringLiteral("P5");
   s.recSize = 32;
@@ -160,8 +160,8 @@ TTecTableSpec Tec1650DeptSpec(const std::vector<T1650DeptFlag>& flags, bool subL
   return s;
 }
 
-TTecTableSpec Tec1650KeyboardSpec(bool withKey, const QString& mntForm) {
-  TTecTableSpec s;
+TTecTableDesc Tec1650KeyboardDesc(bool withKey, const QString& mntForm) {
+  TTecTableDesc s;
   s.prgName = QStringLiteral("Keyboard");
   s.tecPrgCode = QStringLiteral("PA");
   s.recSize = 1;
@@ -177,8 +177,8 @@ TTecTableSpec Tec1650KeyboardSpec(bool withKey, const QString& mntForm) {
   return s;
 }
 
-TTecTableSpec Tec1650PresetSpec(const QString& mntForm) {
-  TTecTableSpec s;
+TTecTableDesc Tec1650PresetDesc(const QString& mntForm) {
+  TTecTableDesc s;
   s.prgName = QStringLiteral("PLU Preset Code");
   s.tecPrgCode = QStringLiteral("PH");
   s.recSize = 7;

@@ -73,13 +73,13 @@ struct T1650DeptFlag {
 // The department table of one model ("P5", 32 bytes, 6 a block sent and 7
 // received): "Number", the codes, name and unit price, then Flags in table
 // order, the two amount limits and, with SubLink, "Sub Link" at byte 31.
-TTecTableSpec Tec1650DeptSpec(const std::vector<T1650DeptFlag>& flags, bool subLink, const QString& dtlForm,
+TTecTableDesc Tec1650DeptDesc(const std::vector<T1650DeptFlag>& flags, bool subLink, const QString& dtlForm,
                               const QString& qrForm);
 
 // The keyboard ("PA", one byte a key position, 214 a block sent and 229
 // received) with "Key" after "Number" when WithKey, edited in MntForm.
-TTecTableSpec Tec1650KeyboardSpec(bool withKey, const QString& mntForm);
+TTecTableDesc Tec1650KeyboardDesc(bool withKey, const QString& mntForm);
 // The PLU preset codes ("PH", 7 bytes, 31 a block sent and 33 received),
 // travelling only after the keyboard. "Code" is a number, which holds a
 // 14-digit PLU code exactly.
-TTecTableSpec Tec1650PresetSpec(const QString& mntForm);
+TTecTableDesc Tec1650PresetDesc(const QString& mntForm);

@@ -97,14 +97,14 @@ void Register1650PluTable(TTblScnRegistrar& registrar, const TTableDef& def, con
 // begun list at its sale price, which holds as long as the list runs. Both
 // ends of every comparison count. The PLU rows of begun and ended lists are
 // stamped modified now.
-double Build1650ChangeList(tEcrPrgTec& change, const T1650ChangeSpec& spec) {
+double Build1650ChangeList(tEcrPrgTec& change, const T1650ChangeDesc& desc) {
   const QDateTime now = Now();
   TTable& own = change.OpenTable();
   own.Close();
   change.Database().EmptyTable(change.PrgTableName());
   own.Open();
   const auto* model = dynamic_cast<const tEcr*>(change.Owner());
-  tEcrPrg* plu = model ? model->FindPrgByClass(spec.pluClass) : nullptr;
+  tEcrPrg* plu = model ? model->FindPrgByClass(desc.pluClass) : nullptr;
   if (!plu)
     throw EEcrPrgPackError(
         QStringLiteral("The list of PLU changes cannot be built: the register model has no PLU program."));
@@ -163,7 +163,7 @@ double Build1650ChangeList(tEcrPrgTec& change, const T1650ChangeSpec& spec) {
     const QDateTime stamped = modified.IsNull() ? QDateTime() : modified.AsDateTime();
     if (!NotEarlier(stamped, changeSent) || !NotEarlier(stamped, pluSent)) continue;
     own.Append();
-    for (const QString& name : spec.copied) own.FieldByName(name).SetValue(plus.FieldByName(name).Value());
+    for (const QString& name : desc.copied) own.FieldByName(name).SetValue(plus.FieldByName(name).Value());
     if (salePrice) own.FieldByName(kPresetPrice).SetAsFloat(static_cast<double>(*salePrice) / 100.0);
     own.Post();
   }

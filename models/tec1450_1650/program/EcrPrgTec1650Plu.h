@@ -59,7 +59,7 @@ void Register1650PluTable(TTblScnRegistrar& registrar, const TTableDef& def, con
                           const QString& tableName);
 
 // The change list of one model.
-struct T1650ChangeSpec {
+struct T1650ChangeDesc {
   QString pluClass;      // the class of the model's PLU program
   QStringList copied;    // the fields a change row takes from the PLU row
 };
@@ -69,7 +69,7 @@ struct T1650ChangeSpec {
 // millisecond after the stamps it gave, so the PLUs it stamped are not taken
 // again by the next list. A model without the PLU program raises
 // EEcrPrgPackError; a sale price that is no amount raises EConvertError.
-double Build1650ChangeList(tEcrPrgTec& change, const T1650ChangeSpec& spec);
+double Build1650ChangeList(tEcrPrgTec& change, const T1650ChangeDesc& desc);
 
 // One change row per send: the row at position (row count - option 6).
 void Pack1650ChangeBlock(tEcrPrgTec& change, TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table);

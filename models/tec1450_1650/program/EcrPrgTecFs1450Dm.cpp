@@ -21,9 +21,9 @@ const TClass* tEcrPrgTecFs1450::PresetKeyClass() {
   return tEcrPrgTecFs1450PLUPreset::StaticClass();
 }
 
-const TTecTableSpec& tEcrPrgTecFs1450Dept::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s = Tec1450Spec("Department", "P5", 32, 6, 7, kSendReceiveMaint);
+const TTecTableDesc& tEcrPrgTecFs1450Dept::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s = Tec1450Desc("Department", "P5", 32, 6, 7, kSendReceiveMaint);
     s.table = TecTableDef({TecLong("Number"), TecLong("Code"), TecLong("LinkMGP"), TecLong("LinkGP"),
                            TecAlpha("Name", 16), TecMoney("Unit Price"), TecLogical("Single"), TecLogical("Income"),
                            TecLogical("PosNeg"), TecLogical("Food Stamp"), TecLogical("Validation"),
@@ -47,12 +47,12 @@ const TTecTableSpec& tEcrPrgTecFs1450Dept::TableSpec() {
     s.qrForm = "TFrmEcrPrgTecFs1450DeptQr";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecFs1450PLU::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s = Tec1450Spec("PLU", "P7", 47, 4, 5, kSendReceiveMaint);
+const TTecTableDesc& tEcrPrgTecFs1450PLU::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s = Tec1450Desc("PLU", "P7", 47, 4, 5, kSendReceiveMaint);
     s.table = TecTableDef({TecNumber("PLU Code"), TecAlpha("PLU Name", 16), TecLong("Link-Dept"),
                            TecMoney("Preset Price"), TecLogical("SI 1"), TecLogical("SI 2"), TecLogical("Food Stamp"),
                            TecLogical("Lock"), TecLogical("Set Menu"), TecLogical("Price Status"),
@@ -73,22 +73,22 @@ const TTecTableSpec& tEcrPrgTecFs1450PLU::TableSpec() {
     s.qrForm = "TFrmEcrPrgTecFs1450PLUQr";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecFs1450PLUChange::TableSpec() {
-  static const TTecTableSpec spec = TecPluChangeSpec(tEcrPrgTecFs1450PLU::TableSpec());
-  return spec;
+const TTecTableDesc& tEcrPrgTecFs1450PLUChange::TableDesc() {
+  static const TTecTableDesc desc = TecPluChangeDesc(tEcrPrgTecFs1450PLU::TableDesc());
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecFs1450PLUPreset::TableSpec() {
-  static const TTecTableSpec spec = Tec1450PresetKeySpec(kKeyboardForm);
-  return spec;
+const TTecTableDesc& tEcrPrgTecFs1450PLUPreset::TableDesc() {
+  static const TTecTableDesc desc = Tec1450PresetKeyDesc(kKeyboardForm);
+  return desc;
 }
 
-const TTecTableSpec& tEcrPrgTecFs1450Sfkc::TableSpec() {
-  static const TTecTableSpec spec = Tec1450KeyboardSpec(kKeyboardForm);
-  return spec;
+const TTecTableDesc& tEcrPrgTecFs1450Sfkc::TableDesc() {
+  static const TTecTableDesc desc = Tec1450KeyboardDesc(kKeyboardForm);
+  return desc;
 }
 
 const std::vector<const TClass*>& EcrPrgTecFs1450Classes() {

@@ -17,15 +17,15 @@ public:
   explicit tEcrPrgTecFs1450(TBare) : tEcrPrgTec1450(TBare{}) {}
 };
 
-// Declares a table class of the 1450 family whose spec its source file defines.
+// Declares a table class of the 1450 family whose description its source file defines.
 #define TW_TEC1450_TABLE_CLASS(Cls, Parent)                            \
   class Cls : public Parent {                                          \
     TW_DECLARE_CLASS(Cls)                                              \
                                                                        \
   public:                                                              \
     explicit Cls(TBare) : Parent(TBare{}) {}                           \
-    static const TTecTableSpec& TableSpec();                           \
-    const TTecTableSpec& Spec() const override { return TableSpec(); } \
+    static const TTecTableDesc& TableDesc();                           \
+    const TTecTableDesc& Desc() const override { return TableDesc(); } \
   };
 
 TW_TEC1450_TABLE_CLASS(tEcrPrgTecFs1450Dept, tTec1450Dept<tEcrPrgTecFs1450>)

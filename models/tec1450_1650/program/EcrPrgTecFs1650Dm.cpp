@@ -68,27 +68,27 @@ TTableDef PluTableDef() {
   return def;
 }
 
-const T1650ChangeSpec& ChangeSpec() {
-  static const T1650ChangeSpec spec{
+const T1650ChangeDesc& ChangeDesc() {
+  static const T1650ChangeDesc desc{
       QStringLiteral("tEcrPrgTecFs1650PLU"),
       {"PLU Code", "PLU Name", "Link-Dept", "Preset Price", "SI 1", "SI 2", "Food Stamp", "Scale Entry", "Lock",
        "Set Menu", "Price Status", "Tax 1", "Tax 2", "Tax 3", "Tax 4", "Whole Pkg Qty", "PLU Grp", "Tare No",
        "Unit Weight Code"}};
-  return spec;
+  return desc;
 }
 
 }  // namespace
 
 // --- departments ---
 
-const TTecTableSpec& tEcrPrgTecFs1650Dept::TableSpec() {
-  static const TTecTableSpec spec = Tec1650DeptSpec(
+const TTecTableDesc& tEcrPrgTecFs1650Dept::TableDesc() {
+  static const TTecTableDesc desc = Tec1650DeptDesc(
       {{"Single", 22, 0},      {"Income", 22, 1}, {"PosNeg", 22, 2}, {"Food Stamp", 22, 3}, {"Scale Entry", 22, 4},
        {"Validation", 22, 6},  {"SI 1", 23, 0},   {"SI 2", 23, 1},   {"RKP 1", 23, 4},      {"RKP 2", 23, 5},
        {"RKP 3", 23, 6},       {"RKP 4", 23, 7},  {"Price", 24, 7},  {"Tax1", 25, 0},       {"Tax2", 25, 1},
        {"Tax3", 25, 2},        {"Tax4", 25, 3}},
       false, QStringLiteral("TfrmEcrPrgTecFs1650Dept"), QStringLiteral("TFrmEcrPrgTecFs1650DeptQr"));
-  return spec;
+  return desc;
 }
 
 void tEcrPrgTecFs1650Dept::FillDefaults(TTable& table) {
@@ -97,9 +97,9 @@ void tEcrPrgTecFs1650Dept::FillDefaults(TTable& table) {
 
 // --- PLUs ---
 
-const TTecTableSpec& tEcrPrgTecFs1650PLU::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecFs1650PLU::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "PLU";
     s.tecPrgCode = "P7";
     s.recSize = k1650PluRecSize;
@@ -112,7 +112,7 @@ const TTecTableSpec& tEcrPrgTecFs1650PLU::TableSpec() {
     s.qrForm = "TFrmEcrPrgTecFs1650PLUQr";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
 void tEcrPrgTecFs1650PLU::WriteSendFile(QFile& file, bool rewrite) {
@@ -133,9 +133,9 @@ void tEcrPrgTecFs1650PLU::CreatePrgTable(TTblScnRegistrar& registrar) {
 
 // --- the change list ---
 
-const TTecTableSpec& tEcrPrgTecFs1650PLUChange::TableSpec() {
-  static const TTecTableSpec spec = TecPluChangeSpec(tEcrPrgTecFs1650PLU::TableSpec());
-  return spec;
+const TTecTableDesc& tEcrPrgTecFs1650PLUChange::TableDesc() {
+  static const TTecTableDesc desc = TecPluChangeDesc(tEcrPrgTecFs1650PLU::TableDesc());
+  return desc;
 }
 
 void tEcrPrgTecFs1650PLUChange::WriteRecord(TEcrBlock& block, TTable& table, int& pos, int) {
@@ -147,7 +147,7 @@ void tEcrPrgTecFs1650PLUChange::PackBlock(TEcrBlock& buffer, int32_t& blockNo, i
 }
 
 void tEcrPrgTecFs1650PLUChange::BuildChangeList() {
-  m_builtAt = Build1650ChangeList(*this, ChangeSpec());
+  m_builtAt = Build1650ChangeList(*this, ChangeDesc());
 }
 
 void tEcrPrgTecFs1650PLUChange::MarkSent() {
@@ -156,9 +156,9 @@ void tEcrPrgTecFs1650PLUChange::MarkSent() {
 
 // --- remote kitchen printers ---
 
-const TTecTableSpec& tEcrPrgTecFs1650RKP::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecFs1650RKP::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Remote Kitchen Printer";
     s.tecPrgCode = "QT";
     s.recSize = 1;
@@ -174,7 +174,7 @@ const TTecTableSpec& tEcrPrgTecFs1650RKP::TableSpec() {
     s.qrForm = "TFrmEcrPrgTecFs1650RKPQr";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
 // --- registration ---

@@ -10,7 +10,7 @@
 // The program tables the Fs1650 has in a layout of its own: departments,
 // PLUs and their change list, the keyboard with its PLU preset codes, and
 // the remote kitchen printers. Each states its identity, table and record
-// (TTecTableSpec); the PLU, keyboard and preset tables add how they differ.
+// (TTecTableDesc); the PLU, keyboard and preset tables add how they differ.
 
 // The group of the Fs1650's own tables.
 class tEcrPrgTecFs1650 : public tEcrPrgTecTable {
@@ -26,8 +26,8 @@ class tEcrPrgTecFs1650Dept : public tEcrPrgTecFs1650 {
 
 public:
   explicit tEcrPrgTecFs1650Dept(TBare) : tEcrPrgTecFs1650(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
   void FillDefaults(TTable& table) override;
 };
 
@@ -38,8 +38,8 @@ class tEcrPrgTecFs1650PLU : public tEcrPrgTecFs1650 {
 
 public:
   explicit tEcrPrgTecFs1650PLU(TBare) : tEcrPrgTecFs1650(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
   // The sale prices are read once, before the pack.
   void WriteSendFile(QFile& file, bool rewrite) override;
   void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
@@ -59,8 +59,8 @@ class tEcrPrgTecFs1650PLUChange : public tEcrPrgTecFs1650PLU, public tTecChangeL
 
 public:
   explicit tEcrPrgTecFs1650PLUChange(TBare) : tEcrPrgTecFs1650PLU(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
   // The row as it stands: no sale lookup, no stamp, "Modifier PLU" and
   // "Comp Mod Entry" left out.
   void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
@@ -83,8 +83,8 @@ class tEcrPrgTecFs1650PLUPreset : public tEcrPrgTecFs1650 {
 
 public:
   explicit tEcrPrgTecFs1650PLUPreset(TBare) : tEcrPrgTecFs1650(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
   // Updates the existing rows in key order; "Number" is never changed.
   void UnpackBlock(TTable& table, const TEcrBlock& block) override;
   // "Code" only.
@@ -103,8 +103,8 @@ class tEcrPrgTecFs1650RKP : public tEcrPrgTecFs1650 {
 
 public:
   explicit tEcrPrgTecFs1650RKP(TBare) : tEcrPrgTecFs1650(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
 };
 
 // The keyboard ("PA"): one function code per key position, 255 positions,
@@ -119,8 +119,8 @@ public:
   static constexpr int kLevels = 3;
 
   explicit tEcrPrgTecFs1650Sfkc(TBare) : tEcrPrgTecFs1650(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
   const TClass* GetNextPrgClass() const override;
   void WriteRecord(TEcrBlock&, TTable&, int&, int) override {}
   void ProcessRecord(TTable&, const TEcrBlock&, int&, int16_t) override {}

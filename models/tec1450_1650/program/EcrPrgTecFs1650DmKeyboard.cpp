@@ -71,9 +71,9 @@ void GoToCell(TTable& table, int cell) {
 
 // --- the keyboard ---
 
-const TTecTableSpec& tEcrPrgTecFs1650Sfkc::TableSpec() {
-  static const TTecTableSpec spec = Tec1650KeyboardSpec(false, QStringLiteral("TfrmEcrPrgTecFs1650Keyboard"));
-  return spec;
+const TTecTableDesc& tEcrPrgTecFs1650Sfkc::TableDesc() {
+  static const TTecTableDesc desc = Tec1650KeyboardDesc(false, QStringLiteral("TfrmEcrPrgTecFs1650Keyboard"));
+  return desc;
 }
 
 const TClass* tEcrPrgTecFs1650Sfkc::GetNextPrgClass() const {
@@ -181,9 +181,9 @@ void tEcrPrgTecFs1650Sfkc::ReadRcvdFile(QFile& file) {
 // --- the PLU preset codes ---
 
 // "Code" holds a 14-digit PLU code, which 32 bits cannot.
-const TTecTableSpec& tEcrPrgTecFs1650PLUPreset::TableSpec() {
-  static const TTecTableSpec spec = Tec1650PresetSpec(QStringLiteral("TfrmEcrPrgTecFs1650Keyboard"));
-  return spec;
+const TTecTableDesc& tEcrPrgTecFs1650PLUPreset::TableDesc() {
+  static const TTecTableDesc desc = Tec1650PresetDesc(QStringLiteral("TfrmEcrPrgTecFs1650Keyboard"));
+  return desc;
 }
 
 void tEcrPrgTecFs1650PLUPreset::UnpackBlock(TTable& table, const TEcrBlock& block) {
@@ -191,7 +191,7 @@ void tEcrPrgTecFs1650PLUPreset::UnpackBlock(TTable& table, const TEcrBlock& bloc
 }
 
 void tEcrPrgTecFs1650PLUPreset::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t) {
-  ReadField(block, pos, Spec().record.front(), table);
+  ReadField(block, pos, Desc().record.front(), table);
 }
 
 void tEcrPrgTecFs1650PLUPreset::ReadRcvdFile(QFile& file) {

@@ -83,8 +83,8 @@ TTableDef PluTableDef() {
 
 // "Number" is copied too: without it two rows of one code and name would
 // clash on the change table's key.
-const T1650ChangeSpec& ChangeSpec() {
-  static const T1650ChangeSpec spec{
+const T1650ChangeDesc& ChangeDesc() {
+  static const T1650ChangeDesc desc{
       QStringLiteral("tEcrPrgTecMa1650PLU"),
       {"PLU Code",         "PLU Name",        "Number",       "Link-Dept",   "Preset Price", "Quantity Entry",
        "SI 1",             "SI 2",            "Food Stamp",   "Scale Entry", "Hi Cone",      "Lock",
@@ -92,21 +92,21 @@ const T1650ChangeSpec& ChangeSpec() {
        "Age Limit 2",      "Age Limit 1",     "Price Status", "Tax 1",       "Tax 2",        "Tax 3",
        "Tax 4",            "Unit Price",      "Whole Pkg Qty", "PLU Grp",    "Link-PLU",     "MandM",
        "Tare No",          "Unit Weight Code"}};
-  return spec;
+  return desc;
 }
 
 }  // namespace
 
 // --- departments ---
 
-const TTecTableSpec& tEcrPrgTecMa1650Dept::TableSpec() {
-  static const TTecTableSpec spec = Tec1650DeptSpec(
+const TTecTableDesc& tEcrPrgTecMa1650Dept::TableDesc() {
+  static const TTecTableDesc desc = Tec1650DeptDesc(
       {{"Single", 22, 0},     {"Income", 22, 1},      {"PosNeg", 22, 2}, {"Food Stamp", 22, 3}, {"Scale Entry", 22, 4},
        {"Gasoline", 22, 5},   {"Validation", 22, 6},  {"SI 1", 23, 0},   {"SI 2", 23, 1},       {"Tare 3", 23, 2},
        {"Tax Symbol", 23, 3}, {"Canada", 23, 4},      {"Age 2", 23, 5},  {"Age 1", 23, 6},      {"Price", 24, 7},
        {"Tax1", 25, 0},       {"Tax2", 25, 1},        {"Tax3", 25, 2},   {"Tax4", 25, 3}},
       true, QStringLiteral("TfrmEcrPrgTecMa1650Dept"), QStringLiteral("TFrmEcrPrgTecMa1650DeptQr"));
-  return spec;
+  return desc;
 }
 
 void tEcrPrgTecMa1650Dept::FillDefaults(TTable& table) {
@@ -115,9 +115,9 @@ void tEcrPrgTecMa1650Dept::FillDefaults(TTable& table) {
 
 // --- PLUs ---
 
-const TTecTableSpec& tEcrPrgTecMa1650PLU::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecMa1650PLU::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "PLU";
     s.tecPrgCode = "P7";
     s.recSize = k1650PluRecSize;
@@ -130,7 +130,7 @@ const TTecTableSpec& tEcrPrgTecMa1650PLU::TableSpec() {
     s.qrForm = "TFrmEcrPrgTecMa1650PLUQr";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
 void tEcrPrgTecMa1650PLU::WriteSendFile(QFile& file, bool rewrite) {
@@ -152,9 +152,9 @@ void tEcrPrgTecMa1650PLU::CreatePrgTable(TTblScnRegistrar& registrar) {
 
 // --- the change list ---
 
-const TTecTableSpec& tEcrPrgTecMa1650PLUChange::TableSpec() {
-  static const TTecTableSpec spec = TecPluChangeSpec(tEcrPrgTecMa1650PLU::TableSpec());
-  return spec;
+const TTecTableDesc& tEcrPrgTecMa1650PLUChange::TableDesc() {
+  static const TTecTableDesc desc = TecPluChangeDesc(tEcrPrgTecMa1650PLU::TableDesc());
+  return desc;
 }
 
 void tEcrPrgTecMa1650PLUChange::WriteRecord(TEcrBlock& block, TTable& table, int& pos, int) {
@@ -174,14 +174,14 @@ void tEcrPrgTecMa1650PLUChange::WriteSendFile(QFile& file, bool rewrite) {
 }
 
 void tEcrPrgTecMa1650PLUChange::BuildChangeList() {
-  m_builtAt = Build1650ChangeList(*this, ChangeSpec());
+  m_builtAt = Build1650ChangeList(*this, ChangeDesc());
 }
 
 void tEcrPrgTecMa1650PLUChange::MarkSent() {
   const double sent = m_builtAt > 0 ? m_builtAt : EcrClock::Now();
   SetLastSnt(sent);
   if (const auto* model = dynamic_cast<const tEcr*>(Owner()))
-    if (tEcrPrg* plu = model->FindPrgByClass(ChangeSpec().pluClass)) plu->SetLastSnt(sent);
+    if (tEcrPrg* plu = model->FindPrgByClass(ChangeDesc().pluClass)) plu->SetLastSnt(sent);
 }
 
 // --- registration ---

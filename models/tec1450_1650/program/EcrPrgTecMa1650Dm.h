@@ -7,7 +7,7 @@
 // The program tables the Ma1650 has in a layout of its own: departments,
 // PLUs and their change list, the keyboard with its PLU preset codes, and
 // seven option tables. Each states its identity, table and record
-// (TTecTableSpec); the tables whose records do not follow a plain layout say
+// (TTecTableDesc); the tables whose records do not follow a plain layout say
 // how they differ.
 
 // The group of the Ma1650's own tables.
@@ -18,15 +18,15 @@ public:
   explicit tEcrPrgTecMa1650(TBare) : tEcrPrgTecTable(TBare{}) {}
 };
 
-// A Ma1650 table class whose spec is defined in its source file.
+// A Ma1650 table class whose description is defined in its source file.
 #define TW_MA1650_TABLE_CLASS(Cls)                                     \
   class Cls : public tEcrPrgTecMa1650 {                                \
     TW_DECLARE_CLASS(Cls)                                              \
                                                                        \
   public:                                                              \
     explicit Cls(TBare) : tEcrPrgTecMa1650(TBare{}) {}                 \
-    static const TTecTableSpec& TableSpec();                           \
-    const TTecTableSpec& Spec() const override { return TableSpec(); } \
+    static const TTecTableDesc& TableDesc();                           \
+    const TTecTableDesc& Desc() const override { return TableDesc(); } \
   };
 
 // The two age limits ("p<"): cigarettes 18, alcohol 21 by default.
@@ -35,8 +35,8 @@ class tEcrPrgTecMa1650AgeLimit : public tEcrPrgTecMa1650 {
 
 public:
   explicit tEcrPrgTecMa1650AgeLimit(TBare) : tEcrPrgTecMa1650(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
   // An empty "Limit" does not convert and ends the send.
   void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
   void FillDefaults(TTable& table) override;
@@ -48,8 +48,8 @@ class tEcrPrgTecMa1650BarcdFlag : public tEcrPrgTecMa1650 {
 
 public:
   explicit tEcrPrgTecMa1650BarcdFlag(TBare) : tEcrPrgTecMa1650(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
   void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
   void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
 };
@@ -63,8 +63,8 @@ class tEcrPrgTecMa1650Dept : public tEcrPrgTecMa1650 {
 
 public:
   explicit tEcrPrgTecMa1650Dept(TBare) : tEcrPrgTecMa1650(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
   void FillDefaults(TTable& table) override;
 };
 
@@ -74,8 +74,8 @@ class tEcrPrgTecMa1650NegCrdChk : public tEcrPrgTecMa1650 {
 
 public:
   explicit tEcrPrgTecMa1650NegCrdChk(TBare) : tEcrPrgTecMa1650(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
   void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
 };
 
@@ -85,8 +85,8 @@ class tEcrPrgTecMa1650NonTaxQty : public tEcrPrgTecMa1650 {
 
 public:
   explicit tEcrPrgTecMa1650NonTaxQty(TBare) : tEcrPrgTecMa1650(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
   void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
 };
 
@@ -98,8 +98,8 @@ class tEcrPrgTecMa1650PLU : public tEcrPrgTecMa1650 {
 
 public:
   explicit tEcrPrgTecMa1650PLU(TBare) : tEcrPrgTecMa1650(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
   // The sale prices are read once, before the pack.
   void WriteSendFile(QFile& file, bool rewrite) override;
   // A value that does not convert ends the send with the packer's message.
@@ -120,8 +120,8 @@ class tEcrPrgTecMa1650PLUChange : public tEcrPrgTecMa1650PLU, public tTecChangeL
 
 public:
   explicit tEcrPrgTecMa1650PLUChange(TBare) : tEcrPrgTecMa1650PLU(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
   // The row as it stands: no sale lookup, no stamp.
   void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
   void PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table) override;
@@ -143,8 +143,8 @@ class tEcrPrgTecMa1650PLUPreset : public tEcrPrgTecMa1650 {
 
 public:
   explicit tEcrPrgTecMa1650PLUPreset(TBare) : tEcrPrgTecMa1650(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
   void UnpackBlock(TTable& table, const TEcrBlock& block) override;
   void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
   void FillDefaults(TTable& table) override;
@@ -160,8 +160,8 @@ class tEcrPrgTecMa1650PluUnitPrc : public tEcrPrgTecMa1650 {
 
 public:
   explicit tEcrPrgTecMa1650PluUnitPrc(TBare) : tEcrPrgTecMa1650(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
   void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
 };
 
@@ -172,8 +172,8 @@ class tEcrPrgTecMa1650RamAlloc : public tEcrPrgTecMa1650 {
 
 public:
   explicit tEcrPrgTecMa1650RamAlloc(TBare) : tEcrPrgTecMa1650(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
   void WriteRecord(TEcrBlock&, TTable&, int&, int) override {}
   void ProcessRecord(TTable&, const TEcrBlock&, int&, int16_t) override {}
   void FillDefaults(TTable&) override {}
@@ -189,8 +189,8 @@ public:
   static constexpr int kPositions = 255;
 
   explicit tEcrPrgTecMa1650Sfkc(TBare) : tEcrPrgTecMa1650(TBare{}) {}
-  static const TTecTableSpec& TableSpec();
-  const TTecTableSpec& Spec() const override { return TableSpec(); }
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
   const TClass* GetNextPrgClass() const override;
   void WriteRecord(TEcrBlock&, TTable&, int&, int) override {}
   void ProcessRecord(TTable&, const TEcrBlock&, int&, int16_t) override {}

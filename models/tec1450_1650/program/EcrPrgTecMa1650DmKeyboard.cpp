@@ -49,9 +49,9 @@ const std::array<int, 256>& DefaultKeys() {
 
 // --- the keyboard ---
 
-const TTecTableSpec& tEcrPrgTecMa1650Sfkc::TableSpec() {
-  static const TTecTableSpec spec = Tec1650KeyboardSpec(true, QStringLiteral("TfrmEcrPrgTecMa1650Keyboard"));
-  return spec;
+const TTecTableDesc& tEcrPrgTecMa1650Sfkc::TableDesc() {
+  static const TTecTableDesc desc = Tec1650KeyboardDesc(true, QStringLiteral("TfrmEcrPrgTecMa1650Keyboard"));
+  return desc;
 }
 
 const TClass* tEcrPrgTecMa1650Sfkc::GetNextPrgClass() const {
@@ -120,9 +120,9 @@ void tEcrPrgTecMa1650Sfkc::ReadRcvdFile(QFile& file) {
 
 // --- the PLU preset codes ---
 
-const TTecTableSpec& tEcrPrgTecMa1650PLUPreset::TableSpec() {
-  static const TTecTableSpec spec = Tec1650PresetSpec(QStringLiteral("TfrmEcrPrgTecMa1650Keyboard"));
-  return spec;
+const TTecTableDesc& tEcrPrgTecMa1650PLUPreset::TableDesc() {
+  static const TTecTableDesc desc = Tec1650PresetDesc(QStringLiteral("TfrmEcrPrgTecMa1650Keyboard"));
+  return desc;
 }
 
 void tEcrPrgTecMa1650PLUPreset::UnpackBlock(TTable& table, const TEcrBlock& block) {
@@ -130,7 +130,7 @@ void tEcrPrgTecMa1650PLUPreset::UnpackBlock(TTable& table, const TEcrBlock& bloc
 }
 
 void tEcrPrgTecMa1650PLUPreset::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t) {
-  ReadField(block, pos, Spec().record.front(), table);
+  ReadField(block, pos, Desc().record.front(), table);
 }
 
 void tEcrPrgTecMa1650PLUPreset::FillDefaults(TTable& table) {

@@ -20,16 +20,16 @@ namespace {
 void WriteRequired(tEcrPrgTecTable& prg, TEcrBlock& block, TTable& table, int pos,
                    std::initializer_list<const char*> required) {
   for (const char* name : required) Require1650Value(table, QLatin1StringView(name));
-  for (const TTecRecordField& f : prg.Spec().record) prg.WriteField(block, pos, f, table);
+  for (const TTecRecordField& f : prg.Desc().record) prg.WriteField(block, pos, f, table);
 }
 
 }  // namespace
 
 // --- age limits ---
 
-const TTecTableSpec& tEcrPrgTecMa1650AgeLimit::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecMa1650AgeLimit::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Age Limit";
     s.tecPrgCode = "p<";
     s.recSize = 1;
@@ -42,7 +42,7 @@ const TTecTableSpec& tEcrPrgTecMa1650AgeLimit::TableSpec() {
     s.mntForm = "TfrmEcrPrgTecMa1650AgeLimit";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
 void tEcrPrgTecMa1650AgeLimit::WriteRecord(TEcrBlock& block, TTable& table, int& pos, int) {
@@ -63,9 +63,9 @@ void tEcrPrgTecMa1650AgeLimit::FillDefaults(TTable& table) {
 
 // --- barcode flags ---
 
-const TTecTableSpec& tEcrPrgTecMa1650BarcdFlag::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecMa1650BarcdFlag::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Barcode Flag";
     s.tecPrgCode = "QI";
     s.recSize = 1;
@@ -78,7 +78,7 @@ const TTecTableSpec& tEcrPrgTecMa1650BarcdFlag::TableSpec() {
     s.qrForm = "TFrmEcrPrgTecMa1650BarcdFlagQr";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
 void tEcrPrgTecMa1650BarcdFlag::WriteRecord(TEcrBlock& block, TTable& table, int& pos, int) {
@@ -88,14 +88,14 @@ void tEcrPrgTecMa1650BarcdFlag::WriteRecord(TEcrBlock& block, TTable& table, int
 // The register numbers its barcode flags from 0.
 void tEcrPrgTecMa1650BarcdFlag::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) {
   table.FieldByName(QStringLiteral("Number")).SetAsInteger(RecordNumber(index) - 1);
-  ReadField(block, pos, Spec().record.front(), table);
+  ReadField(block, pos, Desc().record.front(), table);
 }
 
 // --- comment messages ---
 
-const TTecTableSpec& tEcrPrgTecMa1650ComtMsg::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecMa1650ComtMsg::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Comment Message";
     s.tecPrgCode = "Py";
     s.recSize = 24;
@@ -108,14 +108,14 @@ const TTecTableSpec& tEcrPrgTecMa1650ComtMsg::TableSpec() {
     s.qrForm = "TFrmEcrPrgTecMa1650ComtMsgQr";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
 // --- negative card check ---
 
-const TTecTableSpec& tEcrPrgTecMa1650NegCrdChk::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecMa1650NegCrdChk::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Negative Card Check";
     s.tecPrgCode = "PY";
     s.recSize = 11;
@@ -128,7 +128,7 @@ const TTecTableSpec& tEcrPrgTecMa1650NegCrdChk::TableSpec() {
     s.qrForm = "TFrmEcrPrgTecMa1650NegCrdChkQr";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
 void tEcrPrgTecMa1650NegCrdChk::WriteRecord(TEcrBlock& block, TTable& table, int& pos, int) {
@@ -137,9 +137,9 @@ void tEcrPrgTecMa1650NegCrdChk::WriteRecord(TEcrBlock& block, TTable& table, int
 
 // --- non-taxable limit ---
 
-const TTecTableSpec& tEcrPrgTecMa1650NonTaxQty::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecMa1650NonTaxQty::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Non-Taxable Amount Limit";
     s.tecPrgCode = "PN";
     s.recSize = 3;
@@ -151,7 +151,7 @@ const TTecTableSpec& tEcrPrgTecMa1650NonTaxQty::TableSpec() {
     s.mntForm = "TfrmEcrPrgTecMa1650NonTax";
     return s;
   }();
-  return spec;
+  return desc;
 }
 
 void tEcrPrgTecMa1650NonTaxQty::WriteRecord(TEcrBlock& block, TTable& table, int& pos, int) {
@@ -162,9 +162,9 @@ void tEcrPrgTecMa1650NonTaxQty::WriteRecord(TEcrBlock& block, TTable& table, int
 
 // The writer puts eight unsigned digits into the four bytes; they are read
 // back the same way, so a received table sends what it got.
-const TTecTableSpec& tEcrPrgTecMa1650PluUnitPrc::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecMa1650PluUnitPrc::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "PLU Unit Price";
     s.tecPrgCode = "p;";
     s.recSize = 4;
@@ -177,7 +177,7 @@ const TTecTableSpec& tEcrPrgTecMa1650PluUnitPrc::TableSpec() {
     s.mntForm = kGridEditor;
     return s;
   }();
-  return spec;
+  return desc;
 }
 
 void tEcrPrgTecMa1650PluUnitPrc::WriteRecord(TEcrBlock& block, TTable& table, int& pos, int) {
@@ -186,9 +186,9 @@ void tEcrPrgTecMa1650PluUnitPrc::WriteRecord(TEcrBlock& block, TTable& table, in
 
 // --- RAM allocation ---
 
-const TTecTableSpec& tEcrPrgTecMa1650RamAlloc::TableSpec() {
-  static const TTecTableSpec spec = [] {
-    TTecTableSpec s;
+const TTecTableDesc& tEcrPrgTecMa1650RamAlloc::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s;
     s.prgName = "Ram Allocation";
     s.tecPrgCode = "!J";
     s.recSize = 73;
@@ -198,5 +198,5 @@ const TTecTableSpec& tEcrPrgTecMa1650RamAlloc::TableSpec() {
     s.mntForm = kGridEditor;
     return s;
   }();
-  return spec;
+  return desc;
 }
