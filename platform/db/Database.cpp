@@ -3,7 +3,9 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSqlError>
+#include <QThread>
 #include <algorithm>
 
 #include "platform/db/DbAliases.h"
@@ -74,7 +76,7 @@ void TDatabase::OpenConnection() {
     // Before the first write: making the file and its metadata would wait for the disk.
     if (!m_durable) Exec(QStringLiteral("PRAGMA synchronous = OFF"), {}, QStringLiteral("Opening the database"));
     if (m_memoryName.isEmpty()) {
-      QSqlQuery wal = Exec(QStringLiteral("PRAGMA journal_mode=WAL"), {}, QStringLiteral("Opening the database"));
+      QSqlQuery wal = SetWalMode();
       if (!wal.next() || wal.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
         throw EDbSqlError(QStringLiteral("The database %1 cannot be shared: WAL mode was refused.")
                               .arg(QDir::toNativeSeparators(FileName())));
@@ -87,6 +89,22 @@ void TDatabase::OpenConnection() {
   } catch (...) {
     CloseConnection();
     throw;
+  }
+}
+
+QSqlQuery TDatabase::SetWalMode() {
+  // A new file is switched to WAL by whichever program opens it first; one that comes at that very
+  // moment is told "database is locked" at once, without the busy timeout, and tries again.
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    QSqlQuery query(m_connection);
+    query.setForwardOnly(true);
+    if (query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) return query;
+    const int code = query.lastError().nativeErrorCode().toInt() & 0xFF;
+    const bool busy = code == 5 || code == 6;  // SQLITE_BUSY, SQLITE_LOCKED
+    if (!busy || waited.hasExpired(30000)) DbSql::Raise(query.lastError(), QStringLiteral("Opening the database"));
+    QThread::msleep(5);
   }
 }
 

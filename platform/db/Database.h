@@ -134,6 +134,7 @@ private:
   struct TMemory {};
   explicit TDatabase(TMemory);
   void OpenConnection();
+  QSqlQuery SetWalMode();
   void CloseConnection();
 
   QString m_folder;
