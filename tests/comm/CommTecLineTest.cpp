@@ -119,6 +119,19 @@ TEST_F(TecLine, TheSelectionOfALongReportRequestGoesOnTheLineInPackedBcd) {
   EXPECT_EQ(request->mid(2 + 28, 14).toHex(), "0000000000123400000000000099");
 }
 
+// A selection of 15 digits cut to 14 would ask the register for other records.
+TEST_F(TecLine, ASelectionTooLongForTheRequestFailsThePollAndIsNeverSent) {
+  tTecTestRpt& rpt = Rpt("tTecTestCashier");
+  rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+  rpt.SetInt64Opt(TdmCommTec::RptOptSelFrom, 1);
+  rpt.SetInt64Opt(TdmCommTec::RptOptSelTo, 100000000000099LL);
+  EXPECT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmFailed) << MemoText().toStdString();
+  EXPECT_TRUE(MemoText().contains(QStringLiteral("The value 100000000000099 does not fit a field of 14 digits.")))
+      << MemoText().toStdString();
+  for (const QByteArray& frame : PcFrames()) EXPECT_NE(frame.mid(8, 4), QByteArray("3XB8")) << frame.toHex().toStdString();
+  EXPECT_EQ(rpt.PollId(), 0);
+}
+
 // The register's EOT after the last acknowledgement comes while the poll is
 // being saved (messages run meanwhile): it must not start a second save.
 TEST_F(TecLine, AReadStoresItsPollOnceThoughTheRegistersEotComesDuringTheSave) {
