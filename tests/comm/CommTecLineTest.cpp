@@ -388,6 +388,26 @@ TEST_F(TecLine, TheAnswerOfAZWhoseReplayFailedIsKeptUnderANameOfItsOwn) {
   EXPECT_EQ(frames, sim.Answers().at(0).Frames);
 }
 
+// Nobody may be there to answer: the lost table goes into the event's notices,
+// nothing is made in its place and the register's reset answer is kept.
+TEST_F(TecLine, AZIntoAReportTableLostFromTheDataFolderIsANoticeAndKeptNotStoredEmpty) {
+  tTecTestRpt& rpt = Rpt("tTecTestRpt");
+  rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+  ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmSuccessfull) << MemoText().toStdString();
+  TDatabase& db = rpt.Database();
+  db.DeleteTable(QStringLiteral("tTecTestRpt"));
+  rpt.SetIntOpt(TdmCommTec::RptOptMode, 1);
+  NewModule();
+  ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmFailed) << MemoText().toStdString();
+  const QStringList notices = dm->TakeNotices();
+  ASSERT_EQ(notices.size(), 1) << MemoText().toStdString();
+  EXPECT_TRUE(notices[0].startsWith(QStringLiteral("The report table tTecTestRpt is missing from the data folder")))
+      << notices[0].toStdString();
+  EXPECT_TRUE(notices[0].endsWith(QStringLiteral("The report was not stored."))) << notices[0].toStdString();
+  EXPECT_FALSE(db.TableExists(QStringLiteral("tTecTestRpt")));
+  EXPECT_TRUE(MemoText().contains(QStringLiteral("its data is kept in "))) << MemoText().toStdString();
+}
+
 TEST_F(TecLine, AReceiveAfterTheLogonStartsItsOwnWorkFile) {
   ASSERT_EQ(Run([&] { dm->LogOn(); }), MpmSuccessfull);
   sim.SetProgram("P5", ProgramBodies("P5", kNames, 1));
