@@ -269,6 +269,7 @@ TDefineResult DefineTable(TDatabase& db, const TTableDef& def) {
   }
   if (sameFlags && old.indexes == def.indexes) return TDefineResult::Unchanged;
 
+  db.CheckWritable();
   db.CheckNotOpen(existing, QStringLiteral("restructured"));
   try {
     TTransaction transaction(db);
