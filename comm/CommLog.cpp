@@ -71,7 +71,7 @@ std::unique_ptr<TTable> OpenCommLogTable() {
   } catch (const std::exception&) {
     // A stored table is never replaced; without the library the engine makes it.
     if (db.TableExists(QLatin1StringView(kCommLogTable))) throw;
-    CreateTable(db, CommLogEngineDef());
+    EnsureTable(db, CommLogEngineDef());
     table->Open();
   }
   return table;

@@ -166,6 +166,11 @@ bool TdmCommTec::UnescapeFrame(const QByteArray& escaped, QByteArray* frame) {
 QByteArray TdmCommTec::PackedBcd(int64_t value, int bytes) {
   QByteArray out(bytes, '\0');
   if (value <= 0) return out;
+  // A number cut to its last digits would select other records at the register.
+  int64_t rest = value;
+  for (int i = 0; i < bytes && rest > 0; ++i) rest /= 100;
+  if (rest > 0)
+    throw EConvertError(QStringLiteral("The value %1 does not fit a field of %2 digits.").arg(value).arg(2 * bytes));
   for (int i = bytes - 1; i >= 0 && value > 0; --i) {
     out[i] = BcdByte(value % 100);
     value /= 100;
@@ -661,7 +666,18 @@ bool TdmCommTec::SendPoll() {
 }
 
 bool TdmCommTec::SendCommand(uint8_t length, char command, const QByteArray& code, uint8_t value, bool send) {
-  return Send(BuildCommand(length, command, code, value, send));
+  QByteArray frame;
+  try {
+    frame = BuildCommand(length, command, code, value, send);
+  } catch (const std::exception& e) {
+    // A command that cannot be built as asked (a selection too long for its field) is not sent
+    // cut: the operation fails as on a line that cannot be written.
+    m_acted = true;
+    Log(QString::fromUtf8(e.what()));
+    SetCurrentState(PollFailed);
+    return false;
+  }
+  return Send(frame);
 }
 
 void TdmCommTec::Marks(const QString& mark) {

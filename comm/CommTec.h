@@ -74,7 +74,7 @@ public:
   // DLE reduced to one.
   static bool UnescapeFrame(const QByteArray& escaped, QByteArray* frame);
   // Packed BCD of a whole number, Bytes long, most significant first; 0 or
-  // less gives zeros.
+  // less gives zeros. EConvertError for a number of more than 2 * Bytes digits.
   static QByteArray PackedBcd(int64_t value, int bytes);
 
   // A command frame (see the source for the layouts). Length is the length

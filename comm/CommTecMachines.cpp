@@ -934,7 +934,11 @@ void TdmCommTec::RptGood() {
     --TerminalsLeft;
     RptNextPass();
   } catch (const std::exception& e) {
-    if (!noticed) LogStatus(Message(e), true);
+    // A report table lost from the data folder is for the user to put back: nobody may be there now.
+    if (dynamic_cast<const EEcrRptTableMissing*>(&e))
+      Notice(Message(e));
+    else if (!noticed)
+      LogStatus(Message(e), true);
     // The register has already reset a Z: its answer must not be lost with
     // the next session that writes the same work file.
     if (rpt.GetIntOpt(RptOptMode) == 1) KeepFailedZ();

@@ -134,7 +134,7 @@ void OpenAllPollsTable(const QString& databaseName) {
   } catch (const std::exception&) {
     // A stored table that cannot be opened is never replaced.
     if (db.TableExists(QLatin1StringView(kAllPollsTable))) throw;
-    CreateTable(db, AllPollsEngineDef());
+    EnsureTable(db, AllPollsEngineDef());
     table->Open();
   }
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 #include "framework/AllPolls.h"
@@ -164,10 +165,87 @@ void ForgetBackedUp(TDatabase& db, const TBackupRefresh& refresh) {
 
 }  // namespace
 
-QString tEcrRpt::PrepareRptTable(bool backup) {
+namespace {
+
+qint64 CountOf(TDatabase& db, const QString& sql, const QVariantList& values) {
+  return db.ScalarValue(sql, values, QStringLiteral("Looking for the data of a missing table")).toLongLong();
+}
+
+// The polls of a report class that AllPolls.DB names; 0 without AllPolls.DB.
+qint64 PollsOfReport(TDatabase& db, const QString& rptClass) {
+  const QString polls = db.FindTable(QLatin1StringView(kAllPollsTable));
+  if (polls.isEmpty()) return 0;
+  return CountOf(db,
+                 QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                     .arg(DbSql::Quote(polls), DbSql::Quote(QStringLiteral("EcrRptClass"))),
+                 {rptClass});
+}
+
+// The backup database of a data folder, or nullptr when it has none (none is made here).
+TDatabase* ExistingBackup(const QString& folder) {
+  const QString backupFolder = folder + QStringLiteral("/Backup");
+  if (!QFileInfo::exists(backupFolder + QStringLiteral("/tables.sqlite"))) return nullptr;
+  return &EcrDatabase(backupFolder);
+}
+
+// Puts the backup's copy of a table back in one transaction: all its rows or none.
+void RestoreFromBackup(TDatabase& backup, const QString& backupTable, TDatabase& db) {
+  TDbAttachment attached(db, backup);
+  backup.CopyTable(backupTable, db, backupTable, TDatabase::TCopyMode::FailIfExists);
+  db.SchemaChanged();
+}
+
+}  // namespace
+
+void tEcrRpt::CheckMissingTable(TDatabase& db, bool attended) {
+  const QString name = TableName();
+  if (db.TableExists(name)) return;
+  const QString folder = db.Folder();
+  const qint64 polls = PollsOfReport(db, ClassName());
+  TDatabase* backup = nullptr;
+  QString backupTable;
+  qint64 backedUp = 0;
+  try {
+    backup = ExistingBackup(folder);
+    if (backup) backupTable = backup->FindTable(name);
+    if (!backupTable.isEmpty())
+      backedUp = CountOf(*backup, QStringLiteral("SELECT count(*) FROM %1").arg(DbSql::Quote(backupTable)), {});
+  } catch (const std::exception&) {
+    // A backup that cannot be read holds nothing to put back.
+    backupTable.clear();
+    backedUp = 0;
+  }
+  // The first read of this report: there is nothing to lose.
+  if (polls == 0 && backedUp == 0) return;
+
+  const QString shown = QDir::toNativeSeparators(folder);
+  QString lost = QStringLiteral("The report table %1 is missing from the data folder \"%2\"").arg(name, shown);
+  if (polls > 0) lost += QStringLiteral(", while AllPolls.DB still names %1 polls of it").arg(polls);
+  if (backedUp > 0)
+    lost += QStringLiteral("; its backup in \"%1\" holds %2 rows")
+                .arg(QDir::toNativeSeparators(backup->Folder()))
+                .arg(backedUp);
+  lost += u'.';
+  const QString notMade = lost + QStringLiteral(" It was not made anew empty.");
+  if (!attended) throw EEcrRptTableMissing(notMade + QStringLiteral(" The report was not stored."));
+  if (backedUp > 0) {
+    if (!CurrentMessages().Confirm(lost + QStringLiteral("\n\nRestore the table from its backup?")))
+      throw EEcrRptTableMissing(notMade);
+    RestoreFromBackup(*backup, backupTable, db);
+    return;
+  }
+  try {
+    ConfirmEmptyTable(name, folder, QStringLiteral("%1 polls of it in AllPolls.DB, and it has no backup").arg(polls));
+  } catch (const EDataMissing&) {
+    throw EEcrRptTableMissing(notMade);
+  }
+}
+
+QString tEcrRpt::PrepareRptTable(bool backup, bool attended) {
   TWaitNotice wait;
   TDatabase& db = Database();
   const QString folder = db.Folder();
+  CheckMissingTable(db, attended);
   DefineTable(folder);
   db.SchemaChanged();
   ProcessMessages();
@@ -192,11 +270,17 @@ QString tEcrRpt::PrepareRptTable(bool backup) {
 }
 
 void tEcrRpt::OpenRptTable(std::unique_ptr<TTable>& table) {
-  const QString stored = PrepareRptTable();
   TDatabase& db = Database();
   if (!table || table->Database() != &db) table = std::make_unique<TTable>(db);
   table->Close();
   table->SetTableName(TableName());
+  QString stored;
+  try {
+    stored = PrepareRptTable(true, true);
+  } catch (const EEcrRptTableMissing& e) {
+    CurrentMessages().Show(TMsgKind::Error, e.Message());
+    return;
+  }
   if (stored.isEmpty()) return;
   try {
     table->Open();
@@ -276,7 +360,7 @@ void tEcrRpt::ReadRptFile(QFile& file) {
   m_replacedPollId = 0;
   file.seek(0);
   const int32_t count = EcrWorkFile::ReadInt32(file);
-  const QString stored = PrepareRptTable(false);
+  const QString stored = PrepareRptTable(false, false);
   if (stored.isEmpty())
     throw EDbError(QStringLiteral("The table %1 could not be opened, so the report was not stored.").arg(TableName()));
   TDatabase& db = Database();

@@ -7,6 +7,7 @@
 
 #include "framework/EcrFnct.h"
 #include "framework/EcrUnitDialogs.h"
+#include "framework/GlobalValues.h"
 #include "platform/db/TableDef.h"
 
 class QFile;
@@ -16,6 +17,9 @@ class tMachine;
 
 // A report that does not sit in the model of a machine cannot add a poll.
 TW_EXCEPTION_CLASS(EEcrNoMachine, Exception)
+// A report's table is missing while polls of it or its backup's rows say it
+// held data, and it was not put back: nothing was made in its place.
+TW_EXCEPTION_CLASS(EEcrRptTableMissing, EDataMissing)
 
 // One report a register delivers (financial, department, PLU, cashier...).
 // After a poll session has collected the report's blocks in the work file,
@@ -87,6 +91,11 @@ public:
   // Defines the report's table, refreshes its backup in the folder "Backup"
   // of the data folder and opens it in Table (made on the report's database).
   // A table that cannot be opened is reported as corrupted and left closed.
+  // A table that is missing while AllPolls.DB names polls of this report, or
+  // while its backup holds rows, is not made anew empty: the user is told and
+  // offered to restore it from the backup (or, with no backup, to start it
+  // afresh); declined, it stays missing, the user is told so and Table is
+  // left closed.
   void OpenRptTable(std::unique_ptr<TTable>& table);
   // The machine that owns the model that owns this report, or nullptr.
   tMachine* Machine() const;
@@ -122,7 +131,9 @@ public:
   // the end, so that another session or program sees the whole poll or none
   // of it, and a failure or a crash leaves no trace of it. After a good
   // replay runs the automatic export and then the automatic print. A failure
-  // passes on.
+  // passes on. A read runs unattended: a report table that is missing where
+  // it held data (see OpenRptTable) fails it with EEcrRptTableMissing, asking
+  // nothing and making nothing.
   virtual void ReadRptFile(QFile& file);
   virtual void AfterReadRptFile(QFile& file) {}
   // Prints (Print) or previews one poll with the report's printout. Called
@@ -144,8 +155,14 @@ private:
   struct TPollStaging;
   // What OpenRptTable does up to the open: the definition and (with backup)
   // the backup. Answers the table's stored name, or nothing (the user has
-  // been told) when the table cannot be read.
-  QString PrepareRptTable(bool backup = true);
+  // been told) when the table cannot be read. EEcrRptTableMissing when the
+  // table is missing where it held data and is not put back (Attended: the
+  // user was asked).
+  QString PrepareRptTable(bool backup, bool attended);
+  // The check of PrepareRptTable for a missing table; returns when the table
+  // may be defined (nothing says it held data, it was restored, or the user
+  // chose to start it afresh).
+  void CheckMissingTable(TDatabase& db, bool attended);
   friend void ReadEcrRpt(tEcrRpt& rpt, TObjectReader& reader);
   friend void WriteEcrRpt(const tEcrRpt& rpt, TObjectWriter& writer);
 

@@ -168,7 +168,11 @@ void ReadMachine(tMachine& m, TObjectReader& reader) {
   m.m_address = reader.ReadString();
   m.m_state = reader.ReadString();
   m.m_city = reader.ReadString();
-  m.m_currency = static_cast<uint8_t>(reader.ReadInteger());
+  // A byte on the machine: a stored number beyond it is damage, not decimal places to wrap.
+  const int32_t currency = reader.ReadInteger();
+  if (currency < 0 || currency > 255)
+    throw EReadError(QStringLiteral("Currency Decimal Places is %1, not a number from 0 to 255").arg(currency));
+  m.m_currency = static_cast<uint8_t>(currency);
   m.m_zip = reader.ReadInteger();
   m.m_phone = reader.ReadString();
   m.m_fax = reader.ReadString();

@@ -314,7 +314,8 @@ public:
   int32_t Handle() const { return m_handle; }
 
   // Lets the driver create the table from the file's definition; the file
-  // stays closed.
+  // stays closed. A table of this very definition that another program has
+  // just made counts as made.
   void CreateFile();
   // Nothing when open. Otherwise gets a handle, selects the first defined
   // index and stands on the first record, whose object becomes the current

@@ -204,7 +204,9 @@ TTableDef TBdeOdbDriver::TableDefOf(const QString& name, TObjectFile& objectFile
 
 void TBdeOdbDriver::CreateFile(const QString& name, TObjectFile& objectFile) {
   if (!m_db) OdbError<EOdbDatabaseNotOpened>();
-  CreateTable(*m_db, TableDefOf(name, objectFile));
+  // Two programs starting on a fresh folder both find the file missing; the one that comes second
+  // opens what the first made.
+  EnsureTable(*m_db, TableDefOf(name, objectFile));
 }
 
 void TBdeOdbDriver::SetFields(TOdbBdeTable& table, TUnorderedList& fields, QIODevice& stream) {

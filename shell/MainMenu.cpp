@@ -2,11 +2,16 @@
 
 #include <QDir>
 #include <cmath>
+#include <functional>
 
+#include "framework/EcrFnct.h"
 #include "framework/EcrUnitDialogs.h"
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
+#include "platform/Messages.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbAliases.h"
+#include "platform/db/DbErrors.h"
 #include "shell/CommServices.h"
 
 TCalendarSettings ReadCalendarSettings() {
@@ -34,8 +39,24 @@ bool RunStartUp() {
   const std::unique_ptr<TEcrWaitWindow> wait =
       CurrentEcrDialogs().ShowWaitMessage(QStringLiteral("Initializing Variables... Please Wait"));
   if (!OpenObjectDatabase()) return false;
-  EnsureMachineFile();
   TShellComm& comm = CurrentShellComm();
+  const TDatabase& data = EcrDatabase(GetAliasName());
+  if (data.ReadOnly()) {
+    // The user may look at what is there; what this start would make or change stays as it is,
+    // and events an earlier run left pending stay pending.
+    CurrentMessages().Warning(data.ReadOnlyText());
+    for (const auto& open : {std::function<void()>(EnsureMachineFile), std::function<void()>([&comm] {
+                               comm.EnsureHistory();
+                             })}) {
+      try {
+        open();
+      } catch (const EDbReadOnly&) {
+        // A file the folder lacks stays missing; its users say so when they reach for it.
+      }
+    }
+    return true;
+  }
+  EnsureMachineFile();
   comm.EnsureHistory();
   if (!comm.PendingIds().isEmpty()) comm.FailAllPending();
   return true;

@@ -24,5 +24,7 @@ QString DataDirOfAlias();
 // database and the "Machine" file, the global event queue, and every event
 // an earlier run left pending ended as Failed. The wait notice stays up
 // meanwhile. False when the object database could not be opened (the user
-// has been told and the program asked to end).
+// has been told and the program asked to end). A data folder the program may
+// not write is opened to be looked at: the user is told so, and nothing is
+// made, changed or ended there.
 bool RunStartUp();

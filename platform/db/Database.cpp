@@ -3,7 +3,13 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
+#include <QThread>
+#include <QUrl>
+#include <unistd.h>
 #include <algorithm>
 
 #include "platform/db/DbAliases.h"
@@ -15,17 +21,47 @@ namespace {
 
 QAtomicInt g_connectionCounter;
 
+TWritableProbe& WritableProbe() {
+  static TWritableProbe probe;
+  return probe;
+}
+
 QString Key(const QString& storedName) {
   return storedName.toLower();
 }
 
 }  // namespace
 
+TWritableProbe SetWritableProbe(TWritableProbe probe) {
+  return std::exchange(WritableProbe(), std::move(probe));
+}
+
+bool PathIsWritable(const QString& path) {
+  if (WritableProbe()) return WritableProbe()(path);
+  return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
 TDatabase::TDatabase(const QString& aliasOrFolder, bool durable)
     : m_folder(GetAliasPath(aliasOrFolder)), m_durable(durable) {
-  if (!QDir().mkpath(m_folder))
+  if (QFileInfo(m_folder).isDir()) {
+    const QString file = FileName();
+    m_readOnly = !PathIsWritable(m_folder) || (QFileInfo::exists(file) && !PathIsWritable(file));
+    if (m_readOnly && !QFileInfo::exists(file))
+      throw EDbReadOnly(QStringLiteral("The data folder %1 is read-only and holds no tables, so it cannot be opened.")
+                            .arg(QDir::toNativeSeparators(m_folder)));
+  } else if (!QDir().mkpath(m_folder)) {
     throw EDbError(QStringLiteral("Cannot create the database folder %1.").arg(QDir::toNativeSeparators(m_folder)));
+  }
   OpenConnection();
+}
+
+void TDatabase::CheckWritable() const {
+  if (m_readOnly) throw EDbReadOnly(ReadOnlyText());
+}
+
+QString TDatabase::ReadOnlyText() const {
+  return QStringLiteral("The data folder %1 is read-only; nothing can be changed there.")
+      .arg(QDir::toNativeSeparators(m_folder));
 }
 
 TDatabase::TDatabase(TMemory) : m_durable(false) {
@@ -59,11 +95,23 @@ void TDatabase::OpenConnection() {
                          .arg(g_connectionCounter.fetchAndAddRelaxed(1))
                          .arg(reinterpret_cast<quintptr>(this), 0, 16);
   m_connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-  m_connection.setDatabaseName(FileName());
   // Long enough to outwait another program's largest write (a whole report read).
   // File names given as URIs (a database in memory) are taken as such, also when attached;
   // a folder path, always absolute, is never one.
-  m_connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000;QSQLITE_OPEN_URI"));
+  QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000;QSQLITE_OPEN_URI");
+  if (m_readOnly) {
+    // The shared-memory file of WAL cannot be made in a folder that may not be written: the
+    // file is then read as one that nobody changes, without it.
+    const bool noSharedMemory =
+        !PathIsWritable(m_folder) && !QFileInfo::exists(FileName() + QStringLiteral("-shm"));
+    QUrl uri = QUrl::fromLocalFile(FileName());
+    uri.setQuery(noSharedMemory ? QStringLiteral("mode=ro&immutable=1") : QStringLiteral("mode=ro"));
+    m_connection.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+    options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+  } else {
+    m_connection.setDatabaseName(FileName());
+  }
+  m_connection.setConnectOptions(options);
   if (!m_connection.open()) {
     const QString error = m_connection.lastError().text();
     CloseConnection();
@@ -72,9 +120,10 @@ void TDatabase::OpenConnection() {
   }
   try {
     // Before the first write: making the file and its metadata would wait for the disk.
-    if (!m_durable) Exec(QStringLiteral("PRAGMA synchronous = OFF"), {}, QStringLiteral("Opening the database"));
-    if (m_memoryName.isEmpty()) {
-      QSqlQuery wal = Exec(QStringLiteral("PRAGMA journal_mode=WAL"), {}, QStringLiteral("Opening the database"));
+    if (!m_durable && !m_readOnly)
+      Exec(QStringLiteral("PRAGMA synchronous = OFF"), {}, QStringLiteral("Opening the database"));
+    if (m_memoryName.isEmpty() && !m_readOnly) {
+      QSqlQuery wal = SetWalMode();
       if (!wal.next() || wal.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
         throw EDbSqlError(QStringLiteral("The database %1 cannot be shared: WAL mode was refused.")
                               .arg(QDir::toNativeSeparators(FileName())));
@@ -83,10 +132,26 @@ void TDatabase::OpenConnection() {
     // Room for the indexes of a large report table, so that a long import does not read
     // its pages back from the file over and over.
     Exec(QStringLiteral("PRAGMA cache_size = -16384"), {}, QStringLiteral("Opening the database"));
-    DbSchema::EnsureMetadata(*this);
+    if (!m_readOnly) DbSchema::EnsureMetadata(*this);
   } catch (...) {
     CloseConnection();
     throw;
+  }
+}
+
+QSqlQuery TDatabase::SetWalMode() {
+  // A new file is switched to WAL by whichever program opens it first; one that comes at that very
+  // moment is told "database is locked" at once, without the busy timeout, and tries again.
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    QSqlQuery query(m_connection);
+    query.setForwardOnly(true);
+    if (query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) return query;
+    const int code = query.lastError().nativeErrorCode().toInt() & 0xFF;
+    const bool busy = code == 5 || code == 6;  // SQLITE_BUSY, SQLITE_LOCKED
+    if (!busy || waited.hasExpired(30000)) DbSql::Raise(query.lastError(), QStringLiteral("Opening the database"));
+    QThread::msleep(5);
   }
 }
 
@@ -107,10 +172,16 @@ QSqlQuery TDatabase::Exec(const QString& sql, const QVariantList& values, const 
                           const TTableDef* def) {
   QSqlQuery query(m_connection);
   query.setForwardOnly(true);
-  if (!query.prepare(sql)) DbSql::Raise(query.lastError(), what, table, def);
+  if (!query.prepare(sql)) RaiseFor(query.lastError(), what, table, def);
   for (int i = 0; i < values.size(); ++i) query.bindValue(i, values[i]);
-  if (!query.exec()) DbSql::Raise(query.lastError(), what, table, def);
+  if (!query.exec()) RaiseFor(query.lastError(), what, table, def);
   return query;
+}
+
+void TDatabase::RaiseFor(const QSqlError& error, const QString& what, const QString& table,
+                         const TTableDef* def) const {
+  if (m_readOnly && DbSql::IsReadOnlyError(error)) throw EDbReadOnly(ReadOnlyText());
+  DbSql::Raise(error, what, table, def);
 }
 
 QVariant TDatabase::ScalarValue(const QString& sql, const QVariantList& values, const QString& what) {
@@ -384,6 +455,8 @@ int TDatabase::AppendRows(const QString& name, TDatabase& target, const QString&
 }
 
 void TDatabase::StartTransaction(bool deferred) {
+  // A deferred transaction may only read; one that writes is refused at its first write.
+  if (!deferred) CheckWritable();
   if (m_transactionDepth == 0) ++m_transactionSerial;
   if (m_transactionDepth == 0)
     Exec(deferred ? QStringLiteral("BEGIN DEFERRED") : QStringLiteral("BEGIN IMMEDIATE"), {},

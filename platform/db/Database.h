@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -21,9 +22,21 @@ protected:
   ~TDbUser() = default;
 };
 
+// Whether the program may write a path (a data folder or its "tables.sqlite"). By default the
+// system's own answer for this user (access(2)). Program-wide, like the alias file: tests, which
+// run with rights that pass over permission bits, set their own. Returns the probe it replaces
+// (an empty one stands for the default).
+using TWritableProbe = std::function<bool(const QString& path)>;
+TWritableProbe SetWritableProbe(TWritableProbe probe);
+bool PathIsWritable(const QString& path);
+
 // One database: a folder whose tables all live in its file "tables.sqlite". The file is kept in
 // WAL mode with a busy timeout, so that two programs may read and write the same folder at once:
 // a writer waits for the other's write to end instead of failing.
+//
+// A folder that exists but may not be written (or whose file may not be) is opened to be read
+// only: everything can be read, and every write is refused with EDbReadOnly, whose message names
+// the folder.
 //
 // Table names are taken as callers give them ("AllPolls.DB", "Machine"); a trailing ".db" is not
 // part of the stored name, and names are matched without regard to case.
@@ -45,6 +58,12 @@ public:
   TDatabase& operator=(const TDatabase&) = delete;
 
   const QString& Folder() const { return m_folder; }
+  // Opened to be read only (see above).
+  bool ReadOnly() const { return m_readOnly; }
+  // EDbReadOnly when the database is read only; every write of the engine asks first.
+  void CheckWritable() const;
+  // "The data folder <folder> is read-only; nothing can be changed there."
+  QString ReadOnlyText() const;
   // The file, or for a database in memory the name other connections reach it by.
   QString FileName() const;
 
@@ -134,11 +153,16 @@ private:
   struct TMemory {};
   explicit TDatabase(TMemory);
   void OpenConnection();
+  QSqlQuery SetWalMode();
+  // DbSql::Raise, but a write refused because the database is read only names the folder.
+  [[noreturn]] void RaiseFor(const QSqlError& error, const QString& what, const QString& table,
+                             const TTableDef* def) const;
   void CloseConnection();
 
   QString m_folder;
   QString m_memoryName;  // set for a database in memory
   bool m_durable = true;
+  bool m_readOnly = false;
   QString m_connectionName;
   QSqlDatabase m_connection;
   int m_transactionDepth = 0;

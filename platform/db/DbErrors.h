@@ -35,5 +35,8 @@ TW_EXCEPTION_CLASS(EDbTableBusy, EDbError)
 TW_EXCEPTION_CLASS(EDbAliasNotFound, EDbError)
 // The row the cursor stood on was deleted by someone else.
 TW_EXCEPTION_CLASS(EDbRecordNotFound, EDbError)
+// A write to a database whose folder (or file) the program may not write: it was opened to be
+// read only.
+TW_EXCEPTION_CLASS(EDbReadOnly, EDbError)
 // Any other failure of the storage engine (a locked or damaged database file, a bad SQL text).
 TW_EXCEPTION_CLASS(EDbSqlError, EDbError)

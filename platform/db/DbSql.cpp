@@ -81,7 +81,15 @@ QString KeyComparison(const QStringList& keys, const QString& op) {
       .arg(keys.join(QStringLiteral(", ")), op, QStringList(keys.size(), QStringLiteral("?")).join(u','));
 }
 
+bool IsReadOnlyError(const QSqlError& error) {
+  bool ok = false;
+  const int code = error.nativeErrorCode().toInt(&ok);
+  return ok && (code & 0xFF) == 8;  // SQLITE_READONLY and its extended codes
+}
+
 void Raise(const QSqlError& error, const QString& what, const QString& table, const TTableDef* def) {
+  if (IsReadOnlyError(error))
+    throw EDbReadOnly(QStringLiteral("%1 failed: the database is read-only; nothing can be changed there.").arg(what));
   const QString detail = error.databaseText().isEmpty() ? error.text() : error.databaseText();
   const QString code = error.nativeErrorCode();
   static const QRegularExpression check(QStringLiteral("CHECK constraint failed: width of (.*)$"));

@@ -38,5 +38,7 @@ QString KeyComparison(const QStringList& keys, const QString& op);
 // key violation.
 [[noreturn]] void Raise(const QSqlError& error, const QString& what, const QString& table = {},
                         const TTableDef* def = nullptr);
+// SQLite refused a write because the database was opened to be read only.
+bool IsReadOnlyError(const QSqlError& error);
 
 }  // namespace DbSql

@@ -143,7 +143,10 @@ QSqlQuery TQuery::Run() {
     else
       query.bindValue(i, v);
   }
-  if (!query.exec()) DbSql::Raise(query.lastError(), QStringLiteral("The query"));
+  if (!query.exec()) {
+    if (m_db->ReadOnly() && DbSql::IsReadOnlyError(query.lastError())) m_db->CheckWritable();
+    DbSql::Raise(query.lastError(), QStringLiteral("The query"));
+  }
   return query;
 }
 

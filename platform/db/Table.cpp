@@ -958,6 +958,7 @@ void TTable::ValidateRow(bool allFields) const {
 void TTable::Post() {
   CheckActive();
   if (m_state == TDataSetState::Browse) return;
+  m_db->CheckWritable();
   BeforePost.Fire(*this);
   if (m_state == TDataSetState::Edit)
     PostEdit();
@@ -1086,6 +1087,7 @@ void TTable::Delete() {
   if (m_state == TDataSetState::Edit) Cancel();
   if (!m_hasRow) ResolvePosition();
   if (!m_hasRow) throw EDbInvalidState(QStringLiteral("Table \"%1\" has no row to delete.").arg(m_stored));
+  m_db->CheckWritable();
   BeforeDelete.Fire(*this);
   const qint64 rowId = m_rowId;
   // Where the row stands in the walk, read before it goes.

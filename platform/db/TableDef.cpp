@@ -107,17 +107,49 @@ void TTableDef::Validate() const {
   }
 }
 
-void CreateTable(TDatabase& db, const TTableDef& def) {
-  def.Validate();
+namespace {
+
+bool SameDefinition(const TTableDef& stored, const TTableDef& def) {
+  if (stored.fields.size() != def.fields.size() || stored.indexes != def.indexes) return false;
+  for (int i = 0; i < def.fields.size(); ++i)
+    if (!SameField(stored.fields[i], def.fields[i]) || stored.fields[i].required != def.fields[i].required) return false;
+  return true;
+}
+
+// Makes the table unless one of that name is there once the write lock is held: another program
+// on the same folder may have made it since the caller looked. Answers whether it made the table;
+// EDbTableExists when the one found is not of this definition.
+bool CreateUnlessMade(TDatabase& db, const TTableDef& def) {
   const QString stored = DbSql::StoredTableName(def.name);
-  if (db.TableExists(stored)) throw EDbTableExists(QStringLiteral("Table \"%1\" exists already.").arg(stored));
   TTransaction transaction(db);
+  if (const QString existing = db.FindTable(stored); !existing.isEmpty()) {
+    db.SchemaChanged();
+    if (!SameDefinition(DbSchema::Load(db, existing), def))
+      throw EDbTableExists(
+          QStringLiteral("Table \"%1\" was made meanwhile by another program, with another definition.").arg(existing));
+    return false;
+  }
   DbSchema::CreateTable(db, stored, def);
   DbSchema::CreateIndexes(db, stored, def);
   DbSchema::Save(db, stored, def);
   transaction.Commit();
   db.SchemaChanged();
   db.TableChanged(stored);
+  return true;
+}
+
+}  // namespace
+
+void CreateTable(TDatabase& db, const TTableDef& def) {
+  def.Validate();
+  const QString stored = DbSql::StoredTableName(def.name);
+  if (db.TableExists(stored)) throw EDbTableExists(QStringLiteral("Table \"%1\" exists already.").arg(stored));
+  CreateUnlessMade(db, def);
+}
+
+bool EnsureTable(TDatabase& db, const TTableDef& def) {
+  def.Validate();
+  return CreateUnlessMade(db, def);
 }
 
 namespace {
@@ -219,10 +251,14 @@ void Rebuild(TDatabase& db, const QString& stored, const TTableDef& old, const T
 
 TDefineResult DefineTable(TDatabase& db, const TTableDef& def) {
   def.Validate();
-  const QString existing = db.FindTable(def.name);
+  QString existing = db.FindTable(def.name);
   if (existing.isEmpty()) {
-    CreateTable(db, def);
-    return TDefineResult::Created;
+    try {
+      if (CreateUnlessMade(db, def)) return TDefineResult::Created;
+    } catch (const EDbTableExists&) {
+      // Made meanwhile by another program in another shape: brought in line below.
+    }
+    existing = db.FindTable(def.name);
   }
   const TTableDef old = db.TableDefinition(existing);
   bool sameColumns = old.fields.size() == def.fields.size();
@@ -233,6 +269,7 @@ TDefineResult DefineTable(TDatabase& db, const TTableDef& def) {
   }
   if (sameFlags && old.indexes == def.indexes) return TDefineResult::Unchanged;
 
+  db.CheckWritable();
   db.CheckNotOpen(existing, QStringLiteral("restructured"));
   try {
     TTransaction transaction(db);

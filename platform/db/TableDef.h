@@ -82,7 +82,14 @@ enum class TDefineResult {
 
 // Creates the table of the definition in the database; EDbTableExists when a table of that name
 // (any case) exists already, EDbInvalidDefinition for a definition that cannot make a table.
+// A table that another program makes while this call waits for the write lock is taken as made
+// here when its definition is this one.
 void CreateTable(TDatabase& db, const TTableDef& def);
+
+// Creates the table unless a table of that name and of this very definition exists already (as
+// when another program on the same folder has just made it): true when it made the table.
+// EDbTableExists when the table there has another definition, EDbInvalidDefinition as above.
+bool EnsureTable(TDatabase& db, const TTableDef& def);
 
 // Creates the table when it is missing; otherwise brings it in line with the definition keeping
 // its rows: columns are matched by name (any case) and added, retyped and reordered, columns the

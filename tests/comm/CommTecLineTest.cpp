@@ -142,6 +142,19 @@ TEST_F(TecLine, TheSelectionOfALongReportRequestGoesOnTheLineInPackedBcd) {
   EXPECT_EQ(request->mid(2 + 28, 14).toHex(), "0000000000123400000000000099");
 }
 
+// A selection of 15 digits cut to 14 would ask the register for other records.
+TEST_F(TecLine, ASelectionTooLongForTheRequestFailsThePollAndIsNeverSent) {
+  tTecTestRpt& rpt = Rpt("tTecTestCashier");
+  rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+  rpt.SetInt64Opt(TdmCommTec::RptOptSelFrom, 1);
+  rpt.SetInt64Opt(TdmCommTec::RptOptSelTo, 100000000000099LL);
+  EXPECT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmFailed) << MemoText().toStdString();
+  EXPECT_TRUE(MemoText().contains(QStringLiteral("The value 100000000000099 does not fit a field of 14 digits.")))
+      << MemoText().toStdString();
+  for (const QByteArray& frame : PcFrames()) EXPECT_NE(frame.mid(8, 4), QByteArray("3XB8")) << frame.toHex().toStdString();
+  EXPECT_EQ(rpt.PollId(), 0);
+}
+
 // The register's EOT after the last acknowledgement comes while the poll is
 // being saved (messages run meanwhile): it must not start a second save.
 TEST_F(TecLine, AReadStoresItsPollOnceThoughTheRegistersEotComesDuringTheSave) {
@@ -547,6 +560,26 @@ TEST_F(TecLine, TheAnswerOfAZWhoseReplayFailedIsKeptUnderANameOfItsOwn) {
   while (const int32_t length = EcrWorkFile::ReadBlock(file, block))
     frames.emplace_back(reinterpret_cast<const char*>(block.data()), length);
   EXPECT_EQ(frames, sim.Answers().at(0).Frames);
+}
+
+// Nobody may be there to answer: the lost table goes into the event's notices,
+// nothing is made in its place and the register's reset answer is kept.
+TEST_F(TecLine, AZIntoAReportTableLostFromTheDataFolderIsANoticeAndKeptNotStoredEmpty) {
+  tTecTestRpt& rpt = Rpt("tTecTestRpt");
+  rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+  ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmSuccessfull) << MemoText().toStdString();
+  TDatabase& db = rpt.Database();
+  db.DeleteTable(QStringLiteral("tTecTestRpt"));
+  rpt.SetIntOpt(TdmCommTec::RptOptMode, 1);
+  NewModule();
+  ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmFailed) << MemoText().toStdString();
+  const QStringList notices = dm->TakeNotices();
+  ASSERT_EQ(notices.size(), 1) << MemoText().toStdString();
+  EXPECT_TRUE(notices[0].startsWith(QStringLiteral("The report table tTecTestRpt is missing from the data folder")))
+      << notices[0].toStdString();
+  EXPECT_TRUE(notices[0].endsWith(QStringLiteral("The report was not stored."))) << notices[0].toStdString();
+  EXPECT_FALSE(db.TableExists(QStringLiteral("tTecTestRpt")));
+  EXPECT_TRUE(MemoText().contains(QStringLiteral("its data is kept in "))) << MemoText().toStdString();
 }
 
 TEST_F(TecLine, AReceiveAfterTheLogonStartsItsOwnWorkFile) {

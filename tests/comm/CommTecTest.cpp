@@ -50,11 +50,37 @@ TEST(CommTecFrame, ReceivedFramesAreCheckedAndUnescaped) {
   }
 }
 
-TEST(CommTecFrame, PackedBcd) {
-  EXPECT_EQ(TdmCommTec::PackedBcd(1234, 7).toHex(), "00000000001234");
-  EXPECT_EQ(TdmCommTec::PackedBcd(0, 7).toHex(), "00000000000000");
-  EXPECT_EQ(TdmCommTec::PackedBcd(-5, 7).toHex(), "00000000000000");
-  EXPECT_EQ(TdmCommTec::PackedBcd(12345678901234LL, 7).toHex(), "12345678901234");
+TEST(CommTecFrame, PackedBcdHoldsWhatFitsAndRefusesWhatDoesNot) {
+  struct Case {
+    int64_t value;
+    int bytes;
+    const char* hex;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {1234, 7, "00000000001234"},
+      {0, 7, "00000000000000"},
+      {-5, 7, "00000000000000"},
+      {12345678901234LL, 7, "12345678901234"},
+      {99999999999999LL, 7, "99999999999999"},
+      {100000000000000LL, 7, nullptr},
+      {123456789012345LL, 7, nullptr},
+      {99, 1, "99"},
+      {100, 1, nullptr},
+      {INT64_MAX, 7, nullptr},
+  };
+  for (const Case& c : cases) {
+    if (c.hex) {
+      EXPECT_EQ(TdmCommTec::PackedBcd(c.value, c.bytes).toHex(), c.hex) << c.value;
+      continue;
+    }
+    try {
+      TdmCommTec::PackedBcd(c.value, c.bytes);
+      ADD_FAILURE() << c.value << " was cut to fit " << c.bytes << " bytes";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(),
+                QStringLiteral("The value %1 does not fit a field of %2 digits.").arg(c.value).arg(2 * c.bytes));
+    }
+  }
 }
 
 class CommTecFormat : public CommTest {

@@ -265,6 +265,106 @@ TEST_F(EcrRpt, AReportTableThatCannotBeOpenedIsReportedAsCorrupted) {
                            "KORVANE SYSTEMS technical support"));
 }
 
+// A report table lost from the data folder while AllPolls.DB names its
+// polls (and, in some cases, its backup still holds its rows).
+class EcrRptLost : public EcrRpt {
+protected:
+  // Two polls with three report rows; then the table goes, with or without its backup's copy.
+  void LoseTable(bool backedUp) {
+    Read(*rpt, {Header(), Records({{1, 100}, {2, 200}})});
+    Read(*rpt, {Header(), Records({{3, 300}})});
+    {
+      std::unique_ptr<TTable> table;
+      rpt->OpenRptTable(table);  // brings the rows into the backup
+    }
+    ASSERT_EQ(BackupRows(), 3);
+    if (!backedUp) Backup().DeleteTable("tTestRpt");
+    DataDb().DeleteTable("tTestRpt");
+    polls = Polls();
+  }
+  TDatabase& Backup() { return EcrDatabase(DataDb().Folder() + QStringLiteral("/Backup")); }
+  qint64 BackupRows() {
+    return Backup().ScalarValue(QStringLiteral("SELECT count(*) FROM \"tTestRpt\""), {}, "test").toLongLong();
+  }
+  QStringList polls;
+};
+
+struct TLostTableCase {
+  const char* name;
+  bool backedUp;      // the backup holds the table's rows
+  TMsgButton answer;  // to the one question asked
+  int rowsAfter;      // -1: the table stays missing
+};
+
+void PrintTo(const TLostTableCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EcrRptLostTable : public EcrRptLost, public ::testing::WithParamInterface<TLostTableCase> {};
+
+TEST_P(EcrRptLostTable, IsNamedAndRestoredFromItsBackupOrLeftMissingNeverMadeEmptyUnasked) {
+  const TLostTableCase& c = GetParam();
+  LoseTable(c.backedUp);
+  messages.QueueAnswer(c.answer);
+  std::unique_ptr<TTable> table;
+  rpt->OpenRptTable(table);
+
+  ASSERT_FALSE(messages.Texts().isEmpty());
+  const QString asked = messages.Texts().first();
+  const QString folder = QDir::toNativeSeparators(DataDb().Folder());
+  if (c.backedUp) {
+    EXPECT_EQ(asked, QStringLiteral("The report table tTestRpt is missing from the data folder \"%1\", while "
+                                    "AllPolls.DB still names 2 polls of it; its backup in \"%2\" holds 3 rows.\n\n"
+                                    "Restore the table from its backup?")
+                         .arg(folder, QDir::toNativeSeparators(Backup().Folder())));
+  } else {
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("The table tTestRpt is missing from the data folder \"%1\", which "
+                                                "still holds 2 polls of it in AllPolls.DB, and it has no backup")
+                                     .arg(folder)))
+        << asked.toStdString();
+    EXPECT_TRUE(asked.endsWith(QStringLiteral("Start a new, empty tTestRpt?"))) << asked.toStdString();
+  }
+  if (c.rowsAfter < 0) {
+    EXPECT_FALSE(table->Active());
+    EXPECT_FALSE(DataDb().TableExists("tTestRpt"));
+    ASSERT_EQ(messages.Texts().size(), 2);
+    EXPECT_TRUE(messages.Texts().last().endsWith(QStringLiteral("It was not made anew empty.")))
+        << messages.Texts().last().toStdString();
+  } else {
+    EXPECT_TRUE(table->Active());
+    EXPECT_EQ(messages.Texts().size(), 1);
+    table.reset();
+    EXPECT_EQ(ReportRows().size(), c.rowsAfter);
+  }
+  EXPECT_EQ(Polls(), polls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EcrRptLostTable,
+    ::testing::Values(TLostTableCase{"RestoredFromItsBackup", true, TMsgButton::Yes, 3},
+                      TLostTableCase{"BackupDeclined", true, TMsgButton::No, -1},
+                      TLostTableCase{"NoBackupStartedAfresh", false, TMsgButton::Yes, 0},
+                      TLostTableCase{"NoBackupDeclined", false, TMsgButton::No, -1}),
+    [](const ::testing::TestParamInfo<TLostTableCase>& info) { return std::string(info.param.name); });
+
+// A read runs in a session, perhaps with nobody there: it asks nothing, makes
+// nothing and stores nothing; the backup stays for the user to restore.
+TEST_F(EcrRptLost, AReadIntoALostReportTableAsksNothingAndStoresNothing) {
+  LoseTable(true);
+  try {
+    Read(*rpt, {Header(), Records({{4, 400}})});
+    ADD_FAILURE() << "the read was stored";
+  } catch (const EEcrRptTableMissing& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The report table tTestRpt is missing from the data folder")));
+    EXPECT_TRUE(e.Message().endsWith(QStringLiteral("It was not made anew empty. The report was not stored.")))
+        << e.Message().toStdString();
+  }
+  EXPECT_TRUE(messages.Shown().empty());
+  EXPECT_FALSE(DataDb().TableExists("tTestRpt"));
+  EXPECT_EQ(Polls(), polls);
+  EXPECT_EQ(BackupRows(), 3);
+}
+
 TEST_F(EcrRpt, AllPollsIsDefinedByTheLibraryOrElseMadeByTheEngine) {
   rpt->OpenAllPolls();
   QStringList names;

@@ -253,4 +253,45 @@ TEST_F(Machines, ADamagedRecordIsListedUnderItsIdNamedWhenOpenedAndCanBeDeleted)
   EXPECT_EQ(GetMachine("Broken"), nullptr);
 }
 
+// "Currency Decimal Places" is a byte on the machine: a stored number it cannot hold is named as
+// damage, never wrapped into other decimal places (300 would read as 44).
+TEST_F(Machines, AStoredCurrencyDecimalPlacesOutsideAByteIsDamageNotWrapped) {
+  auto machine = NewMachine("Till");
+  machine->SetCurrency(233);
+  StoreMachine(*machine);
+  const QByteArray record = RecordOf(machine.get());
+  const QByteArray stored("\x03\xE9\x00", 3);  // 233 as the record holds it
+  ASSERT_EQ(record.count(stored), 1);
+  struct Case {
+    QByteArray value;  // as the record holds it
+    int readsAs;       // -1: refused
+    const char* number;
+  };
+  const Case cases[] = {
+      {QByteArray("\x03\xFF\x00", 3), 255, "255"},
+      {QByteArray("\x02\x00", 2), 0, "0"},
+      {QByteArray("\x03\x00\x01", 3), -1, "256"},
+      {QByteArray("\x03\x2C\x01", 3), -1, "300"},
+      {QByteArray("\x02\xFF", 2), -1, "-1"},
+      {QByteArray("\x04\x00\x00\x01\x00", 5), -1, "65536"},
+  };
+  for (const Case& c : cases) {
+    QByteArray changed = record;
+    Damage("Till", changed.replace(stored, c.value));
+    FinalizeMachineUnit();
+    if (c.readsAs >= 0) {
+      EXPECT_EQ(GetMachine("Till")->Currency(), c.readsAs);
+      continue;
+    }
+    try {
+      const std::unique_ptr<tMachine> read = GetMachine("Till");
+      ADD_FAILURE() << c.number << " came back as " << int(read->Currency());
+    } catch (const EMachineDamaged& e) {
+      EXPECT_TRUE(e.Message().contains(
+          QStringLiteral("Currency Decimal Places is %1, not a number from 0 to 255").arg(c.number)))
+          << e.Message().toStdString();
+    }
+  }
+}
+
 }  // namespace

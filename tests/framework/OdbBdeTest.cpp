@@ -271,4 +271,32 @@ TEST_F(OdbBdeTest, ARecordWrittenByOneProgramIsReadByTheOther) {
   EXPECT_EQ(ItemOf(file.GetObject()).Note, "written here");
 }
 
+// Two programs started together on a fresh data folder both find "Pending" missing and both make
+// it; neither start may fail for it. The rounds give the race many chances.
+TEST(OdbTwoPrograms, StartingTogetherOnAFreshFolderBothOpenTheFileTheyMake) {
+  TestTempDir root;
+  const int rounds = 40;
+  std::unique_ptr<QProcess> programs[2];
+  const QString keys[2] = {QStringLiteral("A"), QStringLiteral("B")};
+  for (int i = 0; i < 2; ++i) {
+    programs[i] = std::make_unique<QProcess>();
+    programs[i]->setProgram(QStringLiteral(TW_ODB_SECOND_PROCESS));
+    programs[i]->setArguments({"start", root.path(), QString::number(rounds), keys[i]});
+    programs[i]->start();
+  }
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(programs[i]->waitForFinished(240000));
+    EXPECT_EQ(programs[i]->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(programs[i]->exitCode(), 0) << programs[i]->readAllStandardError().toStdString();
+  }
+  RegisterOdbTestClasses();
+  for (int round = 1; round <= rounds; ++round) {
+    TObjectDatabase db(TBdeOdbDriver::DriverClass(), QStringLiteral("%1/%2").arg(root.path()).arg(round));
+    db.Open({}, {}, {});
+    TOdbTestFile file(db, QStringLiteral("Pending"));
+    file.Open();
+    EXPECT_EQ(file.RecordCount(), 2) << "round " << round;
+  }
+}
+
 }  // namespace

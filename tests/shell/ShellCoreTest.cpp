@@ -1,4 +1,5 @@
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <functional>
@@ -7,6 +8,9 @@
 #include "shell/CommSetup.h"
 #include "shell/Effector.h"
 #include "shell/MainMenu.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbAliases.h"
+#include "platform/db/DbErrors.h"
 
 namespace {
 
@@ -75,6 +79,45 @@ TEST_F(ShellTest, StartUpEndsWhatAnEarlierRunLeftPending) {
   comm.log.clear();
   EXPECT_TRUE(RunStartUp());
   EXPECT_EQ(comm.log, QStringList{"EnsureHistory"});
+}
+
+// Run as root, the test cannot take the right to write away: the probe gives the system's answer
+// for a user who may not write the data folder.
+TEST_F(ShellTest, AStartOnADataFolderThatMayNotBeWrittenLetsTheUserLookAndEndsNothing) {
+  EXPECT_TRUE(RunStartUp());  // the first run makes the folder and its files
+  FinalizeMachineUnit();
+  CloseEcrDatabases();
+  FinalizeGlobalValues();
+  const QString folder = QDir::cleanPath(GetAliasPath(GetAliasName()));
+  struct TProbe {
+    TWritableProbe previous;
+    ~TProbe() {
+      FinalizeMachineUnit();
+      CloseEcrDatabases();
+      FinalizeGlobalValues();
+      SetWritableProbe(std::move(previous));
+    }
+  } probe{SetWritableProbe([folder](const QString& path) { return !path.startsWith(folder); })};
+  comm.log.clear();
+  comm.pending = {"000001"};
+  shellDialogs.waits.clear();
+  const bool started = RunStartUp();
+  EXPECT_TRUE(started);
+  const QString refused =
+      QStringLiteral("The data folder %1 is read-only; nothing can be changed there.").arg(QDir::toNativeSeparators(folder));
+  EXPECT_EQ(messages.Texts(), QStringList{refused});
+  EXPECT_EQ(comm.log, QStringList{"EnsureHistory"}) << "what an earlier run left pending stays pending";
+  ASSERT_NE(MachineFile(), nullptr);
+  EXPECT_EQ(MachineFile()->RecordCount(), 0);
+  auto machine = NewComponent<tMachine>(nullptr);
+  machine->SetMachineId(QStringLiteral("Till"));
+  MachineFile()->SetObject(machine.get());
+  try {
+    MachineFile()->Insert();
+    ADD_FAILURE() << "a machine was stored in a folder that may not be written";
+  } catch (const EDbReadOnly& e) {
+    EXPECT_EQ(e.Message(), refused);
+  }
 }
 
 TEST_F(ShellTest, HistoryTxtHoldsTheThreeValuesAndThreeFixedLines) {

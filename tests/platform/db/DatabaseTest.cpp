@@ -1,4 +1,6 @@
+#include <QDir>
 #include <QFile>
+#include <functional>
 
 #include "DbTestSupport.h"
 #include "platform/db/DbAliases.h"
@@ -165,4 +167,115 @@ TEST_F(DbTest, ClosingTheDatabaseClosesItsCursors) {
   EXPECT_FALSE(q.Active());
   EXPECT_THROW(t.Open(), EDbInvalidState);
   EXPECT_THROW(q.Open(), EDbInvalidState);
+}
+
+namespace {
+
+// Tests run as root, whom permission bits do not stop: the probe gives the answer the system
+// gives a user who may not write the paths under a folder.
+class TNotWritable {
+public:
+  explicit TNotWritable(const QString& under, const QString& only = {})
+      : m_previous(SetWritableProbe([under, only](const QString& path) {
+          return !(only.isEmpty() ? path.startsWith(under) : path == only);
+        })) {}
+  ~TNotWritable() { SetWritableProbe(std::move(m_previous)); }
+
+private:
+  TWritableProbe m_previous;
+};
+
+QByteArray Bytes(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST_F(DbTest, AFolderThatMayNotBeWrittenIsOpenedToBeReadAndRefusesEveryWriteNamingIt) {
+  MakeItems();
+  db.reset();
+  const QString file = dir.file("tables.sqlite");
+  const QByteArray before = Bytes(file);
+  ASSERT_FALSE(before.isEmpty());
+  TNotWritable probe(dir.path());
+  TDatabase readOnly(dir.path());
+  EXPECT_TRUE(readOnly.ReadOnly());
+
+  TTable items(readOnly, "Items");
+  items.Open();
+  EXPECT_EQ(Walk(items, "Name"), (QStringList{"e", "D", "c", "B", "a"}));
+  ASSERT_TRUE(items.FindKey({30}));
+  EXPECT_EQ(items.FieldByName("Name").AsString(), "c");
+  EXPECT_EQ(readOnly.TableNames(), QStringList{"Items"});
+
+  const QString refused = QStringLiteral("The data folder %1 is read-only; nothing can be changed there.")
+                              .arg(QDir::toNativeSeparators(dir.path()));
+  TTableDef wider = ItemsDef();
+  wider.AddField("Note", TFieldType::Memo);
+  TTableDef other = ItemsDef();
+  other.name = "Other";
+  const std::pair<const char*, std::function<void()>> writes[] = {
+      {"append a row",
+       [&] {
+         items.Append();
+         items.FieldByName("Number").SetAsInteger(60);
+         items.Post();
+       }},
+      {"change a row",
+       [&] {
+         ASSERT_TRUE(items.FindKey({10}));
+         items.Edit();
+         items.FieldByName("Name").SetAsString("x");
+         items.Post();
+       }},
+      {"delete a row",
+       [&] {
+         ASSERT_TRUE(items.FindKey({20}));
+         items.Delete();
+       }},
+      {"create a table", [&] { CreateTable(readOnly, other); }},
+      {"make a table unless made", [&] { EnsureTable(readOnly, other); }},
+      {"restructure a table", [&] { DefineTable(readOnly, wider); }},
+      {"empty a table", [&] { readOnly.EmptyTable("Items"); }},
+      {"start a transaction", [&] { TTransaction transaction(readOnly); }},
+      {"run an update", [&] { TQuery(readOnly, "UPDATE \"Items\" SET \"Name\" = 'x'").ExecSql(); }},
+  };
+  for (const auto& [what, write] : writes) {
+    try {
+      write();
+      ADD_FAILURE() << what << " was not refused";
+    } catch (const EDbReadOnly& e) {
+      EXPECT_EQ(e.Message(), refused) << what;
+    }
+    if (items.State() != TDataSetState::Browse) items.Cancel();
+  }
+  EXPECT_EQ(DefineTable(readOnly, ItemsDef()), TDefineResult::Unchanged);
+  items.Refresh();
+  EXPECT_EQ(Walk(items, "Name"), (QStringList{"e", "D", "c", "B", "a"}));
+  EXPECT_EQ(Bytes(file), before);
+  EXPECT_FALSE(QFile::exists(file + "-wal"));
+}
+
+// Read only is the folder's or the file's; a folder that may not be written and holds no tables
+// has nothing to read.
+TEST_F(DbTest, WhatMayNotBeWrittenDecidesHowTheFolderIsOpened) {
+  MakeItems();
+  db.reset();
+  const QString file = dir.file("tables.sqlite");
+  {
+    TNotWritable probe(dir.path(), file);
+    EXPECT_TRUE(TDatabase(dir.path()).ReadOnly()) << "the file alone";
+  }
+  EXPECT_FALSE(TDatabase(dir.path()).ReadOnly());
+  TestTempDir empty;
+  TNotWritable probe(empty.path());
+  try {
+    TDatabase none(empty.path());
+    ADD_FAILURE() << "an empty folder that may not be written was opened";
+  } catch (const EDbReadOnly& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("The data folder %1 is read-only and holds no tables, so it cannot be opened.")
+                               .arg(QDir::toNativeSeparators(empty.path())));
+  }
+  EXPECT_FALSE(QFile::exists(empty.file("tables.sqlite")));
 }

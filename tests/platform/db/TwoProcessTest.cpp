@@ -1,4 +1,8 @@
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
+#include <unistd.h>
 
 #include "DbTestSupport.h"
 #include "platform/db/DbErrors.h"
@@ -123,4 +127,42 @@ TEST_F(DbTest, RowsThatAnotherProgramDeletesAreReportedNotInvented) {
   t.Refresh();
   EXPECT_EQ(t.RecordCount(), 1);
   EXPECT_EQ(t.FieldByName("Number").AsInteger(), 1);
+}
+
+// A program whose user may not write the data folder reads it and is refused every write, by
+// the permission bits themselves rather than by a probe. Run as root, the program runs as
+// "nobody", whom the bits do stop.
+TEST_F(DbTest, AProgramThatMayNotWriteTheFolderReadsItAndIsRefusedItsWrites) {
+  CreateTable(*db, SharedDef());
+  {
+    TTable t(*db, "Shared");
+    t.Open();
+    t.AppendRecord({1, "first"});
+    t.AppendRecord({2, "second"});
+  }
+  db.reset();
+  const QString file = dir.file("tables.sqlite");
+  QStringList command{QStringLiteral(TW_DB_SECOND_PROCESS), "look", dir.path(), "Shared"};
+  if (::geteuid() == 0) {
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty()) GTEST_SKIP() << "no setpriv to run the program as another user";
+    command = QStringList{setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"} + command;
+  }
+  ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                    QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                    QFileDevice::ExeOther));
+  QProcess process;
+  process.start(command.first(), command.mid(1));
+  const bool finished = process.waitForFinished(60000);
+  QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(lines, (QStringList{"read-only", "2",
+                                QStringLiteral("The data folder %1 is read-only; nothing can be changed there.")
+                                    .arg(QDir::toNativeSeparators(dir.path()))}));
+  EXPECT_FALSE(QFile::exists(file + "-wal"));
+  EXPECT_FALSE(QFile::exists(file + "-shm"));
 }
