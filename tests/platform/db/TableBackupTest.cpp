@@ -114,6 +114,14 @@ TEST_F(TableBackup, EachRefreshBringsOverOnlyWhatChanged) {
   }
 }
 
+TEST_F(TableBackup, RowsAddedAreFoundWithoutANoteOfTheirOwn) {
+  RefreshTableBackup(*db, "Items", *backup);
+  for (int number = 60; number < 70; ++number) Add(*db, number);
+  EXPECT_EQ(db->ScalarValue("SELECT count(*) FROM \"__tw_backup_changes\"", {}, "test").toInt(), 0);
+  EXPECT_EQ(RefreshTableBackup(*db, "Items", *backup), 10);
+  EXPECT_EQ(Rows(*backup), Rows(*db));
+}
+
 TEST_F(TableBackup, ATableMadeAnewWithoutRowsLeavesTheBackupAlone) {
   RefreshTableBackup(*db, "Items", *backup);
   const QStringList kept = Rows(*backup);
