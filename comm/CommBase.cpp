@@ -231,7 +231,7 @@ void TdmCommBase::RunCallback() {
 void TdmCommBase::HandleLineEvent(PollMsg event) {
   TCommStackScope scope;
   m_event = event;
-  RandomPauseWithMessages();
+  RandomWaitWithMessages();
   try {
     RunCallback();
   } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "comm/PollingSessionU.h"
 
 #include <QDebug>
+#include <QTimer>
 #include <cmath>
 #include <iterator>
 
@@ -508,8 +509,14 @@ void TPollSession::EndSteps() {
     }
   }
   ProcessMessages();
-  WaitWithMessages(SessionWaits().BeforeEnd);
-  ProcessMessages();
+  // The pause before the session goes runs on a timer of its own: a wait
+  // here would hold up, until it was over, every other session whose line
+  // event came in meanwhile.
+  QTimer::singleShot(SessionWaits().BeforeEnd, this, [this] { Release(); });
+}
+
+void TPollSession::Release() {
+  TCommStackScope scope;
   tHistory& queue = History();
   queue.SetQueueBusy(m_event->ComPort, false);
   queue.StartNextPending(m_machine->CommPort());
