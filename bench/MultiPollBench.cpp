@@ -10,13 +10,14 @@
 //   stall ms X   the longest the event loop did not run while they ran (a
 //                timer every 5 ms notes the gaps between its calls; a wait
 //                that pumps messages is no gap)
-// after a line per poll alone and a line of the sixteen at once.
-//   multi_poll_bench [machines [at-once]]   (default 16; "at-once" skips the
-//                                           polls alone, for a look at the rest)
+// after a line per poll alone and a line of the sixteen at once. With
+// "at-once" it runs only the sixteen and then shows how each event ended and
+// the log of every session that failed or retried.
+//   multi_poll_bench [machines [at-once]]   (default 16)
 #include <QCoreApplication>
-#include <QSqlQuery>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -34,10 +35,7 @@
 #include "framework/EcrUnit.h"
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
-#include "framework/ObjPerst.h"
-#include "framework/TblScn.h"
 #include "platform/Messages.h"
-#include "platform/Waits.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbSql.h"
 #include "platform/serial/ComPorts.h"
@@ -96,7 +94,7 @@ private:
 
 struct TMachineSpot {
   QString id;
-  QString port;  // "Direct to COMn"
+  QString port;  // "Direct to COM" and its number
   std::unique_ptr<TTecSim> sim;
   int finished = 0;  // the outcome the event's callback was given, 0 before
   double finishedS = 0;  // when, from the start of the run
@@ -185,7 +183,6 @@ int main(int argc, char** argv) {
       spot->sim->SetBaud(kBaud);
       TecSimModels::Serve(*spot->sim, model);
       spot->id = QStringLiteral("M%1").arg(i + 1, 2, 10, QLatin1Char('0'));
-      spot->port = TComPorts::DeviceName(i + 1);
       if (RunPollRun({"--root", root.path(), "machine", "add", spot->id, "--model", TecSimModels::ModelName(model),
                       "--port", spot->sim->DevicePath(), "--baud", QString::number(kBaud)},
                      RegisteredTecModels(), outStream, errStream) != 0) {
@@ -203,6 +200,7 @@ int main(int argc, char** argv) {
   TComPorts::InstallDefaultResolver();
   OpenObjectDatabase();
   OpenMachineFile();
+  for (const auto& spot : spots) spot->port = GetMachine(spot->id)->CommPort();
 
   int status = 0;
   // A first read of each model makes its report table: the polls timed are
@@ -244,17 +242,11 @@ int main(int argc, char** argv) {
         std::printf("--- %s %s\n%s\n", qPrintable(q.value(0).toString()), qPrintable(q.value(1).toString()),
                     qPrintable(q.value(2).toString()));
   }
-  std::printf("ratio %.3f\n", together.wallS / slowest);
+  if (alone) std::printf("ratio %.3f\n", together.wallS / slowest);
   std::printf("stall ms %.1f\n", together.stallMs);
   std::fflush(stdout);
   if (!messages.shown.isEmpty()) std::printf("shown: %s\n", qPrintable(messages.shown.join(QStringLiteral(" | "))));
 
-  FinalizeComCtrl();
-  ProcessMessages();
-  FinalizeHistoryUnit();
-  FinalizeMachineUnit();
-  CloseEcrDatabases();
-  FinalizeGlobalValues();
-  UnloadTblScnDll();
+  ReleasePollRunUnits();
   return status;
 }
