@@ -208,6 +208,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < std::min(count, 4); ++i) Poll({spots[i].get()});
 
   double slowest = 0;
+  std::vector<double> singles;
   for (const auto& spot : spots) {
     if (!alone) break;
     const TRun single = Poll({spot.get()});
@@ -216,6 +217,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     if (!single.ok) status = 1;
     slowest = std::max(slowest, single.wallS);
+    singles.push_back(single.wallS);
   }
   std::vector<TMachineSpot*> all;
   for (const auto& spot : spots) all.push_back(spot.get());
@@ -223,8 +225,10 @@ int main(int argc, char** argv) {
   int failed = 0;
   for (TMachineSpot* spot : all) failed += spot->finished == kEventSucceeded ? 0 : 1;
   if (failed) status = 1;
-  std::printf("%d machines at once: wall %.3f s, slowest alone %.3f s%s\n", count, together.wallS, slowest,
-              failed ? qPrintable(QStringLiteral(", %1 FAILED").arg(failed)) : "");
+  std::sort(singles.begin(), singles.end());
+  const double median = singles.empty() ? 0 : singles[singles.size() / 2];
+  std::printf("%d machines at once: wall %.3f s, slowest alone %.3f s (the median alone %.3f s)%s\n", count,
+              together.wallS, slowest, median, failed ? qPrintable(QStringLiteral(", %1 FAILED").arg(failed)) : "");
   double first = 1e9, last = 0;
   for (TMachineSpot* spot : all) first = std::min(first, spot->finishedS), last = std::max(last, spot->finishedS);
   std::printf("the first poll at once ended after %.3f s, the last after %.3f s\n", first, last);

@@ -231,7 +231,11 @@ void TdmCommBase::RunCallback() {
 void TdmCommBase::HandleLineEvent(PollMsg event) {
   TCommStackScope scope;
   m_event = event;
-  RandomWaitWithMessages();
+  // What came in with this event runs first. There is no pause of its own
+  // before the machine runs: a sleep held every other session's line with
+  // it (with many lines those pauses took a fifth of the time), and a wait
+  // would hold this line under every wait begun meanwhile.
+  ProcessMessages();
   try {
     RunCallback();
   } catch (const std::exception& e) {

@@ -55,10 +55,6 @@ void RandomPauseWithMessages() {
   ProcessMessages();
 }
 
-void RandomWaitWithMessages() {
-  WaitWithMessages(static_cast<int>(QRandomGenerator::global()->bounded(10)));
-}
-
 bool WaitWhileBusy(const bool& flag, int maxRounds) {
   for (int round = 0; flag; ++round) {
     if (maxRounds >= 0 && round >= maxRounds) return false;

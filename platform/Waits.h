@@ -25,13 +25,8 @@ void SleepWithoutMessages(int milliseconds);
 void DelayTicks(int ticks, bool processMessages);
 
 // Sleeps a random 0 to 9 ms, then runs the pending events: the step of every
-// wait for a busy flag.
+// wait for a busy flag and of every line event before it runs its machine.
 void RandomPauseWithMessages();
-// Waits a random 0 to 9 ms with the events running meanwhile: the pause of a
-// line event before it runs its machine. Asleep, the program held every other
-// session's line for it, and with many lines polled at once those pauses
-// alone took a fifth of the time.
-void RandomWaitWithMessages();
 
 // Waits while the flag is set, one RandomPauseWithMessages() a round. Gives up
 // after maxRounds rounds when maxRounds is 0 or more. Returns whether the flag
