@@ -1,9 +1,12 @@
 // Replaying a received department report into its tables (tEcrRpt::ReadRptFile:
-// the poll's AllPolls row and one report row per record) against raw SQLite
-// inserts of the same rows in one transaction. Both run in the same process,
-// each in a folder of its own.
+// the poll's AllPolls row and one report row per record, and the refresh of
+// the report table's backup, which takes in the rows of the read before)
+// against what that must store by hand: raw SQLite inserts of the same rows
+// in one transaction plus a raw copy of the previous read's rows into a
+// backup file. Both run in the same process, each in a folder of its own.
 //   replay_bench [rows [rounds]]     (default 5000 rows, 3 rounds)
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -22,6 +25,8 @@
 #include "framework/ObjPerst.h"
 #include "framework/TblScn.h"
 #include "platform/Messages.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbSql.h"
 #include "tec/report/EcrRptTecDept.h"
 #include "tec/report/EcrTecUnit.h"
 
@@ -81,26 +86,53 @@ double Seconds(const std::function<void()>& run) {
   return timer.nsecsElapsed() / 1e9;
 }
 
-void RawInserts(const QString& folder, int rows) {
-  const QString connection = QStringLiteral("raw-replay");
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    db.setDatabaseName(folder + QStringLiteral("/raw.sqlite"));
+// What a read must store at the least, by hand: the rows of the previous
+// read copied into the backup's table (one INSERT ... SELECT in a
+// transaction of the backup's file) and the poll's rows inserted into the
+// data's table (a header row and one row per record in one transaction).
+// Both files are kept as the data's are (WAL, an open connection), and the
+// data table holds every earlier read, as the report table does.
+class TRawStore {
+public:
+  explicit TRawStore(const QString& folder) {
+    QDir().mkpath(folder + QStringLiteral("/Backup"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+    db.setDatabaseName(folder + QStringLiteral("/tables.sqlite"));
     db.open();
     QSqlQuery q(db);
-    q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    q.exec(QStringLiteral("DROP TABLE IF EXISTS dept"));
-    q.exec(
-        QStringLiteral("CREATE TABLE dept (\"Poll Id\" INTEGER, \"Number\" INTEGER, \"Code\" INTEGER, "
-                       "\"GS Amount\" REAL, \"GS Count\" REAL, \"Data Type\" INTEGER, "
-                       "PRIMARY KEY (\"Poll Id\", \"Number\", \"Code\"))"));
+    Exec(q, QStringLiteral("PRAGMA journal_mode=WAL"));
+    Exec(q, QStringLiteral("ATTACH DATABASE '%1/Backup/tables.sqlite' AS backup").arg(folder));
+    Exec(q, QStringLiteral("PRAGMA backup.journal_mode=WAL"));
+    for (const char* schema : {"main", "backup"})
+      Exec(q, QStringLiteral("CREATE TABLE %1.dept (\"Poll Id\" INTEGER, \"Number\" INTEGER, \"Code\" INTEGER, "
+                             "\"GS Amount\" REAL, \"GS Count\" REAL, \"Data Type\" INTEGER, "
+                             "PRIMARY KEY (\"Poll Id\", \"Number\", \"Code\"))")
+                  .arg(QLatin1StringView(schema)));
+  }
+  ~TRawStore() { QSqlDatabase::removeDatabase(kConnection); }
+
+  void CopyToBackup(int pollId) {
+    QSqlDatabase db = QSqlDatabase::database(kConnection);
+    QSqlQuery q(db);
     db.transaction();
-    q.exec(QStringLiteral("INSERT INTO dept (\"Poll Id\", \"Number\") VALUES (1, 0)"));
+    q.prepare(QStringLiteral("INSERT INTO backup.dept SELECT * FROM main.dept WHERE \"Poll Id\" = ?"));
+    q.bindValue(0, pollId);
+    if (!q.exec()) std::fprintf(stderr, "raw backup copy failed: %s\n", qPrintable(q.lastError().text()));
+    db.commit();
+  }
+
+  void Insert(int pollId, int rows) {
+    QSqlDatabase db = QSqlDatabase::database(kConnection);
+    QSqlQuery q(db);
+    db.transaction();
+    q.prepare(QStringLiteral("INSERT INTO dept (\"Poll Id\", \"Number\") VALUES (?, 0)"));
+    q.bindValue(0, pollId);
+    q.exec();
     q.prepare(
         QStringLiteral("INSERT INTO dept (\"Poll Id\", \"Number\", \"Code\", \"GS Amount\", \"GS Count\", "
                        "\"Data Type\") VALUES (?, ?, ?, ?, ?, ?)"));
     for (int n = 0; n < rows; ++n) {
-      q.bindValue(0, 1);
+      q.bindValue(0, pollId);
       q.bindValue(1, n + 13);
       q.bindValue(2, n % 100);
       q.bindValue(3, n / 100.0);
@@ -110,7 +142,19 @@ void RawInserts(const QString& folder, int rows) {
     }
     db.commit();
   }
-  QSqlDatabase::removeDatabase(connection);
+
+private:
+  static void Exec(QSqlQuery& q, const QString& sql) {
+    if (!q.exec(sql)) std::fprintf(stderr, "%s failed: %s\n", qPrintable(sql), qPrintable(q.lastError().text()));
+  }
+  inline static const QString kConnection = QStringLiteral("raw-replay");
+};
+
+// The rows of the report table in the data and in its backup.
+std::pair<qint64, qint64> StoredRows(TDatabase& db, const QString& table) {
+  const QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(DbSql::Quote(table));
+  TDatabase& backup = EcrDatabase(db.Folder() + QStringLiteral("/Backup"));
+  return {db.ScalarValue(sql, {}, sql).toLongLong(), backup.ScalarValue(sql, {}, sql).toLongLong()};
 }
 
 }  // namespace
@@ -134,18 +178,36 @@ int main(int argc, char** argv) {
   machine->SetEcr(NewComponent<tBenchTecModel>(nullptr));
   auto* rpt = static_cast<tEcrRptTecDept*>(machine->GetEcr()->Rpt(1));
   QTemporaryDir rawFolder;
+  TRawStore raw(rawFolder.path());
 
-  double best = 1e9, bestRaw = 1e9;
-  for (int round = 0; round < rounds; ++round) {
+  // A first read of each makes the tables and gives the timed reads a
+  // previous read whose rows the backup takes in.
+  rpt->ReadRptFile(work);
+  raw.Insert(0, rows);
+  double best = 1e9, bestRaw = 1e9, bestInserts = 0, bestCopy = 0;
+  for (int round = 1; round <= rounds; ++round) {
     best = std::min(best, Seconds([&] { rpt->ReadRptFile(work); }));
-    bestRaw = std::min(bestRaw, Seconds([&] { RawInserts(rawFolder.path(), rows); }));
+    const double copy = Seconds([&] { raw.CopyToBackup(round - 1); });
+    const double inserts = Seconds([&] { raw.Insert(round, rows); });
+    if (copy + inserts < bestRaw) bestRaw = copy + inserts, bestInserts = inserts, bestCopy = copy;
   }
+  // The backup is one read behind the data: it holds every read but the last.
+  TDatabase& db = rpt->Database();
+  const auto [stored, backedUp] = StoredRows(db, db.RequireTable(rpt->TableName()));
+  const bool backupRight = backedUp == stored - rows;
   machine.reset();
   CloseEcrDatabases();
   FinalizeGlobalValues();
   UnloadTblScnDll();
-  std::printf("%d department rows replayed from a work file, best of %d rounds\n", rows, rounds);
-  std::printf("%-34s %9s %9s %7s\n", "", "raw s", "replay s", "ratio");
-  std::printf("%-34s %9.3f %9.3f %7.2f\n", "replay into the report table", bestRaw, best, best / bestRaw);
+  std::printf("%d department rows replayed from a work file, the backup taking in the %d of the previous read, "
+              "best of %d rounds\n",
+              rows, rows, rounds);
+  std::printf("raw inserts %.3f s + raw backup copy %.3f s = %.3f s, replay %.3f s, ratio %.2f\n", bestInserts,
+              bestCopy, bestRaw, best, best / bestRaw);
+  if (!backupRight) {
+    std::printf("the backup holds %lld rows, the data %lld: it should hold %lld\n", static_cast<long long>(backedUp),
+                static_cast<long long>(stored), static_cast<long long>(stored - rows));
+    return 1;
+  }
   return 0;
 }

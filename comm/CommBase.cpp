@@ -257,13 +257,17 @@ void TdmCommBase::RunLineEvent(PollMsg event, bool pause) {
   TCommStackScope scope;
   m_event = event;
   if (pause) {
+    // What came in with this event runs first. There is no sleep of its own
+    // before the machine runs: a sleep held every other session's line with
+    // it (with many lines those pauses took a fifth of the time), and a wait
+    // would hold this line under every wait begun meanwhile.
     const uint64_t runs = m_callbackRuns;
-    RandomPauseWithMessages();
+    ProcessMessages();
     if (m_callbackRuns != runs) {
-      // Another line event came and was handled while this one waited. A
-      // time-out from before it is stale (that step saw to the timer; run now,
-      // it would repeat what the line has just answered); any other event is
-      // still handled, as itself.
+      // Another line event came and was handled meanwhile. A time-out from
+      // before it is stale (that step saw to the timer; run now, it would
+      // repeat what the line has just answered); any other event is still
+      // handled, as itself.
       if (event == TimeOut) return;
       m_event = event;
     }

@@ -45,7 +45,12 @@ void RegisterCommTec() {
   RegisterTecLinkModuleClass(TdmCommTec::StaticClass());
 }
 
-TdmCommTec::TdmCommTec(TBare b) : TdmCommBase(b) {}
+TdmCommTec::TdmCommTec(TBare b) : TdmCommBase(b) {
+  m_lineClock.start();
+  m_lineTimer.setSingleShot(true);
+  m_lineTimer.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&m_lineTimer, &QTimer::timeout, [this] { RunLineSteps(); });
+}
 
 TdmCommTec::~TdmCommTec() {
   // Packets leave the port as they go; none may fire into a half-gone module.
@@ -628,7 +633,10 @@ void TdmCommTec::Disarm(std::initializer_list<TDataPacket*> packets) {
 
 void TdmCommTec::StartTimer() {
   m_acted = true;
-  TmrBlock().Start();
+  if (LineBusy())
+    QueueLineStep({m_lineFreeAt, {}});
+  else
+    TmrBlock().Start();
 }
 
 void TdmCommTec::SetInterval(int milliseconds) {
@@ -636,16 +644,53 @@ void TdmCommTec::SetInterval(int milliseconds) {
 }
 
 void TdmCommTec::Pause(int ticks, bool withMessages) {
+  Q_UNUSED(withMessages);
   PausedTicks += ticks;
   const int ms = static_cast<int>(std::lround(ticks * kTickMs * TimeScale()));
-  if (withMessages)
-    WaitWithMessages(ms);
-  else
-    SleepWithoutMessages(ms);
+  m_lineFreeAt = std::max(m_lineFreeAt, m_lineClock.elapsed()) + ms;
+}
+
+bool TdmCommTec::LineBusy() const {
+  return !m_lineSteps.empty() || m_lineFreeAt > m_lineClock.elapsed();
+}
+
+void TdmCommTec::QueueLineStep(TLineStep step) {
+  step.due = std::max(step.due, m_lineClock.elapsed());
+  m_lineSteps.push_back(std::move(step));
+  if (!m_lineTimer.isActive())
+    m_lineTimer.start(static_cast<int>(std::max<qint64>(0, m_lineSteps.front().due - m_lineClock.elapsed())));
+}
+
+void TdmCommTec::RunLineSteps() {
+  while (!m_lineSteps.empty()) {
+    const qint64 wait = m_lineSteps.front().due - m_lineClock.elapsed();
+    if (wait > 0) {
+      m_lineTimer.start(static_cast<int>(wait));
+      return;
+    }
+    const TLineStep step = std::move(m_lineSteps.front());
+    m_lineSteps.pop_front();
+    if (step.bytes.isEmpty()) {
+      TmrBlock().Start();
+    } else if (!Write(step.bytes)) {
+      // The machine hears of it as of a line error, with the step failed.
+      m_lineSteps.clear();
+      SignalMsg(CommErr);
+      return;
+    }
+  }
 }
 
 bool TdmCommTec::Send(const QByteArray& bytes) {
   m_acted = true;
+  if (LineBusy()) {
+    QueueLineStep({m_lineFreeAt, bytes});
+    return true;
+  }
+  return Write(bytes);
+}
+
+bool TdmCommTec::Write(const QByteArray& bytes) {
   try {
     if (!Port()) throw EPortNotOpen(QStringLiteral("No serial port"));
     Port()->Write(bytes);

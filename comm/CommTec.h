@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
+#include <deque>
 #include <memory>
 
 #include "comm/CommBase.h"
@@ -192,10 +194,19 @@ protected:
   // Helpers of the machines.
   void Arm(std::initializer_list<TDataPacket*> packets);
   void Disarm(std::initializer_list<TDataPacket*> packets);
+  // Starts the block timer; after a pause that has not run out, once the
+  // bytes sent before it have gone.
   void StartTimer();
   void SetInterval(int milliseconds);
+  // A pause of the line (the protocol's gap between an EOT and the next
+  // select or poll): what is sent or timed after it goes when it has run
+  // out, while the program runs on. The pause of 10 ticks before the first
+  // select of an operation (WithMessages false) is a pause of the line as
+  // well: held in a sleep, it stopped every other session's line with it.
   void Pause(int ticks, bool withMessages = true);
   // Sends Bytes; false (and the state PollFailed) when the port refuses them.
+  // Bytes sent during a pause go when it has run out (and answer true; a
+  // port that refuses them then fails the step as a line error).
   bool Send(const QByteArray& bytes);
   bool SendSelect();
   bool SendPoll();
@@ -277,4 +288,20 @@ private:
   // block), and the time since the last that did.
   int32_t m_idleRounds = 0;
   QElapsedTimer m_idleClock;
+
+  // The line's own time: the pauses asked for run out at m_lineFreeAt (on
+  // m_lineClock, in ms); the bytes and timer starts asked for before then
+  // wait in m_lineSteps, in order, for m_lineTimer.
+  struct TLineStep {
+    qint64 due = 0;
+    QByteArray bytes;  // none: the block timer's start
+  };
+  bool LineBusy() const;
+  void QueueLineStep(TLineStep step);
+  void RunLineSteps();
+  bool Write(const QByteArray& bytes);
+  QElapsedTimer m_lineClock;
+  qint64 m_lineFreeAt = 0;
+  std::deque<TLineStep> m_lineSteps;
+  QTimer m_lineTimer;
 };

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QTimer>
+#include <cmath>
 #include <iterator>
 
 #include "comm/ActnUnit.h"
@@ -622,7 +623,14 @@ void TPollSession::EndSteps() {
     }
   }
   ProcessMessages();
-  WaitWithMessages(SessionWaits().BeforeEnd);
+  // The pause before the session goes runs on a timer of its own: a wait
+  // here would hold up, until it was over, every other session whose line
+  // event came in meanwhile.
+  QTimer::singleShot(SessionWaits().BeforeEnd, this, [this] { Release(); });
+}
+
+void TPollSession::Release() {
+  TCommStackScope scope;
   ProcessMessages();
   StoreLateNotes();
   tHistory& queue = History();

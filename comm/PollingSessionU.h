@@ -110,6 +110,9 @@ private:
   void FailForSetup(const QString& reason);
   void ActionRetryRule();
   void EndSteps();
+  // The last of the end steps, once the pause before the end is over: the
+  // port's queue goes on and the slot is freed.
+  void Release();
   void WriteBackStamps();
   bool NestedEnded() const { return m_state == MpsDone || m_ended; }
 

@@ -370,7 +370,7 @@ void tEcrRpt::ReadRptFile(QFile& file) {
   const QString pollsStored = dmAllPolls()->tblAllPolls()->StoredName();
 
   auto staging = std::make_unique<TPollStaging>();
-  staging->reportCopy = staging->scratch.CreateLike(db, stored, stored);
+  staging->reportCopy = staging->scratch.CreateLike(db, stored, stored, TScratchDatabase::TKeys::Leave);
   staging->pollsCopy = staging->scratch.CreateLike(db, pollsStored, pollsStored);
   staging->report = std::make_unique<TTable>(staging->scratch.Db(), staging->reportCopy);
   staging->polls = std::make_unique<TTable>(staging->scratch.Db(), staging->pollsCopy);

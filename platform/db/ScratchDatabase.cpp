@@ -50,9 +50,10 @@ TScratchDatabase::~TScratchDatabase() {
   m_db.reset();
 }
 
-QString TScratchDatabase::CreateLike(TDatabase& source, const QString& sourceName, const QString& name) {
+QString TScratchDatabase::CreateLike(TDatabase& source, const QString& sourceName, const QString& name, TKeys keys) {
   TTableDef def = source.TableDefinition(source.RequireTable(sourceName));
   def.name = name;
+  if (keys == TKeys::Leave) def.indexes.clear();
   CreateTable(*m_db, def);
   return m_db->RequireTable(name);
 }

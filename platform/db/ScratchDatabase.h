@@ -23,8 +23,12 @@ public:
 
   TDatabase& Db() { return *m_db; }
   // Makes the table `name` here with the definition of `source`'s table `sourceName` and
-  // answers its stored name; EDbTableNotFound when the source table is missing.
-  QString CreateLike(TDatabase& source, const QString& sourceName, const QString& name);
+  // answers its stored name; EDbTableNotFound when the source table is missing. Rows that are
+  // only staged here on their way into the source's table need not be kept in key order, nor
+  // checked: that table's own keys check them as they are added (Keys::Leave; a third of the
+  // cost of a staged row went to its key).
+  enum class TKeys { Keep, Leave };
+  QString CreateLike(TDatabase& source, const QString& sourceName, const QString& name, TKeys keys = TKeys::Keep);
 
 private:
   std::unique_ptr<QTemporaryDir> m_dir;

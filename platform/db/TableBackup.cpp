@@ -17,17 +17,40 @@ QString TriggerName(const QString& stored, const char* event) {
   return QStringLiteral("__tw_backup_%1_%2").arg(stored.toLower(), QLatin1String(event));
 }
 
-bool Watched(TDatabase& db, const QString& stored) {
-  const QVariant count = db.ScalarValue(
-      QStringLiteral(
-          "SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? AND name IN (?, ?, ?)"),
-      {stored, TriggerName(stored, "insert"), TriggerName(stored, "update"), TriggerName(stored, "delete")},
-      QStringLiteral("Reading the backup triggers of \"%1\"").arg(stored));
-  return count.toLongLong() == 3;
+bool HasAutoInc(const TTableDef& def) {
+  return std::any_of(def.fields.begin(), def.fields.end(),
+                     [](const TFieldDef& f) { return f.type == TFieldType::AutoInc; });
+}
+
+// A row added without a row id of its own takes the next after the table's
+// last: past every row the backup holds, so the refresh finds it by its row id
+// alone and no note is written for it (a note per row added cost more than the
+// row itself). Only a numbered table (an auto-increment field, which is the
+// row id) is given rows below its last, with numbers of their own: there every
+// added row is noted.
+bool NotesInserts(const TTableDef& def) {
+  return HasAutoInc(def);
+}
+
+bool Watched(TDatabase& db, const QString& stored, const TTableDef& def) {
+  QStringList wanted{TriggerName(stored, "update"), TriggerName(stored, "delete")};
+  if (NotesInserts(def)) wanted << TriggerName(stored, "insert");
+  QSqlQuery q = db.Exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?"),
+                        {stored}, QStringLiteral("Reading the backup triggers of \"%1\"").arg(stored));
+  QStringList found;
+  while (q.next()) {
+    const QString name = q.value(0).toString();
+    if (name.startsWith(QStringLiteral("__tw_backup_"))) found << name;
+  }
+  // A table watched by an earlier edition noted its inserts as well: watched
+  // anew (and copied whole once), it notes only what it must.
+  std::sort(wanted.begin(), wanted.end());
+  std::sort(found.begin(), found.end());
+  return found == wanted;
 }
 
 // Triggers that note every row id touched; the old notes of the table go.
-void Watch(TDatabase& db, const QString& stored) {
+void Watch(TDatabase& db, const QString& stored, const TTableDef& def) {
   const QString what = QStringLiteral("Watching \"%1\" for its backup").arg(stored);
   TTransaction transaction(db);
   db.Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"table_name\" TEXT NOT NULL, \"row\" INTEGER NOT NULL)")
@@ -50,6 +73,7 @@ void Watch(TDatabase& db, const QString& stored) {
   for (const TEvent& e : events) {
     const QString trigger = DbSql::Quote(TriggerName(stored, e.name));
     db.Exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger), {}, what);
+    if (QLatin1String(e.name) == QLatin1String("insert") && !NotesInserts(def)) continue;
     QString body = QStringLiteral("INSERT INTO %1 (\"table_name\", \"row\") VALUES ('%2', %3.rowid);")
                        .arg(DbSql::Quote(kChanges), key, QLatin1String(e.row));
     // A row moved to another id by an update is noted under both.
@@ -89,11 +113,11 @@ TBackupRefresh RefreshTableBackupKeepingNotes(TDatabase& db, const QString& name
   const QString existing = backup.FindTable(stored);
   const bool matches = !existing.isEmpty() && SameDefinition(backup.TableDefinition(existing), def);
 
-  if (!matches || !Watched(db, stored)) {
+  if (!matches || !Watched(db, stored, def)) {
     if (!existing.isEmpty() && RowCount(db, stored) == 0 && RowCount(backup, existing) > 0) return refresh;
     // Watched before the copy, so that nothing written meanwhile goes unnoted; a row noted and
     // copied as well is only brought over once more.
-    Watch(db, stored);
+    Watch(db, stored, def);
     {
       TDbAttachment attached(backup, db);
       db.CopyTable(stored, backup, stored, TDatabase::TCopyMode::Replace);
@@ -110,7 +134,6 @@ TBackupRefresh RefreshTableBackupKeepingNotes(TDatabase& db, const QString& name
       db.ScalarValue(QStringLiteral("SELECT max(rowid) FROM %1 WHERE \"table_name\" = ?").arg(DbSql::Quote(kChanges)),
                      {stored.toLower()}, what)
           .toLongLong();
-  if (lastNote == 0) return refresh;
 
   QStringList columns;
   bool autoInc = false;
@@ -126,26 +149,37 @@ TBackupRefresh RefreshTableBackupKeepingNotes(TDatabase& db, const QString& name
     // The data's engine, whose cache holds the rows, writes them into the backup itself. The
     // transaction takes the backup's write lock only: the data is read, never locked for writing.
     TDbAttachment attached(db, backup);
-    const QString target = attached.Alias() + u'.';
+    const QString target = attached.Alias() + u'.' + DbSql::Quote(existing);
     const QString noted = QStringLiteral("SELECT \"row\" FROM main.%1 WHERE \"table_name\" = ? AND rowid <= ?")
                               .arg(DbSql::Quote(kChanges));
-    const QVariantList noteKeys{stored.toLower(), lastNote};
     TTransaction transaction(db, true);
-    // Every noted row goes first, so that a key that moved from one row to another is free again.
-    written +=
-        db.Exec(QStringLiteral("DELETE FROM %1%2 WHERE rowid IN (%3)").arg(target, DbSql::Quote(existing), noted),
-                noteKeys, what, existing, &def)
-            .numRowsAffected();
-    written += db.Exec(QStringLiteral("INSERT INTO %1%2 (%3) SELECT %3 FROM main.%4 WHERE rowid IN (%5) ORDER BY rowid")
-                           .arg(target, DbSql::Quote(existing), list, DbSql::Quote(stored), noted),
-                       noteKeys, what, existing, &def)
+    // The rows added since the last refresh are those past the backup's last.
+    const qint64 backedUp =
+        db.ScalarValue(QStringLiteral("SELECT max(rowid) FROM %1").arg(target), {}, what).toLongLong();
+    const QVariantList noteKeys{stored.toLower(), lastNote, backedUp};
+    if (lastNote > 0) {
+      // Every noted row goes first, so that a key that moved from one row to another is free again.
+      written += db.Exec(QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)").arg(target, noted), noteKeys.mid(0, 2),
+                         what, existing, &def)
+                     .numRowsAffected();
+      written += db.Exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM main.%3 WHERE rowid IN (%4) AND rowid <= ? "
+                                        "ORDER BY rowid")
+                             .arg(target, list, DbSql::Quote(stored), noted),
+                         noteKeys, what, existing, &def)
+                     .numRowsAffected();
+    }
+    written += db.Exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM main.%3 WHERE rowid > ? ORDER BY rowid")
+                           .arg(target, list, DbSql::Quote(stored)),
+                       {backedUp}, what, existing, &def)
                    .numRowsAffected();
     if (autoInc) DbSchema::RaiseSequence(db, existing, DbSchema::Sequence(db, stored), attached.Alias());
     transaction.Commit();
   }
   backup.TableChanged(existing);
-  refresh.table = stored;
-  refresh.lastNote = lastNote;
+  if (lastNote > 0) {
+    refresh.table = stored;
+    refresh.lastNote = lastNote;
+  }
   return refresh;
 }
 

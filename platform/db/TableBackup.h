@@ -7,8 +7,11 @@ class TDatabase;
 
 // Keeps a copy of a table in another database (a backup) at a cost that follows what changed,
 // not the size of the table: the first refresh copies the table whole and has the database note
-// from then on the row ids that are added, changed or deleted (triggers writing into a change
-// list of its own); each later refresh brings only those rows over and clears what it brought.
+// from then on the row ids that are changed or deleted (triggers writing into a change list of
+// its own; also those added, in a table with an auto-increment field); each later refresh brings
+// over those rows and the rows added past the backup's last row id, and clears what it brought.
+// Rows are added to a watched table without row ids of their own (but for its auto-increment
+// field): a row given a free row id below the table's last is not seen.
 // A table re-created or restructured since (the notes are gone with it) is copied whole again.
 // A backup that holds rows is never replaced by a table that has none and was not watched: that
 // is a table lost and made anew, and the backup may be the only copy left.

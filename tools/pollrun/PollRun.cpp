@@ -84,15 +84,7 @@ private:
 
 // Releases what a run opened, whatever way it ends.
 struct TRunScope {
-  ~TRunScope() {
-    FinalizeComCtrl();
-    ProcessMessages();
-    FinalizeHistoryUnit();
-    FinalizeMachineUnit();
-    CloseEcrDatabases();
-    FinalizeGlobalValues();
-    UnloadTblScnDll();
-  }
+  ~TRunScope() { ReleasePollRunUnits(); }
 };
 
 // The COM number of Device in the port table, given one in "serial.ini"
@@ -293,6 +285,16 @@ int Replay(TArgs& args, QTextStream& out) {
 }
 
 }  // namespace
+
+void ReleasePollRunUnits() {
+  FinalizeComCtrl();
+  ProcessMessages();
+  FinalizeHistoryUnit();
+  FinalizeMachineUnit();
+  CloseEcrDatabases();
+  FinalizeGlobalValues();
+  UnloadTblScnDll();
+}
 
 std::vector<const TClass*> RegisteredTecModels() {
   std::vector<const TClass*> models;

@@ -33,6 +33,11 @@ class TClass;
 int RunPollRun(const QStringList& args, const std::vector<const TClass*>& models, QTextStream& out,
                QTextStream& err);
 
+// Releases what a run opened (the session manager with its sessions, the
+// queue, the machine file, the databases and the table-definition library),
+// as every run does at its end.
+void ReleasePollRunUnits();
+
 // The model classes of this build's TEC brand that are registered.
 std::vector<const TClass*> RegisteredTecModels();
 

@@ -56,6 +56,13 @@ TEST_F(TableBackup, EachRefreshBringsOverOnlyWhatChanged) {
   };
   const TStep kSteps[] = {
       {"the first refresh copies the table whole", [](TDatabase&) {}, 5},
+      {"watched by an earlier edition, which noted every row added: copied whole again",
+       [](TDatabase& d) {
+         d.Exec("CREATE TRIGGER \"__tw_backup_items_insert\" AFTER INSERT ON \"Items\" BEGIN "
+                "INSERT INTO \"__tw_backup_changes\" (\"table_name\", \"row\") VALUES ('items', NEW.rowid); END",
+                {}, "test");
+       },
+       5},
       {"nothing changed", [](TDatabase&) {}, 0},
       {"two rows added",
        [](TDatabase& d) {
@@ -63,6 +70,20 @@ TEST_F(TableBackup, EachRefreshBringsOverOnlyWhatChanged) {
          Add(d, 70);
        },
        2},
+      {"rows added and one of them changed",
+       [](TDatabase& d) {
+         Add(d, 75);
+         Add(d, 76);
+         Change(d, 76, {}, "n76b");
+       },
+       2},
+      {"the last rows deleted and a row added in their place",
+       [](TDatabase& d) {
+         Delete(d, 76);
+         Delete(d, 75);
+         Add(d, 77);
+       },
+       3},
       {"a row changed", [](TDatabase& d) { Change(d, 20, {}, "d2"); }, 2},
       {"a row deleted", [](TDatabase& d) { Delete(d, 30); }, 1},
       {"a deleted row's id taken by a new row",
@@ -83,14 +104,22 @@ TEST_F(TableBackup, EachRefreshBringsOverOnlyWhatChanged) {
          def.AddField("Note", TFieldType::Alpha, 10);
          DefineTable(d, def);
        },
-       5},
-      {"the table emptied", [](TDatabase& d) { d.EmptyTable("Items"); }, 5},
+       6},
+      {"the table emptied", [](TDatabase& d) { d.EmptyTable("Items"); }, 6},
   };
   for (const TStep& step : kSteps) {
     step.change(*db);
     EXPECT_EQ(RefreshTableBackup(*db, "Items.db", *backup), step.written) << step.what;
     EXPECT_EQ(Rows(*backup), Rows(*db)) << step.what;
   }
+}
+
+TEST_F(TableBackup, RowsAddedAreFoundWithoutANoteOfTheirOwn) {
+  RefreshTableBackup(*db, "Items", *backup);
+  for (int number = 60; number < 70; ++number) Add(*db, number);
+  EXPECT_EQ(db->ScalarValue("SELECT count(*) FROM \"__tw_backup_changes\"", {}, "test").toInt(), 0);
+  EXPECT_EQ(RefreshTableBackup(*db, "Items", *backup), 10);
+  EXPECT_EQ(Rows(*backup), Rows(*db));
 }
 
 TEST_F(TableBackup, ATableMadeAnewWithoutRowsLeavesTheBackupAlone) {
@@ -104,9 +133,9 @@ TEST_F(TableBackup, ATableMadeAnewWithoutRowsLeavesTheBackupAlone) {
 
 TEST_F(TableBackup, NotesTakenByARefreshStayUntilTheCallerForgetsThem) {
   RefreshTableBackup(*db, "Items", *backup);
-  Add(*db, 60);
+  Change(*db, 20, {}, "d2");
   const TBackupRefresh taken = RefreshTableBackupKeepingNotes(*db, "Items", *backup);
-  EXPECT_EQ(taken.written, 1);
+  EXPECT_EQ(taken.written, 2);
   EXPECT_EQ(Rows(*backup), Rows(*db));
   {
     // Forgotten in a transaction that is rolled back: the same row comes again.
@@ -117,9 +146,9 @@ TEST_F(TableBackup, NotesTakenByARefreshStayUntilTheCallerForgetsThem) {
   EXPECT_EQ(again.written, 2);
   EXPECT_EQ(Rows(*backup), Rows(*db));
   // What changed after the refresh stays noted when its notes are forgotten.
-  Add(*db, 70);
+  Change(*db, 40, {}, "d4");
   ForgetBackedUpChanges(*db, again);
-  EXPECT_EQ(RefreshTableBackup(*db, "Items", *backup), 1);
+  EXPECT_EQ(RefreshTableBackup(*db, "Items", *backup), 2);
   EXPECT_EQ(Rows(*backup), Rows(*db));
   EXPECT_EQ(RefreshTableBackup(*db, "Items", *backup), 0);
 }
