@@ -234,9 +234,10 @@ int main(int argc, char** argv) {
   std::printf("the first poll at once ended after %.3f s, the last after %.3f s\n", first, last);
   if (!alone) {
     for (TMachineSpot* spot : all) std::printf("%s ended after %.3f s\n", qPrintable(spot->id), spot->finishedS);
-    for (const auto& event : LoadFinishedEvents())
-      std::printf("%s %s %s\n", qPrintable(event->HisEvId), qPrintable(event->MachineId),
-                  qPrintable(tHistory::StatusText(event->Status)));
+    for (const tListedEvent& listed : LoadFinishedEvents())
+      if (const tHistoryEvent* event = listed.Event.get())
+        std::printf("%s %s %s\n", qPrintable(event->HisEvId), qPrintable(event->MachineId),
+                    qPrintable(tHistory::StatusText(event->Status)));
     TDatabase& db = EcrDatabase(GetAliasName());
     QSqlQuery q = db.Exec(QStringLiteral("SELECT \"MachineID\", \"Result\", \"LogEntry\" FROM %1")
                               .arg(DbSql::Quote(db.FindTable(QStringLiteral("CommLog")))),
