@@ -574,7 +574,9 @@ TEST_F(TecLine, AZIntoAReportTableLostFromTheDataFolderIsANoticeAndKeptNotStored
   NewModule();
   ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmFailed) << MemoText().toStdString();
   const QStringList notices = dm->TakeNotices();
-  ASSERT_EQ(notices.size(), 1) << MemoText().toStdString();
+  // The lost table, then where the reset answer is kept.
+  ASSERT_EQ(notices.size(), 2) << MemoText().toStdString();
+  EXPECT_TRUE(notices[1].contains(QStringLiteral("its data is kept in "))) << notices[1].toStdString();
   EXPECT_TRUE(notices[0].startsWith(QStringLiteral("The report table tTecTestRpt is missing from the data folder")))
       << notices[0].toStdString();
   EXPECT_TRUE(notices[0].endsWith(QStringLiteral("The report was not stored."))) << notices[0].toStdString();
