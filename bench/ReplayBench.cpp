@@ -3,21 +3,29 @@
 // the report table's backup, which takes in the rows of the read before)
 // against what that must store by hand: raw SQLite inserts of the same rows
 // in one transaction plus a raw copy of the previous read's rows into a
-// backup file. Both run in the same process, each in a folder of its own.
+// backup file. The raw side's tables are made with the statements the
+// replay's tables were made with (the same columns, types and indexes), and
+// its inserts write the very values the replay stored for one poll (its
+// AllPolls row and all its report rows, read before timing), so the ratio
+// measures the replay's own cost and not the width of the rows. Both run in
+// the same process, each in a folder of its own.
 //   replay_bench [rows [rounds]]     (default 5000 rows, 3 rounds)
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "BenchRoot.h"
-#include "tests/support/WorkFile.h"
 #include "framework/EcrFnct.h"
 #include "framework/EcrPrg.h"
 #include "framework/GlobalValues.h"
@@ -29,6 +37,7 @@
 #include "platform/db/DbSql.h"
 #include "tec/report/EcrRptTecDept.h"
 #include "tec/report/EcrTecUnit.h"
+#include "tests/support/WorkFile.h"
 
 namespace {
 
@@ -86,16 +95,64 @@ double Seconds(const std::function<void()>& run) {
   return timer.nsecsElapsed() / 1e9;
 }
 
+// A table of the data as the last read left it: the statements that made it
+// and its indexes, its columns, and the rows one poll stored there, in the
+// order they were stored.
+struct TPollRows {
+  QString table;
+  QStringList create;
+  QStringList columns;
+  int pollIdColumn = -1;
+  std::vector<QVariantList> rows;
+};
+
+QString ColumnList(const QStringList& columns) {
+  QStringList quoted;
+  for (const QString& c : columns) quoted << DbSql::Quote(c);
+  return quoted.join(QStringLiteral(", "));
+}
+
+TPollRows ReadPollRows(TDatabase& db, const QString& name, const QVariant& pollId) {
+  TPollRows t;
+  t.table = db.RequireTable(name);
+  const QString what = QStringLiteral("Reading the poll's rows of \"%1\"").arg(t.table);
+  // The table before its indexes; the backup's triggers are the replay's own
+  // way of refreshing the backup, not part of what is stored.
+  QSqlQuery schema = db.Exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = ? AND type IN "
+                                            "('table', 'index') AND sql IS NOT NULL ORDER BY type = 'index', name"),
+                             {t.table}, what);
+  while (schema.next()) t.create << schema.value(0).toString();
+  QSqlQuery info = db.Exec(QStringLiteral("PRAGMA table_info(%1)").arg(DbSql::Quote(t.table)), {}, what);
+  while (info.next()) t.columns << info.value(1).toString();
+  t.pollIdColumn = int(t.columns.indexOf(QStringLiteral("Poll Id")));
+  QSqlQuery rows =
+      db.Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid")
+                  .arg(ColumnList(t.columns), DbSql::Quote(t.table), DbSql::Quote(QStringLiteral("Poll Id"))),
+              {pollId}, what);
+  while (rows.next()) {
+    QVariantList row;
+    row.reserve(t.columns.size());
+    for (int i = 0; i < t.columns.size(); ++i) row << rows.value(i);
+    t.rows.push_back(std::move(row));
+  }
+  return t;
+}
+
 // What a read must store at the least, by hand: the rows of the previous
 // read copied into the backup's table (one INSERT ... SELECT in a
 // transaction of the backup's file) and the poll's rows inserted into the
-// data's table (a header row and one row per record in one transaction).
-// Both files are kept as the data's are (WAL, an open connection), and the
-// data table holds every earlier read, as the report table does.
+// data's tables (its AllPolls row and its report rows, the very values the
+// replay stored for a poll, in one transaction). The tables are made as the
+// data's are (the same columns, types and indexes), both files are kept as
+// the data's are (WAL, an open connection), and the report table holds every
+// earlier read, as the data's does.
 class TRawStore {
 public:
-  explicit TRawStore(const QString& folder) {
+  TRawStore(const QString& folder, TPollRows report, TPollRows polls)
+      : m_report(std::move(report)), m_polls(std::move(polls)) {
     QDir().mkpath(folder + QStringLiteral("/Backup"));
+    MakeTables(folder + QStringLiteral("/tables.sqlite"), m_report.create + m_polls.create);
+    MakeTables(folder + QStringLiteral("/Backup/tables.sqlite"), m_report.create);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
     db.setDatabaseName(folder + QStringLiteral("/tables.sqlite"));
     db.open();
@@ -103,51 +160,104 @@ public:
     Exec(q, QStringLiteral("PRAGMA journal_mode=WAL"));
     Exec(q, QStringLiteral("ATTACH DATABASE '%1/Backup/tables.sqlite' AS backup").arg(folder));
     Exec(q, QStringLiteral("PRAGMA backup.journal_mode=WAL"));
-    for (const char* schema : {"main", "backup"})
-      Exec(q, QStringLiteral("CREATE TABLE %1.dept (\"Poll Id\" INTEGER, \"Number\" INTEGER, \"Code\" INTEGER, "
-                             "\"GS Amount\" REAL, \"GS Count\" REAL, \"Data Type\" INTEGER, "
-                             "PRIMARY KEY (\"Poll Id\", \"Number\", \"Code\"))")
-                  .arg(QLatin1StringView(schema)));
   }
   ~TRawStore() { QSqlDatabase::removeDatabase(kConnection); }
+
+  int Columns() const { return int(m_report.columns.size()); }
+  int ReportRows() const { return int(m_report.rows.size()); }
 
   void CopyToBackup(int pollId) {
     QSqlDatabase db = QSqlDatabase::database(kConnection);
     QSqlQuery q(db);
     db.transaction();
-    q.prepare(QStringLiteral("INSERT INTO backup.dept SELECT * FROM main.dept WHERE \"Poll Id\" = ?"));
+    q.prepare(QStringLiteral("INSERT INTO backup.%1 SELECT * FROM main.%1 WHERE %2 = ?")
+                  .arg(DbSql::Quote(m_report.table), DbSql::Quote(QStringLiteral("Poll Id"))));
     q.bindValue(0, pollId);
     if (!q.exec()) std::fprintf(stderr, "raw backup copy failed: %s\n", qPrintable(q.lastError().text()));
     db.commit();
   }
 
-  void Insert(int pollId, int rows) {
+  void Insert(int pollId) {
     QSqlDatabase db = QSqlDatabase::database(kConnection);
     QSqlQuery q(db);
     db.transaction();
-    q.prepare(QStringLiteral("INSERT INTO dept (\"Poll Id\", \"Number\") VALUES (?, 0)"));
-    q.bindValue(0, pollId);
-    q.exec();
-    q.prepare(
-        QStringLiteral("INSERT INTO dept (\"Poll Id\", \"Number\", \"Code\", \"GS Amount\", \"GS Count\", "
-                       "\"Data Type\") VALUES (?, ?, ?, ?, ?, ?)"));
-    for (int n = 0; n < rows; ++n) {
-      q.bindValue(0, pollId);
-      q.bindValue(1, n + 13);
-      q.bindValue(2, n % 100);
-      q.bindValue(3, n / 100.0);
-      q.bindValue(4, n / 100.0);
-      q.bindValue(5, 0);
-      if (!q.exec()) std::fprintf(stderr, "raw insert failed: %s\n", qPrintable(q.lastError().text()));
-    }
+    InsertRows(q, m_polls, pollId);
+    InsertRows(q, m_report, pollId);
     db.commit();
   }
 
 private:
+  // As the replay's own tables do, the rows go to SQLite directly where Qt's
+  // SQLite is the one linked here: through Qt the bookkeeping of a row's
+  // bound values costs more than storing the row.
+  static void InsertRows(QSqlQuery& q, const TPollRows& t, int pollId) {
+    const QStringList marks(t.columns.size(), QStringLiteral("?"));
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(DbSql::Quote(t.table), ColumnList(t.columns), marks.join(QStringLiteral(", ")));
+    if (sqlite3* native = NativeConnection()) {
+      sqlite3_stmt* statement = nullptr;
+      sqlite3_prepare16_v3(native, sql.utf16(), int(sql.size() * 2), 0, &statement, nullptr);
+      for (const QVariantList& row : t.rows) {
+        for (int i = 0; i < row.size(); ++i)
+          BindNative(statement, i + 1, i == t.pollIdColumn ? QVariant(pollId) : row[i]);
+        if (sqlite3_step(statement) != SQLITE_DONE)
+          std::fprintf(stderr, "raw insert failed: %s\n", sqlite3_errmsg(native));
+        sqlite3_reset(statement);
+      }
+      sqlite3_finalize(statement);
+      return;
+    }
+    q.prepare(sql);
+    for (const QVariantList& row : t.rows) {
+      for (int i = 0; i < row.size(); ++i) q.bindValue(i, i == t.pollIdColumn ? QVariant(pollId) : row[i]);
+      if (!q.exec()) std::fprintf(stderr, "raw insert failed: %s\n", qPrintable(q.lastError().text()));
+    }
+  }
+
+  static sqlite3* NativeConnection() {
+    QSqlDatabase db = QSqlDatabase::database(kConnection);
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+    static const bool sameLibrary = [&db] {
+      QSqlQuery query(db);
+      return query.exec(QStringLiteral("SELECT sqlite_source_id()")) && query.next() &&
+             query.value(0).toString() == QLatin1String(sqlite3_sourceid());
+    }();
+    return sameLibrary ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
+  }
+
+  // The value as the replay stored it: SQL null, a whole number, a real or text.
+  static void BindNative(sqlite3_stmt* statement, int position, const QVariant& value) {
+    if (value.isNull()) {
+      sqlite3_bind_null(statement, position);
+    } else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+      sqlite3_bind_int64(statement, position, value.toLongLong());
+    } else if (value.typeId() == QMetaType::Double) {
+      sqlite3_bind_double(statement, position, value.toDouble());
+    } else {
+      const QString text = value.toString();
+      sqlite3_bind_text16(statement, position, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+    }
+  }
+
+  static void MakeTables(const QString& file, const QStringList& statements) {
+    const QString connection = QStringLiteral("raw-replay-setup");
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+      db.setDatabaseName(file);
+      db.open();
+      QSqlQuery q(db);
+      for (const QString& sql : statements) Exec(q, sql);
+    }
+    QSqlDatabase::removeDatabase(connection);
+  }
+
   static void Exec(QSqlQuery& q, const QString& sql) {
     if (!q.exec(sql)) std::fprintf(stderr, "%s failed: %s\n", qPrintable(sql), qPrintable(q.lastError().text()));
   }
   inline static const QString kConnection = QStringLiteral("raw-replay");
+  const TPollRows m_report;
+  const TPollRows m_polls;
 };
 
 // The rows of the report table in the data and in its backup.
@@ -177,31 +287,42 @@ int main(int argc, char** argv) {
   machine->SetMachineId(QStringLiteral("Bench"));
   machine->SetEcr(NewComponent<tBenchTecModel>(nullptr));
   auto* rpt = static_cast<tEcrRptTecDept*>(machine->GetEcr()->Rpt(1));
-  QTemporaryDir rawFolder;
-  TRawStore raw(rawFolder.path());
 
   // A first read of each makes the tables and gives the timed reads a
-  // previous read whose rows the backup takes in.
+  // previous read whose rows the backup takes in. The raw side stores the
+  // rows the replay stored, in tables of the same shape.
   rpt->ReadRptFile(work);
-  raw.Insert(0, rows);
+  TDatabase& db = rpt->Database();
+  const QString pollsStored = db.RequireTable(QStringLiteral("AllPolls"));
+  const QVariant pollId = db.ScalarValue(
+      QStringLiteral("SELECT max(%1) FROM %2").arg(DbSql::Quote(QStringLiteral("Poll Id")), DbSql::Quote(pollsStored)),
+      {}, QStringLiteral("Reading the last poll"));
+  QTemporaryDir rawFolder;
+  TRawStore raw(rawFolder.path(), ReadPollRows(db, rpt->TableName(), pollId), ReadPollRows(db, pollsStored, pollId));
+  if (raw.ReportRows() != rows) {
+    std::printf("the first read stored %d report rows, not %d\n", raw.ReportRows(), rows);
+    return 1;
+  }
+  raw.Insert(0);
   double best = 1e9, bestRaw = 1e9, bestInserts = 0, bestCopy = 0;
   for (int round = 1; round <= rounds; ++round) {
     best = std::min(best, Seconds([&] { rpt->ReadRptFile(work); }));
     const double copy = Seconds([&] { raw.CopyToBackup(round - 1); });
-    const double inserts = Seconds([&] { raw.Insert(round, rows); });
+    const double inserts = Seconds([&] { raw.Insert(round); });
     if (copy + inserts < bestRaw) bestRaw = copy + inserts, bestInserts = inserts, bestCopy = copy;
   }
   // The backup is one read behind the data: it holds every read but the last.
-  TDatabase& db = rpt->Database();
   const auto [stored, backedUp] = StoredRows(db, db.RequireTable(rpt->TableName()));
   const bool backupRight = backedUp == stored - rows;
+  const int columns = raw.Columns();
   machine.reset();
   CloseEcrDatabases();
   FinalizeGlobalValues();
   UnloadTblScnDll();
-  std::printf("%d department rows replayed from a work file, the backup taking in the %d of the previous read, "
-              "best of %d rounds\n",
-              rows, rows, rounds);
+  std::printf(
+      "%d department rows of %d columns replayed from a work file, the backup taking in the %d of the "
+      "previous read, best of %d rounds\n",
+      rows, columns, rows, rounds);
   std::printf("raw inserts %.3f s + raw backup copy %.3f s = %.3f s, replay %.3f s, ratio %.2f\n", bestInserts,
               bestCopy, bestRaw, best, best / bestRaw);
   if (!backupRight) {
