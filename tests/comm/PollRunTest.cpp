@@ -511,6 +511,37 @@ TEST_F(PollRunCommandTest, AReadThatFailsAfterItsRetriesEndsFailedInTheHistory) 
   EXPECT_TRUE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
 }
 
+// A Z an ended run left pending is failed by the next run, as the program's
+// start fails it, and never read unasked: that run reads only what it was
+// asked for.
+TEST_F(PollRunCommandTest, AReadAndResetAnEndedRunLeftPendingIsFailedNotRead) {
+  AddMachine();
+  QString out;
+  ASSERT_EQ(Pollrun({"poll", "T1", "Cashier", "--mode", "z"}, &out), 0) << last.toStdString();
+  // Queued again, as the history window's Retry does, and left so.
+  ASSERT_TRUE(OpenObjectDatabase());
+  {
+    auto finished = HistoryRecords();
+    ASSERT_EQ(finished.size(), 1u);
+    History().RequeueEvent(*finished[0]);
+  }
+  ASSERT_EQ(PendingRecords().size(), 1u);
+  ReleasePollRunUnits();
+
+  tecsim.ClearRecord();
+  EXPECT_EQ(Pollrun({"poll", "T1", "Financial"}, &out), 0) << last.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
+  EXPECT_FALSE(tecsim.Answers().empty());
+  for (const TTecSim::TAnswer& answer : tecsim.Answers()) EXPECT_EQ(answer.Request.Mode, 'X');
+  ASSERT_TRUE(OpenObjectDatabase());
+  QStringList outcomes;
+  for (const auto& event : HistoryRecords()) outcomes << event->ScriptId + ' ' + tHistory::StatusText(event->Status);
+  // Requeued, the first read left the history; it comes back Failed.
+  EXPECT_EQ(outcomes, (QStringList{"Prompted Failed", "Prompted Successful"}));
+  EXPECT_TRUE(PendingRecords().empty());
+  ReleasePollRunUnits();
+}
+
 // The notes of the machine's newest event in the history.
 QString NewestNotes() {
   EXPECT_TRUE(OpenObjectDatabase());

@@ -236,6 +236,9 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out) {
     scriptId = send ? QStringLiteral("Send a Prog") : QStringLiteral("Save a Prog");
   }
 
+  // As the program's start does: what an ended run left pending is failed,
+  // never run unasked (a read-and-reset would reset the register again).
+  History().FailAllPending();
   const int32_t pollBefore = command == QLatin1StringView("poll") ? LastPollId(id, name) : 0;
   std::unique_ptr<tHistoryEvent> event = tHistoryEvent::New(nullptr, {}, nullptr, action.get(), machine->CommPort(),
                                                             id, scriptId, QString(), false);
