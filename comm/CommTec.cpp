@@ -625,6 +625,11 @@ void TdmCommTec::Arm(std::initializer_list<TDataPacket*> packets) {
     if (p) p->Enable();
 }
 
+void TdmCommTec::ArmBehind(TDataPacket& packet) {
+  m_acted = true;
+  packet.EnableBehindLast();
+}
+
 void TdmCommTec::Disarm(std::initializer_list<TDataPacket*> packets) {
   m_acted = true;
   for (TDataPacket* p : packets)

@@ -194,6 +194,8 @@ protected:
   // Helpers of the machines.
   void Arm(std::initializer_list<TDataPacket*> packets);
   void Disarm(std::initializer_list<TDataPacket*> packets);
+  // Arms a packet for what came in behind the last packet taken as well.
+  void ArmBehind(TDataPacket& packet);
   // Starts the block timer; after a pause that has not run out, once the
   // bytes sent before it have gone.
   void StartTimer();

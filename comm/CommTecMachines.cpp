@@ -449,8 +449,9 @@ void TdmCommTec::PrgBlock() {
   // the one stored last is the register sending it again: it is acknowledged
   // again and stored once.
   const bool repeat = !only && WorkBlockCount() > 0 && received == LastPrgBlock;
-  // Armed before the acknowledgement goes out: the register may answer it at once.
-  if (!only && !last) Arm({&adpBlk()});
+  // Armed before the acknowledgement goes out: the register may answer it at
+  // once, or have sent its next block already, right behind this one.
+  if (!only && !last) ArmBehind(adpBlk());
   if (!SendAck0()) return;
   try {
     if (only) {
@@ -734,8 +735,11 @@ void TdmCommTec::RptBlock() {
   // may ask again or send its last block again at once.
   const bool z = CurrentRpt()->GetIntOpt(RptOptMode) == 1;
   const bool ends = only || last || lastPass;
-  // Armed before the acknowledgement goes out: the register may answer it at once.
-  if (!ends || z) Arm({&adpBlk()});
+  // Armed before the acknowledgement goes out: the register may answer it at
+  // once. A register that took an acknowledgement repeated for this block (a
+  // block it sent twice) for that of its next one has sent the next already,
+  // right behind this one: it counts it delivered, so it must be taken.
+  if (!ends || z) ArmBehind(adpBlk());
   if (ends && z && ModelName() != QLatin1StringView("Ma1650")) Arm({&adpEnq()});
   // The block is in the work file before the register hears it was taken.
   try {

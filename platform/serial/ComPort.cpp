@@ -602,6 +602,15 @@ void TComPort::PacketEnabled(TDataPacket* packet) {
   packet->m_watchFrom = EndOffset();
 }
 
+void TComPort::PacketEnabledBehindLast(TDataPacket* packet) {
+  // Bytes passed over since the last packet was taken are still held: no
+  // packet wanted them then, so looking at them again changes nothing for the
+  // others.
+  packet->m_watchFrom = m_taken;
+  if (!m_collecting && m_candidate > m_taken) m_candidate = m_scanned = m_taken;
+  if (EndOffset() > m_candidate) PostDispatch();
+}
+
 void TComPort::PacketDisabled(TDataPacket* packet) {
   if (m_collecting == packet) {
     m_collecting = nullptr;

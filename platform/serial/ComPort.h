@@ -189,6 +189,8 @@ private:
   void Bind(TDataPacket* packet);
   void Unbind(TDataPacket* packet);
   void PacketEnabled(TDataPacket* packet);
+  // The packet also watches the bytes not yet taken by any packet.
+  void PacketEnabledBehindLast(TDataPacket* packet);
   void PacketDisabled(TDataPacket* packet);
   void PacketTimedOut(TDataPacket* packet);
 

@@ -88,6 +88,12 @@ void TDataPacket::SetEnabled(bool on) {
     m_port->PacketDisabled(this);
 }
 
+void TDataPacket::EnableBehindLast() {
+  if (m_enabled) return;
+  SetEnabled(true);
+  if (m_port) m_port->PacketEnabledBehindLast(this);
+}
+
 bool TDataPacket::SameByte(char a, char b) const {
   return m_ignoreCase ? Lower(a) == Lower(b) : a == b;
 }

@@ -76,6 +76,12 @@ public:
   void SetEnabled(bool on);
   void Enable() { SetEnabled(true); }
   void Disable() { SetEnabled(false); }
+  // Enables the packet for the bytes that came in behind the last packet the
+  // port handed out as well, not only for those still to come: a peer that
+  // sends two frames back to back (it took an acknowledgement meant for the
+  // first for that of the second) must not lose the second while the handler
+  // of the first ran. An enabled packet is left as it is.
+  void EnableBehindLast();
   bool Enabled() const { return m_enabled; }
   bool Collecting() const { return m_collecting; }
   // The bytes collected so far, or the last packet once complete.

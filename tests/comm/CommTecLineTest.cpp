@@ -685,12 +685,7 @@ protected:
   TecLineZFaults() : TecLineTest(0.03) {}
 };
 
-// Off until its open fault is mended: when the register's ACK1 to the report
-// command comes twice, the PC polls twice, gets the first block twice and
-// acknowledges both; the register takes the second acknowledgement for its
-// next block's and goes on, and now and then (under load) a Z is stored
-// without that block. Run it by hand with --gtest_also_run_disabled_tests.
-TEST_F(TecLineZFaults, DISABLED_EightyZReadsWithThreePercentOfEachFault) {
+TEST_F(TecLineZFaults, EightyZReadsWithThreePercentOfEachFault) {
   const TFault kinds[] = {TFault::BadCheck, TFault::LostAnswer, TFault::RepeatAnswer, TFault::Stall,
                           TFault::NakGood,  TFault::Enq,        TFault::Busy,         TFault::LongFrame,
                           TFault::NakSelect, TFault::DropFrame, TFault::AckLost};

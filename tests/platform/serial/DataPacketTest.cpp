@@ -109,6 +109,56 @@ TEST_F(DataPacketTest, BytesBeforeEnablingAreNotPartOfAStart) {
   EXPECT_EQ(port.BytesWaiting(), 0) << "the stray bytes before the start went with it";
 }
 
+// Two frames back to back in one read, the block packet re-armed by the
+// handler of the first: a plain enable leaves the second to stray bytes (it
+// came before the packet was armed); armed behind the last packet, the second
+// frame is taken, also when the handler let messages run first (the port has
+// passed over the second frame meanwhile), and bytes taken before stay taken.
+TEST_F(DataPacketTest, ArmedBehindTheLastPacketTakesTheFrameRightBehindIt) {
+  const QByteArray first = DleFrame(Hex("0130"));
+  const QByteArray second = DleFrame(Hex("0131"));
+  struct Case {
+    const char* name;
+    bool behind;
+    bool pumps;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"plain enable", false, false, {"blk:" + first.toHex().toStdString()}},
+      {"behind", true, false, {"blk:" + first.toHex().toStdString(), "blk:" + second.toHex().toStdString()}},
+      {"behind, after messages ran", true, true,
+       {"blk:" + first.toHex().toStdString(), "blk:" + second.toHex().toStdString()}},
+  };
+  SetUpBlock(20);
+  for (const Case& c : cases) {
+    log.events.clear();
+    port.FlushInBuffer();
+    bool rearmed = false;
+    blk.OnPacket = [&](const QByteArray& data) {
+      log.events.push_back("blk:" + data.toHex().toStdString());
+      if (rearmed) return;
+      rearmed = true;
+      if (c.pumps) TPtyPeer::Pump(3 * kTickMs);
+      if (c.behind)
+        blk.EnableBehindLast();
+      else
+        blk.Enable();
+    };
+    blk.Enable();
+    peer.Send(first + second);
+    ASSERT_TRUE(peer.WaitUntilSent()) << c.name;
+    TPtyPeer::Pump(6 * kTickMs);
+    EXPECT_EQ(log.events, c.events) << c.name;
+    blk.Disable();
+  }
+  // What a packet took before is never handed out again.
+  log.events.clear();
+  blk.OnPacket = [&](const QByteArray& data) { log.events.push_back("blk:" + data.toHex().toStdString()); };
+  blk.EnableBehindLast();
+  TPtyPeer::Pump(3 * kTickMs);
+  EXPECT_TRUE(log.events.empty());
+}
+
 TEST_F(DataPacketTest, SeveralPacketsArmedAtOnceTakeTheirOwnBytesInArrivalOrder) {
   TDataPacket eot("eot"), enq("enq"), ack0("ack0"), ack1("ack1");
   eot.SetStartString(Hex("04"));
