@@ -42,7 +42,8 @@ private:
 
 // A read's private copies of the report table and of AllPolls.DB.
 struct tEcrRpt::TPollStaging {
-  TScratchDatabase scratch{TScratchDatabase::TPlace::Memory};
+  explicit TPollStaging(TScratchDatabase& s) : scratch(s) {}
+  TScratchDatabase& scratch;
   // The copies are written in one transaction of the private database: no
   // one else can open it, and a row is not a write to the disk of its own.
   std::unique_ptr<TTransaction> work;
@@ -369,9 +370,15 @@ void tEcrRpt::ReadRptFile(QFile& file) {
     throw EDbError(QStringLiteral("The report table %1 and AllPolls.DB are not in one database.").arg(stored));
   const QString pollsStored = dmAllPolls()->tblAllPolls()->StoredName();
 
-  auto staging = std::make_unique<TPollStaging>();
-  staging->reportCopy = staging->scratch.CreateLike(db, stored, stored, TScratchDatabase::TKeys::Leave);
-  staging->pollsCopy = staging->scratch.CreateLike(db, pollsStored, pollsStored);
+  if (!m_scratch) m_scratch = std::make_shared<TScratchDatabase>(TScratchDatabase::TPlace::Memory);
+  auto staging = std::make_unique<TPollStaging>(*m_scratch);
+  try {
+    staging->reportCopy = staging->scratch.ReuseLike(db, stored, stored, TScratchDatabase::TKeys::Leave);
+    staging->pollsCopy = staging->scratch.ReuseLike(db, pollsStored, pollsStored);
+  } catch (...) {
+    m_scratch.reset();
+    throw;
+  }
   staging->report = std::make_unique<TTable>(staging->scratch.Db(), staging->reportCopy);
   staging->polls = std::make_unique<TTable>(staging->scratch.Db(), staging->pollsCopy);
   staging->report->Open();
@@ -457,6 +464,12 @@ void tEcrRpt::ReadRptFile(QFile& file) {
   }
   m_staging = nullptr;
   staging.reset();
+  try {
+    m_scratch->EmptyTables();
+  } catch (const std::exception&) {
+    // Made afresh for the next read.
+    m_scratch.reset();
+  }
   const int32_t pollId = m_pollId;
   // Only a poll that was stored whole is exported: the poll at the current
   // row of the module's table.

@@ -30,6 +30,7 @@ TW_EXCEPTION_CLASS(EEcrRptTableMissing, EDataMissing)
 // export and print after it, and the printing of one poll; the brand's
 // report base and the report classes decode the blocks, define the tables
 // and give the dialogs and printouts.
+class TScratchDatabase;
 class tEcrRpt : public tEcrFnct {
   TW_DECLARE_CLASS(tEcrRpt)
 
@@ -179,6 +180,9 @@ private:
   double m_lastRead = 0;
   // The private copies of the read now running; nullptr outside a read.
   TPollStaging* m_staging = nullptr;
+  // The private database of those copies, kept empty from one read to the
+  // next: making its tables afresh for every read cost a twentieth of it.
+  std::shared_ptr<TScratchDatabase> m_scratch;
   // Set while the automatic print after a read runs: Present then prints at
   // once on the default printer, asking nothing.
   bool m_printAtOnce = false;

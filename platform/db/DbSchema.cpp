@@ -1,6 +1,7 @@
 #include "platform/db/DbSchema.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
@@ -132,27 +133,50 @@ void Forget(TDatabase& db, const QString& storedName) {
   db.Exec(QStringLiteral("DELETE FROM %1 WHERE \"table_name\" = ?").arg(kIndexes), {storedName}, what);
 }
 
+namespace {
+
+// Rows of one metadata table in as few statements as the bound values allow:
+// a statement of its own for each field made the definition of a wide table
+// cost as much as a few hundred of its rows.
+void InsertRows(TDatabase& db, const QString& table, const QString& columns, int width,
+                const QList<QVariant>& values, const QString& what) {
+  constexpr int kRowsAtOnce = 100;
+  const int rows = width ? int(values.size()) / width : 0;
+  for (int first = 0; first < rows; first += kRowsAtOnce) {
+    const int n = std::min(kRowsAtOnce, rows - first);
+    const QString row = u'(' + QStringList(width, QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
+    db.Exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                .arg(table, columns, QStringList(n, row).join(QStringLiteral(", "))),
+            values.mid(qsizetype(first) * width, qsizetype(n) * width), what);
+  }
+}
+
+}  // namespace
+
 void Save(TDatabase& db, const QString& storedName, const TTableDef& def) {
   Forget(db, storedName);
   const QString what = QStringLiteral("Recording the definition of \"%1\"").arg(storedName);
+  QList<QVariant> fields;
+  fields.reserve(qsizetype(def.fields.size()) * 6);
   for (int i = 0; i < def.fields.size(); ++i) {
     const TFieldDef& f = def.fields[i];
     const bool sized = f.type == TFieldType::Alpha || f.type == TFieldType::Bytes;
-    db.Exec(QStringLiteral("INSERT INTO %1 (\"table_name\", \"position\", \"field_name\", \"field_type\", \"size\", "
-                           "\"required\") VALUES (?, ?, ?, ?, ?, ?)")
-                .arg(kFields),
-            {storedName, i, f.name, TypeNameOf(f.type), sized ? f.size : 0, f.required ? 1 : 0}, what);
+    fields << storedName << i << f.name << TypeNameOf(f.type) << (sized ? f.size : 0) << (f.required ? 1 : 0);
   }
+  InsertRows(db, kFields,
+             QStringLiteral("\"table_name\", \"position\", \"field_name\", \"field_type\", \"size\", \"required\""), 6,
+             fields, what);
+  QList<QVariant> indexes;
   for (int i = 0; i < def.indexes.size(); ++i) {
     const TIndexDef& ix = def.indexes[i];
-    db.Exec(QStringLiteral("INSERT INTO %1 (\"table_name\", \"position\", \"index_name\", \"fields\", \"is_unique\", "
-                           "\"case_insensitive\", \"descending\") VALUES (?, ?, ?, ?, ?, ?, ?)")
-                .arg(kIndexes),
-            // A null name (a default primary index) is bound as SQL NULL: store it as the empty text.
-            {storedName, i, ix.name.isNull() ? QStringLiteral("") : ix.name, ix.fields.join(u'\n'), ix.unique ? 1 : 0,
-             ix.caseInsensitive ? 1 : 0, ix.descending ? 1 : 0},
-            what);
+    // A null name (a default primary index) is bound as SQL NULL: store it as the empty text.
+    indexes << storedName << i << (ix.name.isNull() ? QStringLiteral("") : ix.name) << ix.fields.join(u'\n')
+            << (ix.unique ? 1 : 0) << (ix.caseInsensitive ? 1 : 0) << (ix.descending ? 1 : 0);
   }
+  InsertRows(db, kIndexes,
+             QStringLiteral("\"table_name\", \"position\", \"index_name\", \"fields\", \"is_unique\", "
+                            "\"case_insensitive\", \"descending\""),
+             7, indexes, what);
 }
 
 void CreateTable(TDatabase& db, const QString& storedName, const TTableDef& def) {

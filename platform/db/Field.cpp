@@ -1,5 +1,6 @@
 #include "platform/db/Field.h"
 
+#include <cmath>
 #include <limits>
 
 #include "platform/db/DbErrors.h"
@@ -61,10 +62,29 @@ void TField::SetAsString(const QString& value) {
     SetValue(value);
 }
 
+// A report read sets a few numbers on every row of thousands: the common
+// cases are stored as the general conversion would store them, without it.
 void TField::SetAsInteger(qint64 value) {
+  switch (m_def.type) {
+    case TFieldType::Long:
+    case TFieldType::AutoInc:
+      if (value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max())
+        return m_owner.SetStoredValue(m_index, QVariant::fromValue<qlonglong>(value));
+      break;
+    case TFieldType::Short:
+      if (value >= -32768 && value <= 32767) return m_owner.SetStoredValue(m_index, QVariant::fromValue<qlonglong>(value));
+      break;
+    case TFieldType::Number:
+    case TFieldType::Money:
+      return m_owner.SetStoredValue(m_index, QVariant(static_cast<double>(value)));
+    default:
+      break;
+  }
   SetValue(QVariant::fromValue<qlonglong>(value));
 }
 void TField::SetAsFloat(double value) {
+  if ((m_def.type == TFieldType::Number || m_def.type == TFieldType::Money) && std::isfinite(value))
+    return m_owner.SetStoredValue(m_index, QVariant(value));
   SetValue(value);
 }
 void TField::SetAsBoolean(bool value) {

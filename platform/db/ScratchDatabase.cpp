@@ -50,10 +50,47 @@ TScratchDatabase::~TScratchDatabase() {
   m_db.reset();
 }
 
-QString TScratchDatabase::CreateLike(TDatabase& source, const QString& sourceName, const QString& name, TKeys keys) {
+TTableDef TScratchDatabase::DefinitionLike(TDatabase& source, const QString& sourceName, const QString& name,
+                                           TKeys keys) const {
   TTableDef def = source.TableDefinition(source.RequireTable(sourceName));
   def.name = name;
   if (keys == TKeys::Leave) def.indexes.clear();
+  return def;
+}
+
+QString TScratchDatabase::CreateLike(TDatabase& source, const QString& sourceName, const QString& name, TKeys keys) {
+  const TTableDef def = DefinitionLike(source, sourceName, name, keys);
   CreateTable(*m_db, def);
-  return m_db->RequireTable(name);
+  const QString stored = m_db->RequireTable(name);
+  m_made.append({stored, def, false});
+  return stored;
+}
+
+QString TScratchDatabase::ReuseLike(TDatabase& source, const QString& sourceName, const QString& name, TKeys keys) {
+  const TTableDef def = DefinitionLike(source, sourceName, name, keys);
+  for (qsizetype i = 0; i < m_made.size(); ++i) {
+    TMade& made = m_made[i];
+    if (made.def.name.compare(name, Qt::CaseInsensitive) != 0) continue;
+    if (made.def.fields == def.fields && made.def.indexes == def.indexes) {
+      if (!made.empty)
+        m_db->Exec(QStringLiteral("DELETE FROM %1").arg(DbSql::Quote(made.stored)), {},
+                   QStringLiteral("Emptying \"%1\"").arg(made.stored));
+      made.empty = false;
+      return made.stored;
+    }
+    const QString stored = made.stored;
+    m_made.removeAt(i);
+    m_db->DeleteTable(stored);
+    break;
+  }
+  return CreateLike(source, sourceName, name, keys);
+}
+
+void TScratchDatabase::EmptyTables() {
+  for (TMade& made : m_made) {
+    if (made.empty) continue;
+    m_db->Exec(QStringLiteral("DELETE FROM %1").arg(DbSql::Quote(made.stored)), {},
+               QStringLiteral("Emptying \"%1\"").arg(made.stored));
+    made.empty = true;
+  }
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "platform/db/Database.h"
+#include "platform/db/TableDef.h"
 
 // A private database in a temporary folder of its own, for long work that must not hold the
 // shared database's write lock while window messages run: rows are prepared here and swapped
@@ -29,8 +31,24 @@ public:
   // cost of a staged row went to its key).
   enum class TKeys { Keep, Leave };
   QString CreateLike(TDatabase& source, const QString& sourceName, const QString& name, TKeys keys = TKeys::Keep);
+  // The same for a scratch database kept from one use to the next: a table of that name made
+  // here before with the very definition it would get now is emptied and used again, which
+  // costs a fraction of making it; any other is made afresh.
+  QString ReuseLike(TDatabase& source, const QString& sourceName, const QString& name, TKeys keys = TKeys::Keep);
+  // Empties every table made here (what one use staged is not kept until the next).
+  void EmptyTables();
 
 private:
+  TTableDef DefinitionLike(TDatabase& source, const QString& sourceName, const QString& name, TKeys keys) const;
+
   std::unique_ptr<QTemporaryDir> m_dir;
   std::unique_ptr<TDatabase> m_db;
+  // A table made here: its stored name, the definition it was made with, and
+  // whether it is known to be empty (handed out, it may not be).
+  struct TMade {
+    QString stored;
+    TTableDef def;
+    bool empty = false;
+  };
+  QList<TMade> m_made;
 };

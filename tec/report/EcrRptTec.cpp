@@ -319,15 +319,23 @@ void StoreQuotient(TField& field, int64_t value, int divisor) {
 
 }  // namespace
 
+const tEcrRptTec::TItemNames& tEcrRptTec::ItemNames(const QString& name) {
+  for (const TItemNames& c : m_itemNames)
+    if (c.name == name) return c;
+  m_itemNames.push_back({name, name + kAmount, name + kCount});
+  return m_itemNames.back();
+}
+
 void tEcrRptTec::AmtCntFromBuf(TTable& table, const TEcrBlock& block, int& pos, const QString& name, uint8_t flags,
                                int cntLen, int amtLen, int cntDiv, int amtDiv) {
+  const TItemNames& columns = ItemNames(name);
   pos += 5;
   if (!(flags & (kItemNoAmountColumn | kItemNoAmountBytes)))
-    StoreQuotient(table.FieldByName(name + kAmount), BcdNumFromBuf(block, pos, static_cast<uint8_t>(amtLen), true),
+    StoreQuotient(table.FieldByName(columns.amount), BcdNumFromBuf(block, pos, static_cast<uint8_t>(amtLen), true),
                   amtDiv);
   if (!(flags & kItemNoAmountBytes)) pos += amtLen;
   if (!(flags & (kItemNoCountColumn | kItemNoCountBytes)))
-    StoreQuotient(table.FieldByName(name + kCount), BcdNumFromBuf(block, pos, static_cast<uint8_t>(cntLen), true),
+    StoreQuotient(table.FieldByName(columns.count), BcdNumFromBuf(block, pos, static_cast<uint8_t>(cntLen), true),
                   cntDiv);
   if (!(flags & kItemNoCountBytes)) pos += cntLen;
 }

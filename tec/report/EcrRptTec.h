@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -129,6 +131,14 @@ private:
   // nullptr (with a note when the names need it) when there is none.
   std::unique_ptr<TTable> OpenTerminalTable(bool needed);
   QString TerminalNames(int64_t& miscInfo3, TTable* terminals);
+
+  // The column names of the items read so far: made once, not for every
+  // record of a long report.
+  struct TItemNames {
+    QString name, amount, count;
+  };
+  const TItemNames& ItemNames(const QString& name);
+  std::vector<TItemNames> m_itemNames;
 
   QStringList m_readNotes;
   // Set once this read's header block added its poll.

@@ -163,6 +163,40 @@ TEST_F(FieldTest, ValuesThatDoNotFitTheirTypeAreRefusedWhenSet) {
   EXPECT_THROW(table->FieldByName("Alpha").AsDate(), EDbConversionError);
 }
 
+// The typed setters take their own short way for numbers: what they store,
+// and what they refuse with which message, is what the general SetValue gives.
+TEST_F(FieldTest, TypedNumberSettersStoreAndRefuseAsSetValueDoes) {
+  struct Case {
+    const char* field;
+    QVariant value;  // a whole number for SetAsInteger, a real for SetAsFloat
+  };
+  const Case cases[] = {
+      {"Short", 32767},         {"Short", -32769},       {"Long", qint64(1) << 31}, {"Long", -(qint64(1) << 31)},
+      {"Number", qint64(7)},    {"Money", qint64(-3)},   {"Logical", 1},            {"Alpha", 42},
+      {"Number", 2.5},          {"Money", -0.01},        {"Number", qInf()},        {"Long", 3.0},
+      {"Alpha", 1.5},           {"Id", qint64(5)},
+  };
+  auto outcome = [this](const Case& c, bool typed) {
+    table->Append();
+    TField& f = table->FieldByName(c.field);
+    QString result;
+    try {
+      if (!typed)
+        f.SetValue(c.value);
+      else if (c.value.typeId() == QMetaType::Double)
+        f.SetAsFloat(c.value.toDouble());
+      else
+        f.SetAsInteger(c.value.toLongLong());
+      result = QStringLiteral("%1 %2").arg(f.Value().typeName()).arg(f.Value().toString());
+    } catch (const EDbError& e) {
+      result = QString::fromUtf8(e.what());
+    }
+    table->Cancel();
+    return result.toStdString();
+  };
+  for (const Case& c : cases) EXPECT_EQ(outcome(c, true), outcome(c, false)) << c.field << " " << c.value.toString().toStdString();
+}
+
 TEST_F(FieldTest, RequiredFieldsMustHaveAValue) {
   TTableDef def;
   def.name = "Strict";

@@ -52,6 +52,37 @@ TEST_F(DbTest, AppendedRowsKeepTheirNumbersOrAreNumberedAnew) {
   EXPECT_EQ(Rows(other), (QStringList{"1 a", "2 b", "4 next"}));
 }
 
+// A scratch kept from one use to the next: a table of the same definition is
+// handed out again empty, also after EmptyTables or with rows left by a use
+// that failed; a changed definition gets a table made afresh.
+TEST_F(DbTest, AKeptScratchHandsOutItsTablesAgainEmptyOrMadeAfresh) {
+  CreateTable(*db, NumberedDef());
+  TScratchDatabase scratch(TScratchDatabase::TPlace::Memory);
+  auto fill = [&scratch](const QString& stored) {
+    TTable t(scratch.Db(), stored);
+    t.Open();
+    t.AppendRecord({QVariant(), "left"});
+  };
+  const QString first = scratch.ReuseLike(*db, "Numbered", "Numbered");
+  fill(first);
+  EXPECT_EQ(scratch.ReuseLike(*db, "Numbered", "Numbered"), first);
+  EXPECT_TRUE(Rows(scratch.Db()).isEmpty()) << "rows of a use that never emptied its tables";
+  fill(first);
+  scratch.EmptyTables();
+  EXPECT_TRUE(Rows(scratch.Db()).isEmpty());
+  EXPECT_EQ(scratch.ReuseLike(*db, "Numbered", "Numbered"), first);
+  fill(first);
+
+  TTableDef wider = NumberedDef();
+  wider.AddField("Note", TFieldType::Alpha, 20);
+  ASSERT_EQ(DefineTable(*db, wider), TDefineResult::Restructured);
+  const QString again = scratch.ReuseLike(*db, "Numbered", "Numbered");
+  EXPECT_TRUE(Rows(scratch.Db()).isEmpty());
+  TTable t(scratch.Db(), again);
+  t.Open();
+  EXPECT_EQ(t.FieldCount(), 3);
+}
+
 TEST_F(DbTest, AttachedRowsAreCopiedByTheEngineWithTheSameResult) {
   CreateTable(*db, NumberedDef());
   for (const auto place : {TScratchDatabase::TPlace::Disk, TScratchDatabase::TPlace::Memory}) {
