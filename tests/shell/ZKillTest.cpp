@@ -10,7 +10,10 @@
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <map>
+#include <ostream>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "CommTecTestModels.h"
 #include "FormsTestSupport.h"
@@ -38,22 +41,30 @@ namespace {
 const QString kMachineId = QStringLiteral("Till 1");
 
 struct TKillCase {
-  const char* name;
+  std::string name;
   const char* moment;  // the child's own kill; empty: killed from outside at a random time
 };
-// Split in cases of a few kills each, so that each stays short and they run side by side.
-const TKillCase kKills[] = {
-    {"AtRandom1", ""},
-    {"AtRandom2", ""},
-    {"AtRandom3", ""},
-    {"AtRandom4", ""},
-    {"AtRandom5", ""},
-    {"AfterTheMark", "AnswerMarked"},
-    {"AfterTheLastAcknowledgement1", "LastBlockAcknowledged"},
-    {"AfterTheLastAcknowledgement2", "LastBlockAcknowledged"},
-    {"AfterTheLastAcknowledgement3", "LastBlockAcknowledged"},
-    {"AfterThePollIsStored", "PollStored"},
-};
+void PrintTo(const TKillCase& kill, std::ostream* out) {
+  *out << kill.name;
+}
+
+// A few kills a case, so that each stays short and they run side by side.
+std::vector<TKillCase> KillCases() {
+  const struct {
+    const char* name;
+    const char* moment;
+    int cases;
+  } kinds[] = {
+      {"AtRandom", "", 10},
+      {"AfterTheMark", "AnswerMarked", 2},
+      {"AfterTheLastAcknowledgement", "LastBlockAcknowledged", 6},
+      {"AfterThePollIsStored", "PollStored", 2},
+  };
+  std::vector<TKillCase> cases;
+  for (const auto& kind : kinds)
+    for (int n = 1; n <= kind.cases; ++n) cases.push_back({kind.name + std::to_string(n), kind.moment});
+  return cases;
+}
 
 struct TStoredZ {
   int32_t id = 0;
@@ -180,6 +191,7 @@ protected:
   std::set<int32_t> m_whole;
 };
 
+// The kills of each case; TW_ZKILL_RUNS asks for more (a longer run by hand).
 int RunsOf(int ciRuns) {
   const int asked = qEnvironmentVariableIntValue("TW_ZKILL_RUNS");
   return asked > 0 ? asked : ciRuns;
@@ -188,7 +200,7 @@ int RunsOf(int ciRuns) {
 TEST_P(ZKillTest, EveryResetIsStoredExactlyOnceAfterAKill) {
   const TKillCase& kill = GetParam();
   AddMachine();
-  const int runs = RunsOf(10);
+  const int runs = RunsOf(5);
   int recovered = 0, storedBefore = 0, killed = 0;
   // A child killed at random may have ended by itself first: the runs go on until as many were killed.
   for (int run = 0; killed < runs && run < 3 * runs; ++run) {
@@ -229,8 +241,8 @@ TEST_P(ZKillTest, EveryResetIsStoredExactlyOnceAfterAKill) {
   std::printf("%d killed, %d answers recovered, %d stored before the kill\n", killed, recovered, storedBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kills, ZKillTest, ::testing::ValuesIn(kKills),
-                         [](const ::testing::TestParamInfo<TKillCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kills, ZKillTest, ::testing::ValuesIn(KillCases()),
+                         [](const ::testing::TestParamInfo<TKillCase>& info) { return info.param.name; });
 
 // pollrun's start does what the program's start does before it runs its own
 // event: the answer a killed run acknowledged is stored, its event failed
