@@ -5,10 +5,12 @@
 // the killed run left, and every reset the register made is stored once.
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <set>
@@ -202,8 +204,11 @@ TEST_P(ZKillTest, EveryResetIsStoredExactlyOnceAfterAKill) {
   AddMachine();
   const int runs = RunsOf(5);
   int recovered = 0, storedBefore = 0, killed = 0;
-  // A child killed at random may have ended by itself first: the runs go on until as many were killed.
-  for (int run = 0; killed < runs && run < 3 * runs; ++run) {
+  // A child killed at random may have ended by itself first: the runs go on
+  // until as many were killed, the kill coming sooner after each child that
+  // ended first (a fast build reads in less time).
+  int killWithinMs = 300;
+  for (int run = 0; killed < runs && run < 6 * runs; ++run) {
     const size_t answersBefore = sim.Answers().size();
     QProcess child;
     Start(child, {"poll", kMachineId, "Financial", "--mode", "z"}, QString::fromLatin1(kill.moment));
@@ -214,10 +219,14 @@ TEST_P(ZKillTest, EveryResetIsStoredExactlyOnceAfterAKill) {
       const QDeadlineTimer deadline(60000);
       while (sim.Answers().size() == answersBefore && child.state() == QProcess::Running && !deadline.hasExpired())
         child.waitForFinished(5);
-      child.waitForFinished(static_cast<int>(QRandomGenerator::global()->bounded(0, 300)));
+      QElapsedTimer read;
+      read.start();
+      child.waitForFinished(static_cast<int>(QRandomGenerator::global()->bounded(0, killWithinMs)));
       if (child.state() == QProcess::Running) {
         child.kill();
         ASSERT_TRUE(child.waitForFinished(20000));
+      } else {
+        killWithinMs = std::max(10, static_cast<int>(read.elapsed() * 3 / 4));
       }
     }
     if (child.exitStatus() == QProcess::CrashExit) ++killed;
