@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <unistd.h>
 #include <utility>
 
 #include "comm/ActnUnit.h"
+#include "comm/KeptZReplay.h"
+#include "comm/UnstoredAnswers.h"
 #include "framework/EcrPrg.h"
 #include "framework/EcrRpt.h"
 #include "framework/EcrUnit.h"
@@ -333,8 +336,7 @@ void TdmCommBase::SetRcvLen(int32_t length) {
 // --- work file ---
 
 QString TdmCommBase::WorkFileName(uint8_t sessionIndex) {
-  return QCoreApplication::applicationName() + QStringLiteral("WORKFILE") + QString::number(sessionIndex) +
-         QStringLiteral(".ECR");
+  return InstanceWorkFileName(QCoreApplication::applicationName(), sessionIndex);
 }
 
 QString TdmCommBase::WorkFilePath(uint8_t sessionIndex) {
@@ -349,7 +351,20 @@ void TdmCommBase::OpenWorkFile(QIODevice::OpenMode mode) {
         QStringLiteral("The work file %1 cannot be opened: %2").arg(m_workFile.fileName(), m_workFile.errorString()));
 }
 
+void TdmCommBase::SetAsideMarkedAnswer() {
+  if (m_workFile.isOpen()) m_workFile.close();
+  if (!::AnswerMarked(WorkFilePath())) return;
+  m_answerMarked = false;
+  const QString kept = ::KeepMarkedAnswer(WorkFilePath());
+  if (kept.isEmpty())
+    throw EEcrWorkFileError(QStringLiteral("The work file %1 holds the answer of a read and reset not yet stored, "
+                                           "and it cannot be moved aside.")
+                                .arg(WorkFilePath()));
+  Notice(QStringLiteral("The register has reset this report; its data is kept in ") + kept);
+}
+
 void TdmCommBase::CreateWorkFile() {
+  SetAsideMarkedAnswer();
   OpenWorkFile(QIODevice::ReadWrite | QIODevice::Truncate);
   m_workBlockCount = 0;
   EcrWorkFile::WriteInt32(m_workFile, 0);
@@ -375,6 +390,7 @@ void TdmCommBase::WriteWorkCount() {
 }
 
 void TdmCommBase::RewriteWorkFile() {
+  SetAsideMarkedAnswer();
   OpenWorkFile(QIODevice::ReadWrite | QIODevice::Truncate);
   m_workBlockCount = 0;
 }
@@ -391,4 +407,31 @@ bool TdmCommBase::ReadWorkBlock() {
 
 void TdmCommBase::CloseWorkFile() {
   m_workFile.close();
+}
+
+void TdmCommBase::MarkUnstoredAnswer(const tEcrRpt& rpt) {
+  const auto failed = [this] {
+    return EEcrWorkFileError(
+        QStringLiteral("The work file %1 cannot be written to disk: %2").arg(WorkFilePath(), m_workFile.errorString()));
+  };
+  if (!m_workFile.isOpen() || !m_workFile.flush() || !m_workFile.seek(0)) throw failed();
+  EcrWorkFile::WriteInt32(m_workFile, m_workBlockCount);
+  if (!m_workFile.flush() || ::fsync(m_workFile.handle()) != 0 || !m_workFile.seek(m_workFile.size())) throw failed();
+  m_markedFingerprint = KeptZFingerprint(WorkFilePath());
+  // The note is saved safely, which syncs the folder and with it the work
+  // file's own entry.
+  WriteKeptZNote(WorkFilePath(), rpt, m_machine ? m_machine->MachineId() : QString(), m_eventId);
+  m_answerMarked = true;
+}
+
+void TdmCommBase::ClearAnswerMark() {
+  if (!m_answerMarked) return;
+  m_answerMarked = false;
+  QFile::remove(KeptZNotePath(WorkFilePath()));
+}
+
+QString TdmCommBase::KeepMarkedAnswer() {
+  if (m_workFile.isOpen()) m_workFile.close();
+  m_answerMarked = false;
+  return ::KeepMarkedAnswer(WorkFilePath());
 }

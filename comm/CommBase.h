@@ -178,13 +178,16 @@ public:
 
   // --- The work file. ---
 
-  // The application title, "WORKFILE", the session index and ".ECR".
+  // The application title, "WORKFILE", the session index, this program's
+  // instance number in the folder of work files when it is not the first
+  // ("-2"), and ".ECR": no two programs share one.
   static QString WorkFileName(uint8_t sessionIndex);
   // Its path in the folder of work files.
   static QString WorkFilePath(uint8_t sessionIndex);
   QString WorkFilePath() const { return WorkFilePath(m_sessionIndex); }
   // Creates the work file afresh (count 0) and writes the receive buffer as
-  // its first block; the file stays open.
+  // its first block; the file stays open. An answer still marked as not
+  // stored in it is first moved aside as a kept answer.
   void CreateWorkFile();
   // Appends the receive buffer as one block.
   void WriteWorkBlock();
@@ -202,6 +205,23 @@ public:
   // the end of the file (the received length is then 0).
   bool ReadWorkBlock();
   void CloseWorkFile();
+  // Before the register hears that the last block of a read and reset was
+  // taken: the block count goes in, the file is synced to disk and marked as
+  // an answer not yet stored, with what its replay needs (Rpt and the
+  // machine) and the event it is read for. Raises when any of it cannot be
+  // written: the block must then not be acknowledged.
+  void MarkUnstoredAnswer(const tEcrRpt& rpt);
+  bool AnswerMarked() const { return m_answerMarked; }
+  // The fingerprint the marked answer's poll records in its own write.
+  const QString& MarkedFingerprint() const { return m_markedFingerprint; }
+  // The marked answer is stored (or kept elsewhere): the mark goes.
+  void ClearAnswerMark();
+  // Moves the marked answer aside under a kept answer's name (see
+  // KeepMarkedAnswer); the kept file, or empty.
+  QString KeepMarkedAnswer();
+  // The pending id of the event whose action the link runs.
+  void SetEventId(const QString& id) { m_eventId = id; }
+  const QString& EventId() const { return m_eventId; }
   QFile& WorkFile() { return m_workFile; }
   int32_t WorkBlockCount() const { return m_workBlockCount; }
 
@@ -280,6 +300,8 @@ protected:
 
 private:
   void OpenWorkFile(QIODevice::OpenMode mode);
+  // Moves a marked answer found in the work file out of the way of a new one.
+  void SetAsideMarkedAnswer();
 
   PollMsg m_event = InitMsg;
   uint64_t m_callbackRuns = 0;
@@ -300,6 +322,9 @@ private:
   int32_t m_rcvLen = 0;
   int32_t m_workBlockCount = 0;
   QFile m_workFile;
+  bool m_answerMarked = false;
+  QString m_markedFingerprint;
+  QString m_eventId;
 
   std::unique_ptr<TTickTimer> m_tmrBlock;
   std::unique_ptr<TDataPacket> m_adpEot;

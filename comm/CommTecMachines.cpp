@@ -11,6 +11,7 @@
 
 #include "comm/CommTec.h"
 #include "comm/KeptZReplay.h"
+#include "comm/UnstoredAnswers.h"
 #include "framework/EcrPrg.h"
 #include "framework/EcrRpt.h"
 #include "framework/EcrUnit.h"
@@ -774,12 +775,22 @@ void TdmCommTec::RptBlock() {
       LastRptBlock = received;
       LastRptIndex = index;
     }
+    // The register resets a Z once it hears this block was taken: from then
+    // on the answer must survive a kill, so it is on disk and marked before
+    // the acknowledgement goes. An answer that stores no poll is not marked.
+    const bool stores = !(CurrentRpt()->GetIntOpt(RptOptConsolidate) == 2 && PassBlocks <= 1) &&
+                        CurrentRpt()->GetIntOpt(RptOptZReport) != 1;
+    if (ends && z && stores && CurrentState() == PollGood) {
+      MarkUnstoredAnswer(*CurrentRpt());
+      LinkMoment("AnswerMarked");
+    }
   } catch (const std::exception& e) {
     LogStatus(Message(e), true);
     SetCurrentState(PollFailed);
     return;
   }
   if (!SendAck0()) return;
+  if (ends && z) LinkMoment("LastBlockAcknowledged");
   if (CurrentState() == PollGood) {
     if (z) {
       AwaitResetEot = true;
@@ -864,6 +875,15 @@ void TdmCommTec::RptAwaitReset() {
 
 void TdmCommTec::KeepFailedZ() {
   CloseWorkFile();
+  if (AnswerMarked()) {
+    // Moved, not copied: a full disk has no room for a copy.
+    const QString kept = KeepMarkedAnswer();
+    if (!kept.isEmpty()) {
+      Notice(QStringLiteral("The register has reset this report; its data is kept in ") + kept);
+      if (LogMemo()) LogMemo()->AddLine(QString());
+      return;
+    }
+  }
   const QFileInfo work(WorkFilePath());
   const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
   QString kept;
@@ -911,7 +931,24 @@ void TdmCommTec::RptGood() {
     WriteWorkCount();
     if (!(rpt.GetIntOpt(RptOptConsolidate) == 2 && PassBlocks <= 1)) {
       const int32_t pollBefore = rpt.PollId();
+      struct TStoreHook {
+        tEcrRpt& rpt;
+        ~TStoreHook() { rpt.StoreWithPoll = nullptr; }
+      } hook{rpt};
+      if (AnswerMarked()) {
+        // The poll's own write says that this answer is stored: a kill before
+        // the mark goes leaves it known as stored, never stored again.
+        const QString fingerprint = MarkedFingerprint();
+        const QString name = WorkFileName(SessionIndex());
+        rpt.StoreWithPoll = [fingerprint, name](TDatabase& db, int32_t pollId) {
+          RecordKeptZStore(db, fingerprint, name, pollId);
+        };
+      }
       rpt.ReadRptFile(WorkFile());
+      if (AnswerMarked() && rpt.PollId() != pollBefore) {
+        LinkMoment("PollStored");
+        ClearAnswerMark();
+      }
       // What the replay kept in spite of bad data, so the shop hears of it.
       if (const auto* tec = dynamic_cast<const tEcrRptTec*>(&rpt))
         for (const QString& note : tec->ReadNotes()) LogStatus(note, false);
@@ -1287,6 +1324,14 @@ void TdmCommTec::EndReport() {
   TmrBlock().Stop();
   Disarm({&adpBlk(), &adpEot(), &adpNak(), &adpEnq(), &adpAck0(), &adpAck1()});
   CloseWorkFile();
+  // An acknowledged last block whose answer was never stored: the register
+  // may have reset, so the answer is kept for its replay.
+  if (AnswerMarked()) {
+    const QString kept = KeepMarkedAnswer();
+    Notice(kept.isEmpty()
+               ? QStringLiteral("The register may have reset this report; its data stays in ") + WorkFilePath()
+               : QStringLiteral("The register may have reset this report; its data is kept in ") + kept);
+  }
   ProcessMessages();
   PostResult(CurrentState() == PollDone ? MpmSuccessfull : MpmFailed);
   Trace(QStringLiteral("ReadRptCmplt-") + PollStateName(CurrentState()));

@@ -1,6 +1,7 @@
 #include "comm/KeptZReplay.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/Places.h"
+#include "platform/SafeSave.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbSql.h"
 
@@ -65,19 +67,33 @@ void EnsureMachines() {
 
 }  // namespace
 
+QString KeptZName(const QString& workPath) {
+  const QFileInfo work(workPath);
+  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+  for (int n = 0; n < 100; ++n) {
+    const QString name = QStringLiteral("%1-Z-%2%3.ECR")
+                             .arg(work.completeBaseName(), stamp, n ? QStringLiteral("-%1").arg(n) : QString());
+    const QString path = work.dir().filePath(name);
+    if (!QFile::exists(path) && !QFile::exists(KeptZNotePath(path))) return path;
+  }
+  return {};
+}
+
 QString KeptZNotePath(const QString& keptPath) {
   return keptPath + QStringLiteral(".ini");
 }
 
-void WriteKeptZNote(const QString& keptPath, const tEcrRpt& rpt, const QString& machineId) {
-  TIniFile ini(KeptZNotePath(keptPath));
-  ini.WriteString(kSection, QStringLiteral("Machine Id"), machineId);
-  ini.WriteString(kSection, QStringLiteral("Report Name"), rpt.RptName());
-  ini.WriteString(kSection, QStringLiteral("Report Class"), rpt.ClassName());
+void WriteKeptZNote(const QString& keptPath, const tEcrRpt& rpt, const QString& machineId, const QString& eventId) {
+  // One write of the whole note: a key at a time, a crash could leave half a note.
+  QStringList lines{QLatin1Char('[') + kSection + QLatin1Char(']'), QStringLiteral("Machine Id=") + machineId,
+                    QStringLiteral("Report Name=") + rpt.RptName(), QStringLiteral("Report Class=") + rpt.ClassName()};
+  if (!eventId.isEmpty()) lines << QStringLiteral("Event Id=") + eventId;
   for (int i = 0; i < tEcrFnct::kOptionCount; ++i) {
-    ini.WriteInteger(kSection, QStringLiteral("IntOpt%1").arg(i), rpt.GetIntOpt(i));
-    ini.WriteString(kSection, QStringLiteral("Int64Opt%1").arg(i), QString::number(rpt.GetInt64Opt(i)));
+    lines << QStringLiteral("IntOpt%1=%2").arg(i).arg(rpt.GetIntOpt(i));
+    lines << QStringLiteral("Int64Opt%1=%2").arg(i).arg(rpt.GetInt64Opt(i));
   }
+  // UTF-8 with its mark: a machine id may hold any letter.
+  SafeSave(KeptZNotePath(keptPath), QByteArray("\xEF\xBB\xBF") + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
 }
 
 bool ReadKeptZNote(const QString& keptPath, TKeptZNote* note) {
@@ -86,6 +102,7 @@ bool ReadKeptZNote(const QString& keptPath, TKeptZNote* note) {
   note->MachineId = ini.ReadString(kSection, QStringLiteral("Machine Id"), QString());
   note->ReportName = ini.ReadString(kSection, QStringLiteral("Report Name"), QString());
   note->ReportClass = ini.ReadString(kSection, QStringLiteral("Report Class"), QString());
+  note->EventId = ini.ReadString(kSection, QStringLiteral("Event Id"), QString());
   for (int i = 0; i < tEcrFnct::kOptionCount; ++i) {
     note->IntOpts[static_cast<size_t>(i)] = ini.ReadInteger(kSection, QStringLiteral("IntOpt%1").arg(i), 0);
     note->Int64Opts[static_cast<size_t>(i)] =
@@ -120,7 +137,27 @@ QStringList KeptZFiles(const QString& machineId) {
   return files;
 }
 
-TKeptZReplay ReplayKeptZ(const QString& machineId, const QString& file, const QString& reportName) {
+QString KeptZFingerprint(const QString& file) {
+  return Fingerprint(file);
+}
+
+void RecordKeptZStore(TDatabase& db, const QString& fingerprint, const QString& fileName, int32_t pollId) {
+  CreateReplays(db);
+  db.Exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+              .arg(DbSql::Quote(kReplays), DbSql::Quote(QStringLiteral("Fingerprint"))),
+          {fingerprint}, QStringLiteral("the replays of kept answers"));
+  db.Exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
+              .arg(DbSql::Quote(kReplays), DbSql::Quote(QStringLiteral("Fingerprint")),
+                   DbSql::Quote(QStringLiteral("File Name")), DbSql::Quote(QStringLiteral("Poll Id"))),
+          {fingerprint, fileName, pollId}, QStringLiteral("the replays of kept answers"));
+}
+
+int32_t KeptZStoredAs(TDatabase& db, const QString& fingerprint) {
+  return ReplayedAs(db, fingerprint);
+}
+
+TKeptZReplay ReplayKeptZ(const QString& machineId, const QString& file, const QString& reportName,
+                         bool resetUnconfirmed) {
   TKeptZReplay result;
   const QString name = QFileInfo(file).fileName();
   try {
@@ -183,8 +220,12 @@ TKeptZReplay ReplayKeptZ(const QString& machineId, const QString& file, const QS
     };
     struct TClearHook {
       tEcrRpt& rpt;
-      ~TClearHook() { rpt.StoreWithPoll = nullptr; }
+      ~TClearHook() {
+        rpt.StoreWithPoll = nullptr;
+        rpt.ResetNotConfirmed = false;
+      }
     } clear{*rpt};
+    rpt->ResetNotConfirmed = resetUnconfirmed;
     rpt->ReadRptFile(in);
     result.Stored = true;
     result.PollId = rpt->PollId();

@@ -8,6 +8,7 @@
 #include "framework/EcrFnct.h"
 
 class tEcrRpt;
+class TDatabase;
 class TMessages;
 
 // A replay of a report answer that stored no poll: its header block, which
@@ -28,15 +29,21 @@ struct TKeptZNote {
   QString MachineId;
   QString ReportName;
   QString ReportClass;
+  // The pending id of the event it was read for (none in older notes).
+  QString EventId;
   std::array<int32_t, tEcrFnct::kOptionCount> IntOpts{};
   std::array<int64_t, tEcrFnct::kOptionCount> Int64Opts{};
 };
 
+// A free name for the kept answer of the work file WorkPath, beside it: its
+// name with "-Z-" and the time.
+QString KeptZName(const QString& workPath);
 // The note's file of a kept answer.
 QString KeptZNotePath(const QString& keptPath);
 // Writes the note of the answer kept in KeptPath: the machine and Rpt, as it
-// was read.
-void WriteKeptZNote(const QString& keptPath, const tEcrRpt& rpt, const QString& machineId);
+// was read, and the event it was read for. The note is written whole, in
+// one safe save (a crash leaves it whole or missing).
+void WriteKeptZNote(const QString& keptPath, const tEcrRpt& rpt, const QString& machineId, const QString& eventId = {});
 // The note of a kept answer; false when it has none (kept by an older build).
 bool ReadKeptZNote(const QString& keptPath, TKeptZNote* note);
 
@@ -55,7 +62,19 @@ struct TKeptZReplay {
 // MachineId: the report the note names, or ReportName when given (needed
 // for a file without a note). Refused, with the poll it became, when the
 // file was replayed before. Opens the machine file when it is not open.
-TKeptZReplay ReplayKeptZ(const QString& machineId, const QString& file, const QString& reportName = {});
+// ResetUnconfirmed stores the poll marked as a read whose reset the register
+// did not confirm (the answer of a run that ended before it heard the EOT).
+TKeptZReplay ReplayKeptZ(const QString& machineId, const QString& file, const QString& reportName = {},
+                         bool resetUnconfirmed = false);
+
+// The fingerprint of an answer's file: the same bytes, the same answer.
+QString KeptZFingerprint(const QString& file);
+// Inside the write that stores Poll: notes that the answer of that
+// fingerprint is stored as that poll (a repeat of the same bytes, which
+// takes an unconfirmed poll's place, points at the later poll).
+void RecordKeptZStore(TDatabase& db, const QString& fingerprint, const QString& fileName, int32_t pollId);
+// The poll the answer of that fingerprint is stored as in Db, or 0.
+int32_t KeptZStoredAs(TDatabase& db, const QString& fingerprint);
 
 // The Data menu's "Replay Kept Report...": asks which kept answer (and,
 // for one without a note, which machine and report) through Messages,

@@ -479,6 +479,7 @@ void TPollSession::PerformAction() {
   m_awaitingResult = true;
   try {
     if (!link || !action) throw Exception(QStringLiteral("Nothing to perform"));
+    link->SetEventId(m_event->HisEvId);
     link->DoAction(*action);
   } catch (const std::exception& e) {
     Line(QString::fromUtf8(e.what()));

@@ -4,6 +4,7 @@
 #include "comm/ComCtrlFmU.h"
 #include "comm/HistoryUnit.h"
 #include "comm/PollingSessionU.h"
+#include "comm/UnstoredAnswers.h"
 #include "framework/EcrUnitDialogs.h"
 #include "platform/Messages.h"
 #include "platform/Waits.h"
@@ -41,6 +42,7 @@ public:
   void EnsureHistory() override { History(); }
   QStringList PendingIds() override { return History().PendingIds(); }
   void FailAllPending() override { History().FailAllPending(); }
+  void RecoverUnstoredAnswers() override { ::RecoverUnstoredAnswers(); }
   void PromptedPoll() override { History().PromptedPoll(); }
   void SaveAPrg() override { History().SaveAPrg(); }
   void SaveSelectedPrgs() override { History().SaveSelectedPrgs(); }

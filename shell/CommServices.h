@@ -24,6 +24,10 @@ public:
   virtual QStringList PendingIds() = 0;
   // Every pending event ends as Failed in the history and is never sent.
   virtual void FailAllPending() = 0;
+  // Stores the answers of reads and resets that an ended run acknowledged
+  // but did not store (see RecoverUnstoredAnswers); before FailAllPending,
+  // so that the failed event carries the note of its recovered answer.
+  virtual void RecoverUnstoredAnswers() {}
 
   // The user commands: each asks for a machine and what to do, queues the
   // events on the machine's port and starts the port's queue.

@@ -58,6 +58,7 @@ bool RunStartUp() {
   }
   EnsureMachineFile();
   comm.EnsureHistory();
+  comm.RecoverUnstoredAnswers();
   if (!comm.PendingIds().isEmpty()) comm.FailAllPending();
   return true;
 }

@@ -10,6 +10,7 @@
 #include "comm/CommTec.h"
 #include "comm/HistoryUnit.h"
 #include "comm/KeptZReplay.h"
+#include "comm/UnstoredAnswers.h"
 #include "framework/EcrPrg.h"
 #include "framework/EcrRpt.h"
 #include "framework/EcrUnit.h"
@@ -236,8 +237,10 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out) {
     scriptId = send ? QStringLiteral("Send a Prog") : QStringLiteral("Save a Prog");
   }
 
-  // As the program's start does: what an ended run left pending is failed,
-  // never run unasked (a read-and-reset would reset the register again).
+  // As the program's start does: the answers an ended run acknowledged but
+  // did not store are stored, and what it left pending is failed, never run
+  // unasked (a read-and-reset would reset the register again).
+  for (const TRecoveredAnswer& answer : RecoverUnstoredAnswers()) out << answer.Message << '\n';
   History().FailAllPending();
   const int32_t pollBefore = command == QLatin1StringView("poll") ? LastPollId(id, name) : 0;
   std::unique_ptr<tHistoryEvent> event = tHistoryEvent::New(nullptr, {}, nullptr, action.get(), machine->CommPort(),

@@ -24,6 +24,11 @@ class TClass;
 // file the link kept beside the work files) as one poll of the machine's
 // report, once; REPORT names the report of a file without a note.
 //
+// Before a poll, receive or send it does the program's start-up steps: the
+// answers of reads and resets an ended run acknowledged but did not store
+// are stored (a line each is printed), and what an ended run left pending is
+// failed; then it runs its own event only.
+//
 // It prints "status: " and the history status text, for a poll also
 // "poll id: " and the poll's "Poll Id"; it answers 0 when the event ended
 // Successful or Success With Retry, 1 otherwise, 2 on a usage error.

@@ -1,0 +1,195 @@
+#include "comm/UnstoredAnswers.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <map>
+
+#include "comm/HistoryUnit.h"
+#include "comm/KeptZReplay.h"
+#include "platform/Messages.h"
+#include "platform/Places.h"
+
+namespace {
+
+constexpr int kMaxInstances = 999;
+
+struct TInstance {
+  int number = 0;
+  int fd = -1;
+};
+
+// Per folder of work files: a test or a tool may move the places root.
+std::map<QString, TInstance>& Instances() {
+  static std::map<QString, TInstance> instances;
+  return instances;
+}
+
+QString LockPath(const QString& folder, int number) {
+  return QDir(folder).filePath(QStringLiteral("WORKFILE-%1.lock").arg(number));
+}
+
+// The lock of an instance taken exclusively, or -1 while a program holds it.
+int TryLock(const QString& folder, int number) {
+  const QByteArray path = QFile::encodeName(LockPath(folder, number));
+  const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+TLinkMomentHook g_momentHook = nullptr;
+
+// The instance a work file belongs to, or 0 for a name that is no work file.
+int InstanceOf(const QString& name) {
+  static const QRegularExpression pattern(QStringLiteral("^.*WORKFILE\\d+(?:-(\\d+))?\\.ECR$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = pattern.match(name);
+  if (!match.hasMatch()) return 0;
+  return match.captured(1).isEmpty() ? 1 : match.captured(1).toInt();
+}
+
+void AddEventNote(const QString& eventId, const QString& text) {
+  if (eventId.isEmpty()) return;
+  try {
+    std::unique_ptr<tHistoryEvent> event = LoadHistoryEvent(eventId);
+    if (!event) return;
+    event->AddNote(text);
+    History().UpdateEvent(*event);
+  } catch (const std::exception& e) {
+    qWarning().noquote() << "The notes of event" << eventId << "were not stored:" << e.what();
+  }
+}
+
+}  // namespace
+
+int WorkFileInstance() {
+  const QString folder = Places::WorkFolder();
+  TInstance& instance = Instances()[folder];
+  if (instance.number) return instance.number;
+  QDir().mkpath(folder);
+  for (int n = 1; n <= kMaxInstances; ++n) {
+    const int fd = TryLock(folder, n);
+    if (fd < 0) continue;
+    instance = {n, fd};
+    return n;
+  }
+  // Every number held: the last one is shared rather than none used (a
+  // marked answer is never written over, whoever reads next).
+  instance.number = kMaxInstances;
+  return instance.number;
+}
+
+QString InstanceWorkFileName(const QString& program, uint8_t sessionIndex) {
+  const int instance = WorkFileInstance();
+  return program + QStringLiteral("WORKFILE") + QString::number(sessionIndex) +
+         (instance > 1 ? QStringLiteral("-%1").arg(instance) : QString()) + QStringLiteral(".ECR");
+}
+
+bool AnswerMarked(const QString& workPath) {
+  return QFile::exists(KeptZNotePath(workPath));
+}
+
+QString KeepMarkedAnswer(const QString& workPath) {
+  const QString kept = KeptZName(workPath);
+  // The answer first, then its note: a kill between the two leaves a note
+  // without its file (dropped at the next start) and the answer kept for a
+  // replay that asks for the report.
+  if (kept.isEmpty() || !QFile::rename(workPath, kept)) return {};
+  QFile::rename(KeptZNotePath(workPath), KeptZNotePath(kept));
+  return kept;
+}
+
+std::vector<TRecoveredAnswer> RecoverUnstoredAnswers() {
+  std::vector<TRecoveredAnswer> results;
+  const QString folder = Places::WorkFolder();
+  if (!QFileInfo(folder).isDir()) return results;
+  const int own = WorkFileInstance();
+  std::map<int, int> ended;  // instance -> its lock, held while its answers are stored
+  QFileInfoList marks = QDir(folder).entryInfoList({QStringLiteral("*WORKFILE*.ECR.ini")}, QDir::Files, QDir::Time);
+  std::reverse(marks.begin(), marks.end());
+  for (const QFileInfo& mark : marks) {
+    const QString work = mark.filePath().chopped(4);
+    const int instance = InstanceOf(QFileInfo(work).fileName());
+    if (!instance || QFileInfo(work).fileName().contains(QLatin1StringView("-Z-"))) continue;
+    if (instance != own) {
+      auto found = ended.find(instance);
+      if (found == ended.end()) found = ended.emplace(instance, TryLock(folder, instance)).first;
+      // A running program's own: it stores or keeps them itself.
+      if (found->second < 0) continue;
+    }
+    if (!QFile::exists(work)) {
+      QFile::remove(mark.filePath());
+      continue;
+    }
+    TRecoveredAnswer answer;
+    answer.File = work;
+    TKeptZNote note;
+    ReadKeptZNote(work, &note);
+    answer.MachineId = note.MachineId;
+    answer.ReportName = note.ReportName;
+    answer.EventId = note.EventId;
+    const TKeptZReplay replay = ReplayKeptZ(note.MachineId, work, {}, true);
+    answer.PollId = replay.PollId;
+    answer.Stored = replay.Stored;
+    answer.StoredBefore = !replay.Stored && replay.PollId > 0;
+    QString text;
+    if (answer.Stored) {
+      text = QStringLiteral(
+                 "The answer of the read and reset of %1 of machine %2, left unstored when the program "
+                 "ended, was recovered from %3 and stored as poll %4 (its reset not confirmed).")
+                 .arg(note.ReportName, note.MachineId, QFileInfo(work).fileName())
+                 .arg(answer.PollId);
+    } else if (answer.StoredBefore) {
+      text = QStringLiteral(
+                 "The answer of the read and reset of %1 of machine %2, left marked as unstored when the "
+                 "program ended, is stored already, as poll %3.")
+                 .arg(note.ReportName, note.MachineId)
+                 .arg(answer.PollId);
+    }
+    if (answer.Stored || answer.StoredBefore) {
+      QFile::remove(mark.filePath());
+      QFile::remove(work);
+      qInfo().noquote() << text;
+    } else {
+      answer.KeptAs = KeepMarkedAnswer(work);
+      text = QStringLiteral(
+                 "The answer of the read and reset of %1 of machine %2, left unstored when the program "
+                 "ended, could not be stored: %3 It is kept in %4.")
+                 .arg(note.ReportName, note.MachineId, replay.Message, answer.KeptAs.isEmpty() ? work : answer.KeptAs);
+      qWarning().noquote() << text;
+    }
+    answer.Message = text;
+    AddEventNote(note.EventId, text);
+    results.push_back(std::move(answer));
+  }
+  for (const auto& [instance, fd] : ended)
+    if (fd >= 0) ::close(fd);
+  QStringList kept;
+  for (const TRecoveredAnswer& answer : results)
+    if (!answer.Stored && !answer.StoredBefore) kept << (answer.KeptAs.isEmpty() ? answer.File : answer.KeptAs);
+  if (!kept.isEmpty())
+    CurrentMessages().Warning(QStringLiteral("These answers of reads and resets that an earlier run did not store "
+                                             "could not be stored now; they are kept for Data > Replay Kept "
+                                             "Report...: ") +
+                              kept.join(QStringLiteral(", ")));
+  return results;
+}
+
+void SetLinkMomentHook(TLinkMomentHook hook) {
+  g_momentHook = hook;
+}
+
+void LinkMoment(const char* moment) {
+  if (g_momentHook) g_momentHook(moment);
+}
