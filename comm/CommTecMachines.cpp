@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <bit>
+#include <cstdio>
 
 #include "comm/CommTec.h"
 #include "comm/KeptZReplay.h"
@@ -15,6 +16,7 @@
 #include "framework/EcrRpt.h"
 #include "framework/EcrUnit.h"
 #include "framework/MachineUnit.h"
+#include "platform/SafeSave.h"
 #include "platform/Waits.h"
 #include "platform/serial/ComPort.h"
 #include "tec/program/EcrPrgTecDm.h"
@@ -775,6 +777,11 @@ void TdmCommTec::RptBlock() {
     SetCurrentState(PollFailed);
     return;
   }
+  // The acknowledgement of a read and reset's last block is what makes the
+  // register reset (a 1350 resets with its first part): from here on the
+  // answer is all there is of those totals, whether or not the
+  // acknowledgement arrives.
+  if (z && (ends || Is1350())) SetRegisterMayHaveReset();
   if (!SendAck0()) return;
   if (CurrentState() == PollGood) {
     if (z) {
@@ -858,6 +865,37 @@ void TdmCommTec::RptAwaitReset() {
   RptGood();
 }
 
+namespace {
+
+// A whole copy on disk, or none: the bytes go through a temporary file that
+// is synced before it takes the name.
+bool CopyWhole(const QString& from, const QString& to, QString* why) {
+  QFile in(from);
+  if (!in.open(QIODevice::ReadOnly)) {
+    *why = in.errorString();
+    return false;
+  }
+  try {
+    TSafeSaveFile out(to);
+    for (;;) {
+      const QByteArray chunk = in.read(64 * 1024);
+      if (chunk.isEmpty()) break;
+      out.Write(chunk);
+    }
+    if (in.error() != QFileDevice::NoError) {
+      *why = in.errorString();
+      return false;
+    }
+    out.Commit();
+    return true;
+  } catch (const std::exception& e) {
+    *why = QString::fromUtf8(e.what());
+    return false;
+  }
+}
+
+}  // namespace
+
 void TdmCommTec::KeepFailedZ() {
   CloseWorkFile();
   const QFileInfo work(WorkFilePath());
@@ -873,16 +911,32 @@ void TdmCommTec::KeepFailedZ() {
       break;
     }
   }
-  // Notices: the history says where the answer is, for its replay.
-  if (!kept.isEmpty() && QFile::copy(work.filePath(), kept)) {
+  // What the replay of the file needs to know, whose it is and what was
+  // read: the note written as the read began takes the kept name (which
+  // needs no room), or one is written now.
+  if (!kept.isEmpty() &&
+      ::rename(QFile::encodeName(KeptZNotePath(work.filePath())).constData(),
+               QFile::encodeName(KeptZNotePath(kept)).constData()) != 0) {
     try {
-      // What the replay of the file needs to know: whose it is and what was read.
       WriteKeptZNote(kept, *CurrentRpt(), Machine() ? Machine()->MachineId() : QString());
     } catch (const std::exception& e) {
       LogStatus(Message(e), false);
     }
+  }
+  // The copy is on disk before anything of the read is undone. On a disk too
+  // full for a copy the work file itself takes the kept name, which needs no
+  // room: the next read would write over it under its own name.
+  QString why;
+  bool keptApart = !kept.isEmpty() && CopyWhole(work.filePath(), kept, &why);
+  if (!keptApart && !kept.isEmpty()) {
+    keptApart = ::rename(QFile::encodeName(work.filePath()).constData(), QFile::encodeName(kept).constData()) == 0;
+    if (!keptApart) LogStatus(QStringLiteral("The work file cannot be kept apart: ") + why, false);
+  }
+  // Notices: the history says where the answer is, for its replay.
+  if (keptApart) {
     Notice(QStringLiteral("The register has reset this report; its data is kept in ") + kept);
   } else {
+    QFile::remove(KeptZNotePath(kept));
     Notice(QStringLiteral("The register has reset this report; its data could not be kept apart from ") +
            work.filePath());
   }
@@ -1025,6 +1079,23 @@ void TdmCommTec::ReadRptMachine() {
         TerminalsLeft = std::popcount(static_cast<uint32_t>(rpt.GetIntOpt(RptOptTermMask)) & 0x1FFFFu);
         LogStatus(QStringLiteral("Reading Report ") + rpt.RptName(), true);
         Trace(QStringLiteral("Reading_Report_") + rpt.RptName());
+        // The note a kept answer needs is written before the register is
+        // asked: once a store has failed for want of room, there is none
+        // left for the note, and a register must not reset what could then
+        // be neither stored nor kept for its replay.
+        QFile::remove(KeptZNotePath(WorkFilePath()));
+        if (rpt.GetIntOpt(RptOptMode) == 1) {
+          try {
+            WriteKeptZNote(WorkFilePath(), rpt, Machine() ? Machine()->MachineId() : QString());
+          } catch (const std::exception& e) {
+            LogStatus(QStringLiteral("The answer of the read and reset of %1 could not be kept should its store fail "
+                                     "(%2); the report is not read.")
+                          .arg(rpt.RptName(), Message(e)),
+                      true);
+            SetCurrentState(PollFailed);
+            break;
+          }
+        }
       }
       SetInterval(3000);
       StartTimer();
@@ -1279,6 +1350,7 @@ void TdmCommTec::ReadRptMachine() {
 
 void TdmCommTec::EndReport() {
   m_ended = true;
+  QFile::remove(KeptZNotePath(WorkFilePath()));
   if (CurrentState() == PollFailed) Mark(QStringLiteral("F"));
   TmrBlock().Stop();
   Disarm({&adpBlk(), &adpEot(), &adpNak(), &adpEnq(), &adpAck0(), &adpAck1()});

@@ -10,9 +10,11 @@
 #include "framework/EcrUnit.h"
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
+#include "platform/Ansi.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/Places.h"
+#include "platform/SafeSave.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbSql.h"
 
@@ -70,14 +72,19 @@ QString KeptZNotePath(const QString& keptPath) {
 }
 
 void WriteKeptZNote(const QString& keptPath, const tEcrRpt& rpt, const QString& machineId) {
-  TIniFile ini(KeptZNotePath(keptPath));
-  ini.WriteString(kSection, QStringLiteral("Machine Id"), machineId);
-  ini.WriteString(kSection, QStringLiteral("Report Name"), rpt.RptName());
-  ini.WriteString(kSection, QStringLiteral("Report Class"), rpt.ClassName());
+  // In one write: a note cut short by a full disk would name the report
+  // without its options, and the replay would store it as another read.
+  QString text = QLatin1Char('[') + kSection + QStringLiteral("]\r\n");
+  auto line = [&text](const QString& key, const QString& value) { text += key + u'=' + value + QStringLiteral("\r\n"); };
+  line(QStringLiteral("Machine Id"), machineId);
+  line(QStringLiteral("Report Name"), rpt.RptName());
+  line(QStringLiteral("Report Class"), rpt.ClassName());
   for (int i = 0; i < tEcrFnct::kOptionCount; ++i) {
-    ini.WriteInteger(kSection, QStringLiteral("IntOpt%1").arg(i), rpt.GetIntOpt(i));
-    ini.WriteString(kSection, QStringLiteral("Int64Opt%1").arg(i), QString::number(rpt.GetInt64Opt(i)));
+    line(QStringLiteral("IntOpt%1").arg(i), QString::number(rpt.GetIntOpt(i)));
+    line(QStringLiteral("Int64Opt%1").arg(i), QString::number(rpt.GetInt64Opt(i)));
   }
+  SafeSave(KeptZNotePath(keptPath),
+           Ansi::CanEncode(text) ? Ansi::Encode(text) : QByteArray("\xEF\xBB\xBF") + text.toUtf8());
 }
 
 bool ReadKeptZNote(const QString& keptPath, TKeptZNote* note) {
