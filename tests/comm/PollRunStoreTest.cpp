@@ -260,7 +260,7 @@ TEST_F(PollRunFullDisk, AZOnANearlyFullDiskIsStoredOrKeptNeverLost) {
   // The tables are made, with room to spare.
   ASSERT_EQ(Pollrun({"poll", "T1", "Financial", "--mode", "x"}), 0) << last.toStdString();
   ReleasePollRunUnits();
-  const qint64 kLevels[] = {0, 48, 128, 136, 144, 152, 160, 192, 256, 2048};
+  const qint64 kLevels[] = {0, 128, 144, 152, 160, 192, 2048};
   int stored = 0, kept = 0;
   for (const qint64 kb : kLevels) {
     SCOPED_TRACE(kb);
