@@ -994,8 +994,17 @@ void TdmCommTec::RptGood() {
     else if (!noticed)
       LogStatus(Message(e), true);
     // The register has already reset a Z: its answer must not be lost with
-    // the next session that writes the same work file.
-    if (rpt.GetIntOpt(RptOptMode) == 1) KeepFailedZ();
+    // the next session that writes the same work file. One that is stored
+    // already is not kept besides: replayed, it would be counted twice.
+    if (rpt.GetIntOpt(RptOptMode) == 1) {
+      if (rpt.LastReadStored())
+        Notice(QStringLiteral("The read and reset of %1 is stored as poll %2, but what follows its store failed: %3")
+                   .arg(rpt.RptName())
+                   .arg(rpt.PollId())
+                   .arg(Message(e)));
+      else
+        KeepFailedZ();
+    }
     CloseWorkFile();
     SetCurrentState(PollFailed);
     try {
