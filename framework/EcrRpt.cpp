@@ -449,7 +449,7 @@ void tEcrRpt::ReadRptFile(QFile& file) {
       staging->scratch.Db().AppendRows(staging->reportCopy, db, stored, TDatabase::TRowIds::Fresh);
       if (StoreWithPoll) StoreWithPoll(db, m_pollId);
       transaction.Commit();
-      m_lastReadStored = true;
+      m_lastReadStored = m_pollStaged;
       m_replacedPollId = replaced;
     } catch (...) {
       failure = std::current_exception();
