@@ -375,6 +375,12 @@ void TdmCommBase::WriteWorkBlock() {
   if (!m_workFile.isOpen()) throw EEcrWorkFileError(QStringLiteral("The work file is not open."));
   m_workFile.seek(m_workFile.size());
   EcrWorkFile::WriteBlock(m_workFile, *m_rcvBuf, m_rcvLen);
+  // Out of the program's buffer before the register hears the block was
+  // taken: a disk with no room for it says so now, while the register still
+  // holds its totals, not after it has reset.
+  if (!m_workFile.flush())
+    throw EEcrWorkFileError(
+        QStringLiteral("The work file %1 cannot be written: %2").arg(m_workFile.fileName(), m_workFile.errorString()));
   ++m_workBlockCount;
 }
 

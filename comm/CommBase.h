@@ -267,9 +267,16 @@ public:
   void BeginOperation() {
     ++m_operationSerial;
     m_resultPosted = false;
+    m_mayHaveReset = false;
   }
   uint32_t OperationSerial() const { return m_operationSerial; }
   bool ResultPosted() const { return m_resultPosted; }
+  // The register may have reset its totals in the current operation (it was
+  // told that it had sent a read and reset in full): whatever became of the
+  // answer, asking the register again would read fresh totals, or reset
+  // again what was never stored. The session does not retry such an event.
+  bool RegisterMayHaveReset() const { return m_mayHaveReset; }
+  void SetRegisterMayHaveReset() { m_mayHaveReset = true; }
   // A step of the link (an action begun, a line event handled) is on the
   // stack below: paused with messages running, it resumes where it was.
   bool InStep() const { return m_stepDepth > 0; }
@@ -313,6 +320,7 @@ private:
   std::function<void()> m_callback;
   uint32_t m_operationSerial = 0;
   bool m_resultPosted = false;
+  bool m_mayHaveReset = false;
   int m_stepDepth = 0;
   TLogMemo* m_logMemo = nullptr;
   QStringList m_notices;

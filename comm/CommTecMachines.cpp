@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <bit>
+#include <cstdio>
 
 #include "comm/CommTec.h"
 #include "comm/KeptZReplay.h"
@@ -16,6 +17,7 @@
 #include "framework/EcrRpt.h"
 #include "framework/EcrUnit.h"
 #include "framework/MachineUnit.h"
+#include "platform/SafeSave.h"
 #include "platform/Waits.h"
 #include "platform/serial/ComPort.h"
 #include "tec/program/EcrPrgTecDm.h"
@@ -789,6 +791,11 @@ void TdmCommTec::RptBlock() {
     SetCurrentState(PollFailed);
     return;
   }
+  // The acknowledgement of a read and reset's last block is what makes the
+  // register reset (a 1350 resets with its first part): from here on the
+  // answer is all there is of those totals, whether or not the
+  // acknowledgement arrives.
+  if (z && (ends || Is1350())) SetRegisterMayHaveReset();
   if (!SendAck0()) return;
   if (ends && z) LinkMoment("LastBlockAcknowledged");
   if (CurrentState() == PollGood) {
@@ -873,6 +880,37 @@ void TdmCommTec::RptAwaitReset() {
   RptGood();
 }
 
+namespace {
+
+// A whole copy on disk, or none: the bytes go through a temporary file that
+// is synced before it takes the name.
+bool CopyWhole(const QString& from, const QString& to, QString* why) {
+  QFile in(from);
+  if (!in.open(QIODevice::ReadOnly)) {
+    *why = in.errorString();
+    return false;
+  }
+  try {
+    TSafeSaveFile out(to);
+    for (;;) {
+      const QByteArray chunk = in.read(64 * 1024);
+      if (chunk.isEmpty()) break;
+      out.Write(chunk);
+    }
+    if (in.error() != QFileDevice::NoError) {
+      *why = in.errorString();
+      return false;
+    }
+    out.Commit();
+    return true;
+  } catch (const std::exception& e) {
+    *why = QString::fromUtf8(e.what());
+    return false;
+  }
+}
+
+}  // namespace
+
 void TdmCommTec::KeepFailedZ() {
   CloseWorkFile();
   if (AnswerMarked()) {
@@ -897,16 +935,28 @@ void TdmCommTec::KeepFailedZ() {
       break;
     }
   }
-  // Notices: the history says where the answer is, for its replay.
-  if (!kept.isEmpty() && QFile::copy(work.filePath(), kept)) {
+  // What the replay of the file needs to know: whose it is and what was read.
+  if (!kept.isEmpty()) {
     try {
-      // What the replay of the file needs to know: whose it is and what was read.
       WriteKeptZNote(kept, *CurrentRpt(), Machine() ? Machine()->MachineId() : QString());
     } catch (const std::exception& e) {
       LogStatus(Message(e), false);
     }
+  }
+  // The copy is on disk before anything of the read is undone. On a disk too
+  // full for a copy the work file itself takes the kept name, which needs no
+  // room: the next read would write over it under its own name.
+  QString why;
+  bool keptApart = !kept.isEmpty() && CopyWhole(work.filePath(), kept, &why);
+  if (!keptApart && !kept.isEmpty()) {
+    keptApart = ::rename(QFile::encodeName(work.filePath()).constData(), QFile::encodeName(kept).constData()) == 0;
+    if (!keptApart) LogStatus(QStringLiteral("The work file cannot be kept apart: ") + why, false);
+  }
+  // Notices: the history says where the answer is, for its replay.
+  if (keptApart) {
     Notice(QStringLiteral("The register has reset this report; its data is kept in ") + kept);
   } else {
+    QFile::remove(KeptZNotePath(kept));
     Notice(QStringLiteral("The register has reset this report; its data could not be kept apart from ") +
            work.filePath());
   }
@@ -981,8 +1031,18 @@ void TdmCommTec::RptGood() {
     else if (!noticed)
       LogStatus(Message(e), true);
     // The register has already reset a Z: its answer must not be lost with
-    // the next session that writes the same work file.
-    if (rpt.GetIntOpt(RptOptMode) == 1) KeepFailedZ();
+    // the next session that writes the same work file. One that is stored
+    // already is not kept besides: replayed, it would be counted twice.
+    if (rpt.LastReadStored()) ClearAnswerMark();
+    if (rpt.GetIntOpt(RptOptMode) == 1) {
+      if (rpt.LastReadStored())
+        Notice(QStringLiteral("The read and reset of %1 is stored as poll %2, but what follows its store failed: %3")
+                   .arg(rpt.RptName())
+                   .arg(rpt.PollId())
+                   .arg(Message(e)));
+      else
+        KeepFailedZ();
+    }
     CloseWorkFile();
     SetCurrentState(PollFailed);
     try {

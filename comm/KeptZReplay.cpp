@@ -11,6 +11,7 @@
 #include "framework/EcrUnit.h"
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
+#include "platform/Ansi.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/Places.h"

@@ -339,7 +339,10 @@ void TPollSession::DispatchOnce() {
           m_awaitingResult = false;
           SetButtons(false);
           Line(QStringLiteral("Failed"));
-          ActionRetryRule();
+          if (TdmCommBase* link = m_form ? m_form->LinkModule() : nullptr; link && link->RegisterMayHaveReset())
+            FailAfterReset();
+          else
+            ActionRetryRule();
           SetButtons(true);
           return;
         case MpmUserCancel: {
@@ -591,6 +594,18 @@ void TPollSession::ActionRetryRule() {
   m_event->State = kHisPolling;
   Store();
   if (failed) m_event->Notify(kEventFailed);
+  GoOn(false);
+}
+
+void TPollSession::FailAfterReset() {
+  // A retry would read the register again: the totals of this read are
+  // gone from it, and what its answer held is kept (the link said where).
+  Notice(QStringLiteral("The register may have reset its totals in this read; the event is not tried again."));
+  m_event->Status = kHisFailed;
+  m_event->State = kHisPolling;
+  m_event->Location = kHistoryLocation;
+  Store();
+  m_event->Notify(kEventFailed);
   GoOn(false);
 }
 

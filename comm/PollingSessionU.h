@@ -109,6 +109,9 @@ private:
   // The machine's set-up does not fit the line: failed at once, with a notice.
   void FailForSetup(const QString& reason);
   void ActionRetryRule();
+  // The action failed after the register may have reset its totals: failed
+  // at once, never run again.
+  void FailAfterReset();
   void EndSteps();
   // The last of the end steps, once the pause before the end is over: the
   // port's queue goes on and the slot is freed.

@@ -359,6 +359,7 @@ void tEcrRpt::ReadRptFile(QFile& file) {
   m_pollAdded = false;
   m_pollStaged = false;
   m_replacedPollId = 0;
+  m_lastReadStored = false;
   file.seek(0);
   const int32_t count = EcrWorkFile::ReadInt32(file);
   const QString stored = PrepareRptTable(false, false);
@@ -455,6 +456,7 @@ void tEcrRpt::ReadRptFile(QFile& file) {
       staging->scratch.Db().AppendRows(staging->reportCopy, db, stored, TDatabase::TRowIds::Fresh);
       if (StoreWithPoll) StoreWithPoll(db, m_pollId);
       transaction.Commit();
+      m_lastReadStored = m_pollStaged;
       m_replacedPollId = replaced;
     } catch (...) {
       failure = std::current_exception();

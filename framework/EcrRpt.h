@@ -83,6 +83,9 @@ public:
   // kept those totals, and the later poll, which holds them again, replaces
   // the earlier one in the same write that stores it.
   int32_t ReplacedPollId() const { return m_replacedPollId; }
+  // The last ReadRptFile stored its poll (its one write went through), even
+  // when what came after it (the export, the printout) failed.
+  bool LastReadStored() const { return m_lastReadStored; }
 
   // The options dialog, unless the class has none (then true at once): true
   // when it ended with OK.
@@ -177,6 +180,7 @@ private:
   // Set when AddPoll added m_pollId to the private copies of the read now running.
   bool m_pollStaged = false;
   int32_t m_replacedPollId = 0;
+  bool m_lastReadStored = false;
   double m_lastRead = 0;
   // The private copies of the read now running; nullptr outside a read.
   TPollStaging* m_staging = nullptr;

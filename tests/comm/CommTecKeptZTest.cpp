@@ -8,6 +8,7 @@
 #include "CommTecLineTest.h"
 #include "comm/KeptZReplay.h"
 #include "framework/GlobalValues.h"
+#include "framework/PolledDataServices.h"
 
 namespace {
 
@@ -128,6 +129,29 @@ TEST_F(TecKeptZ, TheDataMenuCommandAsksForTheAnswerAndStoresIt) {
   EXPECT_TRUE(messages.Texts().join('\n').contains(QStringLiteral("is stored as poll")))
       << messages.Texts().join('\n').toStdString();
   EXPECT_EQ(messages.QueuedAnswers(), 0u);
+}
+
+// The export after a Z's store fails: the poll is stored, so its answer is
+// not kept besides (a replay would count it twice), and the notice says so.
+TEST_F(TecKeptZ, AZStoredBeforeItsExportFailedIsNotKeptBesides) {
+  struct TFailingExport : TPolledDataServices {
+    void AutoExport(tEcrRpt&, const QString&) override { throw Exception(QStringLiteral("The export file is full")); }
+  } failing;
+  TPolledDataServices* before = SetCurrentPolledDataServices(&failing);
+  tTecTestRpt& rpt = Rpt("tTecTestRpt");
+  rpt.SetIntOpt(TdmCommTec::RptOptMode, 1);
+  rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+  rpt.AutoExport = true;
+  const int result = Run([&] { dm->ReadRpt(rpt); });
+  SetCurrentPolledDataServices(before);
+  EXPECT_EQ(result, MpmFailed);
+  ASSERT_EQ(sim.Answers().size(), 1u);
+  const QStringList notices = dm->TakeNotices();
+  EXPECT_TRUE(notices.filter(QStringLiteral("its data is kept in")).isEmpty()) << notices.join('\n').toStdString();
+  EXPECT_EQ(notices.filter(QStringLiteral("is stored as poll %1").arg(rpt.PollId())).size(), 1)
+      << notices.join('\n').toStdString();
+  EXPECT_TRUE(KeptZFiles().isEmpty());
+  EXPECT_EQ(rpt.StoredFrames(rpt.PollId()), sim.Answers()[0].Frames);
 }
 
 }  // namespace

@@ -258,12 +258,14 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out) {
       if (ComCtrl().LiveSessions() == 0 && ComCtrl().ReleasedSessions() == 0) break;
     }
   }
+  // An event whose move to the history failed is still in "Pending" as last
+  // stored, even when this run has let it go: that is its status, not the
+  // machine's last finished event's.
   int32_t status = kHisFailed;
-  if (History().PendingIds().contains(pendingId)) {
-    if (std::unique_ptr<tHistoryEvent> waiting = LoadHistoryEvent(pendingId)) status = waiting->Status;
-  } else {
+  if (std::unique_ptr<tHistoryEvent> waiting = LoadHistoryEvent(pendingId))
+    status = waiting->Status;
+  else
     status = LastStatus(id);
-  }
   out << "status: " << tHistory::StatusText(status) << '\n';
   if (command == QLatin1StringView("poll")) {
     const int32_t pollId = LastPollId(id, name);
