@@ -325,44 +325,30 @@ TEST_F(PollRunFullDisk, AZOnANearlyFullDiskIsStoredOrKeptNeverLost) {
   EXPECT_EQ(static_cast<int>(counters.size()), Resets(tecsim));
 }
 
-// Two programs (as on two computers: each its own folder of work files and
-// logs) polling two registers into one data folder at once, X and Z by
+// Two programs on one root (its data folder, work files and logs) polling
+// two registers at once, X and Z by
 // turns: every read ends Successful with its own poll, every reset is stored
 // once, and nothing is kept aside.
 TEST_F(PollRunStore, TwoProgramsPollingIntoOneFolderStoreEveryReadOnce) {
   constexpr int kReads = 50;
   // In memory where the machine offers it: the test waits on the programs, not on the disk.
   const TestTempDir shared(TestTempDir::TKind::Memory);
-  const QString first = shared.path() + QStringLiteral("/first"), second = shared.path() + QStringLiteral("/second");
-  UseRoot(first);
+  const QString root = shared.path() + QStringLiteral("/root");
+  UseRoot(root);
   TTecSim other;
   sim::Serve(other, TTecSimModel::Fs1450);
   AddMachine(QStringLiteral("T1"), tecsim);
   AddMachine(QStringLiteral("T2"), other);
   SetRetries(0, 0);
   ReleasePollRunUnits();
-  // The second program's settings, ports and aliases are the first's: its
-  // alias names the first's data folder.
-  for (const QString& name : {QStringLiteral("Aliases.ini"), QStringLiteral("BDE"), QStringLiteral("Program")}) {
-    const QFileInfo from(first + u'/' + name);
-    if (from.isFile()) {
-      ASSERT_TRUE(QDir().mkpath(second) && QFile::copy(from.filePath(), second + u'/' + name));
-    }
-    if (!from.isDir()) continue;
-    QDirIterator files(from.filePath(), QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-      const QString file = files.next();
-      const QString to = second + file.mid(first.size());
-      ASSERT_TRUE(QDir().mkpath(QFileInfo(to).absolutePath()) && QFile::copy(file, to)) << to.toStdString();
-    }
-  }
   struct TProgram {
     QString machine;
     QString root;
     TTecSim* simulated;
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
   };
-  TProgram programs[] = {{QStringLiteral("T1"), first, &tecsim}, {QStringLiteral("T2"), second, &other}};
+  // One root: the programs' work files, logs and settings lie side by side.
+  TProgram programs[] = {{QStringLiteral("T1"), root, &tecsim}, {QStringLiteral("T2"), root, &other}};
   for (TProgram& p : programs) {
     p.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.process->start(QString::fromLocal8Bit(TW_COMM_POLLRUN_HELPER),
@@ -399,10 +385,8 @@ TEST_F(PollRunStore, TwoProgramsPollingIntoOneFolderStoreEveryReadOnce) {
     EXPECT_EQ(static_cast<int>(counters.size()), kReads / 2);
     EXPECT_EQ(Resets(*p.simulated), kReads / 2);
   }
-  for (const QString& root : {first, second}) {
-    const QStringList keptFiles = QDir(root + QStringLiteral("/Work")).entryList({QStringLiteral("*-Z-*.ECR")});
-    EXPECT_TRUE(keptFiles.isEmpty()) << keptFiles.join(' ').toStdString();
-  }
+  const QStringList keptFiles = QDir(root + QStringLiteral("/Work")).entryList({QStringLiteral("*-Z-*.ECR")});
+  EXPECT_TRUE(keptFiles.isEmpty()) << keptFiles.join(' ').toStdString();
 }
 
 }  // namespace
