@@ -264,11 +264,7 @@ void TPollSession::DispatchOnce() {
           return;
         case MpmBusyTimeOut:
           if (m_busyTimeOuts >= 5) {
-            m_event->Status = kHisFailed;
-            m_event->State = kHisPhoneBusy;
-            m_event->Location = kHistoryLocation;
-            Store();
-            m_event->Notify(kEventFailed);
+            StoreFailed(kHisPhoneBusy);
             m_state = MpsDone;
             return;
           }
@@ -447,11 +443,7 @@ bool TPollSession::ReloadIfNoTarget() {
   }
   // Gone from "Pending", or no longer readable: nothing to run.
   Line(QStringLiteral("Failed"));
-  m_event->Status = kHisFailed;
-  m_event->State = kHisPolling;
-  m_event->Location = kHistoryLocation;
-  Store();
-  m_event->Notify(kEventFailed);
+  StoreFailed(kHisPolling);
   GoOn(false);
   return false;
 }
@@ -549,11 +541,7 @@ void TPollSession::LogonRetryRule() {
     Store();
   } else {
     queue.FailMachineEvents(id);
-    m_event->Status = kHisFailed;
-    m_event->State = kHisLogon;
-    m_event->Location = kHistoryLocation;
-    Store();
-    m_event->Notify(kEventFailed);
+    StoreFailed(kHisLogon);
   }
 }
 
@@ -561,11 +549,7 @@ void TPollSession::FailForSetup(const QString& reason) {
   // Every try would be refused the same way, and a deferral only delays
   // the failure the user must mend in the machine's set-up.
   Notice(reason);
-  m_event->Status = kHisFailed;
-  m_event->State = kHisLogon;
-  m_event->Location = kHistoryLocation;
-  Store();
-  m_event->Notify(kEventFailed);
+  StoreFailed(kHisLogon);
 }
 
 void TPollSession::ActionRetryRule() {
@@ -601,12 +585,16 @@ void TPollSession::FailAfterReset() {
   // A retry would read the register again: the totals of this read are
   // gone from it, and what its answer held is kept (the link said where).
   Notice(QStringLiteral("The register may have reset its totals in this read; the event is not tried again."));
+  StoreFailed(kHisPolling);
+  GoOn(false);
+}
+
+void TPollSession::StoreFailed(int32_t state) {
   m_event->Status = kHisFailed;
-  m_event->State = kHisPolling;
+  m_event->State = state;
   m_event->Location = kHistoryLocation;
   Store();
   m_event->Notify(kEventFailed);
-  GoOn(false);
 }
 
 void TPollSession::EndAsFailed() {

@@ -112,6 +112,8 @@ private:
   // The action failed after the register may have reset its totals: failed
   // at once, never run again.
   void FailAfterReset();
+  // The event ends Failed at the step State: stored in the history and told.
+  void StoreFailed(int32_t state);
   void EndSteps();
   // The last of the end steps, once the pause before the end is over: the
   // port's queue goes on and the slot is freed.

@@ -15,12 +15,7 @@ namespace {
 class TecKeptZ : public TecLineTest {
 protected:
   TecKeptZ() : TecLineTest(0.05) {
-    RegisterMachineUnit();
-    EXPECT_TRUE(OpenObjectDatabase());
-    OpenMachineFile();
-    MachineFile()->SetObject(machine.get());
-    MachineFile()->Insert();
-    MachineFile()->SetObject(nullptr);
+    StoreMachine();
   }
 
   // A Z of the report whose save fails: the path of its kept answer.

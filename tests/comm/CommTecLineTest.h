@@ -126,6 +126,17 @@ protected:
 
   QString MemoText() const { return memo.Lines().join(QLatin1Char('\n')); }
 
+  // The test's machine stored in the machine file, as a replay or a start's
+  // recovery looks it up there.
+  void StoreMachine() {
+    RegisterMachineUnit();
+    EXPECT_TRUE(OpenObjectDatabase());
+    OpenMachineFile();
+    MachineFile()->SetObject(machine.get());
+    MachineFile()->Insert();
+    MachineFile()->SetObject(nullptr);
+  }
+
   TestTempDir dir;
   TRootVariable root{dir.path()};
   ScriptedMessages messages;

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "HistoryRecords.h"
+#include "PollRunTestSupport.h"
 #include "comm/CommTec.h"
 #include "comm/KeptZReplay.h"
 #include "comm/PollingSessionU.h"
@@ -66,17 +67,12 @@ protected:
   PollRunStore() {
     RegisterPollRunClasses();
     TdmCommTec::SetTimeScale(0.1);
-    m_waits = SessionWaits();
-    tSessionWaits& w = SessionWaits();
-    w.AfterFailedLogon = w.AfterFailedAction = w.AfterCancel = w.BeforeEnd = 1;
-    w.SwitchBoxGap = w.ModemConnect = w.CancelAll = w.NoActivityStep = 1;
     sim::Serve(tecsim, TTecSimModel::Fs1450);
   }
   ~PollRunStore() override {
     ReleasePollRunUnits();
     m_root.reset();
     TdmCommTec::SetTimeScale(1);
-    SessionWaits() = m_waits;
     SetAliasFileName(QString());
   }
 
@@ -91,14 +87,7 @@ protected:
   }
 
   int Pollrun(QStringList args, QString* output = nullptr) {
-    args.prepend(m_rootPath);
-    args.prepend(QStringLiteral("--root"));
-    QString text, errors;
-    QTextStream out(&text), err(&errors);
-    const int result = RunPollRun(args, RegisteredTecModels(), out, err);
-    if (output) *output = text;
-    last = text + errors;
-    return result;
+    return RunPollRunOn(m_rootPath, std::move(args), last, output);
   }
 
   void AddMachine(const QString& id, const TTecSim& on) {
@@ -164,7 +153,7 @@ protected:
   QString last;
   QString m_rootPath;
   std::unique_ptr<TRootVariable> m_root;
-  tSessionWaits m_waits;
+  TShortSessionWaits m_waits;
 };
 
 // A Z whose poll cannot be stored, with retries to spare on the link, in the

@@ -14,6 +14,7 @@
 #include <ostream>
 
 #include "HistoryRecords.h"
+#include "PollRunTestSupport.h"
 #include "comm/CommTec.h"
 #include "comm/HistoryUnit.h"
 #include "comm/PollingSessionU.h"
@@ -148,10 +149,6 @@ protected:
   explicit PollRunBase(TTecSimModel model) : m_model(model) {
     RegisterPollRunClasses();
     TdmCommTec::SetTimeScale(0.1);
-    m_waits = SessionWaits();
-    tSessionWaits& w = SessionWaits();
-    w.AfterFailedLogon = w.AfterFailedAction = w.AfterCancel = w.BeforeEnd = 1;
-    w.SwitchBoxGap = w.ModemConnect = w.CancelAll = w.NoActivityStep = 1;
     TRegistry registry(TRegRoot::LocalMachine);
     if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
       registry.WriteString(QStringLiteral("DLLPath"),
@@ -160,21 +157,13 @@ protected:
   }
   ~PollRunBase() override {
     TdmCommTec::SetTimeScale(1);
-    SessionWaits() = m_waits;
     SetAliasFileName(QString());
   }
 
   TTecSimModel Model() const { return m_model; }
 
   int Pollrun(QStringList args, QString* output = nullptr) {
-    args.prepend(dir.path());
-    args.prepend(QStringLiteral("--root"));
-    QString text, errors;
-    QTextStream out(&text), err(&errors);
-    const int result = RunPollRun(args, RegisteredTecModels(), out, err);
-    if (output) *output = text;
-    last = text + errors;
-    return result;
+    return RunPollRunOn(dir.path(), std::move(args), last, output);
   }
 
   void AddMachine() {
@@ -289,7 +278,7 @@ protected:
   TRootVariable root{dir.path()};
   TTecSim tecsim;
   QString last;
-  tSessionWaits m_waits;
+  TShortSessionWaits m_waits;
 };
 
 class PollRunTest : public PollRunBase, public ::testing::WithParamInterface<TTecSimModel> {

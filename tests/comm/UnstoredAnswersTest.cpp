@@ -47,12 +47,7 @@ private:
 class UnstoredAnswers : public TecLineTest {
 protected:
   UnstoredAnswers() : TecLineTest(0.05) {
-    RegisterMachineUnit();
-    EXPECT_TRUE(OpenObjectDatabase());
-    OpenMachineFile();
-    MachineFile()->SetObject(machine.get());
-    MachineFile()->Insert();
-    MachineFile()->SetObject(nullptr);
+    StoreMachine();
   }
   ~UnstoredAnswers() override { SetLinkMomentHook(nullptr); }
 
