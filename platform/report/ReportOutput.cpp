@@ -11,6 +11,7 @@
 
 #include "platform/SafeSave.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ReportExport.h"
 
 namespace {
 
@@ -183,8 +184,10 @@ void ExportDocument(const TReportDocument& doc, const QString& path) {
     ExportPdf(doc, path);
   else if (suffix == QLatin1String("txt"))
     ExportText(doc, path);
-  else
-    throw EReportError(QStringLiteral("Reports can be exported as .pdf or .txt files, not as \"%1\"").arg(path));
+  else if (!ExportByFormat(doc, path))
+    throw EReportError(
+        QStringLiteral("Reports can be exported as .pdf, .txt, .html, .xlsx, .rtf or .svg files, not as \"%1\"")
+            .arg(path));
 }
 
 bool PrintDocument(const TReportDocument& doc, QPrinter& printer, const TPrintProgress& progress) {

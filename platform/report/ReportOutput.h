@@ -26,8 +26,9 @@ void ExportPdf(const TReportDocument& doc, const QString& path);
 QString DocumentText(const TReportDocument& doc);
 void ExportText(const TReportDocument& doc, const QString& path);
 
-// Writes the document to path as PDF or text by its suffix (".pdf", ".txt");
-// EReportError for another suffix. Files are written through SafeSave: one
+// Writes the document to path by its suffix: ".pdf", ".txt", or one of the
+// formats of ReportExport.h (".html", ".xlsx", ".rtf", ".svg"); EReportError
+// for another suffix. Files are written through SafeSave: one
 // that cannot be written raises ESafeSaveError and leaves any earlier file of
 // that name as it was.
 void ExportDocument(const TReportDocument& doc, const QString& path);

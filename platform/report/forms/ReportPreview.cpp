@@ -17,6 +17,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Messages.h"
+#include "platform/report/ReportExport.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/forms/ReportPrinting.h"
 
@@ -185,12 +186,11 @@ bool TfrmReportPreview::Print() {
 void TfrmReportPreview::Export() {
   if (PageCount() == 0) return;
   QString filter;
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export Report"), m_doc.title,
-                                                    QStringLiteral("PDF File (*.pdf);;Text File (*.txt)"), &filter);
+  const QString path =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Export Report"), m_doc.title, ExportFilter(), &filter);
   if (path.isEmpty()) return;
   QString target = path;
-  if (QFileInfo(target).suffix().isEmpty())
-    target += filter.startsWith(QLatin1String("Text")) ? QStringLiteral(".txt") : QStringLiteral(".pdf");
+  if (QFileInfo(target).suffix().isEmpty()) target += u'.' + ExportFilterSuffix(filter);
   try {
     ExportTo(target);
   } catch (const Exception& e) {

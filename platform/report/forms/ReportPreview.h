@@ -41,10 +41,12 @@ public:
   // The print dialog, then the pages with a progress window. False when the
   // user cancels or there is nothing to print.
   bool Print();
-  // Asks for a file and writes the report there as PDF or text; failures are
-  // told to the user.
+  // Asks for a file and writes the report there in one of the formats of
+  // ExportFilter() (PDF, text, HTML, spreadsheet, RTF, SVG page images);
+  // failures are told to the user.
   void Export();
-  // Writes the report to path (.pdf or .txt); exceptions pass to the caller.
+  // Writes the report to path in the format of its suffix (see
+  // ExportDocument); exceptions pass to the caller.
   void ExportTo(const QString& path) const;
 
   // The page as it is shown; null for an empty report.

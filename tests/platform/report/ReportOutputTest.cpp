@@ -112,8 +112,8 @@ TEST(ReportExport, FilesGoThroughSafeSaveAndByTheirSuffix) {
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
 
-  EXPECT_THROW(ExportDocument(doc, dir.file("dept.rtf")), EReportError);
-  EXPECT_FALSE(QFile::exists(dir.file("dept.rtf")));
+  EXPECT_THROW(ExportDocument(doc, dir.file("dept.doc")), EReportError);
+  EXPECT_FALSE(QFile::exists(dir.file("dept.doc")));
   // A folder stands where the file should go: the write fails and loses nothing.
   ASSERT_TRUE(QDir(dir.path()).mkdir("taken.txt"));
   EXPECT_THROW(ExportDocument(doc, dir.file("taken.txt")), ESafeSaveError);
