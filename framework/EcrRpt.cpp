@@ -498,7 +498,11 @@ void tEcrRpt::ReadRptFile(QFile& file) {
 void tEcrRpt::Present(bool print, int32_t pollId) {
   const TEcrPrintoutClass* printoutClass = GetQrClass();
   if (!printoutClass || !printoutClass->create) {
-    CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("ReportFormClass is NIL."));
+    const QString text = QStringLiteral("ReportFormClass is NIL.");
+    // The print after a read may have nobody to close a message box: the
+    // session's log and history say it instead.
+    if (m_printAtOnce) throw EEcrNoPrintout(text);
+    CurrentMessages().Show(TMsgKind::Plain, text);
     return;
   }
   std::unique_ptr<TEcrPrintout> printout = printoutClass->create(*this);

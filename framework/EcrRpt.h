@@ -20,6 +20,9 @@ TW_EXCEPTION_CLASS(EEcrNoMachine, Exception)
 // A report's table is missing while polls of it or its backup's rows say it
 // held data, and it was not put back: nothing was made in its place.
 TW_EXCEPTION_CLASS(EEcrRptTableMissing, EDataMissing)
+// A report class without a printout was to be printed after a read, with
+// nobody there to be told in a message box.
+TW_EXCEPTION_CLASS(EEcrNoPrintout, Exception)
 
 // One report a register delivers (financial, department, PLU, cashier...).
 // After a poll session has collected the report's blocks in the work file,
@@ -143,7 +146,8 @@ public:
   // Prints (Print) or previews one poll with the report's printout. Called
   // by the automatic print after a read, it prints at once on the default
   // printer (the poll may run unattended: nobody is there to answer a print
-  // dialog).
+  // dialog). A class without a printout says "ReportFormClass is NIL.": in a
+  // message, or, in the print after a read, as EEcrNoPrintout.
   virtual void Present(bool print, int32_t pollId);
 
   // The table's fields and indexes (name left empty), "Poll Id" among them:

@@ -131,9 +131,3 @@ void tEcrRptTecDept::ProcessRecord(TTable& table, const TEcrBlock& block, int& p
     return;
   }
 }
-
-void tEcrRptTecDept::Present(bool print, int32_t pollId) {
-  const TEcrPrintoutClass* printout = GetQrClass();
-  if (!printout || !printout->create) return;
-  tEcrRptTec::Present(print, pollId);
-}

@@ -222,9 +222,3 @@ void tEcrRptTecPluGrp::ProcessRecord(TTable& table, const TEcrBlock& block, int&
       break;
   }
 }
-
-void tEcrRptTecPluGrp::Present(bool print, int32_t pollId) {
-  const TEcrPrintoutClass* printout = GetQrClass();
-  if (!printout || !printout->create) return;
-  tEcrRptTec::Present(print, pollId);
-}

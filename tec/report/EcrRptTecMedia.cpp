@@ -125,12 +125,6 @@ void tEcrRptTecCrdtCard::ProcessRecord(TTable& table, const TEcrBlock& block, in
   }
 }
 
-void tEcrRptTecCrdtCard::Present(bool print, int32_t pollId) {
-  const TEcrPrintoutClass* printout = GetQrClass();
-  if (!printout || !printout->create) return;
-  tEcrRptTec::Present(print, pollId);
-}
-
 // --- customer ---
 
 const TEcrOptionsDialogClass* tEcrRptTecCustomer::GetOptFrmClass() const {
@@ -209,10 +203,4 @@ void tEcrRptTecCustomer::ProcessRecord(TTable& table, const TEcrBlock& block, in
       table.FieldByName(QStringLiteral("Data Type")).SetAsFloat(0);
       break;
   }
-}
-
-void tEcrRptTecCustomer::Present(bool print, int32_t pollId) {
-  const TEcrPrintoutClass* printout = GetQrClass();
-  if (!printout || !printout->create) return;
-  tEcrRptTec::Present(print, pollId);
 }

@@ -149,12 +149,6 @@ void tEcrRptTecPLU::ProcessRecord(TTable& table, const TEcrBlock& block, int& po
   table.FieldByName(QStringLiteral("GS Item")).SetAsFloat(Hundredths(*this, block, pos + 27, 5));
 }
 
-void tEcrRptTecPLU::Present(bool print, int32_t pollId) {
-  const TEcrPrintoutClass* printout = GetQrClass();
-  if (!printout || !printout->create) return;
-  tEcrRptTec::Present(print, pollId);
-}
-
 // --- PLU by department ---
 
 QString tEcrRptTecPLUByDept::PluProgramClass() const {

@@ -84,9 +84,3 @@ void tEcrRptTecSalesPerson::ProcessRecord(TTable& table, const TEcrBlock& block,
     table.FieldByName(QStringLiteral("Code")).SetAsInteger(CurrentCode);
   }
 }
-
-void tEcrRptTecSalesPerson::Present(bool print, int32_t pollId) {
-  const TEcrPrintoutClass* printout = GetQrClass();
-  if (!printout || !printout->create) return;
-  tEcrRptTec::Present(print, pollId);
-}

@@ -24,8 +24,6 @@ public:
   void SetSQLSumFieldsList() override;
   TTableDef GetTableDef() const override;
   void ProcessBlock(TTable& table, const TEcrBlock& block) override;
-  // Shows nothing while the report has no printout.
-  void Present(bool print, int32_t pollId) override;
   int16_t GetMaxRecsInBlk() const override { return 14; }
   QString GetTecRptCode() const override { return QStringLiteral("E"); }
 };

@@ -137,3 +137,25 @@ TEST_F(EcrRptTecDeptTest, TheReportStreamsInsideAMachineRecordWithItsOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+// The print after a read may run with nobody there: no message box waits,
+// the read says why nothing printed, and the poll it stored stays.
+TEST_F(EcrRptTecDeptTest, ThePrintAfterAReadOfAReportWithoutPrintoutFailsClearlyAndKeepsThePoll) {
+  ASSERT_EQ(rpt->GetQrClass(), nullptr);
+  rpt->AutoReport = true;
+  try {
+    Read({Block('F'), Block('E', {Record('3', 0x03, 0x07, 100, 100)})});
+    ADD_FAILURE() << "the read says nothing of the print";
+  } catch (const EEcrNoPrintout& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("ReportFormClass is NIL."));
+  }
+  EXPECT_TRUE(messages.Texts().isEmpty());
+  EXPECT_EQ(Rows(), QStringList{"1 13 7 0"});
+  TTable polls(DataDb(), QStringLiteral("AllPolls"));
+  polls.Open();
+  EXPECT_EQ(polls.RecordCount(), 1);
+}
+
+}  // namespace
