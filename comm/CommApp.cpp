@@ -201,7 +201,8 @@ void TCommWindow::Connect(const QString& port, const QString& dialString) {
     });
     // A line event that fails ends the step at once.
     m_port->OnHandlerException = [this](const std::exception& e) {
-      AddStatusLine(QString::fromUtf8(e.what()));
+      m_failure = QString::fromUtf8(e.what());
+      AddStatusLine(m_failure);
       Post(MpmFailed);
     };
   }
@@ -222,7 +223,7 @@ void TCommWindow::Connect(const QString& port, const QString& dialString) {
   }
 
   QStringList& inUse = TapiDevicesInUse();
-  if (inUse.contains(port)) throw EPortAlreadyOpen(QStringLiteral("Device Busy"));
+  if (inUse.contains(port)) throw EPortAlreadyOpen(QStringLiteral("The modem %1 is in use by another session").arg(port));
   inUse << port;
   m_modemName = port;
   try {
@@ -458,6 +459,8 @@ void TCommWindow::NoActivityTimerTimer() {
     return;
   }
   if (m_view && m_view->CloseOpenChoosers(*this)) return;
+  m_failure = QStringLiteral("Nothing moved on the line for %1 seconds; the session was closed")
+                  .arg(m_noActivityTimer->Interval() / 1000);
   AddStatusLine(QStringLiteral("No Activity. Closing"), true);
   if (m_view) m_view->BringToFront();
   m_noActivityTimer->Stop();
@@ -521,10 +524,16 @@ void TCommWindow::LineError(int code, bool lineBreak) {
     ShowStatusMsg(QStringLiteral("<B>"));
     if (m_port) m_port->AddLogEntry(QStringLiteral("Break"));
   } else if (code == 0) {
-    AddStatusLine(QStringLiteral(" <UNDEFINED COMM ERROR> "));
+    // The driver names no cause; a device that went away is the usual one.
+    const QString port = m_port ? m_port->Name() : m_queueName;
+    AddStatusLine(m_port && m_port->DeviceLost()
+                      ? QStringLiteral(" <Comm. Error 0: the device of serial port %1 went away> ").arg(port)
+                      : QStringLiteral(" <Comm. Error 0: a line error without a cause on serial port %1> ").arg(port));
     if (m_port) m_port->AddLogEntry(QStringLiteral("Undefined_Comm_Error"));
   } else {
-    AddStatusLine(QStringLiteral(" <Comm. Error %1 %2> ").arg(code).arg(LineErrorText(code)));
+    AddStatusLine(QStringLiteral(" <Comm. Error %1 %2 on serial port %3> ")
+                      .arg(code)
+                      .arg(LineErrorText(code), m_port ? m_port->Name() : m_queueName));
     if (m_port) m_port->AddLogEntry(QStringLiteral("Error_%1").arg(code));
   }
   if (m_view) m_view->LineErrorShown();
@@ -553,7 +562,8 @@ void TCommWindow::OnTapiConnect() {
   try {
     StartLink();
   } catch (const std::exception& e) {
-    AddStatusLine(QString::fromUtf8(e.what()));
+    m_failure = QString::fromUtf8(e.what());
+    AddStatusLine(m_failure);
     Post(MpmFailed);
   }
 }
@@ -564,6 +574,7 @@ void TCommWindow::OnTapiFail() {
     AddStatusLine(QStringLiteral("TAPIFAIL"));
     Post(MpmTapiBusy);
   } else {
+    m_failure = QStringLiteral("The modem %1 could not connect: %2").arg(m_modemName, m_lastTapiText);
     AddStatusLine(QStringLiteral("Modem Connection Failed"));
     Post(MpmFailed);
   }

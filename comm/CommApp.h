@@ -115,6 +115,10 @@ public:
   // box cannot take), once StartLink found it; empty while none. No retry
   // mends it.
   const QString& SetupError() const { return m_setupError; }
+  // Why the window itself reported a failure to the session (the line went
+  // idle, the modem failed, a line event could not be handled); empty while
+  // it reported none.
+  const QString& FailureText() const { return m_failure; }
   void EndSession(tMpMessage message);
 
   void AddStatusLine(const QString& text, bool blankAfter = false);
@@ -216,4 +220,5 @@ private:
   bool m_tapiFailed = false;
   QStringList m_notices;
   QString m_setupError;
+  QString m_failure;
 };

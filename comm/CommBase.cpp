@@ -176,7 +176,8 @@ void TdmCommBase::DoAction(tActn& action) {
     if (!own) {
       // Nothing to run: say so at once, or the session would wait for a
       // result until its no-activity check gives up.
-      Log(QStringLiteral("Program not found in the register model: ") + (target ? target->PrgName() : QString()));
+      SetFailure(QStringLiteral("Program not found in the register model: ") + (target ? target->PrgName() : QString()));
+      Log(FailureText());
       PostResult(MpmFailed);
       return;
     }
@@ -195,7 +196,8 @@ void TdmCommBase::DoAction(tActn& action) {
       if (index > 0) own = static_cast<tEcrRpt*>(model->Rpts()->GetItem(index));
     }
     if (!own) {
-      Log(QStringLiteral("Report not found in the register model: ") + (target ? target->RptName() : QString()));
+      SetFailure(QStringLiteral("Report not found in the register model: ") + (target ? target->RptName() : QString()));
+      Log(FailureText());
       PostResult(MpmFailed);
       return;
     }
@@ -240,6 +242,7 @@ void TdmCommBase::Trace(const QString& text) {
 }
 
 void TdmCommBase::PostResult(tMpMessage message) {
+  if (message == MpmFailed && m_failure.isEmpty()) m_failure = DescribeFailure();
   m_resultPosted = true;
   PostPollMsg(m_ownerWindow, m_sessionIndex, message);
 }
@@ -259,6 +262,7 @@ void TdmCommBase::RunCallback() {
 void TdmCommBase::RunLineEvent(PollMsg event, bool pause) {
   TCommStackScope scope;
   m_event = event;
+  m_lineEvent = event;
   if (pause) {
     // What came in with this event runs first. There is no sleep of its own
     // before the machine runs: a sleep held every other session's line with
@@ -282,6 +286,7 @@ void TdmCommBase::RunLineEvent(PollMsg event, bool pause) {
     // waiting for its no-activity check.
     if (m_tmrBlock) m_tmrBlock->Stop();
     m_callback = nullptr;
+    SetFailure(QString::fromUtf8(e.what()));
     Log(QString::fromUtf8(e.what()));
     PostResult(MpmFailed);
   }

@@ -173,8 +173,16 @@ public:
   void SignalMsg(PollMsg event);
   // Later line events do nothing (the session's Cancel).
   void DetachCallback();
-  // Posts the session message with Message to the owner window.
+  // Posts the session message with Message to the owner window. A failure
+  // the operation gave no cause for gets the protocol's own account of it
+  // (DescribeFailure).
   void PostResult(tMpMessage message);
+  // Why the current operation failed, in words for the user: the first
+  // cause given stands. Empty while none was given.
+  const QString& FailureText() const { return m_failure; }
+  void SetFailure(const QString& text) {
+    if (m_failure.isEmpty()) m_failure = text;
+  }
 
   // --- The work file. ---
 
@@ -240,6 +248,9 @@ public:
   // --- State. ---
 
   PollMsg CurrentEvent() const { return m_event; }
+  // The last event the line or the block timer brought (not one a machine
+  // ran itself as).
+  PollMsg LastLineEvent() const { return m_lineEvent; }
   void SetCurrentEvent(PollMsg event) { m_event = event; }
   PollState CurrentState() const { return m_state; }
   void SetCurrentState(PollState state) { m_state = state; }
@@ -268,6 +279,7 @@ public:
     ++m_operationSerial;
     m_resultPosted = false;
     m_mayHaveReset = false;
+    m_failure.clear();
   }
   uint32_t OperationSerial() const { return m_operationSerial; }
   bool ResultPosted() const { return m_resultPosted; }
@@ -294,6 +306,9 @@ public:
   void DefaultPacket() {}
 
 protected:
+  // What became of a failed operation as the protocol saw it last (the
+  // register did not answer, refused, sent damaged blocks); empty in the base.
+  virtual QString DescribeFailure() const { return QString(); }
   // Sets the event, pauses 0 to 9 ms with messages and runs the callback. A
   // callback that raises ends the operation: the block timer stops, the
   // callback is detached, the error is logged and MpmFailed is posted.
@@ -311,6 +326,7 @@ private:
   void SetAsideMarkedAnswer();
 
   PollMsg m_event = InitMsg;
+  PollMsg m_lineEvent = InitMsg;
   uint64_t m_callbackRuns = 0;
   PollState m_state = PollInit;
   tMachine* m_machine = nullptr;
@@ -321,6 +337,7 @@ private:
   uint32_t m_operationSerial = 0;
   bool m_resultPosted = false;
   bool m_mayHaveReset = false;
+  QString m_failure;
   int m_stepDepth = 0;
   TLogMemo* m_logMemo = nullptr;
   QStringList m_notices;

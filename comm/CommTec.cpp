@@ -597,9 +597,11 @@ void TdmCommTec::Step(void (TdmCommTec::*machine)()) {
     return;
   }
   if (++m_idleRounds < kIdleRounds || m_idleClock.elapsed() < kIdleMs * TimeScale()) return;
-  Notice(QStringLiteral("The register answered %1 times in a row without the exchange moving on; "
-                        "communications failing")
-             .arg(m_idleRounds));
+  const QString idle = QStringLiteral("The register answered %1 times in a row without the exchange moving on; "
+                                     "communications failing")
+                          .arg(m_idleRounds);
+  SetFailure(idle);
+  Notice(idle);
   Trace(QStringLiteral("Idle_Rounds"));
   SetCurrentState(PollFailed);
   if (machine == &TdmCommTec::SndPrgMachine)
@@ -701,6 +703,7 @@ bool TdmCommTec::Write(const QByteArray& bytes) {
     Port()->Write(bytes);
     return true;
   } catch (const std::exception& e) {
+    SetFailure(QString::fromUtf8(e.what()));
     Log(QString::fromUtf8(e.what()));
     SetCurrentState(PollFailed);
     return false;
@@ -723,6 +726,7 @@ bool TdmCommTec::SendCommand(uint8_t length, char command, const QByteArray& cod
     // A command that cannot be built as asked (a selection too long for its field) is not sent
     // cut: the operation fails as on a line that cannot be written.
     m_acted = true;
+    SetFailure(QString::fromUtf8(e.what()));
     Log(QString::fromUtf8(e.what()));
     SetCurrentState(PollFailed);
     return false;
@@ -744,6 +748,24 @@ bool TdmCommTec::Retry(int limit) {
   }
   SetCurrentState(PollFailed);
   return false;
+}
+
+QString TdmCommTec::DescribeFailure() const {
+  const QString port = Port() ? Port()->Name() : QStringLiteral("(none)");
+  switch (LastLineEvent()) {
+    case TimeOut:
+      return QStringLiteral("The register did not answer on serial port ") + port;
+    case GotNak:
+      return QStringLiteral("The register refused the exchange (NAK) on serial port ") + port;
+    case GotEot:
+      return QStringLiteral("The register ended the exchange (EOT) on serial port ") + port;
+    case BadCrc:
+      return QStringLiteral("The register's blocks arrived damaged on serial port ") + port;
+    case CommErr:
+      return QStringLiteral("Line errors on serial port ") + port;
+    default:
+      return QStringLiteral("The exchange with the register failed on serial port ") + port;
+  }
 }
 
 QString TdmCommTec::MarkOf(PollMsg event) {

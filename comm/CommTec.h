@@ -191,6 +191,7 @@ public:
   static QByteArray TecRptCode(const tEcrRpt& rpt);
 
 protected:
+  QString DescribeFailure() const override;
   // Helpers of the machines.
   void Arm(std::initializer_list<TDataPacket*> packets);
   void Disarm(std::initializer_list<TDataPacket*> packets);

@@ -436,6 +436,7 @@ void TdmCommTec::PrgBlock() {
   const TEcrBlock& frame = RcvBuf();
   const int32_t length = RcvLen();
   if (length > 16 && frame[16] == '1') {
+    SetFailure(QStringLiteral("The register's terminal is not ready"));
     LogStatus(QStringLiteral("Terminal Not Ready, Communications Failing"), true);
     Disarm({&adpEot()});
     TmrBlock().Stop();

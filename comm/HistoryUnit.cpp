@@ -255,6 +255,23 @@ void tHistoryEvent::AddNote(const QString& note) {
   Notes += note;
 }
 
+void tHistoryEvent::KeepSessionLog(const QString& header, const QStringList& lines) {
+  // A log of many long sessions would make every store of the record slow;
+  // the newest lines tell what became of the event.
+  constexpr qsizetype kKeptChars = 64 * 1024;
+  const QString marked = QStringLiteral("--- ") + header + QStringLiteral(" ---");
+  QString kept = Log;
+  const qsizetype at = kept.indexOf(marked);
+  if (at >= 0) kept.truncate(at);
+  if (!kept.isEmpty() && !kept.endsWith(QLatin1Char('\n'))) kept += QLatin1Char('\n');
+  kept += marked + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+  if (kept.size() > kKeptChars) {
+    const qsizetype cut = kept.indexOf(QLatin1Char('\n'), kept.size() - kKeptChars);
+    kept = QStringLiteral("(earlier lines left out)\n") + kept.mid(cut < 0 ? kept.size() - kKeptChars : cut + 1);
+  }
+  Log = kept;
+}
+
 namespace {
 
 void WriteHistoryEventV1(const tHistoryEvent& e, TObjectWriter& writer) {
@@ -288,9 +305,15 @@ void WriteHistoryEventV1(const tHistoryEvent& e, TObjectWriter& writer) {
 
 }  // namespace
 
-void WriteHistoryEvent(const tHistoryEvent& e, TObjectWriter& writer) {
+void WriteHistoryEventV2(const tHistoryEvent& e, TObjectWriter& writer) {
   WriteHistoryEventV1(e, writer);
   writer.WriteString(e.Notes);
+}
+
+void WriteHistoryEvent(const tHistoryEvent& e, TObjectWriter& writer) {
+  WriteHistoryEventV2(e, writer);
+  writer.WriteString(e.Reason);
+  writer.WriteString(e.Log);
 }
 
 void ReadHistoryEventV1(tHistoryEvent& e, TObjectReader& reader) {
@@ -316,11 +339,19 @@ void ReadHistoryEventV1(tHistoryEvent& e, TObjectReader& reader) {
   } machineId(e.MachineId);
   e.SetActions(ReadObjectOf<TArray>(reader));
   e.Notes.clear();
+  e.Reason.clear();
+  e.Log.clear();
+}
+
+void ReadHistoryEventV2(tHistoryEvent& e, TObjectReader& reader) {
+  ReadHistoryEventV1(e, reader);
+  e.Notes = reader.ReadString();
 }
 
 void ReadHistoryEvent(tHistoryEvent& e, TObjectReader& reader) {
-  ReadHistoryEventV1(e, reader);
-  e.Notes = reader.ReadString();
+  ReadHistoryEventV2(e, reader);
+  e.Reason = reader.ReadString();
+  e.Log = reader.ReadString();
 }
 
 // --- the files ---
@@ -1179,12 +1210,14 @@ void RegisterHistoryUnit() {
   if (registered) return;
   RegisterActnUnit();
   RegisterOdbLibrary();
-  // Records of version 1 carry no notes.
+  // Records of version 1 carry no notes, those of version 2 no reason and no logs.
   RegisterStreamable(
       tHistoryEvent::StaticClass(),
       {[](TObject& o, TObjectReader& r) { ReadHistoryEventV1(static_cast<tHistoryEvent&>(o), r); },
+       [](TObject& o, TObjectReader& r) { ReadHistoryEventV2(static_cast<tHistoryEvent&>(o), r); },
        [](TObject& o, TObjectReader& r) { ReadHistoryEvent(static_cast<tHistoryEvent&>(o), r); }},
       {[](const TObject& o, TObjectWriter& w) { WriteHistoryEventV1(static_cast<const tHistoryEvent&>(o), w); },
+       [](const TObject& o, TObjectWriter& w) { WriteHistoryEventV2(static_cast<const tHistoryEvent&>(o), w); },
        [](const TObject& o, TObjectWriter& w) { WriteHistoryEvent(static_cast<const tHistoryEvent&>(o), w); }});
   RegisterCompareFunc(QStringLiteral("CompareHistoryEvents"), CompareHistoryEvents);
   RegisterCompareFunc(QStringLiteral("CompareHistoryMaint"), CompareHistoryMaint);

@@ -77,6 +77,18 @@ public:
 
   // Adds a notice on a line of its own; one already noted is not repeated.
   void AddNote(const QString& note);
+  // Why the event ended as it did, or waits for a retry: what failed, in
+  // words for the user (the register did not answer, the port is held by
+  // another program); empty for an event that succeeded.
+  QString Reason;
+  // The logs of the sessions that ran the event, oldest first; each begins
+  // with a line of its own naming the session (see KeepSessionLog).
+  QString Log;
+
+  // Puts the lines of the session that Header names into Log: in place of
+  // what an earlier store of the same session kept, else after the logs of
+  // earlier sessions. Only the newest part of a long log is kept.
+  void KeepSessionLog(const QString& header, const QStringList& lines);
 
   // Not stored.
   double RetryTime = 0;
@@ -107,9 +119,13 @@ private:
 // callback, RetryTime and the action's export options.
 std::unique_ptr<tHistoryEvent> CopyEvent(const tHistoryEvent& event);
 
-// The record as written since notes are kept (version 2)...
+// The record as written since the reason and the sessions' logs are kept
+// (version 3)...
 void ReadHistoryEvent(tHistoryEvent& event, TObjectReader& reader);
 void WriteHistoryEvent(const tHistoryEvent& event, TObjectWriter& writer);
+// ... as written with the notes alone (version 2) ...
+void ReadHistoryEventV2(tHistoryEvent& event, TObjectReader& reader);
+void WriteHistoryEventV2(const tHistoryEvent& event, TObjectWriter& writer);
 // ... and as written before (version 1): everything but the notes.
 void ReadHistoryEventV1(tHistoryEvent& event, TObjectReader& reader);
 

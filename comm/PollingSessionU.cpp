@@ -1,9 +1,12 @@
 #include "comm/PollingSessionU.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 #include "comm/ActnUnit.h"
 #include "comm/ComCtrlFmU.h"
@@ -52,6 +55,19 @@ tSessionWaits& SessionWaits() {
   return waits;
 }
 
+namespace {
+
+TSessionOutcomeListener& OutcomeListener() {
+  static TSessionOutcomeListener listener;
+  return listener;
+}
+
+}  // namespace
+
+TSessionOutcomeListener SetSessionOutcomeListener(TSessionOutcomeListener listener) {
+  return std::exchange(OutcomeListener(), std::move(listener));
+}
+
 TPollSession::TPollSession(QObject* manager, uint8_t sessionIndex, const tMachine& machine,
                            const tHistoryEvent& event)
     : QObject(manager),
@@ -73,10 +89,92 @@ void TPollSession::Store() {
     for (const QString& notice : m_form->TakeNotices()) m_event->AddNote(notice);
   if (TdmCommBase* link = m_form ? m_form->LinkModule() : nullptr)
     for (const QString& notice : link->TakeNotices()) m_event->AddNote(notice);
+  switch (m_event->Status) {
+    case kHisFailed:
+      m_event->Reason = m_reason.isEmpty() ? QStringLiteral("Failed") : m_reason;
+      break;
+    case kHisUserCancel:
+      m_event->Reason = QStringLiteral("Cancelled by the user");
+      break;
+    case kHisSuccessful:
+    case kHisSuccessWithRetry:
+      m_event->Reason.clear();
+      break;
+    case kHisRetry:
+      m_event->Reason = m_reason;
+      break;
+    default:
+      break;
+  }
+  KeepLog();
   m_storeFailed = true;
   History().UpdateEvent(*m_event);
   m_storeFailed = false;
   m_storedNotes = m_event->Notes;
+  NoteOutcome();
+}
+
+void TPollSession::KeepLog() {
+  if (!m_form) return;
+  const QStringList lines = m_form->LogLines();
+  m_event->KeepSessionLog(m_logHeader, lines);
+  m_keptLines = static_cast<int>(lines.size());
+}
+
+void TPollSession::NoteOutcome() {
+  const tHistoryEvent& e = *m_event;
+  if (e.Status == kHisActive || e.Status == kHisPending) return;
+  // One event is stored more than once with its outcome (its late notes).
+  const QString key = e.HisEvId + QLatin1Char('/') + QString::number(e.Status) + QLatin1Char('/') +
+                      QString::number(e.DefRetryCount);
+  if (m_toldKeys.contains(key)) return;
+  m_toldKeys << key;
+  QString text = e.MachineId + QStringLiteral(": ") + TargetName(e) + QLatin1Char(' ') + tHistory::StatusText(e.Status);
+  if (e.Status == kHisRetry)
+    text += QStringLiteral(", Retry Number %1 of %2 in %3 seconds")
+                .arg(RetryNumber())
+                .arg(RetriesAllowed())
+                .arg(History().WaitTime());
+  if (!e.Reason.isEmpty() && e.Status != kHisUserCancel) text += QStringLiteral(": ") + e.Reason;
+  m_outcomes << text;
+}
+
+void TPollSession::TellOutcomes() {
+  const TSessionOutcomeListener& listener = OutcomeListener();
+  if (!listener) return;
+  QString text = m_outcomes.join(QStringLiteral("; "));
+  if (text.isEmpty())
+    text = QStringLiteral("The session with ") + m_machine->MachineId() + QStringLiteral(" ended") +
+           (m_reason.isEmpty() ? QString() : QStringLiteral(": ") + m_reason);
+  listener(text);
+}
+
+QString TPollSession::FailureCause(const QString& otherwise) const {
+  if (!m_logonError.isEmpty()) return m_logonError;
+  if (const TdmCommBase* link = m_form ? m_form->LinkModule() : nullptr; link && !link->FailureText().isEmpty())
+    return link->FailureText();
+  if (m_form && !m_form->FailureText().isEmpty()) return m_form->FailureText();
+  return otherwise;
+}
+
+int TPollSession::RetryNumber() const {
+  // Every deferred attempt begins its initial retries afresh; the user counts
+  // the tries of the event.
+  const int perAttempt = std::max(History().InitRetry(), 0) + 1;
+  return (m_event->DefRetryCount + 1) * perAttempt + m_event->InitRetryCount + 1;
+}
+
+int TPollSession::RetriesAllowed() const {
+  return (std::max(History().DefRetry(), 0) + 1) * (std::max(History().InitRetry(), 0) + 1) - 1;
+}
+
+void TPollSession::LogRetry(bool later) {
+  QString text = QStringLiteral("Retry Number %1 of %2").arg(RetryNumber()).arg(RetriesAllowed());
+  if (later) text += QStringLiteral(" in %1 seconds").arg(History().WaitTime());
+  Line(text);
+  if (!later)
+    m_outcomes << m_machine->MachineId() + QStringLiteral(": ") + TargetName(*m_event) + QLatin1Char(' ') + text +
+                      (m_reason.isEmpty() ? QString() : QStringLiteral(": ") + m_reason);
 }
 
 void TPollSession::StoreLateNotes() {
@@ -84,7 +182,7 @@ void TPollSession::StoreLateNotes() {
   // are then in the log alone.
   if (m_storeFailed) return;
   bool noticed = m_event->Notes != m_storedNotes;
-  if (m_form) noticed = noticed || m_form->HasNotices();
+  if (m_form) noticed = noticed || m_form->HasNotices() || m_form->LogLines().size() != m_keptLines;
   if (TdmCommBase* link = m_form ? m_form->LinkModule() : nullptr) noticed = noticed || link->HasNotices();
   if (!noticed) return;
   try {
@@ -152,6 +250,7 @@ void TPollSession::Faulted(const QString& text) {
   // Told in the log and, once it can be stored, in the event's history: an
   // unattended session never waits on a box.
   Notice(text);
+  m_reason = text;
   m_message = MpmFailed;
   m_state = MpsDone;
   // A store that fails (a full disk, a share gone) ends the session. The
@@ -229,7 +328,8 @@ void TPollSession::DispatchOnce() {
     case MpsLoggingOn:
       switch (m_message) {
         case MpmFailed:
-          Line(QStringLiteral("Logon Failed"));
+          m_reason = FailureCause(QStringLiteral("The register did not answer the logon"));
+          Line(QStringLiteral("Logon Failed: ") + m_reason);
           if (m_form && !m_form->SetupError().isEmpty())
             FailForSetup(m_form->SetupError());
           else
@@ -277,12 +377,14 @@ void TPollSession::DispatchOnce() {
           BeginLogon();
           return;
         case MpmTapiBusy:
+          m_reason = QStringLiteral("The modem %1 could not get a line").arg(m_machine->CommPort());
           m_event->State = kHisDeviceBusy;
           if (m_event->DefRetryCount < History().DefRetry() - 1) {
             m_event->RetryTime = EcrClock::Now();
             m_event->Status = kHisRetry;
             m_event->InitRetryCount = -1;
             ++m_event->DefRetryCount;
+            LogRetry(true);
             Store();
             History().RetryMachineEventsLater(id);
           } else {
@@ -334,7 +436,8 @@ void TPollSession::DispatchOnce() {
           if (!m_awaitingResult) return;
           m_awaitingResult = false;
           SetButtons(false);
-          Line(QStringLiteral("Failed"));
+          m_reason = FailureCause(QStringLiteral("The register did not complete the exchange"));
+          Line(QStringLiteral("Failed: ") + m_reason);
           if (TdmCommBase* link = m_form ? m_form->LinkModule() : nullptr; link && link->RegisterMayHaveReset())
             FailAfterReset();
           else
@@ -370,6 +473,7 @@ void TPollSession::DispatchOnce() {
           return;
         case MpmTapiClosed:
           m_awaitingResult = false;
+          m_reason = QStringLiteral("The modem line closed");
           m_event->Status = kHisFailed;
           m_event->State = kHisPolling;
           m_event->Location = kHistoryLocation;
@@ -404,9 +508,14 @@ void TPollSession::DispatchOnce() {
 }
 
 void TPollSession::BeginLogon() {
+  m_logonError.clear();
   if (!m_form) {
     m_form = std::make_unique<TCommWindow>(this, m_commType, m_machine.get(), m_sessionIndex, m_comCtrlWindow);
     m_form->OnClosed = [this] { EndAsFailed(); };
+    m_logHeader = QStringLiteral("Session of ") +
+                  QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) +
+                  QStringLiteral(" on ") + m_machine->CommPort();
+    if (m_form->LogRowId() > 0) m_logHeader += QStringLiteral(", polling log %1").arg(m_form->LogRowId());
     m_form->Show();
   }
   if (const int32_t remaining = History().DeferredWaitLeft(*m_event); remaining > 0) {
@@ -419,15 +528,18 @@ void TPollSession::BeginLogon() {
   try {
     m_form->Connect(m_machine->CommPort(), m_machine->DialStr());
     TakeFocus();
-  } catch (const EPortAlreadyOpen&) {
-    Line(QStringLiteral("Device Busy"));
+  } catch (const EPortAlreadyOpen& e) {
+    // Said each time: who holds the port may change between the waits.
+    m_reason = QString::fromUtf8(e.what());
+    Line(QStringLiteral("Device Busy: ") + m_reason);
     m_form->BusyTimer().SetInterval(SessionWaits().BusyWait);
     m_form->BusyTimer().SetEnabled(true);
     m_form->NoActivityTimer().Stop();
   } catch (const std::exception& e) {
     // A line that cannot be had is a failed logon now, not after the
     // no-activity check has watched an idle log for a minute.
-    Line(QString::fromUtf8(e.what()));
+    m_logonError = QString::fromUtf8(e.what());
+    Line(m_logonError);
     m_message = MpmFailed;
     PostPollMsg(m_comCtrlWindow, m_sessionIndex, MpmFailed);
   }
@@ -442,7 +554,8 @@ bool TPollSession::ReloadIfNoTarget() {
     return true;
   }
   // Gone from "Pending", or no longer readable: nothing to run.
-  Line(QStringLiteral("Failed"));
+  m_reason = QStringLiteral("The event is no longer in Pending");
+  Line(QStringLiteral("Failed: ") + m_reason);
   StoreFailed(kHisPolling);
   GoOn(false);
   return false;
@@ -529,7 +642,7 @@ void TPollSession::LogonRetryRule() {
     Store();
     queue.RetryMachineEventsLater(id);
     SleepWithoutMessages(SessionWaits().AfterFailedLogon);
-    Line(QStringLiteral("Retry Number %1").arg(m_event->InitRetryCount + 1));
+    LogRetry(false);
     TakeFocus();
   } else if (m_event->DefRetryCount < queue.DefRetry() - 1) {
     queue.RetryMachineEventsLater(id);
@@ -538,6 +651,7 @@ void TPollSession::LogonRetryRule() {
     m_event->State = kHisLogon;
     m_event->InitRetryCount = -1;
     ++m_event->DefRetryCount;
+    LogRetry(true);
     Store();
   } else {
     queue.FailMachineEvents(id);
@@ -548,6 +662,7 @@ void TPollSession::LogonRetryRule() {
 void TPollSession::FailForSetup(const QString& reason) {
   // Every try would be refused the same way, and a deferral only delays
   // the failure the user must mend in the machine's set-up.
+  m_reason = reason;
   Notice(reason);
   StoreFailed(kHisLogon);
 }
@@ -560,7 +675,7 @@ void TPollSession::ActionRetryRule() {
     m_event->State = kHisPolling;
     Store();
     SleepWithoutMessages(SessionWaits().AfterFailedAction);
-    Line(QStringLiteral("Retry Number %1").arg(m_event->InitRetryCount + 1));
+    LogRetry(false);
     PerformAction();
     return;
   }
@@ -570,6 +685,7 @@ void TPollSession::ActionRetryRule() {
     m_event->Status = kHisRetry;
     m_event->InitRetryCount = -1;
     ++m_event->DefRetryCount;
+    LogRetry(true);
   } else {
     m_event->Status = kHisFailed;
     m_event->Location = kHistoryLocation;
@@ -584,7 +700,10 @@ void TPollSession::ActionRetryRule() {
 void TPollSession::FailAfterReset() {
   // A retry would read the register again: the totals of this read are
   // gone from it, and what its answer held is kept (the link said where).
-  Notice(QStringLiteral("The register may have reset its totals in this read; the event is not tried again."));
+  const QString text =
+      QStringLiteral("The register may have reset its totals in this read; the event is not tried again.");
+  m_reason += (m_reason.isEmpty() ? QString() : QStringLiteral(". ")) + text;
+  Notice(text);
   StoreFailed(kHisPolling);
   GoOn(false);
 }
@@ -601,6 +720,7 @@ void TPollSession::EndAsFailed() {
   if (m_ended || m_ending) return;
   m_message = MpmFailed;
   m_state = MpsDone;
+  m_reason = FailureCause(QStringLiteral("The session window was closed"));
   // An event still pending would be the port's next session again at once.
   if (!m_event->InHistory && m_event->IsPendingStatus()) {
     m_event->Status = kHisFailed;
@@ -619,6 +739,7 @@ void TPollSession::EndSteps() {
   if (m_ending) return;
   m_ending = true;
   TCommStackScope scope;
+  TellOutcomes();
   if (m_form) {
     try {
       m_form->EndSession(m_message);

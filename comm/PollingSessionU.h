@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "comm/PollMessage.h"
@@ -44,6 +46,13 @@ struct tSessionWaits {
   int NoActivityAfterCancel = 5000;
 };
 tSessionWaits& SessionWaits();
+
+// Where the end of every session is told in words, with no box to answer
+// (the main window's status line): what became of each of its events, and
+// why one failed or waits for a retry. Returns the listener it replaces; an
+// empty one tells nobody.
+using TSessionOutcomeListener = std::function<void(const QString& text)>;
+TSessionOutcomeListener SetSessionOutcomeListener(TSessionOutcomeListener listener);
 
 // One or more events of one machine on one port, from the first logon to the
 // end: the session window, deferred retries, busy devices, the link
@@ -120,6 +129,22 @@ private:
   void Release();
   void WriteBackStamps();
   bool NestedEnded() const { return m_state == MpsDone || m_ended; }
+  // Why the try that just failed failed: what the line's opening raised, the
+  // link's account, the window's, else Otherwise.
+  QString FailureCause(const QString& otherwise) const;
+  // The retries of the event so far, counted on across its deferred
+  // attempts, and how many it may have in all.
+  int RetryNumber() const;
+  int RetriesAllowed() const;
+  // "Retry Number 2 of 3", logged and told at the session's end; Later for
+  // a deferred retry.
+  void LogRetry(bool later);
+  // The session's log so far into the event, under this session's header.
+  void KeepLog();
+  // The event's outcome once it has one (finished, or deferred), for the
+  // session's end.
+  void NoteOutcome();
+  void TellOutcomes();
 
   tMpState m_state = MpsLogon;
   tMpMessage m_message = MpmInitial;
@@ -140,4 +165,15 @@ private:
   bool m_awaitingResult = false;
   // An action waits for a paused step of the link to return.
   bool m_actionDeferred = false;
+  // Why the event's last try failed; what the line's opening raised in this
+  // logon.
+  QString m_reason;
+  QString m_logonError;
+  // Names this session in the logs kept with its events, and how many of
+  // its log lines the event holds.
+  QString m_logHeader;
+  int m_keptLines = 0;
+  // What became of the session's events, to be told at its end.
+  QStringList m_outcomes;
+  QStringList m_toldKeys;
 };

@@ -16,9 +16,10 @@
 
 namespace {
 
-const char* const kLabels[] = {"Event Id",  "Machine Id", "Type",    "Event Name", "Successful",
-                               "Date",      "Time",       "Started By Calendar", "Schedule Id", "Script Id",
-                               "ComPort",   "Mode",       "State",   "Initial Retry Count", "Deferred Retry Count"};
+const char* const kLabels[] = {"Event Id",    "Machine Id", "Type",      "Event Name",          "Successful",
+                               "Reason",      "Date",       "Time",      "Started By Calendar", "Schedule Id",
+                               "Script Id",   "ComPort",    "Mode",      "State",               "Initial Retry Count",
+                               "Deferred Retry Count"};
 
 }  // namespace
 
@@ -39,6 +40,12 @@ TfmHistoryEventMaint::TfmHistoryEventMaint(QWidget* owner, const tHistoryEvent& 
   m_notes->setReadOnly(true);
   m_notes->setMaximumHeight(m_notes->fontMetrics().lineSpacing() * 5);
   form->addRow(QStringLiteral("Notes"), m_notes);
+  m_log = new QPlainTextEdit(this);
+  m_log->setObjectName(QStringLiteral("edLog"));
+  m_log->setReadOnly(true);
+  m_log->setLineWrapMode(QPlainTextEdit::NoWrap);
+  m_log->setMinimumHeight(m_log->fontMetrics().lineSpacing() * 10);
+  form->addRow(QStringLiteral("Session Log"), m_log);
   layout->addLayout(form);
   auto* close = new QPushButton(QStringLiteral("Close"), this);
   close->setObjectName(QStringLiteral("btnClose"));
@@ -62,6 +69,10 @@ QString TfmHistoryEventMaint::NotesText() const {
   return m_notes->toPlainText();
 }
 
+QString TfmHistoryEventMaint::LogText() const {
+  return m_log->toPlainText();
+}
+
 QString TfmHistoryEventMaint::Text(const QString& label) const {
   const QLineEdit* edit = Edit(label);
   return edit ? edit->text() : QString();
@@ -74,6 +85,7 @@ void TfmHistoryEventMaint::Fill(const tHistoryEvent& e) {
                            EventTypeText(e),
                            windowTitle(),
                            tHistory::StatusText(e.Status),
+                           e.Reason,
                            QLocale::system().toString(stamp.date(), QLocale::ShortFormat),
                            CommLogTime(stamp.time()),
                            e.StartedByCalendar ? QStringLiteral("True") : QStringLiteral("False"),
@@ -86,4 +98,8 @@ void TfmHistoryEventMaint::Fill(const tHistoryEvent& e) {
                            QString::number(e.DefRetryCount + 1)};
   for (size_t i = 0; i < m_edits.size(); ++i) m_edits[i].second->setText(texts[i]);
   m_notes->setPlainText(e.Notes);
+  m_log->setPlainText(e.Log);
+  // The end of the log tells what became of the event.
+  m_log->moveCursor(QTextCursor::End);
+  if (Edit(QStringLiteral("Reason"))) Edit(QStringLiteral("Reason"))->setCursorPosition(0);
 }

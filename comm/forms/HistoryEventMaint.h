@@ -9,10 +9,11 @@ class QPlainTextEdit;
 class tHistoryEvent;
 
 // Every field of one event in read-only edits: "Event Id", "Machine Id",
-// "Type", "Event Name", "Successful", "Date", "Time", "Started By Calendar",
-// "Schedule Id", "Script Id", "ComPort", "Mode", "State", "Initial Retry
-// Count", "Deferred Retry Count", and below them the event's "Notes";
-// centred on the screen.
+// "Type", "Event Name", "Successful", "Reason" (why it failed), "Date",
+// "Time", "Started By Calendar", "Schedule Id", "Script Id", "ComPort",
+// "Mode", "State", "Initial Retry Count", "Deferred Retry Count", and below
+// them the event's "Notes" and the "Session Log" of the sessions that ran
+// it; centred on the screen.
 class TfmHistoryEventMaint : public QDialog {
   Q_OBJECT
 
@@ -25,6 +26,8 @@ public:
   QString Text(const QString& label) const;
   // The event's notes, one a line.
   QString NotesText() const;
+  // The logs of the sessions that ran the event.
+  QString LogText() const;
 
   void btnCloseClick() { accept(); }
 
@@ -33,4 +36,5 @@ private:
 
   std::vector<std::pair<QString, QLineEdit*>> m_edits;
   QPlainTextEdit* m_notes = nullptr;
+  QPlainTextEdit* m_log = nullptr;
 };

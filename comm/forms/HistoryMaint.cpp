@@ -405,6 +405,7 @@ void TfmHistoryMaint::btnRetryClick() {
     }
     // Only a finished event gets here, so only from the history.
     event->InitRetryCount = event->DefRetryCount = -1;
+    event->Reason.clear();
     event->RetryTime = 0;
     event->Status = event->State = kHisPending;
     event->DateTime = EcrClock::Now();

@@ -8,6 +8,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QPointer>
 #include <QSerialPort>
 #include <QTimer>
@@ -67,6 +70,40 @@ bool LineIsUp(QSerialPort& port, QSerialPort::PinoutSignal line) {
   const bool failed = port.error() != QSerialPort::NoError;
   port.clearError();
   return !failed && (s & line);
+}
+
+// The lock file the serial port layer takes for Path ("LCK..ttyS0" in the
+// first usable lock folder), where the holder of a device writes its process
+// id, program name and host; empty when there is none.
+QString LockFileOf(const QString& path) {
+  const QStringList folders = {QStringLiteral("/var/lock"),         QStringLiteral("/etc/locks"),
+                               QStringLiteral("/var/spool/locks"),  QStringLiteral("/var/spool/uucp"),
+                               QStringLiteral("/tmp"),              QStringLiteral("/var/tmp"),
+                               QStringLiteral("/var/lock/lockdev"), QStringLiteral("/run/lock"),
+                               QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
+  const bool located = path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1StringView("./")) ||
+                       path.startsWith(QLatin1StringView("../"));
+  QString name = located ? path.mid(5) : path;
+  name.replace(QLatin1Char('/'), QLatin1Char('_'));
+  for (const QString& folder : folders) {
+    const QString file = folder + QStringLiteral("/LCK..") + name;
+    const QFileInfo info(folder);
+    if (info.isReadable() && (QFile::exists(file) || info.isWritable())) return file;
+  }
+  return QString();
+}
+
+// "another program" and, as the device's lock file names it, which one.
+QString HolderOf(const QString& path) {
+  QString holder = QStringLiteral("another program");
+  const QString lockFile = LockFileOf(path);
+  qint64 pid = 0;
+  QString host, program;
+  if (lockFile.isEmpty() || !QLockFile(lockFile).getLockInfo(&pid, &host, &program) || pid <= 0) return holder;
+  holder += QStringLiteral(", ") + (program.isEmpty() ? QStringLiteral("a program") : program) +
+            QStringLiteral(" (process %1").arg(pid);
+  if (!host.isEmpty() && host != QSysInfo::machineHostName()) holder += QStringLiteral(" on ") + host;
+  return holder + QLatin1Char(')');
 }
 
 }  // namespace
@@ -161,7 +198,8 @@ void TComPort::Open() {
   const QString key = DeviceKey(path);
   {
     std::lock_guard<std::mutex> lock(OpenDevicesMutex());
-    if (OpenDevices().count(key)) throw EPortAlreadyOpen(QStringLiteral("Serial port %1 is already open").arg(path));
+    if (OpenDevices().count(key))
+      throw EPortAlreadyOpen(QStringLiteral("Serial port %1 is already open in this program").arg(Name()));
   }
   m_port->setPortName(path);
   m_port->clearError();
@@ -173,8 +211,8 @@ void TComPort::Open() {
     const QByteArray native = QFile::encodeName(path);
     if ((error == QSerialPort::PermissionError || error == QSerialPort::OpenError) &&
         access(native.constData(), R_OK | W_OK) == 0)
-      throw EPortAlreadyOpen(QStringLiteral("Serial port %1 is already open").arg(path));
-    throw ESerialError(QStringLiteral("Cannot open serial port %1: %2").arg(path, reason));
+      throw EPortAlreadyOpen(QStringLiteral("Serial port %1 is in use by %2").arg(Name(), HolderOf(path)));
+    throw ESerialError(QStringLiteral("Cannot open serial port %1: %2").arg(Name(), reason));
   }
   {
     std::lock_guard<std::mutex> lock(OpenDevicesMutex());
@@ -182,6 +220,7 @@ void TComPort::Open() {
   }
   m_openKey = key;
   m_openDevice = path;
+  m_deviceLost = false;
   m_isPty = IsPtyHandle(m_port->handle());
   m_lostPending = false;
   m_log.AddEntry(QStringLiteral("Open ") + path);
@@ -210,6 +249,7 @@ void TComPort::CloseDevice(bool lost) {
     OpenDevices().erase(m_openKey);
   }
   m_lastDevice = m_openDevice;
+  m_deviceLost = lost;
   m_openKey.clear();
   m_openDevice.clear();
   m_isPty = false;
@@ -349,7 +389,9 @@ void TComPort::ApplyFlow() {
 // ---- output -------------------------------------------------------------
 
 void TComPort::Write(const QByteArray& bytes) {
-  if (!IsOpen()) throw EPortNotOpen(QStringLiteral("Serial port %1 is not open").arg(m_devicePath));
+  if (!IsOpen())
+    throw EPortNotOpen(QStringLiteral("Serial port %1 is not open").arg(Name()) +
+                       (m_deviceLost ? QStringLiteral(": its device went away") : QString()));
   if (bytes.isEmpty()) return;
   if (m_port->bytesToWrite() + bytes.size() > m_outputBufferSize)
     throw EPortWriteError(QStringLiteral("The output buffer of serial port %1 is full").arg(m_openDevice));
@@ -692,6 +734,17 @@ void TComPort::AddTraceEntry(const QString& text) {
 
 void TComPort::AddLogEntry(const QString& text) {
   m_log.AddEntry(text);
+}
+
+QString TComPort::Name() const {
+  QString device = m_openDevice.isEmpty() ? m_lastDevice : m_openDevice;
+  if (!m_devicePath.isEmpty() || m_comNumber <= 0) return device.isEmpty() ? m_devicePath : device;
+  if (device.isEmpty()) {
+    const TComResolver& resolver = m_resolver ? m_resolver : DefaultResolver();
+    device = resolver ? resolver(m_comNumber) : QString();
+  }
+  const QString com = QStringLiteral("COM%1").arg(m_comNumber);
+  return device.isEmpty() ? com : device + QStringLiteral(" (") + com + QLatin1Char(')');
 }
 
 QString TComPort::JournalDevice() const {

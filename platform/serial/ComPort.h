@@ -99,13 +99,21 @@ public:
   QString ResolvedDevicePath() const;
 
   // Raises EPortAlreadyOpen when the device is open already, by another port
-  // object of this program or by another program, and ESerialError for any
+  // object of this program or by another program (the text names the
+  // program when the device's lock file does), and ESerialError for any
   // other failure. Opening an open port does nothing.
   void Open();
   void Close();
   bool IsOpen() const;
   // The device the port has open, empty when closed.
   const QString& OpenDevice() const { return m_openDevice; }
+  // The port as the user knows it, for messages: its device ("/dev/ttyS0"),
+  // the one it had open last when closed, with the COM number it was chosen
+  // by ("/dev/ttyS0 (COM1)"); "COM1" when no device was found for it yet.
+  QString Name() const;
+  // The device went away under the open port (a USB adapter pulled, the far
+  // end of a pseudo-terminal closed); cleared when the port opens again.
+  bool DeviceLost() const { return m_deviceLost; }
   bool IsPseudoTerminal() const { return m_isPty; }
 
   // Line settings; bad values raise ESerialError.
@@ -226,6 +234,7 @@ private:
   QString m_openDevice;
   QString m_openKey;
   QString m_lastDevice;
+  bool m_deviceLost = false;
   bool m_isPty = false;
   bool m_lostPending = false;
 

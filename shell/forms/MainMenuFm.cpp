@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QUrl>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "comm/KeptZReplay.h"
+#include "comm/PollingSessionU.h"
 #include "framework/GlobalValues.h"
 #include "platform/Exception.h"
 #include "platform/Messages.h"
@@ -64,10 +66,24 @@ TfrmMainMenu::TfrmMainMenu(QWidget* parent) : QMainWindow(parent) {
   BuildMenus();
   resize(419, 277 + menuBar()->sizeHint().height());
   if (!TheMainMenu()) TheMainMenu() = this;
+  ShowSessionOutcomes();
   FormCreate();
 }
 
+void TfrmMainMenu::ShowSessionOutcomes() {
+  // A session ends unattended: what became of it stays on the status line
+  // until the next one ends, with no box to answer.
+  statusBar()->setObjectName(QStringLiteral("stbStatus"));
+  resize(width(), height() + statusBar()->sizeHint().height());
+  if (TheMainMenu() != this) return;
+  QPointer<QStatusBar> line(statusBar());
+  SetSessionOutcomeListener([line](const QString& text) {
+    if (line) line->showMessage(text);
+  });
+}
+
 TfrmMainMenu::~TfrmMainMenu() {
+  if (TheMainMenu() == this) SetSessionOutcomeListener({});
   if (TApplication* app = TApplication::Instance(); app && TheMainMenu() == this) app->SetExceptionHandler({});
   if (TheMainMenu() == this) TheMainMenu() = nullptr;
 }

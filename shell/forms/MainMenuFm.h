@@ -62,6 +62,8 @@ protected:
 private:
   void BuildMenus();
   void BuildButtons();
+  // The status line tells how every session ended.
+  void ShowSessionOutcomes();
   QAction* AddEntry(QMenu* menu, const char* name, const QString& caption, void (TfrmMainMenu::*handler)());
   template <class F>
   QAction* AddEntry(QMenu* menu, const char* name, const QString& caption, F handler);

@@ -251,11 +251,12 @@ TEST_F(CommAppTest, LineErrorsAreLoggedAndReachTheLink) {
     bool lineBreak;
     const char* text;
   };
+  // Every line names the port; none is without a text.
   const TCase cases[] = {{0, true, "<B>"},
-                         {0, false, " <UNDEFINED COMM ERROR> "},
-                         {3, false, " <Comm. Error 3 parity> "},
-                         {8, false, " <Comm. Error 8 Xmit Queue full> "},
-                         {42, false, " <Comm. Error 42 Undefined> "}};
+                         {0, false, " <Comm. Error 0: a line error without a cause on serial port %1 (COM1)> "},
+                         {3, false, " <Comm. Error 3 parity on serial port %1 (COM1)> "},
+                         {8, false, " <Comm. Error 8 Xmit Queue full on serial port %1 (COM1)> "},
+                         {42, false, " <Comm. Error 42 Undefined on serial port %1 (COM1)> "}};
   AddMachine(QStringLiteral("A"));
   FakeScript().actions = {TFakeOutcome::Silent};
   Queue(QStringLiteral("A"));
@@ -266,9 +267,17 @@ TEST_F(CommAppTest, LineErrorsAreLoggedAndReachTheLink) {
   form->LinkModule()->SetCallback([&] { events.push_back(form->LinkModule()->CurrentEvent()); });
   for (const TCase& c : cases) {
     form->LineError(c.code, c.lineBreak);
-    EXPECT_TRUE(form->LogLines().last().endsWith(QLatin1StringView(c.text))) << c.text;
+    const QString text = QString::fromLatin1(c.text).arg(com1.SlavePath());
+    EXPECT_TRUE(form->LogLines().last().endsWith(text)) << form->LogLines().last().toStdString();
   }
   EXPECT_EQ(events, std::vector<PollMsg>(std::size(cases), CommErr));
+  // The register's end of the line closes: the port's device went away.
+  com1.Hangup();
+  ASSERT_TRUE(PumpUntil([&] { return events.size() == std::size(cases) + 1; }));
+  EXPECT_TRUE(form->LogLines().last().endsWith(
+      QStringLiteral(" <Comm. Error 0: the device of serial port %1 (COM1) went away> ").arg(com1.SlavePath())))
+      << form->LogLines().last().toStdString();
+  EXPECT_FALSE(form->LogLines().join('\n').contains(QStringLiteral("<UNDEFINED")));
   form->btnCancelAllClick();
   ASSERT_TRUE(RunQueue());
 }

@@ -308,6 +308,26 @@ TEST_F(TecLineFast, TwentyOneTimeOutsWaitingForReportBlocksFailTheRead) {
   EXPECT_EQ(memo.Lines().join(QString()).count(QLatin1Char('T')), 21) << MemoText().toStdString();
 }
 
+// A failed read says why, naming the port: a register that stops answering,
+// and a line whose device went away before the read (the log line too).
+TEST_F(TecLineFast, AFailedReadSaysWhyAndNamesThePort) {
+  tTecTestRpt& rpt = Rpt("tTecTestRpt");
+  rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+  sim.SilenceAfterFrames(2);
+  ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmFailed);
+  EXPECT_EQ(dm->FailureText(), QStringLiteral("The register did not answer on serial port ") + sim.DevicePath());
+
+  NewModule();
+  memo.Clear();
+  sim.Peer().Hangup();
+  for (int waited = 0; port.IsOpen() && waited < 10000; waited += 5) TPtyPeer::Pump(5);
+  ASSERT_FALSE(port.IsOpen());
+  const QString gone = QStringLiteral("Serial port %1 is not open: its device went away").arg(sim.DevicePath());
+  ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmFailed);
+  EXPECT_EQ(dm->FailureText(), gone);
+  EXPECT_TRUE(MemoText().contains(gone)) << MemoText().toStdString();
+}
+
 // --- faults of the link, each with the register behaviour that shows it ---
 
 TEST_F(TecLine, AnEnqWhileABlockIsAwaitedIsAcknowledgedAgainAndTheFrameStoredOnce) {

@@ -35,6 +35,32 @@ TEST(HistoryStatus, Texts) {
   EXPECT_EQ(tHistory::StatusText(9), "Undefined");
 }
 
+// A session's log goes in once, in place of what an earlier store of the
+// same session kept, after the logs of earlier sessions; a long log keeps
+// its newest lines. Stored, the reason and the logs come back.
+TEST_F(HistoryTest, AnEventKeepsTheLogOfEachSessionOnceAndItsReason) {
+  AddMachine(QStringLiteral("A"));
+  std::unique_ptr<tHistoryEvent> event = LoadHistoryEvent(Queue(QStringLiteral("A")));
+  ASSERT_TRUE(event);
+  event->KeepSessionLog(QStringLiteral("first"), {QStringLiteral("a")});
+  event->KeepSessionLog(QStringLiteral("first"), {QStringLiteral("a"), QStringLiteral("b")});
+  event->KeepSessionLog(QStringLiteral("second"), {QStringLiteral("c")});
+  EXPECT_EQ(event->Log, "--- first ---\na\nb\n--- second ---\nc");
+  event->Reason = QStringLiteral("The register did not answer");
+  History().UpdateEvent(*event);
+  std::unique_ptr<tHistoryEvent> stored = LoadHistoryEvent(event->HisEvId);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->Log, event->Log);
+  EXPECT_EQ(stored->Reason, event->Reason);
+
+  QStringList many;
+  for (int i = 0; i < 20000; ++i) many << QStringLiteral("line %1").arg(i);
+  event->KeepSessionLog(QStringLiteral("third"), many);
+  EXPECT_LE(event->Log.size(), 64 * 1024 + 64);
+  EXPECT_TRUE(event->Log.startsWith(QStringLiteral("(earlier lines left out)\nline "))) << event->Log.left(80).toStdString();
+  EXPECT_TRUE(event->Log.endsWith(QStringLiteral("\nline 19999")));
+}
+
 TEST_F(HistoryTest, IdsStartAtOnePendingAndZeroInTheHistoryAndAreNeverGivenTwice) {
   AddMachine(QStringLiteral("A"));
   EXPECT_EQ(Queue(QStringLiteral("A"), QStringLiteral("first")), "000001");

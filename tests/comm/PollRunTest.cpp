@@ -500,6 +500,46 @@ TEST_F(PollRunCommandTest, AReadThatFailsAfterItsRetriesEndsFailedInTheHistory) 
   EXPECT_TRUE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
 }
 
+// A register that stops answering is tried as the history allows, and the
+// log counts the event's retries on across its deferral (1 and 3 are initial
+// retries, 2 the deferred one); the history keeps why it failed, naming the
+// port, and the logs of every session that tried it.
+TEST_F(PollRunCommandTest, TheRetriesOfARegisterThatStopsAnsweringAreCountedAcrossTheDeferral) {
+  AddMachine();
+  {
+    std::unique_ptr<TSettingsSection> history = OpenSettingsSection(QStringLiteral("History"));
+    history->WriteInteger(QStringLiteral("InitRetry"), 1);
+    history->WriteInteger(QStringLiteral("DefRetry"), 1);
+    history->WriteInteger(QStringLiteral("WaitTime"), 0);
+  }
+  tecsim.SilenceAfterFrames(0);
+  QString out;
+  EXPECT_EQ(Pollrun({"poll", "T1", "Financial"}, &out), 1) << last.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("status: Failed\n"))) << out.toStdString();
+
+  ASSERT_TRUE(OpenObjectDatabase());
+  auto history = HistoryRecords();
+  ASSERT_EQ(history.size(), 1u);
+  const tHistoryEvent& failed = *history[0];
+  const QString port = tecsim.DevicePath();
+  EXPECT_TRUE(failed.Reason.startsWith(QStringLiteral("The register did not answer on serial port ") + port))
+      << failed.Reason.toStdString();
+  // Four sessions, one a try, each log under a line of its own.
+  EXPECT_EQ(failed.Log.count(QStringLiteral("--- Session of ")), 4) << failed.Log.toStdString();
+  const QStringList counted = {QStringLiteral("Retry Number 1 of 3"), QStringLiteral("Retry Number 2 of 3 in 0 seconds"),
+                               QStringLiteral("Retry Number 3 of 3")};
+  qsizetype at = 0;
+  for (const QString& line : counted) {
+    const qsizetype found = failed.Log.indexOf(line, at);
+    EXPECT_GE(found, at) << line.toStdString() << "\n" << failed.Log.toStdString();
+    if (found >= 0) at = found + line.size();
+  }
+  EXPECT_FALSE(failed.Log.contains(QStringLiteral("Retry Number 4"))) << failed.Log.toStdString();
+  EXPECT_EQ(failed.Log.count(QStringLiteral("Logon Failed: The register did not answer on serial port ") + port), 4)
+      << failed.Log.toStdString();
+  ReleasePollRunUnits();
+}
+
 // A Z an ended run left pending is failed by the next run, as the program's
 // start fails it, and never read unasked: that run reads only what it was
 // asked for.

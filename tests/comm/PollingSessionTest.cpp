@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
 #include <map>
@@ -35,6 +36,37 @@ void SetDeferred(const QString& id, int32_t defRetryCount) {
   ASSERT_TRUE(event);
   event->DefRetryCount = defRetryCount;
   History().UpdateEvent(*event);
+}
+
+// Two programs on one data folder: the port the other one holds is busy,
+// and the log says which program and process hold it, at every try.
+TEST_F(PollSessionTest, APortAnotherProgramHoldsIsBusyWithThatProgramNamed) {
+  AddMachine(QStringLiteral("A"));
+  QProcess holder;
+  holder.start(QStringLiteral(TW_SERIAL_PORT_HOLDER), {com1.SlavePath()});
+  ASSERT_TRUE(holder.waitForStarted());
+  while (!holder.canReadLine() && holder.waitForReadyRead(30000)) {
+  }
+  ASSERT_EQ(holder.readLine().trimmed(), QByteArray("OPEN"));
+  Queue(QStringLiteral("A"), QStringLiteral("held"));
+  History().StartNextPending(kCom1);
+  TPollSession* session = ComCtrl().Session(1);
+  ASSERT_TRUE(session && session->Form());
+  TCommWindow* form = session->Form();
+  const QString held = QStringLiteral(" Device Busy: Serial port %1 (COM1) is in use by another program, "
+                                      "serial_port_holder (process %2)")
+                           .arg(com1.SlavePath())
+                           .arg(holder.processId());
+  EXPECT_TRUE(form->LogLines().last().endsWith(held)) << form->LogLines().last().toStdString();
+  form->BusyTimerTimer();
+  ASSERT_TRUE(PumpUntil([&] { return session->BusyTimeOuts() == 1; }));
+  EXPECT_TRUE(form->LogLines().last().endsWith(held)) << form->LogLines().last().toStdString();
+  EXPECT_EQ(form->LogLines().filter(QStringLiteral("Device Busy")).size(), 2);
+  form->btnCancelAllClick();
+  ASSERT_TRUE(RunQueue());
+  EXPECT_EQ(FakeScript().Count(QStringLiteral("LogOn")), 0);
+  holder.closeWriteChannel();
+  EXPECT_TRUE(holder.waitForFinished(30000));
 }
 
 TEST_F(PollSessionTest, FreshEventsGoFirstThenTheFewestDeferredRetries) {
@@ -253,7 +285,8 @@ TEST_F(PollSessionTest, ADeviceInUseIsWaitedForAndSixBusyTimeOutsFailTheEvent) {
   TPollSession* session = ComCtrl().Session(1);
   ASSERT_TRUE(session && session->Form());
   TCommWindow* form = session->Form();
-  EXPECT_TRUE(form->LogLines().last().endsWith(QStringLiteral(" Device Busy")));
+  const QString inUse = QStringLiteral(" Device Busy: Serial port %1 (COM1) is already open in this program");
+  EXPECT_TRUE(form->LogLines().last().endsWith(inUse.arg(com1.SlavePath()))) << form->LogLines().last().toStdString();
   EXPECT_EQ(form->BusyTimer().Interval(), 20000);
   EXPECT_TRUE(form->BusyTimer().Enabled());
   EXPECT_FALSE(form->NoActivityTimer().Enabled());
@@ -266,6 +299,7 @@ TEST_F(PollSessionTest, ADeviceInUseIsWaitedForAndSixBusyTimeOutsFailTheEvent) {
   ASSERT_TRUE(Finished(QStringLiteral("busy")));
   EXPECT_EQ(Finished(QStringLiteral("busy"))->Status, kHisFailed);
   EXPECT_EQ(Finished(QStringLiteral("busy"))->State, kHisPhoneBusy);
+  EXPECT_EQ(Finished(QStringLiteral("busy"))->Reason, inUse.arg(com1.SlavePath()).mid(14));
 
   // A modem another session is using is busy the same way; once the port is
   // free, the next busy time-out logs on.
@@ -274,7 +308,8 @@ TEST_F(PollSessionTest, ADeviceInUseIsWaitedForAndSixBusyTimeOutsFailTheEvent) {
   Queue(QStringLiteral("M"));
   History().StartNextPending(QStringLiteral("Office Modem"));
   ASSERT_TRUE(ComCtrl().Session(1) && ComCtrl().Session(1)->Form());
-  EXPECT_TRUE(ComCtrl().Session(1)->Form()->LogLines().last().endsWith(QStringLiteral(" Device Busy")));
+  EXPECT_TRUE(ComCtrl().Session(1)->Form()->LogLines().last().endsWith(
+      QStringLiteral(" Device Busy: The modem Office Modem is in use by another session")));
   FinalizeComCtrl();
 
   other.Close();

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include "CommTecTestModels.h"
@@ -24,6 +25,7 @@
 #include "comm/PollingSessionU.h"
 #include "comm/forms/ActnSelectU.h"
 #include "comm/forms/CommForms.h"
+#include "comm/forms/HistoryEventMaint.h"
 #include "comm/forms/HistoryMaint.h"
 #include "framework/EcrFnct.h"
 #include "framework/ObjPerst.h"
@@ -398,6 +400,49 @@ TEST_F(ShellCommTest, ExitDuringAReadAndResetAsksThenEndsTheSessionWithNothingLo
     FinalizeComCtrl();
     FinalizeHistoryUnit();
   }
+}
+
+// A poll that fails ends without a box: the main window's status line says
+// what failed and why, and the history's Properties give the reason and the
+// log of the session that ran it.
+TEST_F(ShellCommTest, AFailedPollIsToldOnTheStatusLineAndItsPropertiesGiveTheReasonAndTheLog) {
+  StoreTill();
+  InstallCommWindows();
+  TfrmMainMenu window;
+  window.show();
+  window.FormActivate();
+  History().SetInitRetry(0);
+  History().SetDefRetry(0);
+  sim.SilenceAfterFrames(0);
+  PromptedFinancial(window, 0);
+  ASSERT_TRUE(RunQueue());
+  const QString reason =
+      QStringLiteral("The register did not answer on serial port %1 (COM1)").arg(sim.DevicePath());
+  EXPECT_EQ(window.statusBar()->currentMessage(), kMachineId + QStringLiteral(": Financial Failed: ") + reason);
+
+  window.findChild<QAction*>("Pending1")->trigger();
+  QPointer<TfmHistoryMaint> history;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* h = qobject_cast<TfmHistoryMaint*>(w); h && h->isVisible()) history = h;
+  ASSERT_NE(history, nullptr);
+  history->SelectRows({0});
+  QString shownStatus, shownReason, shownLog;
+  WhenModal([&](QWidget* modal) {
+    if (auto* view = qobject_cast<TfmHistoryEventMaint*>(modal)) {
+      shownStatus = view->Text(QStringLiteral("Successful"));
+      shownReason = view->Text(QStringLiteral("Reason"));
+      shownLog = view->LogText();
+    }
+    static_cast<QDialog*>(modal)->accept();
+  });
+  history->bntViewClick();
+  EXPECT_EQ(shownStatus, QStringLiteral("Failed"));
+  EXPECT_EQ(shownReason, reason);
+  for (const QString& line : {QStringLiteral("Initiating Communications"), QStringLiteral("Logon Failed: ") + reason,
+                              QStringLiteral("Terminating Communications")})
+    EXPECT_TRUE(shownLog.contains(line)) << line.toStdString() << "\n" << shownLog.toStdString();
+  history->close();
+  UninstallCommWindows();
 }
 
 // Exit with no session running: the history window goes with the main

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <vector>
 
@@ -119,6 +120,85 @@ TEST_F(ComPortTest, ADeviceThatGoesAwayClosesThePortAndReportsALineError) {
   EXPECT_TRUE(lost);
   EXPECT_EQ(codes, std::vector<int>{leUndefined});
   EXPECT_THROW(port.Write("x"), EPortNotOpen);
+}
+
+// A device another program holds is in use by that program, named with its
+// process as the device's lock file gives them; a second port of this
+// program is told apart.
+TEST_F(ComPortTest, ADeviceAnotherProgramHoldsNamesThatProgram) {
+  port.Close();
+  QProcess holder;
+  holder.start(QStringLiteral(TW_SERIAL_PORT_HOLDER), {peer.SlavePath()});
+  ASSERT_TRUE(holder.waitForStarted());
+  while (!holder.canReadLine() && holder.waitForReadyRead(30000)) {
+  }
+  ASSERT_EQ(holder.readLine().trimmed(), QByteArray("OPEN"));
+  TComPort other;
+  other.SetDevicePath(peer.SlavePath());
+  QString text;
+  try {
+    other.Open();
+  } catch (const EPortAlreadyOpen& e) {
+    text = QString::fromUtf8(e.what());
+  }
+  EXPECT_EQ(text, QStringLiteral("Serial port %1 is in use by another program, serial_port_holder (process %2)")
+                      .arg(peer.SlavePath())
+                      .arg(holder.processId()));
+  holder.closeWriteChannel();
+  ASSERT_TRUE(holder.waitForFinished(30000));
+
+  port.Open();
+  text.clear();
+  try {
+    other.Open();
+  } catch (const EPortAlreadyOpen& e) {
+    text = QString::fromUtf8(e.what());
+  }
+  EXPECT_EQ(text, QStringLiteral("Serial port %1 is already open in this program").arg(peer.SlavePath()));
+}
+
+// What a closed port raises names its device, with the COM number it was
+// chosen by, and says when the device went away.
+TEST_F(ComPortTest, AClosedPortNamesItsDevice) {
+  TComPort::SetDefaultComResolver([&](int n) { return n == 12 ? peer.SlavePath() : QString(); });
+  struct TUnset {
+    ~TUnset() { TComPort::SetDefaultComResolver(nullptr); }
+  } unset;
+  const QString device = peer.SlavePath();
+  port.Close();
+  TComPort byNumber;
+  byNumber.SetComNumber(12);
+  EXPECT_EQ(byNumber.Name(), device + QStringLiteral(" (COM12)"));
+  byNumber.Open();
+  byNumber.Close();
+  TComPort unknown;
+  unknown.SetComNumber(3);
+  struct TCase {
+    TComPort* port;
+    QString message;
+  } const cases[] = {{&port, QStringLiteral("Serial port %1 is not open").arg(device)},
+                     {&byNumber, QStringLiteral("Serial port %1 (COM12) is not open").arg(device)},
+                     {&unknown, QStringLiteral("Serial port COM3 is not open")}};
+  for (const TCase& c : cases) {
+    QString text;
+    try {
+      c.port->Write("x");
+    } catch (const EPortNotOpen& e) {
+      text = QString::fromUtf8(e.what());
+    }
+    EXPECT_EQ(text, c.message);
+  }
+  byNumber.Open();
+  peer.Hangup();
+  ASSERT_TRUE(WaitUntil([&] { return !byNumber.IsOpen(); }));
+  EXPECT_TRUE(byNumber.DeviceLost());
+  QString text;
+  try {
+    byNumber.Write("x");
+  } catch (const EPortNotOpen& e) {
+    text = QString::fromUtf8(e.what());
+  }
+  EXPECT_EQ(text, QStringLiteral("Serial port %1 (COM12) is not open: its device went away").arg(device));
 }
 
 TEST_F(ComPortTest, ModemLinesOfAPseudoTerminalReadAsOff) {
