@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <utility>

@@ -259,12 +259,12 @@ TEST_F(ActnUnitTest, TheSelectActionWindowStartsOnItsFirstKindAndTakesEnterAndAD
     QListWidget* list = form.lbActn();
     EXPECT_EQ(list->currentRow(), 0);
     messages.QueueChoice(0);  // "Department"
-    if (byEnter) {
+    // A double click's first click already chooses; the double click alone
+    // must choose too.
+    if (byEnter)
       QTest::keyClick(list, Qt::Key_Return);
-    } else {
-      const QPoint at = list->visualItemRect(list->item(0)).center();
-      QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    }
+    else
+      emit list->itemDoubleClicked(list->item(0));
     EXPECT_EQ(form.result(), QDialog::Accepted);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->DispTitle(), "PROGRAM SEND - Department");
