@@ -582,7 +582,6 @@ void TPollSession::PerformAction() {
     return;
   }
   TakeFocus();
-  qDebug().noquote() << "$ANN:Perform Action";
   tActn* action = m_event->Action();
   m_awaitingResult = true;
   try {

@@ -46,7 +46,7 @@ std::unique_ptr<TEcrWaitWindow> TEcrDialogs::ShowWaitMessage(const QString&) {
 }
 
 int TEcrDialogs::ChooseModel(const QString& level, const QStringList& texts) {
-  return CurrentMessages().Choose(QStringLiteral("Select ") + level, level, texts, static_cast<int>(texts.size()) - 1);
+  return CurrentMessages().Choose(QStringLiteral("Select ") + level, level, texts, 0);
 }
 
 QString TEcrDialogs::ChooseProgram(const QStringList& names) {

@@ -111,7 +111,7 @@ public:
   virtual std::unique_ptr<TEcrProgressWindow> ShowSaveProgress(TComponent* owner);
   virtual std::unique_ptr<TEcrWaitWindow> ShowWaitMessage(const QString& text);
   // TfmEcrGet ("Select " + Level): one step of the model chooser over the
-  // candidates' texts, sorted, the last one starting selected. Answers the
+  // candidates' texts, sorted, the first one starting selected. Answers the
   // index picked, -1 on Cancel. Headless: one Choose.
   virtual int ChooseModel(const QString& level, const QStringList& texts);
   // TfmEcrPrgSlct in single choice ("Program Selector"): the name picked,

@@ -112,6 +112,13 @@ QString GetProgDatabaseName() {
   return QStringLiteral("ProgDatabase");
 }
 
+QString DataExportFolder() {
+  EnsureDataAlias();
+  const QString data = GetAliasPath(GetAliasName());
+  const QString exports = data + QStringLiteral("/Program Exports");
+  return QDir().mkpath(exports) ? exports : data;
+}
+
 namespace {
 
 void MakeDataFolder(const QString& folder) {

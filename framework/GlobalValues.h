@@ -30,6 +30,10 @@ TW_FIXED_EXCEPTION_CLASS(EUserAbort, Exception, "User Abort")
 QString GetAliasName();
 // "ProgDatabase": the name the program tables' database goes by.
 QString GetProgDatabaseName();
+// Where the user's exports go and a dialog that saves one starts: the data
+// folder's "Program Exports", made when it is missing (the data folder itself
+// when it cannot be made).
+QString DataExportFolder();
 
 // The data the user expects is not there (a data folder on a drive or share
 // that is gone, a database file emptied), and the user chose not to start

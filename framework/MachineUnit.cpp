@@ -130,7 +130,7 @@ void tMachine::Update() {
   RewriteMachine(*this, m_machineId);
 }
 
-void WriteMachine(const tMachine& m, TObjectWriter& writer) {
+void WriteMachineBody(const tMachine& m, TObjectWriter& writer, int version) {
   writer.WriteString(m.m_machineId);
   writer.WriteString(m.m_commPort);
   writer.WriteInteger(m.m_baudRate);
@@ -150,10 +150,27 @@ void WriteMachine(const tMachine& m, TObjectWriter& writer) {
   writer.WriteString(m.m_phone);
   writer.WriteString(m.m_fax);
   writer.WriteString(m.m_switchType);
+  if (version >= 2) writer.WriteString(m.m_timeZone);
   WriteObject(writer, m.m_ecr);
 }
 
+void WriteMachine(const tMachine& m, TObjectWriter& writer) {
+  WriteMachineBody(m, writer, 2);
+}
+
+void WriteMachineVersion1(const tMachine& m, TObjectWriter& writer) {
+  WriteMachineBody(m, writer, 1);
+}
+
 void ReadMachine(tMachine& m, TObjectReader& reader) {
+  ReadMachineBody(m, reader, 2);
+}
+
+void ReadMachineVersion1(tMachine& m, TObjectReader& reader) {
+  ReadMachineBody(m, reader, 1);
+}
+
+void ReadMachineBody(tMachine& m, TObjectReader& reader, int version) {
   m.m_machineId = reader.ReadString();
   m.m_commPort = reader.ReadString();
   m.m_baudRate = reader.ReadInteger();
@@ -177,6 +194,7 @@ void ReadMachine(tMachine& m, TObjectReader& reader) {
   m.m_phone = reader.ReadString();
   m.m_fax = reader.ReadString();
   m.m_switchType = reader.ReadString();
+  m.m_timeZone = version >= 2 ? reader.ReadString() : QString();
 
   std::unique_ptr<tEcr> model;
   try {
@@ -396,7 +414,15 @@ void RegisterMachineUnit() {
   if (registered) return;
   RegisterEcrUnit();
   RegisterOdbLibrary();
-  RegisterStreamableClass<tMachine>(ReadMachine, WriteMachine);
+  // Records of either version are read; new ones are written as version 2.
+  const auto reader = [](void (*read)(tMachine&, TObjectReader&)) -> ReaderRoutine {
+    return [read](TObject& object, TObjectReader& r) { read(static_cast<tMachine&>(object), r); };
+  };
+  const auto writer = [](void (*write)(const tMachine&, TObjectWriter&)) -> WriterRoutine {
+    return [write](const TObject& object, TObjectWriter& w) { write(static_cast<const tMachine&>(object), w); };
+  };
+  RegisterStreamable(tMachine::StaticClass(), {reader(ReadMachineVersion1), reader(ReadMachine)},
+                     {writer(WriteMachineVersion1), writer(WriteMachine)});
   registered = true;
 }
 

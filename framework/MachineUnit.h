@@ -73,6 +73,10 @@ public:
   // "None", "4 Port", "8 Port", "Distributed" or "CAS-81".
   const QString& SwitchType() const { return m_switchType; }
   void SetSwitchType(const QString& value) { m_switchType = value; }
+  // The register's time zone as the user writes it; the program keeps it for
+  // the user and computes nothing from it.
+  const QString& TimeZone() const { return m_timeZone; }
+  void SetTimeZone(const QString& value) { m_timeZone = value; }
 
   // The model, owned by the machine; nullptr for a new machine.
   tEcr* GetEcr() const { return m_ecr; }
@@ -100,6 +104,10 @@ public:
 private:
   friend void ReadMachine(tMachine& machine, TObjectReader& reader);
   friend void WriteMachine(const tMachine& machine, TObjectWriter& writer);
+  friend void ReadMachineVersion1(tMachine& machine, TObjectReader& reader);
+  friend void WriteMachineVersion1(const tMachine& machine, TObjectWriter& writer);
+  friend void ReadMachineBody(tMachine& machine, TObjectReader& reader, int version);
+  friend void WriteMachineBody(const tMachine& machine, TObjectWriter& writer, int version);
 
   QString m_machineId;
   QString m_commPort;
@@ -120,6 +128,7 @@ private:
   QString m_phone;
   QString m_fax;
   QString m_switchType;
+  QString m_timeZone;
   tEcr* m_ecr = nullptr;  // owned, also as a component
   QByteArray m_storedRecord;
 };
@@ -174,12 +183,18 @@ tMachine* RewriteCurrentMachine(tMachineFile& file);
 // The machine list deleted a machine: a cached copy of it goes too.
 void ForgetCachedMachine(const QString& machineId);
 
-// The machine record, "tMachine" version 1: fields 1 to 19 and the model. A
-// model that cannot be read gives the machine a base model; a model without a
-// program list (a maker chosen, no model yet) is replaced by a fresh object
-// of its class (with the class's suffix).
+// The machine record, "tMachine" version 2: fields 1 to 19, the time zone and
+// the model; version 1, without the time zone, is read as a machine without
+// one. A model that cannot be read gives the machine a base model; a model
+// without a program list (a maker chosen, no model yet) is replaced by a
+// fresh object of its class (with the class's suffix).
 void ReadMachine(tMachine& machine, TObjectReader& reader);
 void WriteMachine(const tMachine& machine, TObjectWriter& writer);
+void ReadMachineVersion1(tMachine& machine, TObjectReader& reader);
+void WriteMachineVersion1(const tMachine& machine, TObjectWriter& writer);
+// The body of a record of either version, which the four above read and write.
+void ReadMachineBody(tMachine& machine, TObjectReader& reader, int version);
+void WriteMachineBody(const tMachine& machine, TObjectWriter& writer, int version);
 
 // Registers tMachine (and the register framework's classes); does nothing the second time.
 void RegisterMachineUnit();

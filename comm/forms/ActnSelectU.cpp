@@ -3,6 +3,9 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include "framework/forms/ListChoice.h"
+#include "platform/forms/GuiMessages.h"
+
 TfmActnSelect::TfmActnSelect(tEcr* model, const std::vector<const TClass*>& classes, std::unique_ptr<tActn>& result,
                              QWidget* parent)
     : QDialog(parent), m_choice(model, classes), m_result(result), m_lbActn(new QListWidget(this)) {
@@ -12,8 +15,10 @@ TfmActnSelect::TfmActnSelect(tEcr* model, const std::vector<const TClass*>& clas
   m_lbActn->addItems(m_choice.Titles());
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_lbActn);
-  connect(m_lbActn, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { lbActnClick(m_lbActn->row(item)); });
+  if (m_lbActn->count() > 0) m_lbActn->setCurrentRow(0);
+  const auto choose = [this](QListWidgetItem* item) { lbActnClick(m_lbActn->row(item)); };
+  connect(m_lbActn, &QListWidget::itemClicked, this, choose);
+  TListChoice::Install(m_lbActn, choose);
 }
 
 TfmActnSelect::~TfmActnSelect() = default;
@@ -29,6 +34,6 @@ void TfmActnSelect::lbActnClick(int row) {
 void InstallActnSelectForm() {
   SetActnSelectDialog([](tEcr* model, const std::vector<const TClass*>& classes, std::unique_ptr<tActn>& result) {
     TfmActnSelect form(model, classes, result);
-    return form.exec() == QDialog::Accepted;
+    return ExecDialog(form) == QDialog::Accepted;
   });
 }

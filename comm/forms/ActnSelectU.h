@@ -9,9 +9,10 @@
 class QListWidget;
 class QListWidgetItem;
 
-// "Select Action": one list of the action kinds; a click on a kind lets the
-// user choose its target and options, and closes with OK when they were
-// accepted, with Cancel otherwise.
+// "Select Action": one list of the action kinds, starting on the first; a
+// click, a double click or Enter on a kind lets the user choose its target
+// and options, and closes with OK when they were accepted, with Cancel
+// otherwise.
 class TfmActnSelect : public QDialog {
   Q_OBJECT
 

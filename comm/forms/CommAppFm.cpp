@@ -18,6 +18,7 @@
 #include "framework/forms/EcrRptSlctFmU.h"
 #include "framework/forms/PrgSavProgressFm.h"
 #include "platform/Messages.h"
+#include "platform/forms/GuiMessages.h"
 #include "platform/report/TextLinesReport.h"
 #include "platform/report/forms/ReportPrinting.h"
 #include "platform/serial/ComPort.h"
@@ -211,8 +212,7 @@ bool TfrmCommunicate::CloseOpenChoosers() {
 void TfrmCommunicate::BringToFront() {
   if (!m_window) return;
   if (isMinimized()) showNormal();
-  raise();
-  activateWindow();
+  ActivateByItself(*this);
   // Only what this session opened: a window of the user or of another
   // session in front is none of this session's business.
   for (QObject* own : m_window->OwnWindows()) {
@@ -263,13 +263,11 @@ TCommWindowForm::~TCommWindowForm() {
 }
 
 void TCommWindowForm::ShowWindow() {
-  if (m_form) m_form->show();
+  if (m_form) ShowByItself(*m_form);
 }
 
 void TCommWindowForm::TakeFocus() {
-  if (!m_form) return;
-  m_form->activateWindow();
-  m_form->setFocus();
+  if (m_form && ActivateByItself(*m_form)) m_form->setFocus();
 }
 
 void TCommWindowForm::ButtonsEnabled(bool enabled) {

@@ -11,6 +11,7 @@
 #include "comm/forms/CommAppFm.h"
 #include "comm/forms/HistoryMaint.h"
 #include "comm/forms/LogViewFm.h"
+#include "platform/forms/GuiMessages.h"
 
 namespace {
 
@@ -44,6 +45,16 @@ void InstallCommWindows() {
     return new TfmHistoryMaint(queueName);
   });
   InstallActnSelectForm();
+  // What a session offers at the end of an item opens by itself, for that
+  // session's window.
+  SetSelfOpeningTest([](QWidget*& owner) {
+    TCommWindow* window = TCommChooserScope::Current();
+    if (!window) return false;
+    owner = nullptr;
+    for (TfrmCommunicate* form : CommunicateForms())
+      if (form->Window() == window) owner = form;
+    return true;
+  });
   if (!Filter() && qApp) {
     Filter() = new TSessionWindowsFilter(qApp);
     qApp->installEventFilter(Filter());
@@ -54,6 +65,7 @@ void UninstallCommWindows() {
   SetCommWindowViewFactory({});
   SetHistoryQueueWindowFactory({});
   SetActnSelectDialog({});
+  SetSelfOpeningTest({});
   if (Filter()) {
     qApp->removeEventFilter(Filter());
     delete Filter().data();

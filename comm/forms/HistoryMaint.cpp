@@ -146,8 +146,7 @@ TfmHistoryMaint::TfmHistoryMaint(const QString& queueName, QWidget* parent)
   m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_grid->horizontalHeader()->setSectionsMovable(true);
   m_grid->setItemDelegate(new THistoryCellDelegate(m_grid));
-  const int widths[] = {10, 41, 79, 88, 115, 65, 63, 65, 0};
-  for (int c = 0; c <= colColor; ++c) m_grid->setColumnWidth(c, widths[c]);
+  m_grid->setColumnWidth(colMarker, 10);
   m_grid->setHorizontalHeaderLabels({QString(), QStringLiteral("Id"), QStringLiteral("Machine Id"),
                                      QStringLiteral("Type"), QStringLiteral("Event Name"),
                                      QStringLiteral("Successful"), QStringLiteral("Date"), QStringLiteral("Time"),
@@ -295,6 +294,10 @@ void TfmHistoryMaint::Reload(bool quiet) {
     bool& flag;
     ~TDone() { flag = false; }
   } done{m_reloading};
+  struct TFit {
+    TfmHistoryMaint& window;
+    ~TFit() { window.FitColumns(); }
+  } fit{*this};
   EmptyGrid();
   m_unreadable.clear();
   try {
@@ -328,6 +331,25 @@ void TfmHistoryMaint::Reload(bool quiet) {
   } catch (const std::exception&) {
     // What could be listed stays listed.
   }
+}
+
+void TfmHistoryMaint::FitColumns() {
+  // Never narrower than the form's own widths, never so narrow that an id
+  // or a date is cut.
+  const int widths[] = {10, 41, 79, 88, 115, 65, 63, 65, 0};
+  const QAbstractItemView* view = m_grid;
+  for (int c = colId; c < colColor; ++c)
+    m_grid->setColumnWidth(c, qMax(widths[c], qMax(view->sizeHintForColumn(c) + 4,
+                                                    m_grid->horizontalHeader()->sectionSizeHint(c))));
+}
+
+void TfmHistoryMaint::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (m_shownOnce) return;
+  m_shownOnce = true;
+  // The history grows at its end: it opens on the latest events.
+  if (HistoryMode() && m_grid->rowCount() > 0)
+    m_grid->scrollToItem(m_grid->item(m_grid->rowCount() - 1, colId), QAbstractItemView::PositionAtBottom);
 }
 
 void TfmHistoryMaint::QueueChanged() {

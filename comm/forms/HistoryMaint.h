@@ -73,6 +73,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   std::vector<int> SelectedRows() const;
@@ -83,6 +84,8 @@ private:
   void SelectRow(int row);
   void CancelEvents(const std::vector<int>& rows);
   void Place();
+  // Widens the text columns to their titles and contents.
+  void FitColumns();
   // The row's event as stored now: its pending record in a port's window,
   // its history record in the history window; nullptr when it is gone.
   std::unique_ptr<tHistoryEvent> ReloadRow(int row) const;
@@ -98,6 +101,7 @@ private:
   bool m_closedOnce = false;
   bool m_refreshDue = false;
   bool m_reloading = false;
+  bool m_shownOnce = false;
 };
 
 // The status text of a history record that cannot be read.

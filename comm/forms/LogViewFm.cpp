@@ -34,7 +34,7 @@ int FieldIndex(TTable& table, const QString& name) {
 }
 
 QString AskExportFile(QWidget* parent) {
-  QFileDialog dialog(parent, QStringLiteral("Export Log"));
+  QFileDialog dialog(parent, QStringLiteral("Export Log"), TfrmViewComLog::ExportFolder());
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("TXT"));
   dialog.selectFile(QStringLiteral("LogExp"));
@@ -76,7 +76,12 @@ TfrmViewComLog::TfrmViewComLog(QWidget* parent)
       const int logical = FieldIndex(*m_table, QLatin1StringView(name));
       if (logical < 0) continue;
       header->moveSection(header->visualIndex(logical), visual);
-      if (visual < static_cast<int>(std::size(kGridWidths))) m_grid->setColumnWidth(logical, kGridWidths[visual]);
+      // No narrower than its heading, so every column says what it holds.
+      const int least = header->sectionSizeHint(logical);
+      if (visual < static_cast<int>(std::size(kGridWidths)))
+        m_grid->setColumnWidth(logical, qMax(kGridWidths[visual], least));
+      else
+        m_grid->setColumnWidth(logical, qMax(header->sectionSize(logical), least));
       ++visual;
     }
     for (int c = 0; c < m_table->FieldCount(); ++c)
@@ -105,7 +110,7 @@ TfrmViewComLog::TfrmViewComLog(QWidget* parent)
   printLog->setObjectName(QStringLiteral("btnPrint"));
   auto* printTable = new QPushButton(QStringLiteral("Print Table"), this);
   printTable->setObjectName(QStringLiteral("btnPrintTable"));
-  auto* exportLog = new QPushButton(QStringLiteral("Export :Log"), this);
+  auto* exportLog = new QPushButton(QStringLiteral("Export Log"), this);
   exportLog->setObjectName(QStringLiteral("BtnExport"));
   connect(printLog, &QPushButton::clicked, this, &TfrmViewComLog::btnPrintClick);
   connect(printTable, &QPushButton::clicked, this, &TfrmViewComLog::btnPrintTableClick);
@@ -200,6 +205,15 @@ void TfrmViewComLog::btnPrintTableClick() {
     printout.Preview(this);
   }
   SelectRow(row);
+}
+
+QString TfrmViewComLog::ExportFolder() {
+  try {
+    return DataExportFolder();
+  } catch (const std::exception&) {
+    // No data folder to offer: the dialog starts where it would.
+    return QString();
+  }
 }
 
 void TfrmViewComLog::BtnExportClick() {

@@ -37,6 +37,8 @@ public:
   QStringList LogLines() const;
 
   void SetFileChooser(TFileChooser chooser) { m_chooseFile = std::move(chooser); }
+  // The folder the export's save dialog starts in.
+  static QString ExportFolder();
 
   void btnPrintClick();
   void btnPrintTableClick();

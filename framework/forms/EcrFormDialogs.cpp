@@ -12,6 +12,7 @@
 #include "framework/forms/MachineMaint.h"
 #include "framework/forms/PrgSavProgressFm.h"
 #include "framework/forms/WaitMessage.h"
+#include "platform/forms/GuiMessages.h"
 
 std::unique_ptr<TEcrProgressWindow> TEcrFormDialogs::ShowSaveProgress(TComponent*) {
   auto window = std::make_unique<TfmSaveProgress>();
@@ -29,23 +30,23 @@ std::unique_ptr<TEcrWaitWindow> TEcrFormDialogs::ShowWaitMessage(const QString& 
 int TEcrFormDialogs::ChooseModel(const QString& level, const QStringList& texts) {
   TfmEcrGet dialog(level, QApplication::activeWindow());
   for (int i = 0; i < texts.size(); ++i) dialog.AddItem(texts.at(i), i);
-  return dialog.exec() == QDialog::Accepted ? dialog.Chosen() : -1;
+  return ExecDialog(dialog) == QDialog::Accepted ? dialog.Chosen() : -1;
 }
 
 QString TEcrFormDialogs::ChooseProgram(const QStringList& names) {
   TfmEcrPrgSlct dialog(names, QApplication::activeWindow());
-  return dialog.exec() == QDialog::Accepted ? dialog.ChosenPrg() : QString();
+  return ExecDialog(dialog) == QDialog::Accepted ? dialog.ChosenPrg() : QString();
 }
 
 QString TEcrFormDialogs::ChooseReport(const QStringList& names) {
   TfmEcrRptSlct dialog(names, QApplication::activeWindow());
-  return dialog.exec() == QDialog::Accepted ? dialog.ChosenRpt() : QString();
+  return ExecDialog(dialog) == QDialog::Accepted ? dialog.ChosenRpt() : QString();
 }
 
 bool TEcrFormDialogs::ChoosePrograms(const QString& caption, const QStringList& names, QStringList& chosen) {
   chosen.clear();
   TfmEcrPrgSlct dialog(names, caption, QApplication::activeWindow());
-  if (dialog.exec() != QDialog::Accepted) return false;
+  if (ExecDialog(dialog) != QDialog::Accepted) return false;
   chosen = dialog.Result();
   return true;
 }

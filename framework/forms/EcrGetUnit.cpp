@@ -45,5 +45,7 @@ void TfmEcrGet::FormShow() {
   const int rowHeight = kItemHeight + 4;
   // A short list shrinks to its entries and one blank line.
   if (m_list->count() * rowHeight < m_list->height()) m_list->setFixedHeight(m_list->count() * rowHeight + rowHeight);
-  if (m_list->count() > 0) m_list->setCurrentRow(m_list->count() - 1);
+  // Enter takes the highlighted entry: the list starts on its first, so a
+  // hurried Enter never picks an entry the user did not see.
+  if (m_list->count() > 0 && !m_list->currentItem()) m_list->setCurrentRow(0);
 }

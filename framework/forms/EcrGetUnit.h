@@ -7,9 +7,10 @@ class QListWidget;
 class QListWidgetItem;
 
 // TfmEcrGet: one step of the model chooser, a list of the makers, models or
-// ROM versions one level below the current one. A click, or Enter on the
-// highlighted entry, picks it and closes with OK; the register model then asks the candidate of that entry
-// for the next level.
+// ROM versions one level below the current one, starting on its first
+// entry. A click, a double click or Enter on the highlighted entry picks it
+// and closes with OK; the register model then asks the candidate of that
+// entry for the next level.
 class TfmEcrGet : public QDialog {
   Q_OBJECT
 

@@ -29,6 +29,8 @@ TfmEcrPrgSlct::TfmEcrPrgSlct(const QStringList& names, const QString& caption, Q
   Build(names);
   setWindowTitle(caption);
   m_list->setSelectionMode(QAbstractItemView::MultiSelection);
+  // Highlighted, not chosen: Enter accepts only what the user selected.
+  if (m_list->count() > 0) m_list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
   // Enter accepts what is selected; a double click adds its entry first.
   TListChoice::Install(
       m_list, [this](QListWidgetItem*) { AcceptClick(); },
@@ -42,6 +44,7 @@ TfmEcrPrgSlct::TfmEcrPrgSlct(const QStringList& names, QWidget* parent) : QDialo
   Build(names);
   m_accept->setVisible(false);
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+  if (m_list->count() > 0) m_list->setCurrentRow(0);
   TListChoice::Install(m_list, [this](QListWidgetItem* item) { lbPrgSlctClick(item); });
 }
 

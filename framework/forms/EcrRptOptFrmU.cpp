@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/forms/GuiMessages.h"
+
 TfmEcrRptOpt::TfmEcrRptOpt(tEcrFnct& owner, QWidget* parent)
     : QDialog(parent),
       m_owner(owner),
@@ -41,6 +43,11 @@ void TfmEcrRptOpt::btnAcceptClick() {
   setResult(QDialog::Accepted);
   SaveOptions();
   accept();
+}
+
+bool TfmEcrRptOpt::ShowModal() {
+  // A session offers options by itself after its report list.
+  return ExecDialog(*this) == QDialog::Accepted;
 }
 
 void TfmEcrRptOpt::btnCancelClick() {

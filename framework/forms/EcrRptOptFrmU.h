@@ -48,7 +48,7 @@ public:
   void btnCancelClick();
 
   void SetCaption(const QString& caption) override { setWindowTitle(caption); }
-  bool ShowModal() override { return exec() == QDialog::Accepted; }
+  bool ShowModal() override;
 
 private:
   tEcrFnct& m_owner;

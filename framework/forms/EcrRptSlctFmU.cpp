@@ -18,6 +18,7 @@ TfmEcrRptSlct::TfmEcrRptSlct(const QStringList& names, QWidget* parent)
   m_list->setObjectName(QStringLiteral("lbRptSlct"));
   m_list->setSortingEnabled(true);
   m_list->addItems(names);
+  if (m_list->count() > 0) m_list->setCurrentRow(0);
   m_label->setObjectName(QStringLiteral("lblRptSlct"));
   m_cancel->setObjectName(QStringLiteral("btnCancel"));
   auto* layout = new QVBoxLayout(this);

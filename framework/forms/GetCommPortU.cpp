@@ -84,11 +84,12 @@ bool TfmGetCommPort::PickDevice(QString& device) {
   QStringList devices = m_tapi->DeviceNames();
   devices << CurrentComPorts().DeviceNames();
   TfrmDeviceSelect dialog(devices, QApplication::activeWindow());
-  // The dialog starts on what the components hold, not on the machine's setting.
-  if (!m_tapiMode)
-    dialog.SelectDevice(TComPorts::DeviceName(m_port->ComNumber()));
-  else
-    dialog.SelectDevice(m_tapi->SelectedDevice());
+  // The dialog starts on the machine's own device; else on what the
+  // components hold; else on its first entry.
+  if (!dialog.SelectDevice(device) &&
+      !dialog.SelectDevice(m_tapiMode ? m_tapi->SelectedDevice() : TComPorts::DeviceName(m_port->ComNumber())) &&
+      !devices.isEmpty())
+    dialog.SelectDevice(devices.first());
   if (dialog.exec() != QDialog::Accepted) return false;
   const QString chosen = dialog.DeviceName();
   if (chosen.isEmpty()) return false;

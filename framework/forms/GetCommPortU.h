@@ -48,8 +48,9 @@ public:
   explicit TfmGetCommPort(QObject* parent = nullptr);
   ~TfmGetCommPort() override;
 
-  // The device dialog; on OK the choice goes back into the components and
-  // into Device, and the answer is true. On Cancel Device is left alone.
+  // The device dialog, starting on Device (the machine's own) when it is
+  // offered; on OK the choice goes back into the components and into
+  // Device, and the answer is true. On Cancel Device is left alone.
   bool PickDevice(QString& device);
 
   TComPort& ApdComPort() const { return *m_port; }

@@ -19,7 +19,9 @@
 #include <QVBoxLayout>
 #include <limits>
 
+#include "framework/EcrFnct.h"
 #include "framework/EcrPrg.h"
+#include "framework/EcrRpt.h"
 #include "framework/EcrUnit.h"
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
@@ -154,17 +156,35 @@ void TfmMachineMaint::BuildForm() {
   intlForm->addRow(QStringLiteral("Currency Decimal Places"), m_currency);
   intlForm->addRow(QStringLiteral("Time Zone"), m_timeZone);
 
-  // Shown for the user's orientation; nothing fills or reads it.
+  // What the model's programs and reports record of the last transfers;
+  // shown, never edited here.
   auto* history = new QGroupBox(QStringLiteral("Historical Information"), this);
   auto* historyGrid = new QGridLayout(history);
   const char* const rows[] = {"Last Poll", "Last Save", "Last Send"};
+  const char* const dateNames[] = {"dtLastPoll", "dtLastSave", "dtLastSend"};
+  const char* const timeNames[] = {"tmLastPoll", "tmLastSave", "tmLastSend"};
   for (int r = 0; r < 3; ++r) {
     historyGrid->addWidget(new QLabel(QLatin1StringView(rows[r]), history), r, 0);
-    historyGrid->addWidget(new QDateEdit(history), r, 1);
-    historyGrid->addWidget(new QTimeEdit(history), r, 2);
+    auto* date = new QDateEdit(history);
+    date->setObjectName(QLatin1StringView(dateNames[r]));
+    date->setReadOnly(true);
+    date->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    date->setMinimumDate(QDate(1899, 12, 30));
+    date->setSpecialValueText(QStringLiteral("Never"));
+    auto* time = new QTimeEdit(history);
+    time->setObjectName(QLatin1StringView(timeNames[r]));
+    time->setReadOnly(true);
+    time->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    time->setDisplayFormat(QStringLiteral("hh:mm:ss"));
+    historyGrid->addWidget(date, r, 1);
+    historyGrid->addWidget(time, r, 2);
+    m_historyDates[r] = date;
+    m_historyTimes[r] = time;
   }
-  historyGrid->addWidget(NewButton(history, "btnViewResultsLog", QStringLiteral("&View Results Log")), 3, 1);
-  historyGrid->addWidget(NewButton(history, "btnDetailLog", QStringLiteral("Detail &Log")), 3, 2);
+  m_viewResultsLog = NewButton(history, "btnViewResultsLog", QStringLiteral("&View Results Log"));
+  m_detailLog = NewButton(history, "btnDetailLog", QStringLiteral("Detail &Log"));
+  historyGrid->addWidget(m_viewResultsLog, 3, 1);
+  historyGrid->addWidget(m_detailLog, 3, 2);
 
   m_save = NewButton(this, "btnSave", QStringLiteral("&Save"));
   m_cancel = NewButton(this, "btnCancel", QStringLiteral("&Cancel"));
@@ -173,6 +193,17 @@ void TfmMachineMaint::BuildForm() {
   m_print = NewButton(this, "btnPrint", QStringLiteral("&Print"));
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {m_save, m_cancel, m_editEcr, m_help, m_print}) buttons->addWidget(b);
+  // Their windows come with a later version; until then they say so rather
+  // than do nothing.
+  const struct {
+    QPushButton* button;
+    const char* what;
+  } later[] = {{m_viewResultsLog, "The results log"}, {m_detailLog, "The detail log"}, {m_help, "Help"}};
+  for (const auto& l : later) {
+    l.button->setEnabled(false);
+    l.button->setToolTip(QLatin1StringView(l.what) +
+                         QStringLiteral(" is not available in this version yet; it comes with a later version."));
+  }
 
   auto* grid = new QGridLayout;
   grid->addWidget(general, 0, 0, 2, 1);
@@ -212,6 +243,8 @@ void TfmMachineMaint::LoadFields() {
   m_switchType->setCurrentIndex(qMax(0, SwitchTypes().indexOf(m.SwitchType())));
   m_switchNumber->setText(QString::number(m.SwitchNumber()));
   m_currency->setText(QString::number(m.Currency()));
+  m_timeZone->setText(m.TimeZone());
+  for (const THistoryRow row : {LastPoll, LastSave, LastSend}) ShowStamp(row, LastStamp(m, row));
   const tEcr& model = *m.GetEcr();
   m_mfg->setText(model.MfgName());
   m_model->setText(model.ModelName());
@@ -219,6 +252,35 @@ void TfmMachineMaint::LoadFields() {
   m_savedPrgIds = QStringList{m.ProgramID()};
   for (int i = 1; i <= model.PrgCount(); ++i) m_savedPrgIds << model.Prg(i)->GetPrgId();
   m_loading = false;
+}
+
+double TfmMachineMaint::LastStamp(const tMachine& machine, THistoryRow row) {
+  const tEcr* model = machine.GetEcr();
+  double latest = 0;
+  if (!model) return latest;
+  if (row == LastPoll) {
+    for (int i = 1; i <= model->RptCount(); ++i) latest = qMax(latest, model->Rpt(i)->LastRead());
+    return latest;
+  }
+  for (int i = 1; i <= model->PrgCount(); ++i)
+    latest = qMax(latest, row == LastSave ? model->Prg(i)->LastSvd() : model->Prg(i)->LastSnt());
+  return latest;
+}
+
+void TfmMachineMaint::ShowStamp(THistoryRow row, double stamp) {
+  const QDateTime shown = EcrClock::ToQt(stamp);
+  QDateEdit* date = m_historyDates[row];
+  QTimeEdit* time = m_historyTimes[row];
+  if (!shown.isValid()) {
+    // "Never" on the date, and no time beside it.
+    date->setDate(date->minimumDate());
+    time->setSpecialValueText(QStringLiteral(" "));
+    time->setTime(time->minimumTime());
+    return;
+  }
+  time->setSpecialValueText(QString());
+  date->setDate(shown.date());
+  time->setTime(shown.time());
 }
 
 void TfmMachineMaint::ProgramIdChanged(const QString& text) {
@@ -303,6 +365,7 @@ void TfmMachineMaint::SaveClick() {
   m.SetSwitchType(m_switchType->currentText());
   m.SetSwitchNumber(numbers[2].value);
   m.SetCurrency(static_cast<uint8_t>(numbers[3].value));
+  m.SetTimeZone(m_timeZone->text().trimmed());
   m_finished = true;
   accept();
 }
@@ -324,7 +387,7 @@ void TfmMachineMaint::EditEcrClick() {
 
 void TfmMachineMaint::CommPortClick() {
   TfmGetCommPort chooser;
-  QString device;
+  QString device = m_commPort->text();
   if (chooser.PickDevice(device)) m_commPort->setText(device);
 }
 

@@ -57,6 +57,15 @@ public:
   QPushButton* btnEditEcr() const { return m_editEcr; }
   QPushButton* btnHelp() const { return m_help; }
   QPushButton* btnPrint() const { return m_print; }
+  QPushButton* btnViewResultsLog() const { return m_viewResultsLog; }
+  QPushButton* btnDetailLog() const { return m_detailLog; }
+  // The Historical Information rows: 0 Last Poll, 1 Last Save, 2 Last Send.
+  enum THistoryRow { LastPoll, LastSave, LastSend };
+  QDateEdit* HistoryDate(THistoryRow row) const { return m_historyDates[row]; }
+  QTimeEdit* HistoryTime(THistoryRow row) const { return m_historyTimes[row]; }
+  // The latest of the model's reads (Last Poll), saves and sends, as the
+  // records keep them; 0 for never.
+  static double LastStamp(const tMachine& machine, THistoryRow row);
 
   void SaveClick();
   void CancelClick();
@@ -71,6 +80,7 @@ protected:
 private:
   void BuildForm();
   void LoadFields();
+  void ShowStamp(THistoryRow row, double stamp);
   void ProgramIdChanged(const QString& text);
   // Restores the program ids recorded when the form opened.
   void RestoreProgramIds();
@@ -111,4 +121,8 @@ private:
   QPushButton* m_editEcr = nullptr;
   QPushButton* m_help = nullptr;
   QPushButton* m_print = nullptr;
+  QPushButton* m_viewResultsLog = nullptr;
+  QPushButton* m_detailLog = nullptr;
+  QDateEdit* m_historyDates[3] = {};
+  QTimeEdit* m_historyTimes[3] = {};
 };

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <utility>
 
 namespace {
@@ -39,6 +40,22 @@ const std::pair<TMsgButton, QMessageBox::StandardButton> kButtons[] = {
     {TMsgButton::Retry, QMessageBox::Retry},
     {TMsgButton::Ignore, QMessageBox::Ignore},
 };
+
+TSelfOpeningTest& SelfOpeningTest() {
+  static TSelfOpeningTest test;
+  return test;
+}
+
+const char kLauncher[] = "twLauncher";
+
+// The dialog keeps the keyboard and the top of the screen once the window
+// that came has shown.
+void GiveBack(QDialog* answering) {
+  QTimer::singleShot(0, answering, [answering] {
+    answering->raise();
+    answering->activateWindow();
+  });
+}
 
 QString CaptionOr(const QString& caption, TMsgKind kind) {
   return caption.isEmpty() ? GuiMessages::DefaultCaption(kind) : caption;
@@ -83,7 +100,7 @@ TMsgButton GuiMessages::Ask(TMsgKind kind, const QString& text, TMsgButtons butt
       box.setDefaultButton(theirs);
       break;
     }
-  box.exec();
+  ExecDialog(box);
   QAbstractButton* clicked = box.clickedButton();
   for (const auto& [ours, theirs] : kButtons)
     if (clicked && clicked == box.button(theirs)) return ours;
@@ -100,7 +117,7 @@ int GuiMessages::Choose(const QString& caption, const QString& prompt, const QSt
   auto* combo = dialog.findChild<QComboBox*>();
   // The index, not the text: two items may read alike.
   if (combo) combo->setCurrentIndex(qBound(0, current, static_cast<int>(items.size()) - 1));
-  if (dialog.exec() != QDialog::Accepted || !combo) return -1;
+  if (ExecDialog(dialog) != QDialog::Accepted || !combo) return -1;
   return combo->currentIndex();
 }
 
@@ -109,4 +126,54 @@ bool GuiMessages::AskText(const QString& caption, const QString& prompt, QString
   const QString text = QInputDialog::getText(Parent(), caption, prompt, QLineEdit::Normal, value, &ok);
   if (ok) value = text;
   return ok;
+}
+
+TSelfOpeningTest SetSelfOpeningTest(TSelfOpeningTest test) {
+  return std::exchange(SelfOpeningTest(), std::move(test));
+}
+
+QDialog* DialogBeingAnswered() {
+  // The latest modal dialog, active or not: a window that came by itself
+  // may hold the activation for a moment, never the user's question.
+  auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+  if (!dialog || !dialog->isVisible() || dialog->property(kLauncher).toBool()) return nullptr;
+  return dialog;
+}
+
+void MarkAsLauncher(QDialog& dialog) {
+  dialog.setProperty(kLauncher, true);
+}
+
+int ExecDialog(QDialog& dialog) {
+  QWidget* owner = nullptr;
+  QDialog* answering = DialogBeingAnswered();
+  if (!answering || answering == &dialog || !SelfOpeningTest() || !SelfOpeningTest()(owner)) return dialog.exec();
+  // Made over the active window, it would be the answered dialog's child
+  // and block it; modal to its owner alone, both can be answered.
+  if (owner && (owner == answering || answering->isAncestorOf(owner))) owner = nullptr;
+  dialog.setParent(owner, dialog.windowFlags());
+  dialog.setWindowModality(Qt::WindowModal);
+  dialog.setAttribute(Qt::WA_ShowWithoutActivating);
+  GiveBack(answering);
+  return dialog.exec();
+}
+
+void ShowByItself(QWidget& window) {
+  QDialog* answering = DialogBeingAnswered();
+  if (!answering || answering == &window) {
+    window.show();
+    return;
+  }
+  window.setAttribute(Qt::WA_ShowWithoutActivating);
+  window.show();
+  window.setAttribute(Qt::WA_ShowWithoutActivating, false);
+  GiveBack(answering);
+}
+
+bool ActivateByItself(QWidget& window) {
+  QDialog* answering = DialogBeingAnswered();
+  if (answering && answering != &window && !answering->isAncestorOf(&window)) return false;
+  window.raise();
+  window.activateWindow();
+  return true;
 }

@@ -5,12 +5,16 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "platform/forms/GuiMessages.h"
 #include "shell/Effector.h"
 
 TfrmCommMenu::TfrmCommMenu(TdmEffector& effector, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmCommMenu"));
   setWindowTitle(QStringLiteral("Communications Menu"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  // The polls it starts offer their next items by themselves, to the user
+  // who started them here.
+  MarkAsLauncher(*this);
   const struct {
     const char* name;
     const char* caption;
@@ -32,7 +36,6 @@ TfrmCommMenu::TfrmCommMenu(TdmEffector& effector, QWidget* parent) : QDialog(par
   for (const auto& b : buttons) {
     auto* button = new QPushButton(style()->standardIcon(b.glyph), QLatin1StringView(b.caption), this);
     button->setObjectName(QLatin1StringView(b.name));
-    button->setFixedSize(100, 75);
     button->setAutoDefault(false);
     // The window stays open: another command can follow.
     connect(button, &QPushButton::clicked, this, [&effector, op = b.operation] { (effector.*op)(); });
@@ -40,6 +43,12 @@ TfrmCommMenu::TfrmCommMenu(TdmEffector& effector, QWidget* parent) : QDialog(par
     grid->addWidget(button, i / 3, i % 3);
     ++i;
   }
+  // All of one size, 100 by 75 unless a caption needs more: a caption is
+  // never cut.
+  const QList<QPushButton*> all = findChildren<QPushButton*>();
+  QSize size(100, 75);
+  for (const QPushButton* button : all) size = size.expandedTo(button->sizeHint());
+  for (QPushButton* button : all) button->setFixedSize(size);
 }
 
 QPushButton* TfrmCommMenu::Button(const char* name) const {

@@ -112,24 +112,27 @@ void TfrmMainMenu::BuildButtons() {
     b->setIcon(style()->standardIcon(glyph));
     b->setIconSize(QSize(40, 40));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setFixedSize(96, 87);
+    // About 96 by 87, and never so small that the caption is cut.
+    b->setFixedSize(QSize(96, 87).expandedTo(b->sizeHint()));
     QPalette palette = b->palette();
     palette.setColor(QPalette::ButtonText, palette.color(QPalette::Highlight));
     b->setPalette(palette);
     connect(b, &QToolButton::clicked, this, handler);
     return b;
   };
-  m_comm = button("bbtnComm", QStringLiteral("Co&mmunicate"), QStringLiteral("Send and Save Information "),
+  // The menus of the same names own the Alt letters; the buttons answer the
+  // Ctrl keys of the hidden shortcut menu, so each key does one thing.
+  m_comm = button("bbtnComm", QStringLiteral("Communicate"), QStringLiteral("Send and Save Information "),
                   QStyle::SP_BrowserReload, &TfrmMainMenu::bbtnCommClick);
-  m_data = button("bbtnData", QStringLiteral("&Data"), QStringLiteral("Display and Print Polled Reports"),
+  m_data = button("bbtnData", QStringLiteral("Data"), QStringLiteral("Display and Print Polled Reports"),
                   QStyle::SP_FileDialogDetailedView, &TfrmMainMenu::bbtnDataClick);
-  m_maint = button("bbtnMaint", QStringLiteral("Maintai&n"), QStringLiteral("Maintain ECR Programs"),
+  m_maint = button("bbtnMaint", QStringLiteral("Maintain"), QStringLiteral("Maintain ECR Programs"),
                    QStyle::SP_FileDialogContentsView, &TfrmMainMenu::MaintClick);
-  m_setup = button("bbtnSetup", QStringLiteral("&Setup"), QString(), QStyle::SP_FileDialogListView,
+  m_setup = button("bbtnSetup", QStringLiteral("Setup"), QString(), QStyle::SP_FileDialogListView,
                    &TfrmMainMenu::bbtnSetupClick);
   m_help =
-      button("bbtnHelp", QStringLiteral("&Help"), QString(), QStyle::SP_DialogHelpButton, &TfrmMainMenu::bbtnHelpClick);
-  m_close = button("BBtnClose", QStringLiteral("E&xit"), QString(), QStyle::SP_DialogCloseButton,
+      button("bbtnHelp", QStringLiteral("Help"), QString(), QStyle::SP_DialogHelpButton, &TfrmMainMenu::bbtnHelpClick);
+  m_close = button("BBtnClose", QStringLiteral("Exit"), QString(), QStyle::SP_DialogCloseButton,
                    &TfrmMainMenu::BBtnCloseClick);
   grid->addWidget(m_comm, 0, 0);
   grid->addWidget(m_maint, 0, 1);

@@ -1,5 +1,6 @@
 #include <QBuffer>
 #include <QListWidget>
+#include <QTest>
 
 #include "CommTestSupport.h"
 #include "comm/forms/ActnSelectU.h"
@@ -243,6 +244,30 @@ TEST_F(ActnUnitTest, TheSelectActionWindowListsTheKindsAndClosesByTheChoice) {
     form.lbActnClick(1);
     EXPECT_EQ(form.result(), QDialog::Rejected);
     EXPECT_EQ(none, nullptr);
+  }
+}
+
+TEST_F(ActnUnitTest, TheSelectActionWindowStartsOnItsFirstKindAndTakesEnterAndADoubleClick) {
+  const std::vector<const TClass*> classes = {tActnPrgSnd::StaticClass(), tActnPrgRec::StaticClass(),
+                                              tActnRpt::StaticClass()};
+  for (const bool byEnter : {true, false}) {
+    SCOPED_TRACE(byEnter ? "Enter" : "double click");
+    std::unique_ptr<tActn> result;
+    TfmActnSelect form(model.get(), classes, result);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QListWidget* list = form.lbActn();
+    EXPECT_EQ(list->currentRow(), 0);
+    messages.QueueChoice(0);  // "Department"
+    // A double click's first click already chooses; the double click alone
+    // must choose too.
+    if (byEnter)
+      QTest::keyClick(list, Qt::Key_Return);
+    else
+      emit list->itemDoubleClicked(list->item(0));
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->DispTitle(), "PROGRAM SEND - Department");
   }
 }
 

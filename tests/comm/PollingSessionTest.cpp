@@ -85,6 +85,36 @@ TEST_F(PollSessionTest, FreshEventsGoFirstThenTheFewestDeferredRetries) {
   EXPECT_EQ(PendingRecords().size(), 1u);
 }
 
+// The debug messages a stretch of the program writes to the console.
+class TDebugCapture {
+public:
+  TDebugCapture() : m_old(qInstallMessageHandler(&TDebugCapture::Handle)) { Lines().clear(); }
+  ~TDebugCapture() { qInstallMessageHandler(m_old); }
+  TDebugCapture(const TDebugCapture&) = delete;
+  TDebugCapture& operator=(const TDebugCapture&) = delete;
+  static QStringList& Lines() {
+    static QStringList lines;
+    return lines;
+  }
+
+private:
+  static void Handle(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtDebugMsg) Lines() << text;
+  }
+  QtMessageHandler m_old;
+};
+
+TEST_F(PollSessionTest, ASessionWritesNothingOfItsWorkingsToTheConsole) {
+  AddMachine(QStringLiteral("A"));
+  Queue(QStringLiteral("A"));
+  Queue(QStringLiteral("A"));
+  TDebugCapture capture;
+  History().StartNextPending(kCom1);
+  ASSERT_TRUE(RunQueue());
+  EXPECT_EQ(OperationMachines(), (QStringList{"A", "A"}));
+  EXPECT_EQ(TDebugCapture::Lines(), QStringList());
+}
+
 TEST_F(PollSessionTest, WhatTheLinkNoticesIsKeptWithTheEventInTheHistory) {
   AddMachine(QStringLiteral("A"));
   Queue(QStringLiteral("A"), QStringLiteral("noticed"));

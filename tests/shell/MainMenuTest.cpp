@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMap>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -105,7 +106,7 @@ TEST_F(MainMenuTest, MenuTreeButtonsAndShortcuts) {
                                         window.bbtnData(), window.bbtnSetup(), window.BBtnClose()};
   QStringList captions;
   for (const QToolButton* b : buttons) captions << b->text();
-  EXPECT_EQ(captions, (QStringList{"Co&mmunicate", "Maintai&n", "&Help", "&Data", "&Setup", "E&xit"}));
+  EXPECT_EQ(captions, (QStringList{"Communicate", "Maintain", "Help", "Data", "Setup", "Exit"}));
   EXPECT_EQ(window.bbtnComm()->toolTip(), "Send and Save Information ");
   EXPECT_EQ(window.bbtnData()->toolTip(), "Display and Print Polled Reports");
   EXPECT_EQ(window.bbtnMaint()->toolTip(), "Maintain ECR Programs");
@@ -120,6 +121,46 @@ TEST_F(MainMenuTest, MenuTreeButtonsAndShortcuts) {
   EXPECT_EQ(messages.Texts(), (QStringList{NotAvailable("Polled Data"), NotAvailable("Help")}));
   QTest::keyClick(&window, Qt::Key_X, Qt::ControlModifier);
   EXPECT_FALSE(window.isVisible());
+}
+
+namespace {
+
+// The Alt letter of a caption ("Co&mmunicate" gives M), none for "&&".
+QChar AltLetter(const QString& caption) {
+  for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+    if (caption.at(i) != u'&') continue;
+    if (caption.at(i + 1) == u'&') {
+      ++i;
+      continue;
+    }
+    return caption.at(i + 1).toUpper();
+  }
+  return {};
+}
+
+}  // namespace
+
+TEST_F(MainMenuTest, EveryAltLetterOfTheMainWindowBelongsToOneCommand) {
+  TfrmMainMenu window;
+  QMap<QChar, QStringList> owners;
+  for (QAction* top : window.menuBar()->actions())
+    if (const QChar letter = AltLetter(top->text()); !letter.isNull()) owners[letter] << "menu " + top->text();
+  for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+    if (const QChar letter = AltLetter(button->text()); !letter.isNull())
+      owners[letter] << "button " + button->text();
+  EXPECT_EQ(owners.size(), 6);
+  for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+    EXPECT_EQ(it.value().size(), 1) << "Alt+" << it.key().toLatin1() << ": " << it.value().join(", ").toStdString();
+
+  // Alt+S is the Setup menu's: the Setup button does not take the focus.
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QApplication::setActiveWindow(&window);
+  window.bbtnComm()->setFocus();
+  QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+  EXPECT_FALSE(window.bbtnSetup()->hasFocus());
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  EXPECT_TRUE(messages.Texts().isEmpty());
 }
 
 TEST_F(MainMenuTest, EntriesOfLaterReleasesSayTheyAreNotAvailable) {
@@ -349,6 +390,33 @@ TEST_F(MainMenuTest, CommunicationsMenuStaysOpenAfterACommandAndClosesOnAltX) {
   EXPECT_TRUE(menu.isVisible());
   QTest::keyRelease(menu.Button("btnPrompted"), Qt::Key_X, Qt::AltModifier);
   EXPECT_FALSE(menu.isVisible());
+}
+
+// A caption is whole when its text and glyph fit the button they stand on.
+static void ExpectWhole(const QAbstractButton* button, bool textBesideIcon) {
+  const QString text = QString(button->text()).remove(u'&');
+  const int needed = button->fontMetrics().horizontalAdvance(text) +
+                     (textBesideIcon && !button->icon().isNull() ? button->iconSize().width() : 0);
+  EXPECT_LE(needed, button->width()) << text.toStdString();
+  EXPECT_GE(button->width(), button->sizeHint().width()) << text.toStdString();
+}
+
+TEST_F(MainMenuTest, EveryButtonCaptionOfTheMainWindowAndTheCommunicationsMenuIsWhole) {
+  TfrmMainMenu window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (const QToolButton* b : window.findChildren<QToolButton*>()) ExpectWhole(b, false);
+  TfrmCommMenu menu(effector);
+  menu.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+  const QList<QPushButton*> buttons = menu.findChildren<QPushButton*>();
+  EXPECT_EQ(buttons.size(), 9);
+  for (const QPushButton* b : buttons) {
+    ExpectWhole(b, true);
+    EXPECT_GE(b->width(), 100);
+    EXPECT_GE(b->height(), 75);
+  }
+  EXPECT_EQ(menu.Button("btnSaveAPrg")->text(), "S&ave a Program");
 }
 
 TEST_F(MainMenuTest, CommunicationsSetupWritesHistoryTxtOnOkAndNothingOnCancel) {

@@ -1,7 +1,11 @@
 #include <QDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
 
 #include "CommFormsTestSupport.h"
 #include "comm/CommLog.h"
@@ -152,6 +156,59 @@ TEST_F(CommunicateTest, TheIdleCheckCancelsOnlyTheSelectorsOfItsOwnSession) {
   QFile text(Places::CommErrorFile());
   ASSERT_TRUE(text.open(QIODevice::ReadOnly));
   EXPECT_TRUE(QString::fromLocal8Bit(text.readAll()).contains(QStringLiteral(" No Activity. Closing\r\n\r\n")));
+}
+
+// A session that starts while the user answers a question, and the selector
+// it offers by itself after its item, leave the keyboard with the question:
+// the Enter meant for it answers it, and the selector waits for its turn.
+TEST_F(CommunicateTest, WhatASessionOpensByItselfLeavesTheKeyboardWithTheQuestionBeingAnswered) {
+  AddMachine(QStringLiteral("A"));
+  Queue(QStringLiteral("A"), QStringLiteral("Send a Prog"));
+  QMessageBox question(QMessageBox::Question, QStringLiteral("Confirm"),
+                       QStringLiteral("A communication session is still running.\nEnd every session and exit?"),
+                       QMessageBox::Yes | QMessageBox::No);
+  question.setDefaultButton(QMessageBox::Yes);
+  bool offered = false;
+  bool keyboardKept = false;
+  bool sessionWindowShown = false;
+  bool selectorStayed = false;
+  QTimer watch;
+  watch.setInterval(2);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    TfmEcrPrgSlct* selector = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* s = qobject_cast<TfmEcrPrgSlct*>(top); s && s->isVisible()) selector = s;
+    if (!selector) return;
+    watch.stop();
+    offered = true;
+    // Once the window that came has settled, the user presses Enter where
+    // the keyboard is.
+    QTimer::singleShot(0, selector, [&, selector] {
+      QTimer::singleShot(0, selector, [&, selector] {
+        sessionWindowShown = OnlyForm() && OnlyForm()->isVisible();
+        keyboardKept = QGuiApplication::focusWindow() == question.windowHandle();
+        if (QWindow* focus = QGuiApplication::focusWindow()) QTest::keyClick(focus, Qt::Key_Return);
+        selectorStayed = selector->isVisible();
+        if (question.isVisible()) question.done(QMessageBox::No);
+        if (selector->isVisible()) selector->btnCancelClick();
+      });
+    });
+  });
+  watch.start();
+  // The user is at the question when the queue starts the session.
+  QTimer::singleShot(0, &question, [&question] {
+    question.activateWindow();
+    QTimer::singleShot(0, [] { History().StartNextPending(kCom1); });
+  });
+  question.exec();
+  ASSERT_TRUE(RunQueue());
+  EXPECT_TRUE(offered);
+  EXPECT_TRUE(sessionWindowShown);
+  EXPECT_TRUE(keyboardKept);
+  EXPECT_EQ(question.clickedButton(), question.button(QMessageBox::Yes));
+  EXPECT_TRUE(selectorStayed);
+  EXPECT_EQ(Finished(QStringLiteral("Send a Prog"))->Status, kHisSuccessful);
+  EXPECT_EQ(FakeScript().Count(QStringLiteral("SendPrg")), 1);
 }
 
 // The last stage ends the session through the session manager first: the

@@ -1,5 +1,7 @@
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTest>
 #include <QTableWidget>
 #include <set>
 
@@ -120,6 +122,29 @@ TEST_F(HistoryMaintTest, TheHistoryListsEveryFinishedEventInItsStatusColour) {
                 "Script Id", "ComPort", "Mode", "State", "Initial Retry Count", "Deferred Retry Count"});
   EXPECT_EQ(shown, (QStringList{"Department", failed, "A", "Program Send", "Department", "Failed", "False", "Sched",
                                 "two", kCom1, "History", "Polling", "0", "0"}));
+}
+
+TEST_F(HistoryMaintTest, TheHistoryOpensOnItsNewestRowsWithEveryIdAndDateWhole) {
+  AddMachine(QStringLiteral("A"));
+  QStringList ids;
+  for (int i = 0; i < 30; ++i) ids << Finish(QStringLiteral("A"), QStringLiteral("s%1").arg(i), kHisSuccessful);
+  TfmHistoryMaint* window = Open(QStringLiteral("History"));
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  QTableWidget* grid = window->grdHistory();
+  ASSERT_EQ(grid->rowCount(), 30);
+  EXPECT_EQ(window->ColumnTexts(TfmHistoryMaint::colId), ids);
+  const QRect viewport = grid->viewport()->rect();
+  EXPECT_TRUE(viewport.contains(grid->visualItemRect(grid->item(29, TfmHistoryMaint::colId))));
+  EXPECT_FALSE(viewport.intersects(grid->visualItemRect(grid->item(0, TfmHistoryMaint::colId))));
+  for (int column : {int(TfmHistoryMaint::colId), int(TfmHistoryMaint::colDate), int(TfmHistoryMaint::colTime)}) {
+    const QFontMetrics metrics = grid->fontMetrics();
+    int widest = grid->horizontalHeader()->fontMetrics().horizontalAdvance(grid->horizontalHeaderItem(column)->text());
+    for (const QString& text : window->ColumnTexts(column)) widest = qMax(widest, metrics.horizontalAdvance(text));
+    // The cells are drawn 2 pixels in.
+    EXPECT_LE(widest + 2, grid->columnWidth(column)) << column;
+  }
+  window->btnCancelClick();
 }
 
 TEST_F(HistoryMaintTest, PropertiesShowTheNotesOfTheEvent) {

@@ -1,10 +1,18 @@
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
 
 #include "CommFormsTestSupport.h"
 #include "comm/CommLog.h"
 #include "comm/forms/LogTableQr.h"
 #include "comm/forms/LogViewFm.h"
+#include "framework/GlobalValues.h"
+#include "platform/db/DbAliases.h"
 #include "platform/db/Table.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/forms/ReportPreview.h"
@@ -109,6 +117,38 @@ TEST_F(LogViewTest, ExportWritesTheCurrentLogAndTellsAFileError) {
   ASSERT_EQ(messages.Shown().size(), 1u);
   EXPECT_EQ(messages.Shown()[0].kind, TMsgKind::Error);
   EXPECT_EQ(messages.Shown()[0].text, "File I/O error.");
+}
+
+TEST_F(LogViewTest, EveryHeadingAndCaptionIsWholeAndTheExportStartsInTheExportFolder) {
+  TwoRows();
+  TfrmViewComLog window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QHeaderView* header = window.grdLog()->horizontalHeader();
+  for (int c = 0; c < header->count(); ++c) {
+    if (window.grdLog()->isColumnHidden(c)) continue;
+    const QString title = window.grdLog()->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_LE(header->fontMetrics().horizontalAdvance(title), header->sectionSize(c)) << title.toStdString();
+    EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << title.toStdString();
+  }
+  QStringList captions;
+  for (const QPushButton* b : window.findChildren<QPushButton*>())
+    if (b->text().size() > 2) {
+      captions << b->text();
+      EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width()) << b->text().toStdString();
+    }
+  EXPECT_EQ(captions, (QStringList{"Print Log", "Print Table", "Export Log"}));
+
+  // The save dialog the window asks with opens in the data folder's exports.
+  QString shown;
+  WhenModal([&shown](QWidget* modal) {
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) shown = dialog->directory().absolutePath();
+    static_cast<QDialog*>(modal)->reject();
+  });
+  window.BtnExportClick();
+  const QString exports = GetAliasPath(GetAliasName()) + QStringLiteral("/Program Exports");
+  EXPECT_EQ(shown, QDir(exports).absolutePath());
+  EXPECT_TRUE(QFileInfo(exports).isDir());
 }
 
 TEST_F(LogViewTest, WithoutATableTheWindowShowsNothing) {

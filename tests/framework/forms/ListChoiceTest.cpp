@@ -74,6 +74,58 @@ TEST_F(ListChoiceTest, SelectorsChooseTheHighlightedEntry) {
   }
 }
 
+TEST_F(ListChoiceTest, EveryChooserStartsOnItsFirstEntry) {
+  TfmEcrGet models("Model");
+  models.AddItem("Beta", 8);
+  models.AddItem("Alpha", 7);
+  models.show();
+  TfmEcrPrgSlct single(QStringList{"Beta Table", "Alpha Table"});
+  TfmEcrPrgSlct multiple(QStringList{"Beta", "Alpha"}, "Programs To Send");
+  TfmEcrRptSlct reports(QStringList{"Financial", "Cashier"});
+  const struct {
+    const char* name;
+    QListWidget* list;
+    const char* first;
+  } lists[] = {{"models", models.lbMfgGet(), "Alpha"},
+               {"program", single.lbPrgSlct(), "Alpha Table"},
+               {"programs", multiple.lbPrgSlct(), "Alpha"},
+               {"reports", reports.lbRptSlct(), "Cashier"}};
+  for (const auto& l : lists) {
+    ASSERT_NE(l.list->currentItem(), nullptr) << l.name;
+    EXPECT_EQ(l.list->currentItem()->text(), QLatin1StringView(l.first)) << l.name;
+  }
+  // Enter at once takes that first entry; in multiple choice nothing is
+  // chosen before the user selects.
+  QTest::keyClick(models.lbMfgGet(), Qt::Key_Return);
+  EXPECT_EQ(models.Chosen(), 7);
+  EXPECT_TRUE(multiple.lbPrgSlct()->selectedItems().isEmpty());
+}
+
+TEST_F(ListChoiceTest, TheDeviceChooserStartsOnTheMachinesOwnPortElseOnItsFirstEntry) {
+  const auto oldSource = TfmGetCommPort::SetComPortsSource([this] {
+    return TComPorts({"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB2"}, dir.path() + "/none.ini");
+  });
+  std::unique_ptr<tMachine> machine = NewMachine("Front");
+  machine->SetCommPort("Direct to COM2");
+  TfmMachineMaint editor(*machine, false, {"Front"});
+  QString started;
+  WhenModal(
+      [&started](QWidget* form) {
+        auto* dialog = qobject_cast<TfrmDeviceSelect*>(form);
+        ASSERT_NE(dialog, nullptr);
+        started = dialog->DeviceName();
+        QTest::keyClick(dialog->lbDevices(), Qt::Key_Return);
+      },
+      &editor);
+  editor.CommPortClick();
+  EXPECT_EQ(started, "Direct to COM2");
+  EXPECT_EQ(editor.edCommPort()->text(), "Direct to COM2");
+
+  TfrmDeviceSelect none({"Direct to COM1", "Direct to COM2"});
+  EXPECT_FALSE(none.SelectDevice("Direct to COM9"));
+  TfmGetCommPort::SetComPortsSource(oldSource);
+}
+
 TEST_F(ListChoiceTest, MultipleChoiceTakesEnterAsAcceptAndADoubleClickAddsItsEntry) {
   TfmEcrPrgSlct byEnter(QStringList{"Alpha", "Beta", "Gamma"}, "Programs To Send");
   byEnter.show();

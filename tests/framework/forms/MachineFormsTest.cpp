@@ -1,11 +1,14 @@
 #include <QBuffer>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QTimeEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 
 #include "FormsTestSupport.h"
+#include "framework/ObjPerst.h"
 #include "framework/OdbBde.h"
 #include "framework/forms/GetCommPortU.h"
 #include "framework/forms/MachSlctUnit.h"
@@ -300,6 +303,91 @@ TEST_F(MachineEditorTest, NewMachineChecksInOrder) {
   EXPECT_EQ(editor.result(), QDialog::Accepted);
   EXPECT_EQ(machine->MachineId(), "Till 1");
   EXPECT_EQ(machine->BaudRate(), 2400);
+}
+
+TEST_F(MachineEditorTest, TimeZoneIsSavedAndStoredAndTheLastTransfersShowWhatTheMachineHolds) {
+  std::unique_ptr<tMachine> machine = NewMachine("Front");
+  tEcr& model = *machine->GetEcr();
+  const QDateTime saved(QDate(2026, 3, 4), QTime(9, 15, 30));
+  const QDateTime sent(QDate(2026, 5, 6), QTime(17, 1, 2));
+  const QDateTime polled(QDate(2026, 12, 1), QTime(8, 0, 59));
+  model.Prg(1)->SetLastSvd(EcrClock::FromQt(saved.addDays(-10)));
+  model.Prg(2)->SetLastSvd(EcrClock::FromQt(saved));
+  model.Prg(1)->SetLastSnt(EcrClock::FromQt(sent));
+  model.Rpt(1)->SetLastRead(EcrClock::FromQt(polled));
+  machine->SetTimeZone("UTC+1");
+  StoreMachine(*machine);
+  std::unique_ptr<tMachine> stored = GetMachine("Front");
+  ASSERT_NE(stored, nullptr);
+  {
+    TfmMachineMaint editor(*stored, false, {"Front"});
+    EXPECT_EQ(editor.edTimeZone()->text(), "UTC+1");
+    const struct {
+      TfmMachineMaint::THistoryRow row;
+      QDateTime shown;
+    } rows[] = {{TfmMachineMaint::LastPoll, polled}, {TfmMachineMaint::LastSave, saved}, {TfmMachineMaint::LastSend, sent}};
+    for (const auto& r : rows) {
+      EXPECT_EQ(editor.HistoryDate(r.row)->date(), r.shown.date()) << r.row;
+      EXPECT_EQ(editor.HistoryTime(r.row)->time().toString("hh:mm:ss"), r.shown.time().toString("hh:mm:ss")) << r.row;
+      EXPECT_TRUE(editor.HistoryDate(r.row)->isReadOnly());
+    }
+    editor.edTimeZone()->setText("UTC-5");
+    editor.SaveClick();
+    ASSERT_EQ(editor.result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(stored->TimeZone(), "UTC-5");
+  ASSERT_TRUE(RewriteMachine(*stored, "Front"));
+  EXPECT_EQ(GetMachine("Front")->TimeZone(), "UTC-5");
+
+  // Nothing transferred yet: the dates say so.
+  std::unique_ptr<tMachine> fresh = NewMachine("Back");
+  TfmMachineMaint editor(*fresh, false, {"Back"});
+  EXPECT_EQ(editor.HistoryDate(TfmMachineMaint::LastPoll)->text(), "Never");
+  EXPECT_EQ(editor.HistoryTime(TfmMachineMaint::LastPoll)->text().trimmed(), "");
+}
+
+TEST_F(MachineEditorTest, AMachineRecordOfTheFirstVersionIsReadWithoutATimeZone) {
+  std::unique_ptr<tMachine> machine = NewMachine("Old", 7);
+  machine->SetTimeZone("TZMARK");
+  QByteArray record;
+  {
+    auto buffer = std::make_unique<QBuffer>(&record);
+    buffer->open(QIODevice::WriteOnly);
+    TObjectStream stream(std::move(buffer));
+    stream.WriteObject(machine.get());
+  }
+  // The same record as the first version wrote it: no time zone, version 1.
+  const QByteArray name = QByteArray("\x06\x08tMachine", 10);
+  const qsizetype at = record.indexOf(name);
+  ASSERT_GE(at, 0);
+  ASSERT_EQ(record.mid(at + name.size(), 2), QByteArray("\x02\x00", 2));
+  record[at + name.size()] = '\x01';
+  const QByteArray zone = QByteArray("\x06\x06TZMARK", 8);
+  ASSERT_EQ(record.count(zone), 1);
+  record.remove(record.indexOf(zone), zone.size());
+
+  auto buffer = std::make_unique<QBuffer>(&record);
+  buffer->open(QIODevice::ReadOnly);
+  TObjectStream stream(std::move(buffer));
+  std::unique_ptr<TObject> object = stream.ReadObject();
+  auto* read = dynamic_cast<tMachine*>(object.get());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->MachineId(), "Old");
+  EXPECT_EQ(read->StoreNumber(), 7);
+  EXPECT_TRUE(read->TimeZone().isEmpty());
+  ASSERT_NE(read->GetEcr(), nullptr);
+  EXPECT_EQ(read->GetEcr()->PrgCount(), 2);
+}
+
+TEST_F(MachineEditorTest, ButtonsOfLaterVersionsAreDisabledAndSayWhy) {
+  std::unique_ptr<tMachine> machine = NewMachine("Front");
+  TfmMachineMaint editor(*machine, false, {"Front"});
+  for (QPushButton* b : {editor.btnViewResultsLog(), editor.btnDetailLog(), editor.btnHelp()}) {
+    EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_TRUE(b->toolTip().contains("later version")) << b->toolTip().toStdString();
+  }
+  for (QPushButton* b : {editor.btnSave(), editor.btnCancel(), editor.btnEditEcr(), editor.btnPrint()})
+    EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
 }
 
 TEST_F(MachineEditorTest, NotAWholeNumberStopsTheSaveAndChangesNothing) {

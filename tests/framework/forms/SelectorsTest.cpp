@@ -47,14 +47,14 @@ TEST_F(SelectorsTest, ModelChooserWithOneMakerAndACancelledModelGivesNothing) {
   EXPECT_EQ(seen, (QStringList{"Select Manufacturer", "Forms Maker", "0", "Select Model"}));
 }
 
-TEST_F(SelectorsTest, ModelChooserStartsOnTheLastEntryAndAnswersThePickedOne) {
+TEST_F(SelectorsTest, ModelChooserStartsOnTheFirstEntryAndAnswersThePickedOne) {
   TfmEcrGet dialog("ROM Version");
   dialog.AddItem("2.3", 1);
   dialog.AddItem("1.0", 0);
   dialog.show();
   EXPECT_EQ(dialog.windowTitle(), "Select ROM Version");
   EXPECT_EQ(Items(dialog.lbMfgGet()), (QStringList{"1.0", "2.3"}));
-  EXPECT_EQ(dialog.lbMfgGet()->currentItem()->text(), "2.3");
+  EXPECT_EQ(dialog.lbMfgGet()->currentItem()->text(), "1.0");
   dialog.lbMfgGetClick(dialog.lbMfgGet()->item(0));
   EXPECT_EQ(dialog.Chosen(), 0);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
