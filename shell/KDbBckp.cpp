@@ -62,6 +62,7 @@ double ParseFloatText(const QString& text) {
 
 // The blob bytes of an import and where the next blob starts.
 struct TKDBBackup::TCompanion {
+  QString fileName;
   QByteArray bytes;
   qsizetype pos = 0;
 
@@ -98,6 +99,16 @@ const QString& TKDBBackup::DuplicateKeyText() {
 const QString& TKDBBackup::ImportErrorText() {
   static const QString text = QStringLiteral("There was an error importing the file.");
   return text;
+}
+
+QString TKDBBackup::ImportedText(int rows, const QString& fileName) {
+  return QStringLiteral("%1 %2 imported from %3.")
+      .arg(rows)
+      .arg(rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"), QDir::toNativeSeparators(fileName));
+}
+
+QString TKDBBackup::LineErrorText(int line, const QString& fileName, const QString& reason) {
+  return ImportErrorText() + QStringLiteral("\nLine %1 of %2: %3").arg(line).arg(QDir::toNativeSeparators(fileName), reason);
 }
 
 void TKDBBackup::SetDatabaseName(const QString& value) {
@@ -140,11 +151,13 @@ QList<QList<TKDBBackup::TItem>> TKDBBackup::ParseText(const QString& text) {
   bool lineHasContent = false;
   const qsizetype n = text.size();
   qsizetype i = 0;
+  int physical = 1;
   auto endLine = [&] {
     line.append(item);
     lines.append(line);
     line.clear();
     item = TItem{};
+    item.line = physical;
     lineHasContent = false;
   };
   while (i < n) {
@@ -165,6 +178,8 @@ QList<QList<TKDBBackup::TItem>> TKDBBackup::ParseText(const QString& text) {
           ++i;
           break;
         }
+        // A line break inside a value still counts as a line of the file.
+        if (text.at(i) == u'\n' || (text.at(i) == u'\r' && !(i + 1 < n && text.at(i + 1) == u'\n'))) ++physical;
         item.text += text.at(i++);
       }
       continue;
@@ -172,11 +187,13 @@ QList<QList<TKDBBackup::TItem>> TKDBBackup::ParseText(const QString& text) {
     if (c == u',') {
       line.append(item);
       item = TItem{};
+      item.line = physical;
       lineHasContent = true;
       ++i;
       continue;
     }
     if (c == u'\r' || c == u'\n') {
+      ++physical;
       endLine();
       if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') ++i;
       ++i;
@@ -350,20 +367,30 @@ void TKDBBackup::ApplyItems(TTable& table, const QList<TItem>& items, const QLis
     if (targets.at(n) < 0) continue;
     TField& field = table.Fields(targets.at(n));
     const QString& text = items.at(n).text;
-    if (!IsBlobField(field)) {
-      SetFieldText(field, text);
-      continue;
+    try {
+      if (!IsBlobField(field)) {
+        SetFieldText(field, text);
+        continue;
+      }
+      bool ok = false;
+      const qlonglong count = text.trimmed().isEmpty() ? 0 : text.trimmed().toLongLong(&ok);
+      if (!text.trimmed().isEmpty() && (!ok || count < 0))
+        throw EConvertError(QStringLiteral("'%1' is not a valid byte count").arg(text));
+      if (count == 0) continue;
+      if (count > companion.bytes.size() - companion.pos)
+        throw EKDbBckpReadError(QStringLiteral("it counts %1 bytes, but the file \"%2\" has only %3 left")
+                                    .arg(count)
+                                    .arg(QFileInfo(companion.fileName).fileName())
+                                    .arg(companion.bytes.size() - companion.pos));
+      const QByteArray bytes = companion.Take(count);
+      if (field.DataType() == TFieldType::Memo)
+        field.SetAsString(DecodeText(bytes));
+      else
+        field.SetAsBytes(bytes);
+    } catch (const std::exception& e) {
+      // The user is told the field as well as the line.
+      throw EConvertError(QStringLiteral("field \"%1\": %2").arg(field.FieldName(), QString::fromUtf8(e.what())));
     }
-    bool ok = false;
-    const qlonglong count = text.trimmed().isEmpty() ? 0 : text.trimmed().toLongLong(&ok);
-    if (!text.trimmed().isEmpty() && (!ok || count < 0))
-      throw EConvertError(QStringLiteral("'%1' is not a valid byte count").arg(text));
-    if (count == 0) continue;
-    const QByteArray bytes = companion.Take(count);
-    if (field.DataType() == TFieldType::Memo)
-      field.SetAsString(DecodeText(bytes));
-    else
-      field.SetAsBytes(bytes);
   }
 }
 
@@ -375,24 +402,28 @@ bool IsBlankLine(const QList<TKDBBackup::TItem>& items) {
 
 }  // namespace
 
-void TKDBBackup::ImportTable(const QString& tableName, const QString& fileBase) {
+int TKDBBackup::ImportTable(const QString& tableName, const QString& fileBase) {
+  const QString fileName = TextFileName(fileBase);
   bool found = false;
   QByteArray textBytes;
   try {
-    textBytes = ReadWholeFile(TextFileName(fileBase), found);
-  } catch (const std::exception&) {
-    CurrentMessages().Show(TMsgKind::Plain, ImportErrorText());
-    return;
+    textBytes = ReadWholeFile(fileName, found);
+  } catch (const std::exception& e) {
+    CurrentMessages().Show(TMsgKind::Plain, ImportErrorText() + u'\n' + QString::fromUtf8(e.what()));
+    return -1;
   }
   if (!found) {
     CurrentMessages().Show(TMsgKind::Plain, FileNotFoundText());
-    return;
+    return -1;
   }
   bool duplicates = false;
+  int imported = 0;
+  int failedLine = 0;
   try {
     bool memFound = false;
     TCompanion companion;
-    companion.bytes = ReadWholeFile(MemFileName(fileBase), memFound);
+    companion.fileName = MemFileName(fileBase);
+    companion.bytes = ReadWholeFile(companion.fileName, memFound);
     const QList<QList<TItem>> lines = ParseText(DecodeText(textBytes));
 
     TDatabase& db = EcrDatabase(m_databaseName);
@@ -411,6 +442,7 @@ void TKDBBackup::ImportTable(const QString& tableName, const QString& fileBase) 
     for (const QList<TItem>& items : lines) {
       ++lineNo;
       if (IsBlankLine(items)) continue;
+      failedLine = items.first().line;
       const qsizetype lineStart = companion.pos;
       table.Append();
       ApplyItems(table, items, targets, companion);
@@ -418,6 +450,7 @@ void TKDBBackup::ImportTable(const QString& tableName, const QString& fileBase) 
       for (qsizetype k = 0; k < keyCount; ++k) key << table.FieldByName(primary->fields.at(k)).Value();
       try {
         table.Post();
+        ++imported;
       } catch (const EDbKeyViolation&) {
         table.Cancel();
         if (!m_update) {
@@ -429,21 +462,27 @@ void TKDBBackup::ImportTable(const QString& tableName, const QString& fileBase) 
           companion.pos = lineStart;
           ApplyItems(table, items, targets, companion);
           table.Post();
+          ++imported;
         }
       }
       if (AfterLine) AfterLine(lineNo);
     }
+    failedLine = 0;
     transaction.Commit();
     table.Close();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     if (m_table) m_table->Close();
-    CurrentMessages().Show(TMsgKind::Plain, ImportErrorText());
-    return;
+    CurrentMessages().Show(TMsgKind::Plain, failedLine > 0
+                                                ? LineErrorText(failedLine, fileName, QString::fromUtf8(e.what()))
+                                                : ImportErrorText() + u'\n' + QString::fromUtf8(e.what()));
+    return -1;
   }
   if (duplicates) CurrentMessages().Show(TMsgKind::Plain, DuplicateKeyText());
+  CurrentMessages().Show(TMsgKind::Information, ImportedText(imported, fileName));
+  return imported;
 }
 
-void TKDBBackup::ImportFieldsFile(const QString& tableName, const QString& fileName) {
+int TKDBBackup::ImportFieldsFile(const QString& tableName, const QString& fileName) {
   bool found = false;
   const QByteArray textBytes = ReadWholeFile(fileName, found);
   if (!found) throw EKDbBckpReadError(FileNotFoundText());
@@ -453,11 +492,17 @@ void TKDBBackup::ImportFieldsFile(const QString& tableName, const QString& fileN
   const QFileInfo info(fileName);
   TCompanion companion;
   bool memFound = false;
-  companion.bytes = ReadWholeFile(info.path() + u'/' + info.completeBaseName() + QStringLiteral(".mem"), memFound);
-  if (!memFound) companion.bytes = ReadWholeFile(fileName + QStringLiteral(".mem"), memFound);
+  companion.fileName = info.path() + u'/' + info.completeBaseName() + QStringLiteral(".mem");
+  companion.bytes = ReadWholeFile(companion.fileName, memFound);
+  if (!memFound) {
+    companion.fileName = fileName + QStringLiteral(".mem");
+    companion.bytes = ReadWholeFile(companion.fileName, memFound);
+  }
 
   bool duplicates = false;
-  {
+  int imported = 0;
+  int failedLine = 0;
+  try {
     TDatabase& db = EcrDatabase(m_databaseName);
     if (m_table) m_table->Close();
     m_table.reset();
@@ -490,6 +535,7 @@ void TKDBBackup::ImportFieldsFile(const QString& tableName, const QString& fileN
     for (const QList<TItem>& items : lines) {
       ++lineNo;
       if (IsBlankLine(items)) continue;
+      failedLine = items.first().line;
       table.Append();
       bool used = false;
       for (qsizetype n = 0; n < items.size() && n < targets.size(); ++n) used = used || targets.at(n) >= 0;
@@ -500,13 +546,21 @@ void TKDBBackup::ImportFieldsFile(const QString& tableName, const QString& fileN
       }
       try {
         table.Post();
+        ++imported;
       } catch (const EDbKeyViolation&) {
         table.Cancel();
         duplicates = true;
       }
       if (AfterLine) AfterLine(lineNo);
     }
+    failedLine = 0;
     transaction.Commit();
+  } catch (const std::exception& e) {
+    if (failedLine == 0) throw;
+    CurrentMessages().Show(TMsgKind::Plain, LineErrorText(failedLine, fileName, QString::fromUtf8(e.what())));
+    return -1;
   }
   if (duplicates) CurrentMessages().Show(TMsgKind::Plain, DuplicateKeyText());
+  CurrentMessages().Show(TMsgKind::Information, ImportedText(imported, fileName));
+  return imported;
 }

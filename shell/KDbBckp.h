@@ -39,6 +39,11 @@ public:
   static const QString& FileNotFoundText();
   static const QString& DuplicateKeyText();
   static const QString& ImportErrorText();
+  // "3 rows imported from <file>." after an import that stored its rows.
+  static QString ImportedText(int rows, const QString& fileName);
+  // The failure of an import that names where it failed: ImportErrorText(),
+  // then "Line 7 of <file>: " and the reason.
+  static QString LineErrorText(int line, const QString& fileName, const QString& reason);
 
   const QString& DatabaseName() const { return m_databaseName; }
   // Also sets WorkDir to the database's folder followed by "/TextBkup".
@@ -63,14 +68,17 @@ public:
   // file, and their blob bytes after those of its companion.
   void ExportTable(const QString& tableName, const QString& fileBase);
   // Reads "<WorkDir>/<FileBase>.txt" (and ".mem") into the table. The user
-  // is told of a missing file, of keys that exist already (once) and of any
-  // other failure, which leaves the table as it was.
-  void ImportTable(const QString& tableName, const QString& fileBase);
+  // is told of a missing file, of keys that exist already (once), of any
+  // other failure with the line it happened on, which leaves the table as it
+  // was, and of how many rows an import that succeeded brought in.
+  // Returns that number, or -1 when nothing was stored.
+  int ImportTable(const QString& tableName, const QString& fileBase);
   // Reads FileName, whose first line names the fields ("Code","Name",...);
   // blob bytes come from the file of the same folder and base name with
-  // ".mem". Failures other than a refused row are given up as a whole and
-  // passed on.
-  void ImportFieldsFile(const QString& tableName, const QString& fileName);
+  // ".mem". A line that cannot be read gives the whole import up and is
+  // named to the user, as are the rows brought in by one that succeeded. A
+  // file that cannot be read is passed on. Returns the rows brought in, or -1.
+  int ImportFieldsFile(const QString& tableName, const QString& fileName);
 
   // Called after each line was put into the table, inside the import's unit
   // of work: it must not show anything or let window messages run.
@@ -84,6 +92,7 @@ public:
   struct TItem {
     QString text;
     bool quoted = false;
+    int line = 1;  // the line of the text the value starts on, from 1
   };
   // The lines of a text: split at commas, a value that starts with a double
   // quote read to its closing quote (a doubled quote inside stands for one,

@@ -38,7 +38,9 @@ int main(int argc, char** argv) {
   // The session, queue and log windows over the queue and the sessions.
   InstallCommWindows();
   try {
-    PrepareEngineFolder();
+    // A new engine's folder gets a serial.ini that names the devices found,
+    // for the user to keep COM numbers on them.
+    if (PrepareEngineFolder()) TComPorts::WriteSettingsTemplate(TComPorts::FindSerialDevices(), TComPorts::SettingsFile());
   } catch (const Exception& e) {
     CurrentMessages().Error(e.Message());
   }

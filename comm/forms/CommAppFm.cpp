@@ -232,7 +232,7 @@ void TfrmCommunicate::Print(const QStringList& lines) {
   font.size = shown.pointSizeF() > 0 ? shown.pointSizeF() : 9;
   TTextLinesReport report(lines, font, windowTitle());
   try {
-    PrintReportAtOnce(report.Report(), this);
+    PrintReportOrOffer(report.Report(), this);
   } catch (const std::exception& e) {
     CurrentMessages().Error(QString::fromUtf8(e.what()));
   }

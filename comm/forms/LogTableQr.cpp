@@ -9,13 +9,17 @@ namespace {
 struct TColumn {
   const char* field;
   const char* heading;
-  double left;
+  double width;
 };
+// Widths for what the columns hold at 8 points: a date with a 12-hour time,
+// the longest kind of session, a result; a machine id too wide for its column
+// is cut at its edge rather than printed over the next one.
 const TColumn kColumns[] = {
-    {"ID", "Number", 0},           {"Result", "Result", 48},         {"MachineID", "Machine ID", 140},
-    {"StoreNumber", "Store #", 240}, {"MachineNumber", "Machine #", 290}, {"CommType", "Comm Type", 350},
-    {"StartTime", "Start Time", 420}, {"EndTime", "End Time", 540},     {"Duration", "Duration", 660},
+    {"ID", "Number", 42},           {"Result", "Result", 72},           {"MachineID", "Machine ID", 108},
+    {"StoreNumber", "Store #", 38}, {"MachineNumber", "Machine #", 54}, {"CommType", "Comm Type", 102},
+    {"StartTime", "Start Time", 130}, {"EndTime", "End Time", 130},     {"Duration", "Duration", 46},
 };
+constexpr double kColumnGap = 4;
 
 }  // namespace
 
@@ -26,24 +30,34 @@ TQrLogTable::TQrLogTable(TTable& table)
   page.SetPaper(QPageSize::Letter);
   page.SetOrientation(TPageOrientation::Portrait);
   page.SetUnits(TReportUnits::Millimetres);
-  page.SetMargins(10, 10, 10, 10);
+  page.SetMargins(8, 8, 8, 8);
   m_report.Font().size = 8;
   m_report.SetDataSet(m_rows.get(), QStringLiteral("tblLog"));
 
-  TReportBand* title = m_report.AddBand(TBandType::PageHeader, QStringLiteral("TitleBand1"), 40);
+  TReportBand* title = m_report.AddBand(TBandType::PageHeader, QStringLiteral("TitleBand1"), 44);
   TReportLabel* caption = title->AddLabel(QStringLiteral("qrTitle"), 0, 4, m_report.Title());
   caption->Font().bold = true;
   caption->Font().size = 14;
-  title->AddSysData(QStringLiteral("qrPrinted"), 0, 24, TSysDataKind::DateTime, QStringLiteral("Printed: "));
-  title->AddSysData(QStringLiteral("qrPage"), 620, 24, TSysDataKind::PageNumber, QStringLiteral("Page: "));
+  title->AddSysData(QStringLiteral("qrPrinted"), 0, 26, TSysDataKind::DateTime, QStringLiteral("Printed: "));
+  TReportSysData* pageNumber =
+      title->AddSysData(QStringLiteral("qrPage"), 0, 26, TSysDataKind::PageNumber, QStringLiteral("Page: "));
+  pageNumber->SetWidth(page.ContentRect().width());
+  pageNumber->SetAlignment(TTextAlign::Right);
 
   TReportBand* headers = m_report.AddBand(TBandType::ColumnHeader, QStringLiteral("ColumnHeaderBand1"), 18);
   TReportBand* detail = m_report.AddBand(TBandType::Detail, QStringLiteral("DetailBand1"), 16);
+  double left = 0;
   for (const TColumn& c : kColumns) {
     TReportLabel* heading =
-        headers->AddLabel(QStringLiteral("qh") + QLatin1StringView(c.field), c.left, 2, QLatin1StringView(c.heading));
+        headers->AddLabel(QStringLiteral("qh") + QLatin1StringView(c.field), left, 2, QLatin1StringView(c.heading));
     heading->Font().bold = true;
-    detail->AddDataText(QStringLiteral("qd") + QLatin1StringView(c.field), c.left, 2, QLatin1StringView(c.field));
+    TReportDataText* value =
+        detail->AddDataText(QStringLiteral("qd") + QLatin1StringView(c.field), left, 2, QLatin1StringView(c.field));
+    for (TReportTextControl* control : {static_cast<TReportTextControl*>(heading), static_cast<TReportTextControl*>(value)}) {
+      control->SetWidth(c.width);
+      control->SetAutoSize(false);
+    }
+    left += c.width + kColumnGap;
   }
   headers->Frame().bottom = true;
 }

@@ -194,7 +194,11 @@ void TfrmViewComLog::btnPrintClick() {
   font.family = m_memo->font().family();
   font.size = m_memo->font().pointSizeF() > 0 ? m_memo->font().pointSizeF() : 9;
   TTextLinesReport report(LogLines(), font, windowTitle());
-  PrintReportAtOnce(report.Report(), this);
+  try {
+    PrintReportOrOffer(report.Report(), this);
+  } catch (const std::exception& e) {
+    CurrentMessages().Error(QString::fromUtf8(e.what()));
+  }
 }
 
 void TfrmViewComLog::btnPrintTableClick() {

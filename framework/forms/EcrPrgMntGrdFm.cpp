@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "framework/EcrFnct.h"
 #include "framework/EcrPrg.h"
 #include "framework/GlobalValues.h"
 #include "framework/forms/EcrPrgMntGrdQr.h"
@@ -683,6 +684,9 @@ void TFrmEcrPrgMntGrd::ImportCsv(bool overwrite, bool update, bool fieldsQuoted)
   file.close();
   if (table.Active() && !m_model->PostRow()) return;
   TDatabase& db = *table.Database();
+  // The line being read, for the message when it fails; 0 past the last.
+  int line = 0;
+  int imported = 0;
   try {
     // The file's rows all arrive or none do.
     TTransaction transaction(db);
@@ -694,6 +698,7 @@ void TFrmEcrPrgMntGrd::ImportCsv(bool overwrite, bool update, bool fieldsQuoted)
     for (const auto& items : lines) {
       if (Editing(table)) table.Post();
       if (items.isEmpty() || (items.size() == 1 && items.first().text.isEmpty() && !items.first().quoted)) continue;
+      line = items.first().line;
       QStringList values;
       for (const auto& item : items) {
         // Quoted values are read whole; unquoted ones of a quoted-fields
@@ -711,15 +716,28 @@ void TFrmEcrPrgMntGrd::ImportCsv(bool overwrite, bool update, bool fieldsQuoted)
       } else {
         continue;
       }
-      for (qsizetype i = 0; i < values.size() && i < table.FieldCount(); ++i)
-        TKDBBackup::SetFieldText(table.Fields(static_cast<int>(i)), values.at(i));
+      ++imported;
+      for (qsizetype i = 0; i < values.size() && i < table.FieldCount(); ++i) {
+        TField& field = table.Fields(static_cast<int>(i));
+        try {
+          TKDBBackup::SetFieldText(field, values.at(i));
+        } catch (const std::exception& e) {
+          throw EConvertError(QStringLiteral("field \"%1\": %2").arg(field.FieldName(), QString::fromUtf8(e.what())));
+        }
+      }
     }
     if (Editing(table)) table.Post();
+    line = 0;
     transaction.Commit();
   } catch (const std::exception& e) {
     if (table.Active() && Editing(table)) table.Cancel();
     table.Close();
     m_model->Reset();
-    CurrentMessages().Show(TMsgKind::Error, ErrorText(e));
+    if (line > 0)
+      CurrentMessages().Show(TMsgKind::Error, TKDBBackup::LineErrorText(line, fileName, QString::fromUtf8(e.what())));
+    else
+      CurrentMessages().Show(TMsgKind::Error, ErrorText(e));
+    return;
   }
+  CurrentMessages().Show(TMsgKind::Information, TKDBBackup::ImportedText(imported, fileName));
 }

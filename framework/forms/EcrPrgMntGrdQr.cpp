@@ -1,6 +1,7 @@
 #include "framework/forms/EcrPrgMntGrdQr.h"
 
 #include <QHash>
+#include <algorithm>
 
 #include "framework/forms/EcrPrgFrmUnit.h"
 #include "platform/db/Table.h"
@@ -48,11 +49,11 @@ TFrmEcrPrgMntGrdQr::TFrmEcrPrgMntGrdQr() : m_report(QStringLiteral("QuickRep")) 
   m_report.SetFirstPageHeader(true);
   m_report.SetLastPageFooter(true);
   m_report.SetPrintIfEmpty(false);
-  m_pageHeader = m_report.AddBand(TBandType::PageHeader, QStringLiteral("PageHeaderBand1"), 40);
+  m_pageHeader = m_report.AddBand(TBandType::PageHeader, QStringLiteral("PageHeaderBand1"), 44);
   TReportLabel* title = m_pageHeader->AddLabel(QStringLiteral("qrTitle"), 0, 4, QString());
   title->Font().bold = true;
   title->Font().size = 14;
-  m_pageHeader->AddSysData(QStringLiteral("qrPrinted"), 0, 24, TSysDataKind::DateTime, QStringLiteral("Printed: "));
+  m_pageHeader->AddSysData(QStringLiteral("qrPrinted"), 0, 26, TSysDataKind::DateTime, QStringLiteral("Printed: "));
   m_columnHeader = m_report.AddBand(TBandType::ColumnHeader, QStringLiteral("ColumnHeaderBand1"), 20);
   m_columnHeader->Frame().bottom = true;
   m_detail = m_report.AddBand(TBandType::Detail, QStringLiteral("DetailBand1"), 18);
@@ -76,10 +77,29 @@ void TFrmEcrPrgMntGrdQr::AddColumn(const QString& heading, const QString& fieldN
   TReportLabel* label = m_columnHeader->AddLabel(QStringLiteral("h") + name, left, 2, heading);
   label->Font().bold = true;
   TReportDataText* text = m_detail->AddDataText(name, left, 2, fieldName);
-  if (width > 0) text->SetWidth(width);
+  m_columns.push_back({label, text, width});
+}
+
+void TFrmEcrPrgMntGrdQr::FitColumns() {
+  constexpr double kGap = 4;
+  const double printable = m_report.Page().ContentRect().width();
+  for (const TColumn& c : m_columns) {
+    double right = printable;
+    if (c.width > 0) {
+      right = std::min(right, c.value->Left() + c.width);
+    } else {
+      for (const TColumn& other : m_columns)
+        if (other.value->Left() > c.value->Left()) right = std::min(right, other.value->Left() - kGap);
+    }
+    for (TReportTextControl* control : {c.heading, c.value}) {
+      control->SetWidth(std::max(0.0, right - control->Left()));
+      control->SetAutoSize(false);
+    }
+  }
 }
 
 void TFrmEcrPrgMntGrdQr::Bind() {
+  FitColumns();
   if (!m_table) return;
   // The listing walks a cursor of its own in the editor's order, so the
   // editor's position and the row it is editing stay as they are.
@@ -89,6 +109,7 @@ void TFrmEcrPrgMntGrdQr::Bind() {
   m_ownTable = std::make_unique<TTable>(*m_table->Database(), m_table->TableName());
   m_ownTable->Open();
   if (m_table->Active() && !m_table->IndexName().isEmpty()) m_ownTable->SetIndexName(m_table->IndexName());
+  Arrange(*m_ownTable);
   m_data = std::make_unique<TCursorDataSet>(*m_ownTable);
   m_report.SetDataSet(m_data.get());
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "framework/EcrUnitDialogs.h"
 #include "platform/report/Report.h"
@@ -10,6 +11,7 @@
 class QWidget;
 class TCursorDataSet;
 class TReportBand;
+class TReportTextControl;
 class TTable;
 
 // TFrmEcrPrgMntGrdQr: the base of every program listing. Its report runs over
@@ -32,7 +34,9 @@ public:
 
   // The title printed in the page header.
   void SetTitle(const QString& title);
-  // A heading over a field of the detail line, at Left (1/96 inch).
+  // A heading over a field of the detail line, at Left (1/96 inch). Both
+  // are cut at the column's edge: Width when given, else where the next
+  // column starts (the last one ends at the right margin).
   void AddColumn(const QString& heading, const QString& fieldName, double left, double width = 0);
 
   // The listed table; the listing walks a cursor of its own on it, in its order.
@@ -43,8 +47,21 @@ public:
   // Shows the preview and returns when it is closed.
   void Preview(QWidget* parent = nullptr);
 
+protected:
+  // Lays the listing out for the fields of the listed table before each run
+  // (the columns of AddColumn are fitted already); nothing by default.
+  virtual void Arrange(TTable& table) {}
+
 private:
   void Bind();
+  void FitColumns();
+
+  struct TColumn {
+    TReportTextControl* heading;
+    TReportTextControl* value;
+    double width;
+  };
+  std::vector<TColumn> m_columns;
 
   TReport m_report;
   TReportBand* m_pageHeader;

@@ -9,22 +9,18 @@ namespace {
 struct TColumn {
   const char* name;
   const char* heading;
-  double left;
+  double width;
 };
-// The detail line's labels stand under their headings.
+// The detail line's labels stand under their headings, each cut at its
+// column's edge: the widths hold the longest names the models give and the
+// ids the machine form takes of ordinary letters.
 const TColumn kColumns[] = {
-    {"qrMachineId", "Id", 0},
-    {"qrStoreNumber", "Store", 150},
-    {"qrMachineNumber", "Machine", 205},
-    {"qrRomName", "ROM ", 265},
-    {"qrProgramId", "Prog Id", 345},
-    {"qrMfgName", "Mfg.", 455},
-    {"qrModelName", "Model", 565},
-    {"qrCommPort", "Port", 675},
-    {"qrBaudRate", "Baud", 800},
-    {"qrSwitchType", "Switch Type", 855},
-    {"qrSwitchNumber", "Switch", 950},
+    {"qrMachineId", "Id", 150},    {"qrStoreNumber", "Store", 48},  {"qrMachineNumber", "Machine", 56},
+    {"qrRomName", "ROM ", 116},     {"qrProgramId", "Prog Id", 90},  {"qrMfgName", "Mfg.", 100},
+    {"qrModelName", "Model", 104},  {"qrCommPort", "Port", 104},     {"qrBaudRate", "Baud", 48},
+    {"qrSwitchType", "Switch Type", 80}, {"qrSwitchNumber", "Switch", 46},
 };
+constexpr double kColumnGap = 4;
 
 }  // namespace
 
@@ -36,20 +32,29 @@ TQrMachine::TQrMachine(const QStringList& machineIds) : m_ids(machineIds), m_rep
   page.SetUnits(TReportUnits::Millimetres);
   page.SetMargins(8, 8, 8, 8);
 
-  TReportBand* title = m_report.AddBand(TBandType::PageHeader, QStringLiteral("TitleBand1"), 40);
+  TReportBand* title = m_report.AddBand(TBandType::PageHeader, QStringLiteral("TitleBand1"), 44);
   TReportLabel* caption = title->AddLabel(QStringLiteral("qrTitle"), 0, 4, QStringLiteral("Machine Listing"));
   caption->Font().bold = true;
   caption->Font().size = 14;
-  title->AddSysData(QStringLiteral("qrPrinted"), 0, 24, TSysDataKind::DateTime, QStringLiteral("Printed: "));
-  title->AddSysData(QStringLiteral("qrPage"), 900, 24, TSysDataKind::PageNumber, QStringLiteral("Page: "));
+  title->AddSysData(QStringLiteral("qrPrinted"), 0, 26, TSysDataKind::DateTime, QStringLiteral("Printed: "));
+  TReportSysData* pageNumber =
+      title->AddSysData(QStringLiteral("qrPage"), 0, 26, TSysDataKind::PageNumber, QStringLiteral("Page: "));
+  pageNumber->SetWidth(page.ContentRect().width());
+  pageNumber->SetAlignment(TTextAlign::Right);
 
   TReportBand* headers = m_report.AddBand(TBandType::ColumnHeader, QStringLiteral("ColumnHeaderBand1"), 20);
   TReportBand* detail = m_report.AddBand(TBandType::Detail, QStringLiteral("DetailBand1"), 18);
+  double left = 0;
   for (const TColumn& c : kColumns) {
     TReportLabel* heading =
-        headers->AddLabel(QStringLiteral("h") + QLatin1StringView(c.name), c.left, 2, QLatin1StringView(c.heading));
+        headers->AddLabel(QStringLiteral("h") + QLatin1StringView(c.name), left, 2, QLatin1StringView(c.heading));
     heading->Font().bold = true;
-    detail->AddLabel(QLatin1StringView(c.name), c.left, 2, QString());
+    TReportLabel* value = detail->AddLabel(QLatin1StringView(c.name), left, 2, QString());
+    for (TReportLabel* label : {heading, value}) {
+      label->SetWidth(c.width);
+      label->SetAutoSize(false);
+    }
+    left += c.width + kColumnGap;
   }
   headers->Frame().bottom = true;
 

@@ -6,7 +6,8 @@
 
 // A printout of text lines, one printed line each, in one font, from the top
 // of the first page on: how a memo's lines go to the printer. Empty lines
-// keep their place.
+// keep their place; a line wider than the page breaks at its blanks and goes
+// on below.
 class TTextLinesReport {
 public:
   TTextLinesReport(const QStringList& lines, const TReportFont& font, const QString& title = QString());

@@ -11,6 +11,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/Places.h"
+#include "platform/SafeSave.h"
 #include "platform/serial/ComPort.h"
 
 namespace {
@@ -163,6 +164,34 @@ QStringList TComPorts::SortDevices(const QStringList& paths) {
 
 QString TComPorts::SettingsFile() {
   return QDir(Places::EngineFolder()).filePath(QString::fromLatin1(kSettingsFileName));
+}
+
+QByteArray TComPorts::SettingsTemplate(const QStringList& foundDevices) {
+  QStringList lines = {
+      QStringLiteral("; The serial ports of Tillward. Without a line below, the serial devices found on"),
+      QStringLiteral("; this machine take COM1, COM2 and so on (ttyS, then ttyUSB, then ttyACM), and the"),
+      QStringLiteral("; numbers move when a device is added or removed. A line \"COMn=device\" keeps COMn"),
+      QStringLiteral("; on that device, whether or not it is plugged in; a name under /dev/serial/by-id"),
+      QStringLiteral("; keeps a USB adapter on its number whichever socket it is in."),
+      QStringLiteral("; Remove the \";\" before a line to keep it. Tillward never rewrites this file."),
+      QStringLiteral("[%1]").arg(QLatin1StringView(kSettingsSection)),
+  };
+  const TComPorts found(foundDevices, QString());
+  if (found.m_paths.empty()) {
+    lines << QStringLiteral("; No serial device was found when this file was written. For example:")
+          << QStringLiteral(";COM1=/dev/ttyUSB0");
+  } else {
+    lines << QStringLiteral("; The devices found when this file was written:");
+    for (const auto& [number, path] : found.m_paths) lines << QStringLiteral(";COM%1=%2").arg(number).arg(path);
+  }
+  return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLocal8Bit();
+}
+
+bool TComPorts::WriteSettingsTemplate(const QStringList& foundDevices, const QString& settingsFile) {
+  const QFileInfo info(settingsFile);
+  if (info.exists() || !info.dir().exists()) return false;
+  SafeSave(settingsFile, SettingsTemplate(foundDevices));
+  return true;
 }
 
 void TComPorts::InstallDefaultResolver() {

@@ -58,6 +58,15 @@ public:
   static QStringList SortDevices(const QStringList& paths);
   // The settings file in the engine's folder; looking for it creates nothing.
   static QString SettingsFile();
+  // The settings file as a start writes it when there is none: the section
+  // with a commented line for each device found, under the number it takes
+  // now, so the user sees what is there and removes a ";" to keep a number
+  // on its device.
+  static QByteArray SettingsTemplate(const QStringList& foundDevices);
+  // Writes SettingsTemplate() whole (SafeSave) to settingsFile when its
+  // folder exists and the file does not; an existing file is never touched.
+  // True when it wrote one; ESafeSaveError when it could not.
+  static bool WriteSettingsTemplate(const QStringList& foundDevices, const QString& settingsFile);
 
   // Makes the table the resolver of every serial port that has none of its
   // own; the table is read afresh at each resolution, so a device plugged in

@@ -223,16 +223,17 @@ TEST_F(KDbBckpTest, DuplicateKeysAreDroppedOnceToldOrUpdatedWithTheirOwnBlobByte
   WriteFile(backup.MemFileName("Items"), "NEWtabc");
   backup.SetEmptyTables(false);
 
-  backup.ImportTable("Items", "Items");
-  EXPECT_EQ(messages.Texts(), QStringList{TKDBBackup::DuplicateKeyText()});
+  EXPECT_EQ(backup.ImportTable("Items", "Items"), 1);
+  const QString txt = QDir::toNativeSeparators(backup.TextFileName("Items"));
+  EXPECT_EQ(messages.Texts(), (QStringList{TKDBBackup::DuplicateKeyText(), "1 row imported from " + txt + "."}));
   EXPECT_EQ(Rows(), QStringList({"1|Coffee|1.25|old", "2|Tea|0.9|abc"}));
 
   messages.Clear();
   Db().EmptyTable("Items");
   Fill({{1, "Coffee", 1.25, QByteArray("old")}});
   backup.SetUpdate(true);
-  backup.ImportTable("Items", "Items");
-  EXPECT_TRUE(messages.Texts().isEmpty());
+  EXPECT_EQ(backup.ImportTable("Items", "Items"), 2);
+  EXPECT_EQ(messages.Texts(), QStringList{"2 rows imported from " + txt + "."});
   EXPECT_EQ(Rows(), QStringList({"1|Espresso|2|NEWt", "2|Tea|0.9|abc"}));
   EXPECT_FALSE(messages.shownInTransaction);
 }
@@ -243,12 +244,18 @@ TEST_F(KDbBckpTest, AFailurePartWayLeavesTheOldRows) {
     QByteArray text;
     QByteArray mem;
     bool update;
+    const char* where;  // what the message says after the file's error text
   };
+  const QString txt = QDir::toNativeSeparators(backup.TextFileName("Items"));
   const TCase cases[] = {
-      {"a price that is no number", "5,A,1\r\n6,B,1\r\n7,C,x\r\n", "", false},
-      {"a blob count past the companion's end", "5,A,1,2\r\n6,B,1,9\r\n", "ab", false},
-      {"an update whose post fails", "1,Tea,1\r\n", "", true},
-      {"an update whose stored row is not found", "5,Tea,1\r\n", "", true},
+      {"a price that is no number", "5,A,1\r\n6,B,1\r\n7,C,x\r\n", "", false,
+       "Line 3 of %1: field \"Price\": 'x' is not a valid floating point value"},
+      {"a blob count past the companion's end", "5,A,1,2\r\n6,B,1,9\r\n", "ab", false,
+       "Line 2 of %1: field \"Blob\": it counts 9 bytes, but the file \"Items.mem\" has only 0 left"},
+      {"a line after a value of two lines", "5,\"A\r\nB\",1\r\n6,B,one\r\n", "", false,
+       "Line 3 of %1: field \"Price\": 'one' is not a valid floating point value"},
+      {"an update whose post fails", "1,Tea,1\r\n", "", true, "Line 1 of %1: "},
+      {"an update whose stored row is not found", "5,Tea,1\r\n", "", true, "Line 1 of %1: "},
   };
   for (const TCase& c : cases) {
     Db().EmptyTable("Items");
@@ -258,8 +265,11 @@ TEST_F(KDbBckpTest, AFailurePartWayLeavesTheOldRows) {
     backup.SetEmptyTables(!c.update);
     backup.SetUpdate(c.update);
     messages.Clear();
-    backup.ImportTable("Items", "Items");
-    EXPECT_EQ(messages.Texts(), QStringList{TKDBBackup::ImportErrorText()}) << c.why;
+    EXPECT_EQ(backup.ImportTable("Items", "Items"), -1) << c.why;
+    ASSERT_EQ(messages.Texts().size(), 1) << c.why;
+    EXPECT_TRUE(messages.Texts().first().startsWith(TKDBBackup::ImportErrorText() + "\n" +
+                                                    QString::fromUtf8(c.where).arg(txt)))
+        << c.why << ": " << messages.Texts().first().toStdString();
     EXPECT_EQ(Rows(), QStringList({"1|Coffee|1.25|", "2|Tea|0.9|"})) << c.why;
   }
   EXPECT_FALSE(messages.shownInTransaction);
@@ -298,9 +308,21 @@ TEST_F(KDbBckpTest, FieldsFileFillsTheNamedFieldsAndSkipsUnknownColumns) {
   WriteFile(file, "\"Code\",\"Colour\",\"Blob\",\"Name\"\r\n1,red,0,Again\r\n3,blue,2,\"Milk, whole\"\r\n");
   WriteFile(dir.path() + QStringLiteral("/chosen/partial.mem"), "zz");
   backup.SetEmptyTables(false);
-  backup.ImportFieldsFile("Items", file);
-  EXPECT_EQ(messages.Texts(), QStringList{TKDBBackup::DuplicateKeyText()});
+  EXPECT_EQ(backup.ImportFieldsFile("Items", file), 1);
+  EXPECT_EQ(messages.Texts(), (QStringList{TKDBBackup::DuplicateKeyText(),
+                                           "1 row imported from " + QDir::toNativeSeparators(file) + "."}));
   EXPECT_EQ(Rows(), QStringList({"1|Coffee|1.25|", "3|Milk, whole||zz"}));
+
+  // A line that cannot be read gives the import up and is named; the header
+  // is the file's first line.
+  messages.Clear();
+  WriteFile(file, "\"Code\",\"Price\"\r\n7,1.5\r\n8,dear\r\n");
+  EXPECT_EQ(backup.ImportFieldsFile("Items", file), -1);
+  EXPECT_EQ(messages.Texts(),
+            QStringList{TKDBBackup::ImportErrorText() + "\nLine 3 of " + QDir::toNativeSeparators(file) +
+                        ": field \"Price\": 'dear' is not a valid floating point value"});
+  EXPECT_EQ(Rows(), QStringList({"1|Coffee|1.25|", "3|Milk, whole||zz"}));
+  EXPECT_FALSE(messages.shownInTransaction);
 }
 
 TEST_F(KDbBckpTest, The1595LayoutChangesLinesOfThe1650PluTables) {

@@ -1,10 +1,16 @@
 #include "platform/report/forms/ReportPrinting.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <utility>
 
+#include "platform/Messages.h"
+#include "platform/Places.h"
+#include "platform/SafeSave.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportOutput.h"
@@ -32,7 +38,74 @@ TDefaultPrinterSource& PrinterSource() {
   return source;
 }
 
+bool PrintOnPrinter(const TReportDocument& doc, QPrinter& printer, QWidget* parent) {
+  printer.setFullPage(true);
+  printer.setPageLayout(doc.setup.PageLayout());
+  if (!doc.title.isEmpty()) printer.setDocName(doc.title);
+  return PrintWithProgress(doc, printer, parent);
+}
+
+TPdfFileChooser& PdfChooser() {
+  static TPdfFileChooser chooser;
+  return chooser;
+}
+
+QString AskPdfFile(QWidget* parent, const QString& suggested) {
+  if (PdfChooser()) return PdfChooser()(parent, suggested);
+  QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save as PDF"),
+                                              QDir(Places::WorkFolder()).filePath(suggested),
+                                              QStringLiteral("PDF File (*.pdf)"));
+  if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+  return path;
+}
+
+// A name a file may take: the title without the characters file systems refuse.
+QString PdfFileName(const QString& title) {
+  QString name = title.trimmed();
+  for (QChar& c : name)
+    if (QStringLiteral("/\\:*?\"<>|").contains(c)) c = u'_';
+  return (name.isEmpty() ? QStringLiteral("Report") : name) + QStringLiteral(".pdf");
+}
+
 }  // namespace
+
+QString NoPrinterText(const QString& title) {
+  const QString what = title.isEmpty() ? QStringLiteral("The report") : u'"' + title + u'"';
+  return QStringLiteral("There is no printer set up on this computer, so %1 cannot be printed.\n"
+                        "You can look at it in the preview, or save it as a PDF file to print later.")
+      .arg(what);
+}
+
+QStringList NoPrinterChoices() {
+  return {QStringLiteral("Show the preview"), QStringLiteral("Save as a PDF file")};
+}
+
+TPdfFileChooser SetPdfFileChooser(TPdfFileChooser chooser) {
+  return std::exchange(PdfChooser(), std::move(chooser));
+}
+
+bool PrintReportOrOffer(TReport& report, QWidget* parent) {
+  const TReportDocument doc = report.Prepare();
+  if (doc.IsEmpty()) return false;
+  if (std::unique_ptr<QPrinter> printer = DefaultPrinter()) return PrintOnPrinter(doc, *printer, parent);
+  const int choice =
+      CurrentMessages().Choose(QStringLiteral("No Printer"), NoPrinterText(doc.title), NoPrinterChoices(), 0);
+  if (choice == 0) {
+    TfrmReportPreview preview(doc, parent);
+    preview.exec();
+  } else if (choice == 1) {
+    const QString path = AskPdfFile(parent, PdfFileName(doc.title));
+    if (path.isEmpty()) return false;
+    try {
+      ExportPdf(doc, path);
+    } catch (const ESafeSaveError& e) {
+      CurrentMessages().Error(QStringLiteral("The PDF file could not be written: ") + e.Message());
+      return false;
+    }
+    CurrentMessages().Information(QStringLiteral("Saved as ") + QDir::toNativeSeparators(path));
+  }
+  return false;
+}
 
 TDefaultPrinterSource SetDefaultPrinterSource(TDefaultPrinterSource source) {
   return std::exchange(PrinterSource(), std::move(source));
@@ -52,10 +125,7 @@ bool PrintReportAtOnce(TReport& report, QWidget* parent) {
   if (!printer)
     throw EReportNoPrinter(QStringLiteral("No default printer is set up, so \"") + doc.title +
                            QStringLiteral("\" could not be printed"));
-  printer->setFullPage(true);
-  printer->setPageLayout(doc.setup.PageLayout());
-  if (!doc.title.isEmpty()) printer->setDocName(doc.title);
-  return PrintWithProgress(doc, *printer, parent);
+  return PrintOnPrinter(doc, *printer, parent);
 }
 
 bool PrintWithProgress(const TReportDocument& doc, QPrinter& printer, QWidget* parent) {

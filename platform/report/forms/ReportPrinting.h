@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <QStringList>
 
 #include "platform/report/ReportDocument.h"
 
@@ -26,6 +27,23 @@ bool PrintReport(TReport& report, QWidget* parent = nullptr);
 // EReportNoPrinter when there is no printer to print on. False when nothing
 // was printed.
 bool PrintReportAtOnce(TReport& report, QWidget* parent = nullptr);
+
+// Prints at once on the default printer, for a user who asked for it (a
+// Print button that prints without a dialog). With no printer set up the
+// user is told so in plain words and may look at the preview or save the
+// report as a PDF file instead. False when nothing was printed.
+bool PrintReportOrOffer(TReport& report, QWidget* parent = nullptr);
+
+// The text the user is shown when a report cannot be printed for want of a
+// printer, and the choices offered then.
+QString NoPrinterText(const QString& title);
+QStringList NoPrinterChoices();
+
+// Asks where a report is saved as PDF (the suggested name given); an empty
+// answer saves nothing. Tests give a chooser of their own; the setter returns
+// the one it replaces (an empty chooser is the file dialog).
+using TPdfFileChooser = std::function<QString(QWidget* parent, const QString& suggested)>;
+TPdfFileChooser SetPdfFileChooser(TPdfFileChooser chooser);
 
 // Where unattended prints go: the system's default printer, or null when
 // there is none. Tests give a printer of their own (a PDF file); the setter

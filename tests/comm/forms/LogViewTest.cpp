@@ -16,6 +16,8 @@
 #include "platform/db/Table.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/forms/ReportPreview.h"
+#include "platform/report/forms/ReportPrinting.h"
+#include "support/ReportFit.h"
 
 namespace {
 
@@ -88,6 +90,72 @@ TEST_F(LogViewTest, PrintLogPrintsTheCurrentLogAndPrintTableTheWholeTable) {
   if (HavePdfToText()) {
     EXPECT_TRUE(PdfText(pdf).contains("Till B"));
   }
+}
+
+TEST_F(LogViewTest, PrintLogWithoutAPrinterSaysSoAndOffersThePreviewOrAPdf) {
+  TwoRows();
+  TfrmViewComLog window;
+  SetDefaultPrinterSource([] { return std::unique_ptr<QPrinter>(); });
+  const QString pdf = dir.path() + QStringLiteral("/saved log.pdf");
+  QString suggested;
+  const TPdfFileChooser oldChooser = SetPdfFileChooser([&](QWidget*, const QString& name) {
+    suggested = name;
+    return pdf;
+  });
+
+  messages.QueueChoice(1);
+  window.btnPrintClick();
+  ASSERT_EQ(messages.Shown().size(), 2u);
+  const TShownMessage& asked = messages.Shown()[0];
+  EXPECT_EQ(asked.prompt, TShownMessage::TPrompt::Choose);
+  EXPECT_EQ(asked.text, "There is no printer set up on this computer, so \"View Comm Log\" cannot be printed.\n"
+                        "You can look at it in the preview, or save it as a PDF file to print later.");
+  EXPECT_EQ(asked.items, (QStringList{"Show the preview", "Save as a PDF file"}));
+  EXPECT_EQ(suggested, "View Comm Log.pdf");
+  EXPECT_EQ(messages.Shown()[1].text, "Saved as " + QDir::toNativeSeparators(pdf));
+  EXPECT_GT(QFileInfo(pdf).size(), 0);
+  EXPECT_FALSE(QFileInfo::exists(PdfPath()));
+
+  // The preview instead, and nothing at all when the user declines both.
+  messages.Clear();
+  messages.QueueChoice(0);
+  QString caption;
+  WhenModal([&caption](QWidget* modal) {
+    if (auto* preview = qobject_cast<TfrmReportPreview*>(modal)) caption = preview->PageCaption();
+    modal->close();
+  });
+  window.btnPrintClick();
+  EXPECT_EQ(caption, "Page 1 of 1");
+  messages.QueueChoice(-1);
+  window.btnPrintClick();
+  EXPECT_EQ(messages.Shown().size(), 2u);
+  for (const QString& text : messages.Texts()) EXPECT_FALSE(text.contains("error")) << text.toStdString();
+  SetPdfFileChooser(oldChooser);
+}
+
+TEST_F(LogViewTest, TheTablePrintoutFitsItsPageWithLongValues) {
+  {
+    std::unique_ptr<TTable> table = OpenCommLogTable();
+    const QDateTime start(QDate(2026, 12, 17), QTime(10, 35, 28));
+    const int id = AppendCommLogRow(*table, start, 9999, 9999,
+                                    QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"),
+                                    QStringLiteral("Send Selected Progs"));
+    CompleteCommLogRow(*table, id, QDateTime(QDate(2026, 12, 17), QTime(22, 58, 48)), {QStringLiteral("x")},
+                       QStringLiteral("TAPI CLOSED"));
+  }
+  TfrmViewComLog window;
+  TQrLogTable printout(*window.tblLog());
+  printout.Report().SetPrintDateTime(QDateTime(QDate(2026, 12, 17), QTime(23, 59, 58)));
+  const TReportDocument doc = printout.Prepare();
+  const QStringList problems = ReportFitProblems(doc);
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+  // Times, kinds and results print whole; an id too wide for its column is
+  // cut at the column's edge.
+  const QStringList texts = doc.Texts();
+  for (const char* whole : {"12/17/2026 10:35:28 AM", "12/17/2026 10:58:48 PM", "Send Selected Progs", "TAPI CLOSED",
+                             "12:23:20", "9999"})
+    EXPECT_TRUE(texts.contains(QLatin1StringView(whole))) << whole;
+  EXPECT_EQ(CutTexts(doc), QStringList{"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"});
 }
 
 TEST_F(LogViewTest, ExportWritesTheCurrentLogAndTellsAFileError) {

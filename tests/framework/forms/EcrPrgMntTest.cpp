@@ -279,9 +279,12 @@ TEST_F(EcrPrgMntTest, CsvImportAddsSkipsOrUpdatesByTheFirstValue) {
   EXPECT_EQ(Rows().at(1), "2 Tea, black ");
 
   AnswerExportDialog(&TdlgExport::rbOverwrite, false);
+  messages.Clear();
   grid->ImportClick();
   EXPECT_EQ(Rows(), (QStringList{"2 Tea, black ", "7 Jam ", "8 Soup "}));
   EXPECT_EQ(grid->lblCount()->text(), "3");
+  const QString csvName = QDir::toNativeSeparators(csv.fileName());
+  EXPECT_EQ(messages.Texts(), QStringList{"3 rows imported from " + csvName + "."});
 
   // A value that does not fit stops the import, and the rows stay as they were.
   ASSERT_TRUE(csv.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -291,8 +294,8 @@ TEST_F(EcrPrgMntTest, CsvImportAddsSkipsOrUpdatesByTheFirstValue) {
   messages.Clear();
   grid->ImportClick();
   EXPECT_EQ(Rows(), (QStringList{"2 Tea, black ", "7 Jam ", "8 Soup "}));
-  ASSERT_EQ(messages.Texts().size(), 1);
-  EXPECT_TRUE(messages.Texts().first().startsWith("This program has generated an error - "));
+  EXPECT_EQ(messages.Texts(), QStringList{TKDBBackup::ImportErrorText() + "\nLine 2 of " + csvName +
+                                          ": field \"Active\": 'maybe' is not a valid boolean value"});
 }
 
 TEST_F(EcrPrgMntTest, PartialImportReadsTheChosenFileAndItsCompanion) {
@@ -312,6 +315,7 @@ TEST_F(EcrPrgMntTest, PartialImportReadsTheChosenFileAndItsCompanion) {
   AnswerExportDialog(&TdlgExport::rbAppend, true);
   grid->ImportClick();
   EXPECT_EQ(Rows().last(), "5 Pie xyz");
+  EXPECT_EQ(messages.Texts().last(), "1 row imported from " + QDir::toNativeSeparators(chosen) + ".");
 }
 
 TEST_F(EcrPrgMntTest, ListingRendersItsTitleAndColumnsToPdf) {

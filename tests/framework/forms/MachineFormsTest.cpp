@@ -20,6 +20,7 @@
 #include "platform/report/forms/ReportPreview.h"
 #include "platform/serial/ComPort.h"
 #include "platform/serial/ComPorts.h"
+#include "support/ReportFit.h"
 
 namespace {
 
@@ -569,6 +570,32 @@ TEST_F(MachineListingTest, ListsEveryMachineOnLandscapeLetter) {
     EXPECT_TRUE(fromPdf.contains("ShopFront"));
     EXPECT_TRUE(fromPdf.contains("ShopBack"));
   }
+}
+
+TEST_F(MachineListingTest, TheListingFitsItsPageWithLongValues) {
+  std::unique_ptr<tMachine> wide = NewMachine("WWWWWWWWWWWWWWWWWWWWWWWW", 9999);
+  wide->SetMachineNumber(9999);
+  wide->SetProgramID("WWWWWWWWWWWWWWWWWWWW");
+  wide->SetCommPort("Direct to COM50");
+  wide->SetBaudRate(115200);
+  wide->SetSwitchType("16 Port");
+  wide->SetSwitchNumber(16);
+  // The maker alone names no model or ROM: the longest names a line can show.
+  wide->SetEcr(NewComponent<tFormsMaker>(nullptr));
+  StoreMachine(*wide);
+  std::unique_ptr<tMachine> plain = NewMachine("SHOP1", 3);
+  plain->SetProgramID("SHOP1");
+  StoreMachine(*plain);
+  TQrMachine listing({"SHOP1", "WWWWWWWWWWWWWWWWWWWWWWWW"});
+  listing.Report().SetPrintDateTime(QDateTime(QDate(2026, 12, 17), QTime(22, 35, 28)));
+  const TReportDocument doc = listing.Prepare();
+  const QStringList problems = ReportFitProblems(doc);
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+  for (const char* whole : {"SHOP1", "Forms Maker", "Forms Model", "R2", "ROM UNDEFINED", "Model Undefined",
+                            "Direct to COM50", "115200", "16 Port",
+                            "9999"})
+    EXPECT_TRUE(doc.Texts().contains(QLatin1StringView(whole))) << whole;
+  for (const QString& cut : CutTexts(doc)) EXPECT_TRUE(cut.startsWith("WWWWWWWWWWWWWWWWWWWW")) << cut.toStdString();
 }
 
 TEST_F(MachineListingTest, EmptyListPrintsNothing) {

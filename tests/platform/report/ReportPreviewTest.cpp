@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "platform/Messages.h"
 #include "platform/report/MemoryDataSet.h"
 #include "platform/report/Report.h"
 #include "platform/report/forms/ReportPreview.h"
@@ -123,3 +124,41 @@ TEST(ReportProgressWindow, PrintsWithProgressAndCanBeCancelled) {
 }
 
 }  // namespace
+
+TEST(ReportPrinting, WithoutAPrinterThePdfIsOfferedAndAFileThatCannotBeWrittenIsTold) {
+  TestTempDir dir;
+  ScriptedMessages messages;
+  messages.SetFailureHandler([](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+  const TDefaultPrinterSource oldPrinter = SetDefaultPrinterSource([] { return std::unique_ptr<QPrinter>(); });
+  QString target = dir.path() + "/Machine Listing.pdf";
+  const TPdfFileChooser oldChooser = SetPdfFileChooser([&target](QWidget*, const QString&) { return target; });
+  auto report = Listing(3);
+
+  messages.QueueChoice(1);
+  EXPECT_FALSE(PrintReportOrOffer(*report));
+  QFile pdf(target);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
+  ASSERT_EQ(messages.Shown().size(), 2u);
+  EXPECT_EQ(messages.Shown()[0].text, NoPrinterText("Machine Listing"));
+  EXPECT_EQ(messages.Shown()[0].items, NoPrinterChoices());
+
+  // A folder where the file should be: told, and nothing else happens.
+  messages.Clear();
+  target = dir.path();
+  messages.QueueChoice(1);
+  EXPECT_FALSE(PrintReportOrOffer(*report));
+  ASSERT_EQ(messages.Shown().size(), 2u);
+  EXPECT_EQ(messages.Shown()[1].kind, TMsgKind::Error);
+  EXPECT_TRUE(messages.Shown()[1].text.startsWith("The PDF file could not be written: "));
+
+  // No file chosen: nothing written, nothing more said.
+  messages.Clear();
+  target.clear();
+  messages.QueueChoice(1);
+  EXPECT_FALSE(PrintReportOrOffer(*report));
+  EXPECT_EQ(messages.Shown().size(), 1u);
+
+  SetPdfFileChooser(oldChooser);
+  SetDefaultPrinterSource(oldPrinter);
+}

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "SerialTestSupport.h"
 #include "platform/Places.h"
@@ -31,6 +32,51 @@ private:
 TEST_F(ComPortsTest, TheSettingsFileIsInTheEngineFolder) {
   EXPECT_EQ(TComPorts::SettingsFile(), QDir(Places::EngineFolder()).filePath("serial.ini"));
   EXPECT_TRUE(TComPorts::SettingsFile().startsWith(root.path()));
+}
+
+TEST_F(ComPortsTest, AStartWritesTheDevicesFoundAsCommentsAndLeavesAnExistingFileAlone) {
+  const QString file = TComPorts::SettingsFile();
+  const QStringList found = {"/dev/ttyS0", "/dev/ttyUSB0"};
+  // No engine's folder (the settings lie beside the program): nothing is made.
+  EXPECT_FALSE(TComPorts::WriteSettingsTemplate(found, file));
+  EXPECT_FALSE(QFileInfo::exists(Places::EngineFolder()));
+
+  Places::MakeEngineFolder();
+  ASSERT_TRUE(TComPorts::WriteSettingsTemplate(found, file));
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromLocal8Bit(written.readAll()).split("\r\n");
+  written.close();
+  EXPECT_TRUE(lines.contains("[COM Ports]"));
+  EXPECT_TRUE(lines.contains(";COM1=/dev/ttyS0"));
+  EXPECT_TRUE(lines.contains(";COM2=/dev/ttyUSB0"));
+  for (const QString& line : lines)
+    EXPECT_TRUE(line.isEmpty() || line.startsWith(';') || line == "[COM Ports]") << line.toStdString();
+  // As written it fixes nothing: the devices keep the numbers they are found under.
+  const TComPorts table({"/dev/ttyUSB0"}, file);
+  EXPECT_EQ(table.DevicePath(1), "/dev/ttyUSB0");
+  EXPECT_TRUE(table.SettingsProblems().isEmpty());
+
+  // The user's own file stays as it is, at every later start.
+  WriteSettings("COM3=/dev/ttyUSB0\r\n");
+  QFile own(file);
+  ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+  const QByteArray before = own.readAll();
+  own.close();
+  EXPECT_FALSE(TComPorts::WriteSettingsTemplate({"/dev/ttyACM0"}, file));
+  ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+  EXPECT_EQ(own.readAll(), before);
+}
+
+TEST_F(ComPortsTest, WithNoDeviceFoundTheFileSaysSoAndGivesAnExample) {
+  Places::MakeEngineFolder();
+  ASSERT_TRUE(TComPorts::WriteSettingsTemplate({}, TComPorts::SettingsFile()));
+  QFile written(TComPorts::SettingsFile());
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QString text = QString::fromLocal8Bit(written.readAll());
+  EXPECT_TRUE(text.contains("; No serial device was found when this file was written."));
+  EXPECT_TRUE(text.contains("\r\n;COM1=/dev/ttyUSB0\r\n"));
+  EXPECT_TRUE(TComPorts({}, TComPorts::SettingsFile()).ComNumbers().empty());
 }
 
 TEST_F(ComPortsTest, DevicesSortByFamilyThenNumber) {

@@ -1,8 +1,12 @@
 #include "models/tec1450_1650/program/forms/EcrPrgTec1650Qr.h"
 
+#include <algorithm>
+
+#include "platform/db/Table.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportBand.h"
 #include "platform/report/ReportControls.h"
+#include "platform/report/ReportFonts.h"
 
 namespace {
 
@@ -39,11 +43,113 @@ TFrmEcrPrgTec1650BlockQr::TFrmEcrPrgTec1650BlockQr(const QString& title, double 
 }
 
 void TFrmEcrPrgTec1650BlockQr::AddPair(int line, int column, const QString& caption, const QString& field) {
-  const double left = (column - 1) * kPairColumn;
   const double top = (line - 1) * kLineHeight + 2;
   const QString name = QStringLiteral("qr%1_%2").arg(line).arg(column);
-  DetailBand1()->AddLabel(QStringLiteral("l") + name, left, top, caption + u':');
-  DetailBand1()->AddDataText(name, left + 80, top, field);
+  TReportLabel* label = DetailBand1()->AddLabel(QStringLiteral("l") + name, 0, top, caption + u':');
+  TReportDataText* value = DetailBand1()->AddDataText(name, 0, top, field);
+  label->SetAutoSize(false);
+  value->SetAutoSize(false);
+  m_pairs.push_back({line, column, label, value, field});
+}
+
+namespace {
+
+// The widest text a field of this kind shows in a listing: a flag's "False",
+// whole numbers of six digits, money to 99,999.99, other numbers (codes
+// among them) of eleven digits, names in capitals.
+QString WidestValue(TTable& table, const QString& fieldName) {
+  const TField* field = table.FindField(fieldName);
+  if (!field) return {};
+  switch (field->DataType()) {
+    case TFieldType::Logical:
+      return QStringLiteral("False");
+    case TFieldType::Short:
+    case TFieldType::Long:
+    case TFieldType::AutoInc:
+      return QStringLiteral("999999");
+    case TFieldType::Money:
+      return QStringLiteral("$99,999.99");
+    case TFieldType::Alpha:
+      return QString(std::max(field->Size(), 1), u'X');
+    default:
+      return QStringLiteral("99999999999");
+  }
+}
+
+}  // namespace
+
+void TFrmEcrPrgTec1650BlockQr::Arrange(TTable& table) {
+  constexpr double kCaptionGap = 3;
+  constexpr double kColumnGap = 5;
+  int columns = 0;
+  for (const TPair& p : m_pairs) columns = std::max(columns, p.column);
+  if (columns == 0) return;
+  const TTextMeasurer measurer;
+  auto occupied = [this](int line, int column) {
+    return std::any_of(m_pairs.begin(), m_pairs.end(),
+                       [&](const TPair& p) { return p.line == line && p.column == column; });
+  };
+  // A pair whose right neighbour is empty runs on under it, so its value
+  // does not widen its own column.
+  std::vector<double> captions(columns, 0);
+  std::vector<double> needs(columns, 0);
+  for (const TPair& p : m_pairs) {
+    double& caption = captions[p.column - 1];
+    caption = std::max(caption, measurer.TextWidth(p.caption->Font(), p.caption->Caption()));
+    if (p.column < columns && !occupied(p.line, p.column + 1)) continue;
+    double& need = needs[p.column - 1];
+    need = std::max(need, measurer.TextWidth(p.value->Font(), WidestValue(table, p.field)));
+  }
+  // The room left for values goes first to the columns that need less than
+  // an even share; the others share the rest by what they need.
+  const double printable = QuickRep().Page().ContentRect().width();
+  double room = printable - kColumnGap * (columns - 1);
+  for (int c = 0; c < columns; ++c) room -= captions[c] + kCaptionGap;
+  if (room < 0) {
+    // Captions alone wider than the page: they give way in proportion.
+    double total = 0;
+    for (int c = 0; c < columns; ++c) total += captions[c];
+    const double factor = std::max(0.0, (total + room) / total);
+    for (int c = 0; c < columns; ++c) captions[c] *= factor;
+    room = 0;
+  }
+  std::vector<double> values(columns, 0);
+  std::vector<bool> settled(columns, false);
+  for (int open = columns; open > 0 && room > 0;) {
+    const double share = room / open;
+    bool any = false;
+    for (int c = 0; c < columns; ++c)
+      if (!settled[c] && needs[c] <= share) {
+        values[c] = needs[c];
+        room -= needs[c];
+        settled[c] = any = true;
+        --open;
+      }
+    if (any) continue;
+    double wanted = 0;
+    for (int c = 0; c < columns; ++c)
+      if (!settled[c]) wanted += needs[c];
+    for (int c = 0; c < columns; ++c)
+      if (!settled[c]) values[c] = room * needs[c] / wanted;
+    break;
+  }
+  // Room no column needs spreads the columns evenly over the page.
+  double used = kColumnGap * (columns - 1);
+  for (int c = 0; c < columns; ++c) used += captions[c] + kCaptionGap + values[c];
+  const double spread = std::max(0.0, (printable - used) / columns);
+  std::vector<double> lefts(columns + 1, 0);
+  for (int c = 0; c < columns; ++c) lefts[c + 1] = lefts[c] + captions[c] + kCaptionGap + values[c] + spread + kColumnGap;
+  for (const TPair& p : m_pairs) {
+    const int c = p.column - 1;
+    int last = c;
+    while (last + 1 < columns && !occupied(p.line, last + 2)) ++last;
+    const double right = last + 1 < columns ? lefts[last + 1] - kColumnGap : printable;
+    const double valueLeft = std::min(lefts[c] + captions[c] + kCaptionGap, right);
+    p.caption->SetLeft(lefts[c]);
+    p.caption->SetWidth(std::max(0.0, std::min(captions[c], right - lefts[c])));
+    p.value->SetLeft(valueLeft);
+    p.value->SetWidth(right - valueLeft);
+  }
 }
 
 void TFrmEcrPrgTec1650BlockQr::AddLines(const QList<QList<std::pair<QString, QString>>>& lines) {

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include "framework/forms/EcrPrgMntGrdQr.h"
+
+class TReportDataText;
+class TReportLabel;
 
 // The layouts the listings of the Fs1650 and Ma1650 tables share. Letter
 // page, 12.7 mm margins; the page header on every page holds the title in
@@ -10,11 +15,13 @@ class TFrmEcrPrgTec1650Qr : public TFrmEcrPrgMntGrdQr {
 public:
   TFrmEcrPrgTec1650Qr(const QString& title, double titleSize, const QString& pageCaption);
 
-  // Column X (1/96 inch) of a column of caption and value pairs.
-  static constexpr double kPairColumn = 150;
 };
 
-// One block of caption and value pairs per row, Lines lines high.
+// One block of caption and value pairs per row, Lines lines high. The
+// columns share the page's width by what they hold: each is as wide as its
+// longest caption and the widest value its fields can take, as far as the
+// page allows; a value whose right neighbours are empty runs on under them.
+// What is still too wide is cut at its column's edge.
 class TFrmEcrPrgTec1650BlockQr : public TFrmEcrPrgTec1650Qr {
 public:
   TFrmEcrPrgTec1650BlockQr(const QString& title, double titleSize, int lines);
@@ -23,6 +30,19 @@ public:
   void AddPair(int line, int column, const QString& caption, const QString& field);
   // Pairs by column, one list of (caption, field) per line; an empty caption leaves a cell empty.
   void AddLines(const QList<QList<std::pair<QString, QString>>>& lines);
+
+protected:
+  void Arrange(TTable& table) override;
+
+private:
+  struct TPair {
+    int line;
+    int column;
+    TReportLabel* caption;
+    TReportDataText* value;
+    QString field;
+  };
+  std::vector<TPair> m_pairs;
 };
 
 // One line per row under a header of column captions.

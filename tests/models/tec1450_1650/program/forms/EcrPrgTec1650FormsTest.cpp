@@ -24,6 +24,7 @@
 #include "models/tec1450_1650/program/forms/EcrPrgTecMa1650NegCardChkFM.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecMa1650NonTaxFM.h"
 #include "platform/report/ReportOutput.h"
+#include "support/ReportFit.h"
 
 namespace {
 
@@ -164,6 +165,62 @@ TEST_F(EcrPrgTec1650Forms, TheDepartmentAndPluListingsPrintTheirBlocks) {
     EXPECT_EQ(plu.GetDtlFrmClass(), nullptr);
     ASSERT_NE(plu.GetMntFrmClass(), nullptr);
     EXPECT_TRUE(bool(plu.GetMntFrmClass()->create));
+  }
+}
+
+TEST_F(EcrPrgTec1650Forms, EveryListingFitsItsPageWithTheWidestValues) {
+  const std::vector<std::pair<const char*, std::function<tEcrPrg&()>>> tables = {
+      {"Fs1650 departments", [this]() -> tEcrPrg& { return Make<tEcrPrgTecFs1650Dept>(); }},
+      {"Ma1650 departments", [this]() -> tEcrPrg& { return Make<tEcrPrgTecMa1650Dept>(); }},
+      {"Fs1650 PLUs", [this]() -> tEcrPrg& { return Make<tEcrPrgTecFs1650PLU>(); }},
+      {"Ma1650 PLUs", [this]() -> tEcrPrg& { return Make<tEcrPrgTecMa1650PLU>(); }},
+      {"remote kitchen printers", [this]() -> tEcrPrg& { return Make<tEcrPrgTecFs1650RKP>(); }},
+      {"barcode flags", [this]() -> tEcrPrg& { return Make<tEcrPrgTecMa1650BarcdFlag>(); }},
+      {"negative cards", [this]() -> tEcrPrg& { return Make<tEcrPrgTecMa1650NegCrdChk>(); }},
+  };
+  for (const auto& [what, make] : tables) {
+    tEcrPrg& prg = make();
+    TTable& table = prg.OpenTable();
+    // One row with every field at the widest its kind holds, one with what a shop types.
+    for (int widest = 0; widest < 2; ++widest) {
+      table.Append();
+      for (int i = 0; i < table.FieldCount(); ++i) {
+        TField& field = table.Fields(i);
+        switch (field.DataType()) {
+          case TFieldType::Alpha:
+            field.SetAsString(widest ? QString(field.Size(), u'W') : QStringLiteral("BANANAS").left(field.Size()));
+            break;
+          case TFieldType::Logical:
+            field.SetAsBoolean(false);
+            break;
+          case TFieldType::Short:
+            field.SetAsInteger(widest ? 9999 : 99);
+            break;
+          case TFieldType::Long:
+            field.SetAsInteger(widest ? 999999 : 99998);
+            break;
+          case TFieldType::Money:
+            field.SetAsFloat(widest ? 99999.99 : 12.34);
+            break;
+          case TFieldType::Number:
+            field.SetAsFloat(widest ? 99999999999.0 : 4011);
+            break;
+          default:
+            break;
+        }
+      }
+      table.Post();
+    }
+    std::unique_ptr<TFrmEcrPrgMntGrdQr> listing = CreateListing(prg.GetQrClass());
+    ASSERT_NE(listing, nullptr) << what;
+    listing->SetTable(&table);
+    const TReportDocument doc = listing->Prepare();
+    const QStringList problems = ReportFitProblems(doc);
+    EXPECT_TRUE(problems.isEmpty()) << what << "\n" << problems.join(u'\n').toStdString();
+    // What a shop types prints whole; only values at the widest their kind holds may be cut.
+    for (const QString& cut : CutTexts(doc))
+      for (const char* typed : {"BANANAS", "99998", "99", "4011", "$12.34", "False"})
+        EXPECT_NE(cut, QLatin1StringView(typed)) << what;
   }
 }
 

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportFonts.h"
+#include "platform/report/ReportOutput.h"
+
+// Whether a laid-out listing fits its page: within each band no two texts
+// print over each other or below the band, and nothing prints past the
+// page's printable width.
+
+// The part of its box a text inks: as wide as the text, placed by its
+// alignment, and cut at the box when the text is cut.
+inline QRectF InkedRect(const TReportItem& item, const TTextMeasurer& measurer) {
+  const double width = measurer.TextWidth(item.font, item.text);
+  double left = item.box.left();
+  if (item.align == TTextAlign::Right) left = item.box.right() - width;
+  if (item.align == TTextAlign::Center) left = item.box.center().x() - width / 2;
+  QRectF inked(left, item.box.top(), width, item.box.height());
+  if (item.clip) inked = inked.intersected(item.box);
+  return inked;
+}
+
+// The texts of a band that overlap ("DetailBand1: \"10:35:28 AM\" over
+// \"12/17/2026\""), each text below its band, each item past the printable
+// width, and each page whose painted pixels reach past it. Empty when
+// everything fits.
+inline QStringList ReportFitProblems(const TReportDocument& doc) {
+  constexpr double kSlack = 0.5;
+  const TTextMeasurer measurer;
+  const double printable = doc.setup.ContentRect().width();
+  QStringList problems;
+  for (const TReportPage& page : doc.pages) {
+    for (const TPlacedBand& band : page.bands) {
+      std::vector<std::pair<QRectF, QString>> texts;
+      for (const TReportItem& item : band.items) {
+        QRectF inked = item.box.normalized();
+        if (item.kind == TReportItem::Kind::Text) {
+          if (item.text.isEmpty()) continue;
+          inked = InkedRect(item, measurer);
+          texts.emplace_back(inked, item.text);
+        }
+        if (item.kind == TReportItem::Kind::Text && inked.bottom() > band.height + kSlack)
+          problems << QStringLiteral("page %1 %2: \"%3\" reaches %4 below the band's top, past its height %5")
+                          .arg(page.number)
+                          .arg(band.name, item.text)
+                          .arg(inked.bottom())
+                          .arg(band.height);
+        if (inked.left() < -kSlack || inked.right() > printable + kSlack)
+          problems << QStringLiteral("page %1 %2: \"%3\" runs from %4 to %5, past the printable width %6")
+                          .arg(page.number)
+                          .arg(band.name, item.text)
+                          .arg(inked.left())
+                          .arg(inked.right())
+                          .arg(printable);
+      }
+      for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+          const QRectF common = texts[i].first.intersected(texts[j].first);
+          if (common.width() > kSlack && common.height() > kSlack)
+            problems << QStringLiteral("page %1 %2: \"%3\" over \"%4\"")
+                            .arg(page.number)
+                            .arg(band.name, texts[i].second, texts[j].second);
+        }
+    }
+  }
+  // The pages as painted: no ink right of the printable width.
+  for (int p = 0; p < doc.PageCount(); ++p) {
+    const QSizeF size = doc.setup.PageSize();
+    QImage image(int(std::ceil(size.width())), int(std::ceil(size.height())), QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      RenderPage(painter, doc, p);
+    }
+    const int firstOutside = int(std::ceil(doc.setup.ContentRect().right())) + 1;
+    bool inked = false;
+    for (int y = 0; y < image.height() && !inked; ++y)
+      for (int x = std::max(firstOutside, 0); x < image.width() && !inked; ++x)
+        inked = image.pixel(x, y) != qRgb(255, 255, 255);
+    if (inked) problems << QStringLiteral("page %1 is painted past its printable width").arg(p + 1);
+  }
+  return problems;
+}
+
+// The texts of the document that are cut at their box.
+inline QStringList CutTexts(const TReportDocument& doc) {
+  const TTextMeasurer measurer;
+  QStringList cut;
+  for (const TReportPage& page : doc.pages)
+    for (const TPlacedBand& band : page.bands)
+      for (const TReportItem& item : band.items)
+        if (item.kind == TReportItem::Kind::Text && item.clip &&
+            measurer.TextWidth(item.font, item.text) > item.box.width() + 0.5)
+          cut << item.text;
+  return cut;
+}
