@@ -268,6 +268,7 @@ public:
     ++m_operationSerial;
     m_resultPosted = false;
     m_mayHaveReset = false;
+    m_failedOnData = false;
   }
   uint32_t OperationSerial() const { return m_operationSerial; }
   bool ResultPosted() const { return m_resultPosted; }
@@ -277,6 +278,11 @@ public:
   // again what was never stored. The session does not retry such an event.
   bool RegisterMayHaveReset() const { return m_mayHaveReset; }
   void SetRegisterMayHaveReset() { m_mayHaveReset = true; }
+  // The current operation failed on what it was to send (a value the
+  // register's field cannot hold), not on the line: sending it again fails
+  // the same way, so the session does not retry it.
+  bool FailedOnData() const { return m_failedOnData; }
+  void SetFailedOnData() { m_failedOnData = true; }
   // A step of the link (an action begun, a line event handled) is on the
   // stack below: paused with messages running, it resumes where it was.
   bool InStep() const { return m_stepDepth > 0; }
@@ -321,6 +327,7 @@ private:
   uint32_t m_operationSerial = 0;
   bool m_resultPosted = false;
   bool m_mayHaveReset = false;
+  bool m_failedOnData = false;
   int m_stepDepth = 0;
   TLogMemo* m_logMemo = nullptr;
   QStringList m_notices;

@@ -337,6 +337,8 @@ void TPollSession::DispatchOnce() {
           Line(QStringLiteral("Failed"));
           if (TdmCommBase* link = m_form ? m_form->LinkModule() : nullptr; link && link->RegisterMayHaveReset())
             FailAfterReset();
+          else if (link && link->FailedOnData())
+            FailOnData();
           else
             ActionRetryRule();
           SetButtons(true);
@@ -585,6 +587,13 @@ void TPollSession::FailAfterReset() {
   // A retry would read the register again: the totals of this read are
   // gone from it, and what its answer held is kept (the link said where).
   Notice(QStringLiteral("The register may have reset its totals in this read; the event is not tried again."));
+  StoreFailed(kHisPolling);
+  GoOn(false);
+}
+
+void TPollSession::FailOnData() {
+  // Another try would send the same values and fail the same way.
+  Notice(QStringLiteral("The event is not tried again: correct the value and send the program again."));
   StoreFailed(kHisPolling);
   GoOn(false);
 }
