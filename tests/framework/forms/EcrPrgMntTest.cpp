@@ -423,6 +423,25 @@ TEST_F(EcrPrgMntTest, TheOkShortcutOfARecordEditorPostsAndCloses) {
   EXPECT_EQ(Rows().first(), "1 Latte 0123456789");
 }
 
+TEST_F(EcrPrgMntTest, ARecordEditorNamesAKeyAnotherRowHasAndKeepsTheRow) {
+  TMntPrgDtl editor;
+  editor.CreateMnt(nullptr, *prg->Table(), prg.get());
+  editor.show();
+  TTable& table = *prg->Table();
+  if (table.State() == TDataSetState::Browse) table.Edit();
+  table.FieldByName("Number").SetAsInteger(2);
+  editor.edName()->setText("Latte");
+  editor.ShortCut("OK")->trigger();
+  EXPECT_EQ(messages.Texts(), QStringList{"Number 2 exists already: change it, or cancel the row."});
+  EXPECT_TRUE(editor.isVisible());
+  EXPECT_EQ(table.State(), TDataSetState::Edit);
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "Latte");
+  table.FieldByName("Number").SetAsInteger(7);
+  editor.ShortCut("OK")->trigger();
+  EXPECT_FALSE(editor.isVisible());
+  EXPECT_EQ(Rows().last(), "7 Latte 0123456789");
+}
+
 TEST_F(EcrPrgMntTest, TransfersKeepOffATableOpenInAnEditor) {
   std::unique_ptr<tMntPrg> other = NewComponent<tMntPrg>(nullptr);
   other->SetPrgId("Shop");
