@@ -280,6 +280,7 @@ public:
     m_resultPosted = false;
     m_mayHaveReset = false;
     m_failure.clear();
+    m_failedOnData = false;
   }
   uint32_t OperationSerial() const { return m_operationSerial; }
   bool ResultPosted() const { return m_resultPosted; }
@@ -289,6 +290,11 @@ public:
   // again what was never stored. The session does not retry such an event.
   bool RegisterMayHaveReset() const { return m_mayHaveReset; }
   void SetRegisterMayHaveReset() { m_mayHaveReset = true; }
+  // The current operation failed on what it was to send (a value the
+  // register's field cannot hold), not on the line: sending it again fails
+  // the same way, so the session does not retry it.
+  bool FailedOnData() const { return m_failedOnData; }
+  void SetFailedOnData() { m_failedOnData = true; }
   // A step of the link (an action begun, a line event handled) is on the
   // stack below: paused with messages running, it resumes where it was.
   bool InStep() const { return m_stepDepth > 0; }
@@ -338,6 +344,7 @@ private:
   bool m_resultPosted = false;
   bool m_mayHaveReset = false;
   QString m_failure;
+  bool m_failedOnData = false;
   int m_stepDepth = 0;
   TLogMemo* m_logMemo = nullptr;
   QStringList m_notices;

@@ -87,7 +87,13 @@ void TdmCommTec::SndPrgMachine() {
           BlockCount = EcrWorkFile::ReadInt32(WorkFile());
         } catch (const std::exception& e) {
           // A send file that could not be written whole sends nothing.
-          LogStatus(Message(e), true);
+          if (dynamic_cast<const EEcrPrgPackError*>(&e)) {
+            // A value the user must put right: told with the event, and not tried again.
+            SetFailedOnData();
+            Notice(Message(e));
+          } else {
+            LogStatus(Message(e), true);
+          }
           CloseWorkFile();
           SetCurrentState(PollFailed);
           break;

@@ -440,6 +440,8 @@ void TPollSession::DispatchOnce() {
           Line(QStringLiteral("Failed: ") + m_reason);
           if (TdmCommBase* link = m_form ? m_form->LinkModule() : nullptr; link && link->RegisterMayHaveReset())
             FailAfterReset();
+          else if (link && link->FailedOnData())
+            FailOnData();
           else
             ActionRetryRule();
           SetButtons(true);
@@ -703,6 +705,13 @@ void TPollSession::FailAfterReset() {
       QStringLiteral("The register may have reset its totals in this read; the event is not tried again.");
   m_reason += (m_reason.isEmpty() ? QString() : QStringLiteral(". ")) + text;
   Notice(text);
+  StoreFailed(kHisPolling);
+  GoOn(false);
+}
+
+void TPollSession::FailOnData() {
+  // Another try would send the same values and fail the same way.
+  Notice(QStringLiteral("The event is not tried again: correct the value and send the program again."));
   StoreFailed(kHisPolling);
   GoOn(false);
 }

@@ -121,6 +121,8 @@ private:
   // The action failed after the register may have reset its totals: failed
   // at once, never run again.
   void FailAfterReset();
+  // Fails the event whose action failed on its data, without a retry.
+  void FailOnData();
   // The event ends Failed at the step State: stored in the history and told.
   void StoreFailed(int32_t state);
   void EndSteps();

@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include "framework/EcrPrg.h"
+#include "framework/forms/EcrPrgMntGrdFm.h"
 #include "platform/Messages.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbValue.h"
@@ -212,7 +213,13 @@ void TFrmEcrPrgMnt::StoreControls() {
 void TFrmEcrPrgMnt::PostPending() {
   if (!m_table || !m_table->Active()) return;
   StoreControls();
-  if (m_table->State() != TDataSetState::Browse) m_table->Post();
+  if (m_table->State() == TDataSetState::Browse) return;
+  try {
+    m_table->Post();
+  } catch (const EDbKeyViolation& e) {
+    const QString exists = TEcrGridModel::KeyExistsText(*m_table);
+    throw EDbKeyViolation(exists.isEmpty() ? e.Message() : exists);
+  }
 }
 
 void TFrmEcrPrgMnt::CancelPending() {

@@ -18,6 +18,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "framework/EcrFnct.h"
 #include "framework/EcrPrg.h"
@@ -33,6 +35,11 @@
 #include "platform/db/Table.h"
 
 namespace {
+
+bool IsNumberType(TFieldType type) {
+  return type == TFieldType::Number || type == TFieldType::Money || type == TFieldType::Short ||
+         type == TFieldType::Long || type == TFieldType::AutoInc;
+}
 
 bool Editing(const TTable& table) {
   return table.State() == TDataSetState::Edit || table.State() == TDataSetState::Insert ||
@@ -155,7 +162,91 @@ QVariant TEcrGridModel::data(const QModelIndex& index, int role) const {
     return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
   if (field.DataType() == TFieldType::Binary || field.DataType() == TFieldType::Bytes)
     return role == Qt::DisplayRole ? QStringLiteral("(Blob)") : QVariant();
+  // Numbers are edited as text: a spin box would drop what it cannot take
+  // without a word and read a comma as a thousands mark.
+  if (IsNumberType(field.DataType())) return CellText(field.DataType(), value);
   return value;
+}
+
+QString TEcrGridModel::CellText(const TField& field) {
+  return field.IsNull() ? QString() : CellText(field.DataType(), field.Value());
+}
+
+QString TEcrGridModel::CellText(TFieldType type, const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return {};
+  switch (type) {
+    case TFieldType::Money:
+      return QString::number(value.toDouble(), 'f', 2);
+    case TFieldType::Number:
+      return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    case TFieldType::Short:
+    case TFieldType::Long:
+    case TFieldType::AutoInc:
+      return QString::number(value.toLongLong());
+    default:
+      return value.toString();
+  }
+}
+
+void TEcrGridModel::SetCellText(TField& field, const QString& text, const QLocale& locale) {
+  const TFieldType type = field.DataType();
+  if (!IsNumberType(type)) {
+    TKDBBackup::SetFieldText(field, text);
+    return;
+  }
+  const QString t = text.trimmed();
+  if (t.isEmpty()) {
+    field.Clear();
+    return;
+  }
+  const bool whole = type != TFieldType::Number && type != TFieldType::Money;
+  const QString kind = whole                       ? QStringLiteral("integer value")
+                       : type == TFieldType::Money ? QStringLiteral("money value")
+                                                   : QStringLiteral("number");
+  auto refuse = [&](const QString& why) {
+    QString message = QStringLiteral("'%1' is not a valid %2 for \"%3\"").arg(t, kind, field.FieldName());
+    if (!why.isEmpty()) message += QStringLiteral(": ") + why;
+    throw EConvertError(message);
+  };
+  const bool commaDecimals = locale.decimalPoint() == QLatin1StringView(",");
+  QString digits;
+  int decimals = -1;  // the decimals that count (not trailing zeros); -1 before a mark
+  int zeros = 0;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const QChar c = t.at(i);
+    if (c.isDigit() && c.unicode() < 128) {
+      digits += c;
+      if (decimals >= 0 && c == u'0') {
+        ++zeros;
+      } else if (decimals >= 0) {
+        decimals += zeros + 1;
+        zeros = 0;
+      }
+    } else if (i == 0 && (c == u'-' || c == u'+')) {
+      digits += c;
+    } else if (c == u'.' || c == u',') {
+      if (whole) refuse(QStringLiteral("it takes whole numbers only"));
+      if (c == u',' && !commaDecimals) refuse(QStringLiteral("the decimal mark is \".\""));
+      if (decimals >= 0) refuse({});
+      decimals = 0;
+      digits += u'.';
+    } else {
+      refuse({});
+    }
+  }
+  if (!std::any_of(digits.cbegin(), digits.cend(), [](QChar c) { return c.isDigit(); })) refuse({});
+  if (type == TFieldType::Money && decimals > 2) refuse(QStringLiteral("it takes at most two decimals"));
+  if (whole) {
+    bool ok = false;
+    const qlonglong value = digits.toLongLong(&ok);
+    if (!ok) refuse({});
+    field.SetAsInteger(value);
+    return;
+  }
+  bool ok = false;
+  const double value = QLocale::c().toDouble(digits, &ok);
+  if (!ok || !std::isfinite(value)) refuse({});
+  field.SetAsFloat(value);
 }
 
 QVariant TEcrGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -186,6 +277,16 @@ bool TEcrGridModel::PostRow() {
     else
       m_table.Cancel();
     return true;
+  } catch (const EDbKeyViolation& e) {
+    // The typed row stays for the user to put right, or to cancel.
+    const QString exists = KeyExistsText(m_table);
+    m_lastError = exists.isEmpty() ? e.Message() : exists;
+  } catch (const EDbFieldRequired& e) {
+    m_lastError = e.Message();
+  } catch (const EDbValueTooLong& e) {
+    m_lastError = e.Message();
+  } catch (const EDbConversionError& e) {
+    m_lastError = e.Message();
   } catch (const std::exception& e) {
     m_lastError = QString::fromUtf8(e.what());
     m_table.Cancel();
@@ -193,6 +294,21 @@ bool TEcrGridModel::PostRow() {
     CurrentMessages().Show(TMsgKind::Error, m_lastError);
     return false;
   }
+  CurrentMessages().Show(TMsgKind::Error, m_lastError);
+  return false;
+}
+
+QString TEcrGridModel::KeyExistsText(TTable& table) {
+  for (const TIndexDef& index : table.Indexes()) {
+    if (!index.IsPrimary() || index.fields.isEmpty()) continue;
+    QStringList key;
+    for (const QString& name : index.fields) {
+      const TField& field = table.FieldByName(name);
+      key << field.FieldName() + u' ' + CellText(field);
+    }
+    return QStringLiteral("%1 exists already: change it, or cancel the row.").arg(key.join(QStringLiteral(", ")));
+  }
+  return {};
 }
 
 bool TEcrGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -209,7 +325,7 @@ bool TEcrGridModel::setData(const QModelIndex& index, const QVariant& value, int
     }
     TField& field = m_table.Fields(index.column());
     if (value.typeId() == QMetaType::QString)
-      TKDBBackup::SetFieldText(field, value.toString());
+      SetCellText(field, value.toString());
     else
       field.SetValue(value);
     emit dataChanged(index, index);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QLocale>
 #include <functional>
 #include <memory>
 
 #include "framework/forms/EcrPrgFrmUnit.h"
+#include "platform/db/TableDef.h"
 #include "shell/KDbBckp.h"
 
 class QAction;
@@ -40,8 +42,23 @@ public:
   bool Inserting() const;
   void Reset();
   const QString& LastError() const { return m_lastError; }
-  // Posts a pending edit or insert; on failure the user is told and the row's changes are given up.
+  // Posts a pending edit or insert. On failure the user is told; a row the
+  // user can put right (a key that exists already, a value that does not
+  // fit) stays as typed, any other is given up.
   bool PostRow();
+
+  // A field's value as the grid shows it and offers it for editing: whole
+  // numbers as their digits (a 14-digit PLU code too), money with two decimals.
+  static QString CellText(const TField& field);
+  static QString CellText(TFieldType type, const QVariant& value);
+  // Puts typed text into a field. A number must be one of the field's form
+  // (whole for integers, at most two decimals for money) with "." as its
+  // decimal mark, or "," where the locale writes decimals so; anything else
+  // is refused with EConvertError naming the field.
+  static void SetCellText(TField& field, const QString& text, const QLocale& locale = QLocale());
+  // What to tell when the row being posted has the key of another row: that
+  // key as the user typed it; empty for a table without a primary index.
+  static QString KeyExistsText(TTable& table);
 
 private:
   int StoredRows() const;

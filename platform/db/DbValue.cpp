@@ -112,6 +112,17 @@ bool IsFloating(const QVariant& v) {
 
 namespace {
 
+// A number in text as the program writes it: "." its decimal mark and no
+// thousands marks, so that "1,550" is refused rather than read as 1550.
+double TextNumber(const QString& text, bool* ok) {
+  static const QLocale strict = [] {
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    return c;
+  }();
+  return strict.toDouble(text, ok);
+}
+
 // A whole number from any value that is one; false when it is none.
 bool WholeNumber(const QVariant& v, qint64& out) {
   if (IsIntegral(v)) {
@@ -135,7 +146,7 @@ bool WholeNumber(const QVariant& v, qint64& out) {
     bool ok = false;
     out = t.toLongLong(&ok);
     if (ok) return true;
-    const double d = QLocale::c().toDouble(t, &ok);
+    const double d = TextNumber(t, &ok);
     if (!ok || !std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.2e18) return false;
     out = qint64(d);
     return true;
@@ -154,7 +165,7 @@ bool FloatNumber(const QVariant& v, double& out) {
   }
   if (IsText(v)) {
     bool ok = false;
-    out = QLocale::c().toDouble(v.toString().trimmed(), &ok);
+    out = TextNumber(v.toString().trimmed(), &ok);
     return ok && std::isfinite(out);
   }
   return false;

@@ -11,6 +11,11 @@
 // nothing of the program goes to the register.
 TW_EXCEPTION_CLASS(EEcrPrgPackError, Exception)
 
+// A row's value that its field in the register's record cannot hold. The
+// message names the table, the row's key, the field and the limit in the
+// units the user types ("Preset Price of PLU 123 must be 9999.99 or less").
+TW_EXCEPTION_CLASS(EEcrPrgValueError, EConvertError)
+
 // True while a TEC table packs a send block, false once one unpacks a
 // received block: tables whose records per block differ by direction read it
 // in GetMaxRecsInBlk. It keeps the direction of the last transfer.

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -26,6 +27,22 @@ int64_t Scaled(TField& field, int scale) {
   if (!std::isfinite(value) || std::fabs(value) > 9.2e18)
     throw EConvertError(QStringLiteral("%1 is not a valid value for \"%2\"").arg(field.AsFloat()).arg(field.FieldName()));
   return std::llround(value);
+}
+
+// The widest whole number of Digits decimal digits; none past 18, which 64 bits always hold.
+std::optional<int64_t> DigitsLimit(int digits) {
+  if (digits > 18) return std::nullopt;
+  int64_t limit = 1;
+  for (int i = 0; i < digits; ++i) limit *= 10;
+  return limit - 1;
+}
+
+// A scaled whole number in the units the user types: money with its two decimals.
+QString UserUnits(int64_t value, int scale) {
+  int decimals = 0;
+  for (int s = scale; s >= 10 && s % 10 == 0; s /= 10) ++decimals;
+  if (scale > 1 && std::pow(10, decimals) != scale) return QString::number(static_cast<double>(value) / scale, 'g', 15);
+  return QString::number(static_cast<double>(value) / scale, 'f', decimals);
 }
 
 void SetScaled(TField& field, int64_t value, int scale) {
@@ -134,6 +151,46 @@ TField& tEcrPrgTecTable::RecordField(TTable& table, const char* name) {
   return field;
 }
 
+QString tEcrPrgTecTable::RowKeyText(TTable& table) {
+  for (const TIndexDef& index : Desc().table.indexes)
+    if (index.IsPrimary() && !index.fields.isEmpty()) {
+      QStringList parts;
+      for (const QString& name : index.fields) parts << table.FieldByName(name).AsString().trimmed();
+      return parts.join(QStringLiteral(", "));
+    }
+  return QStringLiteral("row %1").arg(table.RecNo() + 1);
+}
+
+int64_t tEcrPrgTecTable::CheckedValue(TTable& table, const TTecRecordField& f, TField& field) {
+  const int64_t value = Scaled(field, f.scale);
+  std::optional<int64_t> low = 0, high;
+  switch (f.codec) {
+    case TTecCodec::Bcd:
+      high = DigitsLimit(2 * f.width);
+      break;
+    case TTecCodec::SignedBcd:
+      high = DigitsLimit(2 * f.width - 1);
+      low = high ? std::optional<int64_t>(-*high) : std::nullopt;
+      break;
+    case TTecCodec::Byte:
+    case TTecCodec::ByteOutBcdIn:
+      high = 255;
+      break;
+    case TTecCodec::ExpNum:
+      high = 999999999;
+      break;
+    default:
+      // A limited digit sends ten and more as one mark.
+      break;
+  }
+  const bool over = high && value > *high;
+  if (!over && !(low && value < *low)) return value;
+  throw EEcrPrgValueError(QStringLiteral("%1 of %2 %3 must be %4 or %5")
+                              .arg(field.FieldName(), GetPrgName(), RowKeyText(table),
+                                   UserUnits(over ? *high : *low, f.scale),
+                                   over ? QStringLiteral("less") : QStringLiteral("more")));
+}
+
 void tEcrPrgTecTable::WriteField(TEcrBlock& block, int pos, const TTecRecordField& f, TTable& table) {
   const int at = pos + f.offset;
   if (f.codec == TTecCodec::Fixed) {
@@ -144,10 +201,10 @@ void tEcrPrgTecTable::WriteField(TEcrBlock& block, int pos, const TTecRecordFiel
   TField& field = RecordField(table, f.field);
   switch (f.codec) {
     case TTecCodec::Bcd:
-      BcdNumToBuf(block, at, static_cast<uint8_t>(f.width), false, Scaled(field, f.scale));
+      BcdNumToBuf(block, at, static_cast<uint8_t>(f.width), false, CheckedValue(table, f, field));
       break;
     case TTecCodec::SignedBcd:
-      BcdNumToBuf(block, at, static_cast<uint8_t>(f.width), true, Scaled(field, f.scale));
+      BcdNumToBuf(block, at, static_cast<uint8_t>(f.width), true, CheckedValue(table, f, field));
       break;
     case TTecCodec::Text:
       StrToBuf(block, at, static_cast<uint8_t>(f.width), field.AsString());
@@ -157,16 +214,16 @@ void tEcrPrgTecTable::WriteField(TEcrBlock& block, int pos, const TTecRecordFiel
       break;
     case TTecCodec::Byte:
     case TTecCodec::ByteOutBcdIn: {
-      const int64_t value = Scaled(field, f.scale);
-      if (value < 0 || value > 255 || at < 0 || at >= kEcrBlockSize) throw ERangeError();
+      const int64_t value = CheckedValue(table, f, field);
+      if (at < 0 || at >= kEcrBlockSize) throw ERangeError();
       block[at] = static_cast<uint8_t>(value);
       break;
     }
     case TTecCodec::ExpNum:
-      ExpNumToBuf(block, at, Scaled(field, f.scale));
+      ExpNumToBuf(block, at, CheckedValue(table, f, field));
       break;
     case TTecCodec::LimitedDigit: {
-      const int64_t value = Scaled(field, f.scale);
+      const int64_t value = CheckedValue(table, f, field);
       if (value >= 10) {
         if (at < 0 || at >= kEcrBlockSize) throw ERangeError();
         block[at] = 0xFF;

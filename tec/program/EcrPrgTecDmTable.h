@@ -105,7 +105,8 @@ public:
   void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
   void FillDefaults(TTable& table) override;
 
-  // One value in and out of a record at Pos.
+  // One value in and out of a record at Pos. A value outside what the
+  // field's codec can carry raises EEcrPrgValueError before any byte of it is written.
   void WriteField(TEcrBlock& block, int pos, const TTecRecordField& f, TTable& table);
   void ReadField(const TEcrBlock& block, int pos, const TTecRecordField& f, TTable& table);
   // The zero of a field's type for default rows.
@@ -115,6 +116,13 @@ protected:
   // The table's field that a record value names (EDbFieldNotFound when it has none), found by
   // name once for a table's set of fields rather than once a row.
   TField& RecordField(TTable& table, const char* name);
+
+  // The value of record field F for the row, refused with EEcrPrgValueError
+  // when the codec cannot carry it.
+  int64_t CheckedValue(TTable& table, const TTecRecordField& f, TField& field);
+  // How the row is named in messages: its key as the user sees it ("123"),
+  // or its place in the table when the table has no key.
+  QString RowKeyText(TTable& table);
 
 private:
   struct TFoundField {

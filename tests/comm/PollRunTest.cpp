@@ -664,6 +664,46 @@ TEST_F(PollRunCommandTest, UsageErrorsAnswerTwo) {
   EXPECT_EQ(Pollrun({"machine", "add", "T2", "--model", "1450", "--port", tecsim.DevicePath()}), 2);
 }
 
+// A price the register's field cannot hold fails the send at once, told as
+// the user would put it right: a retry would only send the same price again.
+TEST_F(PollRunCommandTest, APriceTheRegisterCannotHoldFailsTheSendAtOnceNamingItsPlu) {
+  AddMachine();
+  ASSERT_EQ(Pollrun({"receive", "T1", "PLU"}), 0) << last.toStdString();
+  {
+    std::unique_ptr<TSettingsSection> history = OpenSettingsSection(QStringLiteral("History"));
+    history->WriteInteger(QStringLiteral("InitRetry"), 2);
+    history->WriteInteger(QStringLiteral("DefRetry"), 1);
+  }
+  QString code;
+  WithModel([&](tEcr& model) {
+    std::unique_ptr<tEcrPrg> prg = model.CopyPrgByName(QStringLiteral("PLU"));
+    ASSERT_TRUE(prg);
+    TTable& table = model.FindPrgByClass(prg->ClassName())->OpenTable();
+    table.Last();
+    code = table.FieldByName(QStringLiteral("PLU Code")).AsString();
+    table.Edit();
+    table.FieldByName(QStringLiteral("Preset Price")).SetAsFloat(123456789.0);
+    table.Post();
+    table.Close();
+  });
+  tecsim.ClearRecord();
+  QString out;
+  EXPECT_EQ(Pollrun({"send", "T1", "PLU"}, &out), 1) << last.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("status: Failed\n"))) << out.toStdString();
+  EXPECT_TRUE(tecsim.Received().empty()) << "no record of the program goes to the register";
+  ASSERT_TRUE(OpenObjectDatabase());
+  const auto events = HistoryRecords();
+  ASSERT_EQ(events.size(), 2u);
+  const tHistoryEvent& send = *events.back();
+  EXPECT_EQ(send.ScriptId, QStringLiteral("Send a Prog"));
+  EXPECT_EQ(send.Status, kHisFailed);
+  EXPECT_EQ(send.InitRetryCount, -1) << "not tried again on the same logon";
+  EXPECT_EQ(send.DefRetryCount, -1) << "nor deferred";
+  EXPECT_TRUE(send.Notes.contains(QStringLiteral("Preset Price of PLU %1 must be 9999.99 or less").arg(code)))
+      << send.Notes.toStdString();
+  ReleasePollRunUnits();
+}
+
 // Every model of the family can be given to a machine, and only those.
 TEST_F(PollRunCommandTest, TheFamilysModelsAreTheOnesAMachineCanHave) {
   QStringList names;

@@ -61,7 +61,9 @@ void TfrmEcrPrgTecTermConct::btnOKClick(QAbstractButton* sender) {
     bool ok = text.isEmpty();
     const qint64 value = ok ? 0 : text.toLongLong(&ok);
     if (!ok || value < 0) {
-      CurrentMessages().Show(TMsgKind::Error, QStringLiteral("'%1' is not a valid integer value").arg(text));
+      CurrentMessages().Show(
+          TMsgKind::Error,
+          QStringLiteral("'%1' is not a valid integer value for \"Register No\" of position %2").arg(text).arg(n));
       edtRegNum(n)->setFocus();
       return;
     }

@@ -1,3 +1,4 @@
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -5,10 +6,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryFile>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -61,6 +64,25 @@ public:
 };
 TW_DEFINE_CLASS(tMntPrg, tEcrPrg)
 
+// A PLU table as the registers keep them: a code of up to 14 digits as a number, and money.
+class tMntPluPrg : public tEcrPrg {
+  TW_DECLARE_CLASS(tMntPluPrg)
+
+public:
+  explicit tMntPluPrg(TBare) : tEcrPrg(TBare{}) {}
+  QString GetPrgName() const override { return QStringLiteral("PLU"); }
+  TTableDef GetTableDef() const override {
+    TTableDef def;
+    def.AddField("PLU Code", TFieldType::Number)
+        .AddField("PLU Name", TFieldType::Alpha, 18)
+        .AddField("Dept", TFieldType::Long)
+        .AddField("Preset Price", TFieldType::Money)
+        .AddIndex(QStringLiteral(""), {"PLU Code"});
+    return def;
+  }
+};
+TW_DEFINE_CLASS(tMntPluPrg, tEcrPrg)
+
 // The record editor of the test table: a name that must not be blank.
 class TMntPrgDtl : public TFrmEcrPrgMntCtrlDtl {
 public:
@@ -112,6 +134,7 @@ protected:
   }
   ~EcrPrgMntTest() override {
     grid.reset();
+    plu.reset();
     prg.reset();
   }
 
@@ -137,7 +160,41 @@ protected:
     ASSERT_TRUE(model->setData(model->index(row, column), text)) << text.toStdString();
   }
 
+  // The grid editor on a PLU table of two rows (codes 123 and 20000800000).
+  TFrmEcrPrgMntGrd& OpenPluGrid() {
+    plu = NewComponent<tMntPluPrg>(nullptr);
+    plu->SetPrgId("Shop");
+    TTable& table = plu->OpenTable();
+    table.Close();
+    plu->Database().EmptyTable(plu->PrgTableName());
+    table.Open();
+    table.AppendRecord({123.0, "Milk", 4, 2.0});
+    table.AppendRecord({20000800000.0, "Bread", 5, 1.25});
+    table.First();
+    grid = std::make_unique<TFrmEcrPrgMntGrd>();
+    grid->CreateMnt(nullptr, table, plu.get());
+    grid->show();
+    return *grid;
+  }
+  // Types Keys into the cell's own editor over what it shows, and hands the editor's text to the grid.
+  void TypeIntoCell(int row, int column, const QString& keys) {
+    QTableView* view = grid->DBGrid1();
+    const QModelIndex index = view->model()->index(row, column);
+    QAbstractItemDelegate* delegate = view->itemDelegate(index);
+    std::unique_ptr<QWidget> editor(delegate->createEditor(view->viewport(), QStyleOptionViewItem(), index));
+    ASSERT_TRUE(editor);
+    delegate->setEditorData(editor.get(), index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor.get())) line->selectAll();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor.get())) spin->selectAll();
+    QTest::keyClicks(editor.get(), keys);
+    delegate->setModelData(editor.get(), view->model(), index);
+  }
+  QString Shown(int row, int column) const {
+    return grid->DBGrid1()->model()->index(row, column).data(Qt::DisplayRole).toString();
+  }
+
   std::unique_ptr<tMntPrg> prg;
+  std::unique_ptr<tMntPluPrg> plu;
   std::unique_ptr<TFrmEcrPrgMntGrd> grid;
 };
 
@@ -370,6 +427,25 @@ TEST_F(EcrPrgMntTest, TheOkShortcutOfARecordEditorPostsAndCloses) {
   EXPECT_EQ(Rows().first(), "1 Latte 0123456789");
 }
 
+TEST_F(EcrPrgMntTest, ARecordEditorNamesAKeyAnotherRowHasAndKeepsTheRow) {
+  TMntPrgDtl editor;
+  editor.CreateMnt(nullptr, *prg->Table(), prg.get());
+  editor.show();
+  TTable& table = *prg->Table();
+  if (table.State() == TDataSetState::Browse) table.Edit();
+  table.FieldByName("Number").SetAsInteger(2);
+  editor.edName()->setText("Latte");
+  editor.ShortCut("OK")->trigger();
+  EXPECT_EQ(messages.Texts(), QStringList{"Number 2 exists already: change it, or cancel the row."});
+  EXPECT_TRUE(editor.isVisible());
+  EXPECT_EQ(table.State(), TDataSetState::Edit);
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "Latte");
+  table.FieldByName("Number").SetAsInteger(7);
+  editor.ShortCut("OK")->trigger();
+  EXPECT_FALSE(editor.isVisible());
+  EXPECT_EQ(Rows().last(), "7 Latte 0123456789");
+}
+
 TEST_F(EcrPrgMntTest, TransfersKeepOffATableOpenInAnEditor) {
   std::unique_ptr<tMntPrg> other = NewComponent<tMntPrg>(nullptr);
   other->SetPrgId("Shop");
@@ -399,4 +475,81 @@ TEST_F(EcrPrgMntTest, TransfersKeepOffATableOpenInAnEditor) {
   EXPECT_TRUE(checked);
   EXPECT_EQ(Rows().size(), 3);
   EXPECT_NO_THROW(other->ReadRcvdFile(work)) << "once the editor is closed the receive goes ahead";
+}
+
+// A number typed into the grid is taken only when it is one of the field's
+// form; a comma is a decimal mark only where the locale writes decimals so.
+TEST_F(EcrPrgMntTest, TypedNumbersAreTakenWholeOrRefusedNamingTheField) {
+  struct TCase {
+    const char* name;
+    QLocale::Language language;
+    int column;  // 0 PLU Code, 2 Dept, 3 Preset Price
+    const char* typed;
+    const char* refusal;  // nullptr when taken
+    const char* shown;    // what the cell shows after
+  };
+  const TCase cases[] = {
+      {"a letter in money", QLocale::C, 3, "1x.25", "'1x.25' is not a valid money value for \"Preset Price\"", "2.00"},
+      {"a comma where decimals take a point", QLocale::C, 3, "15,50",
+       "'15,50' is not a valid money value for \"Preset Price\": the decimal mark is \".\"", "2.00"},
+      {"a comma where decimals take a comma", QLocale::German, 3, "15,50", nullptr, "15.50"},
+      {"a point", QLocale::C, 3, "12.5", nullptr, "12.50"},
+      {"a point where decimals take a comma", QLocale::German, 3, "12.5", nullptr, "12.50"},
+      {"three decimals of money", QLocale::C, 3, "1.255",
+       "'1.255' is not a valid money value for \"Preset Price\": it takes at most two decimals", "2.00"},
+      {"a letter in an integer", QLocale::C, 2, "1x", "'1x' is not a valid integer value for \"Dept\"", "4"},
+      {"decimals in an integer", QLocale::C, 2, "4.5",
+       "'4.5' is not a valid integer value for \"Dept\": it takes whole numbers only", "4"},
+      {"a fourteen-digit code", QLocale::C, 0, "20000800000123", nullptr, "20000800000123"},
+      {"a code with a letter", QLocale::C, 0, "2000O8", "'2000O8' is not a valid number for \"PLU Code\"", "123"},
+  };
+  const QLocale saved;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenPluGrid();
+    QLocale::setDefault(QLocale(c.language, c.language == QLocale::German ? QLocale::Germany : QLocale::AnyTerritory));
+    messages.Clear();
+    TypeIntoCell(0, c.column, QString::fromLatin1(c.typed));
+    QLocale::setDefault(saved);
+    EXPECT_EQ(messages.Texts(), c.refusal ? QStringList{QString::fromLatin1(c.refusal)} : QStringList());
+    EXPECT_EQ(Shown(0, c.column), QString::fromLatin1(c.shown));
+    grid->CancelClick();
+    grid.reset();
+    plu.reset();
+  }
+}
+
+TEST_F(EcrPrgMntTest, PluCodesShowAsTheirDigitsAndMoneyWithTwoDecimals) {
+  OpenPluGrid();
+  EXPECT_EQ(Shown(1, 0), "20000800000");
+  EXPECT_EQ(Shown(0, 3), "2.00");
+  EXPECT_EQ(Shown(1, 3), "1.25");
+  // What the editor offers is what the cell shows.
+  EXPECT_EQ(grid->DBGrid1()->model()->index(1, 0).data(Qt::EditRole).toString(), "20000800000");
+}
+
+// A new row whose code another row has stays as typed, for the code to be put right.
+TEST_F(EcrPrgMntTest, ADuplicatePluCodeIsNamedAndTheTypedRowKept) {
+  OpenPluGrid();
+  grid->InsertClick();
+  SetCell(2, 0, "20000800000");
+  SetCell(2, 1, "Rolls");
+  SetCell(2, 3, "3.10");
+  messages.Clear();
+  grid->SaveClick();
+  EXPECT_EQ(messages.Texts(), QStringList{"PLU Code 20000800000 exists already: change it, or cancel the row."});
+  TTable& table = *plu->Table();
+  EXPECT_EQ(table.State(), TDataSetState::Append);
+  EXPECT_EQ(grid->DBGrid1()->model()->rowCount(), 3);
+  EXPECT_EQ(Shown(2, 1), "Rolls");
+  EXPECT_EQ(Shown(2, 3), "3.10");
+  // Moving off the row does not lose it either.
+  grid->Navigate(0);
+  EXPECT_EQ(table.State(), TDataSetState::Append);
+  SetCell(2, 0, "20000800001");
+  grid->SaveClick();
+  EXPECT_EQ(table.State(), TDataSetState::Browse);
+  EXPECT_EQ(table.RecordCount(), 3);
+  EXPECT_TRUE(table.Locate("PLU Code", 20000800001.0, {}));
+  EXPECT_EQ(table.FieldByName("PLU Name").AsString(), "Rolls");
 }

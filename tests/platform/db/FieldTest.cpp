@@ -151,7 +151,8 @@ TEST_F(FieldTest, ValuesThatDoNotFitTheirTypeAreRefusedWhenSet) {
       {"Long", qint64(1) << 32},       {"Long", QString("1.5")},
       {"Date", QString("2024-02-30")}, {"Time", QString("25:00")},
       {"Logical", QString("maybe")},   {"Timestamp", 12},
-      {"Bytes", QString("\u0100")},
+      {"Bytes", QString("\u0100")},    {"Number", QString("1,550")},
+      {"Money", QString("15,50")},     {"Long", QString("1,550")},
   };
   table->Append();
   for (const Case& c : cases) {

@@ -257,11 +257,54 @@ TEST_F(EcrPrgTecTables, SendBlocksCarryTheirTablesCounts) {
 
 TEST_F(EcrPrgTecTables, AKeyValueTheByteCannotHoldStopsTheSend) {
   auto& keys = Make<tEcrPrgTecFuncKey>();
-  EXPECT_THROW(Record(keys, {{"Key1", 300}}), ERangeError);
+  EXPECT_THROW(Record(keys, {{"Key1", 300}}), EEcrPrgValueError);
   EXPECT_THROW(keys.WriteSendFile(work.File(), true), EEcrPrgPackError);
   int32_t count = -1;
   EXPECT_TRUE(work.Read(count).empty());
   EXPECT_EQ(count, 0);
+}
+
+// A value the register's field cannot hold is told as the user would put it
+// right: the table, the row's key, the field and its limit in typed units.
+TEST_F(EcrPrgTecTables, AValueTheFieldCannotHoldNamesTheRowTheFieldAndItsLimit) {
+  struct TCase {
+    std::function<tEcrPrgTec&(EcrPrgTecTables&)> make;
+    TValues values;
+    const char* message;
+  };
+#define MAKE(T) [](EcrPrgTecTables& t) -> tEcrPrgTec& { return t.Make<T>(); }
+  const TCase cases[] = {
+      {MAKE(tEcrPrgTecPLUPrstPrc),
+       {{"Code", 123.0}, {"Preset Price", 10000.0}},
+       "Preset Price of PLU Price Change 123 must be 9999.99 or less"},
+      {MAKE(tEcrPrgTecPLUPrstPrc),
+       {{"Code", 20000800000.0}, {"Preset Price", -0.01}},
+       "Preset Price of PLU Price Change 20000800000 must be 0.00 or more"},
+      {MAKE(tEcrPrgTecPLUPrstPrc),
+       {{"Code", 123.0}, {"Preset Price", 1.0}, {"Whole Pkg Qty", 100}},
+       "Whole Pkg Qty of PLU Price Change 123 must be 99 or less"},
+      {MAKE(tEcrPrgTecCstmrFile),
+       {{"Code", 5.0}, {"Amount", -1e10}},
+       "Amount of Customer 5 must be -999999999.99 or more"},
+      {MAKE(tEcrPrgTecFuncKey), {{"Number", 1}, {"Key3", 256}}, "Key3 of Function Key 1 must be 255 or less"},
+  };
+#undef MAKE
+  for (const TCase& c : cases) {
+    tEcrPrgTec& prg = c.make(*this);
+    try {
+      Record(prg, c.values);
+      ADD_FAILURE() << c.message << ": nothing refused";
+    } catch (const EEcrPrgValueError& e) {
+      EXPECT_EQ(e.Message(), QString::fromLatin1(c.message));
+    }
+    try {
+      prg.WriteSendFile(work.File(), true);
+      ADD_FAILURE() << c.message << ": the send file was written";
+    } catch (const EEcrPrgPackError& e) {
+      EXPECT_EQ(e.Message(),
+                QStringLiteral("Got Exception Converting Data, Aborting\n") + QString::fromLatin1(c.message));
+    }
+  }
 }
 
 TEST_F(EcrPrgTecTables, TheRateAndTaxTableTravelsAsARatesAndATaxBlock) {

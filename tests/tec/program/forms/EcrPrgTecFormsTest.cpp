@@ -94,7 +94,7 @@ TEST_F(EcrPrgTecForms, TerminalConnectionStoresAllSixteenPositionsOrNone) {
   form->edtRegNum(3)->setText("12");
   form->edtRegNum(9)->setText("x9");
   form->btnOK()->click();
-  EXPECT_EQ(messages.Texts(), QStringList{"'x9' is not a valid integer value"});
+  EXPECT_EQ(messages.Texts(), QStringList{"'x9' is not a valid integer value for \"Register No\" of position 9"});
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(Rows(prg, {"InLine Add", "Register No"}).mid(2, 3), (QStringList{"0|0", "0|0", "0|0"}))
       << "nothing is stored before every entry converts";
