@@ -90,6 +90,7 @@ void TdmCommTec::SndPrgMachine() {
           if (dynamic_cast<const EEcrPrgPackError*>(&e)) {
             // A value the user must put right: told with the event, and not tried again.
             SetFailedOnData();
+            SetFailure(Message(e).split(u'\n', Qt::SkipEmptyParts).join(QStringLiteral(": ")));
             Notice(Message(e));
           } else {
             LogStatus(Message(e), true);

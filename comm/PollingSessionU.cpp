@@ -1,7 +1,6 @@
 #include "comm/PollingSessionU.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>

@@ -13,6 +13,7 @@
 #include "platform/Messages.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/GuiMessages.h"
+#include "platform/report/forms/ReportPrinting.h"
 #include "platform/serial/ComPorts.h"
 #include "platform/Waits.h"
 #include "shell/CommServices.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
     CurrentMessages().Error(e.Message());
   }
   TComPorts::InstallDefaultResolver();
+  // A report saved or exported starts in the data folder's export folder.
+  SetReportExportFolderSource(&DataExportFolder);
   // Every class that is kept in a stream is known before anything is read.
   RegisterMachineUnit();
   RegisterActnUnit();

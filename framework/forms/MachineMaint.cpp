@@ -335,7 +335,9 @@ void TfmMachineMaint::SaveClick() {
     const QString text = n.edit == m_zip ? MaskedText(m_zip) : n.edit->text();
     if (!ToInteger(text, n.value))
       return void(
-          Refuse(TMsgKind::Error, QStringLiteral("'%1' is not a valid integer value").arg(text.trimmed()), n.edit));
+          Refuse(TMsgKind::Error,
+                 QStringLiteral("'%1' is not a valid integer value for \"%2\"").arg(text.trimmed(), QLatin1StringView(n.caption)),
+                 n.edit));
     if (n.value < n.low || n.value > n.high)
       return void(Refuse(TMsgKind::Error,
                          QStringLiteral("%1 must be a number from %2 to %3; '%4' is outside that range.")

@@ -152,12 +152,10 @@ TField& tEcrPrgTecTable::RecordField(TTable& table, const char* name) {
 }
 
 QString tEcrPrgTecTable::RowKeyText(TTable& table) {
+  // The key's first field is what the user knows the row by (the PLU's
+  // code); the fields after it only keep the key unique.
   for (const TIndexDef& index : Desc().table.indexes)
-    if (index.IsPrimary() && !index.fields.isEmpty()) {
-      QStringList parts;
-      for (const QString& name : index.fields) parts << table.FieldByName(name).AsString().trimmed();
-      return parts.join(QStringLiteral(", "));
-    }
+    if (index.IsPrimary() && !index.fields.isEmpty()) return table.FieldByName(index.fields.first()).AsString().trimmed();
   return QStringLiteral("row %1").arg(table.RecNo() + 1);
 }
 
@@ -185,9 +183,18 @@ int64_t tEcrPrgTecTable::CheckedValue(TTable& table, const TTecRecordField& f, T
   }
   const bool over = high && value > *high;
   if (!over && !(low && value < *low)) return value;
+  RefuseValue(table, field.FieldName(), over ? *high : *low, f.scale, over);
+}
+
+void tEcrPrgTecTable::CheckBcdValue(TTable& table, const QString& fieldName, int64_t value, int width, int scale) {
+  const std::optional<int64_t> high = DigitsLimit(2 * width);
+  if (value < 0) RefuseValue(table, fieldName, 0, scale, false);
+  if (high && value > *high) RefuseValue(table, fieldName, *high, scale, true);
+}
+
+void tEcrPrgTecTable::RefuseValue(TTable& table, const QString& fieldName, int64_t limit, int scale, bool over) {
   throw EEcrPrgValueError(QStringLiteral("%1 of %2 %3 must be %4 or %5")
-                              .arg(field.FieldName(), GetPrgName(), RowKeyText(table),
-                                   UserUnits(over ? *high : *low, f.scale),
+                              .arg(fieldName, GetPrgName(), RowKeyText(table), UserUnits(limit, scale),
                                    over ? QStringLiteral("less") : QStringLiteral("more")));
 }
 

@@ -109,6 +109,9 @@ public:
   // field's codec can carry raises EEcrPrgValueError before any byte of it is written.
   void WriteField(TEcrBlock& block, int pos, const TTecRecordField& f, TTable& table);
   void ReadField(const TEcrBlock& block, int pos, const TTecRecordField& f, TTable& table);
+  // Refuses with EEcrPrgValueError, naming the row and FieldName, a value
+  // that an unsigned BCD field of Width bytes cannot carry; scaled by Scale.
+  void CheckBcdValue(TTable& table, const QString& fieldName, int64_t value, int width, int scale);
   // The zero of a field's type for default rows.
   static QVariant ZeroOf(TFieldType type);
 
@@ -123,6 +126,7 @@ protected:
   // How the row is named in messages: its key as the user sees it ("123"),
   // or its place in the table when the table has no key.
   QString RowKeyText(TTable& table);
+  [[noreturn]] void RefuseValue(TTable& table, const QString& fieldName, int64_t limit, int scale, bool over);
 
 private:
   struct TFoundField {

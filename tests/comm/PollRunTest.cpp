@@ -701,6 +701,8 @@ TEST_F(PollRunCommandTest, APriceTheRegisterCannotHoldFailsTheSendAtOnceNamingIt
   EXPECT_EQ(send.DefRetryCount, -1) << "nor deferred";
   EXPECT_TRUE(send.Notes.contains(QStringLiteral("Preset Price of PLU %1 must be 9999.99 or less").arg(code)))
       << send.Notes.toStdString();
+  EXPECT_TRUE(send.Reason.endsWith(QStringLiteral("Preset Price of PLU %1 must be 9999.99 or less").arg(code)))
+      << send.Reason.toStdString();
   ReleasePollRunUnits();
 }
 

@@ -181,8 +181,9 @@ protected:
         continue;
       }
       // A poll's rows never change once stored: each is looked at once.
-      if (m_whole.insert(poll.id).second)
+      if (m_whole.insert(poll.id).second) {
         EXPECT_EQ(StoredFrames(poll.id), found->second) << "poll " << poll.id << " is not whole";
+      }
     }
     for (const auto& [counter, count] : stored) EXPECT_EQ(count, 1) << "counter " << counter << " stored twice";
     for (const auto& [counter, frames] : reset) EXPECT_EQ(stored[counter], 1) << "reset " << counter << " lost";

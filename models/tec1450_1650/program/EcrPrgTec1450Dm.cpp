@@ -111,6 +111,7 @@ void tEcrPrgTec1450::WritePluRecord(TEcrBlock& block, TTable& table, int pos, bo
     salePrice = SalePrice(table.FieldByName(kPluCode).AsString());
   tEcrPrgTecTable::WriteRecord(block, table, pos, -1);
   if (!salePrice) return;
+  CheckBcdValue(table, QStringLiteral("Sale Price"), *salePrice, kPriceWidth, 100);
   BcdNumToBuf(block, pos + kPriceOffset, kPriceWidth, false, *salePrice);
   // The PLU counts as changed a little past this send, so the next change
   // list takes it again, at its own price once its list has ended.

@@ -56,6 +56,7 @@ void Write1650PluRecord(tEcrPrgTecTable& prg, const T1650PluLayout& layout, TEcr
     if (const auto* model = dynamic_cast<const tEcr*>(prg.Owner()))
       salePrice = ActiveSalePriceCents(*model, Tec1650PluCodeText(table));
   const int64_t cents = salePrice ? *salePrice : CentsOf(table.FieldByName(kPresetPrice));
+  prg.CheckBcdValue(table, salePrice ? QStringLiteral("Sale Price") : kPresetPrice, cents, 3, 100);
   prg.BcdNumToBuf(block, pos + k1650PluPriceOffset, 3, false, cents);
   if (salePrice) {
     if (TField* modified = table.FindField(kDtModified)) {

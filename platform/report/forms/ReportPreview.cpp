@@ -1,6 +1,7 @@
 #include "platform/report/forms/ReportPreview.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -187,7 +188,8 @@ void TfrmReportPreview::Export() {
   if (PageCount() == 0) return;
   QString filter;
   const QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Export Report"), m_doc.title, ExportFilter(), &filter);
+      QFileDialog::getSaveFileName(this, QStringLiteral("Export Report"),
+                                   QDir(ReportExportFolder()).filePath(m_doc.title), ExportFilter(), &filter);
   if (path.isEmpty()) return;
   QString target = path;
   if (QFileInfo(target).suffix().isEmpty()) target += u'.' + ExportFilterSuffix(filter);

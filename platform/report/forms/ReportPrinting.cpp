@@ -50,10 +50,15 @@ TPdfFileChooser& PdfChooser() {
   return chooser;
 }
 
+TExportFolderSource& ExportFolderSource() {
+  static TExportFolderSource source;
+  return source;
+}
+
 QString AskPdfFile(QWidget* parent, const QString& suggested) {
   if (PdfChooser()) return PdfChooser()(parent, suggested);
   QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save as PDF"),
-                                              QDir(Places::WorkFolder()).filePath(suggested),
+                                              QDir(ReportExportFolder()).filePath(suggested),
                                               QStringLiteral("PDF File (*.pdf)"));
   if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
   return path;
@@ -68,6 +73,18 @@ QString PdfFileName(const QString& title) {
 }
 
 }  // namespace
+
+TExportFolderSource SetReportExportFolderSource(TExportFolderSource source) {
+  return std::exchange(ExportFolderSource(), std::move(source));
+}
+
+QString ReportExportFolder() {
+  if (ExportFolderSource()) {
+    const QString folder = ExportFolderSource()();
+    if (!folder.isEmpty()) return folder;
+  }
+  return Places::WorkFolder();
+}
 
 QString NoPrinterText(const QString& title) {
   const QString what = title.isEmpty() ? QStringLiteral("The report") : u'"' + title + u'"';

@@ -45,6 +45,13 @@ QStringList NoPrinterChoices();
 using TPdfFileChooser = std::function<QString(QWidget* parent, const QString& suggested)>;
 TPdfFileChooser SetPdfFileChooser(TPdfFileChooser chooser);
 
+// Where the save dialogs of a report (as PDF, export) start. The program
+// names its data folder's export folder; without a source, the work folder.
+// The setter returns the source it replaces.
+using TExportFolderSource = std::function<QString()>;
+TExportFolderSource SetReportExportFolderSource(TExportFolderSource source);
+QString ReportExportFolder();
+
 // Where unattended prints go: the system's default printer, or null when
 // there is none. Tests give a printer of their own (a PDF file); the setter
 // returns the source it replaces (an empty source is the system's).

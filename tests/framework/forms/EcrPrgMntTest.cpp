@@ -180,7 +180,7 @@ protected:
   void TypeIntoCell(int row, int column, const QString& keys) {
     QTableView* view = grid->DBGrid1();
     const QModelIndex index = view->model()->index(row, column);
-    QAbstractItemDelegate* delegate = view->itemDelegate(index);
+    QAbstractItemDelegate* delegate = view->itemDelegateForIndex(index);
     std::unique_ptr<QWidget> editor(delegate->createEditor(view->viewport(), QStyleOptionViewItem(), index));
     ASSERT_TRUE(editor);
     delegate->setEditorData(editor.get(), index);

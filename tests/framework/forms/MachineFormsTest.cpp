@@ -397,7 +397,7 @@ TEST_F(MachineEditorTest, NotAWholeNumberStopsTheSaveAndChangesNothing) {
   editor.edMachineId()->setText("Renamed");
   editor.edStoreNumber()->setText("12a");
   editor.SaveClick();
-  EXPECT_EQ(messages.Texts(), QStringList{"'12a' is not a valid integer value"});
+  EXPECT_EQ(messages.Texts(), QStringList{"'12a' is not a valid integer value for \"Store Number\""});
   EXPECT_EQ(machine->MachineId(), "Front");
   EXPECT_EQ(machine->StoreNumber(), 5);
   EXPECT_EQ(editor.result(), QDialog::Rejected);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTextDocument>
@@ -18,6 +19,7 @@
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/report/forms/ReportPrinting.h"
 #include "platform/report/forms/ReportPreview.h"
 #include "support/ModalDriver.h"
 #include "support/TempDir.h"
@@ -401,16 +403,24 @@ TEST(ReportExportFiles, PreviewOffersEveryFormatAndWritesTheChosenOne) {
   const TReportDocument doc = report->Prepare();
   TfrmReportPreview preview(doc);
   preview.show();
+  // The dialog starts in the folder the program names for exports.
+  const QString exports = dir.file("Program Exports");
+  ASSERT_TRUE(QDir().mkpath(exports));
+  const TExportFolderSource oldSource = SetReportExportFolderSource([&] { return exports; });
   QStringList offered;
+  QString startFolder;
   WhenModal([&](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     ASSERT_NE(dialog, nullptr);
     offered = dialog->nameFilters();
+    startFolder = dialog->directory().absolutePath();
     dialog->selectNameFilter("Excel Workbook (*.xlsx)");
     dialog->selectFile(dir.file("chosen"));
     static_cast<QDialog*>(dialog)->accept();
   });
   preview.Export();
+  SetReportExportFolderSource(oldSource);
+  EXPECT_EQ(QFileInfo(startFolder).canonicalFilePath(), QFileInfo(exports).canonicalFilePath());
   EXPECT_EQ(offered, (QStringList{"PDF File (*.pdf)", "Text File (*.txt)", "HTML File (*.html)",
                                   "Excel Workbook (*.xlsx)", "Rich Text File (*.rtf)", "SVG Page Images (*.svg)"}));
   // The dialog may add the filter's suffix itself; either way a workbook is written.

@@ -167,9 +167,11 @@ TEST_F(EcrPrgTec1650Plu, ListsCountAsActiveAtBothEndsAndTheFirstListInItsOrderGi
 
 TEST_F(EcrPrgTec1650Plu, AValueThatDoesNotConvertEndsTheSendWithNothingSent) {
   // The Ma1650 does as the Fs1650: no half-written PLU goes to the register.
+  // A price the register cannot hold is named with its PLU and its limit.
   struct TCase {
     std::function<tEcrPrgTec&(EcrPrgTec1650Plu&)> make;
     TValues good, bad;
+    QString named = {};
   };
   const TCase cases[] = {
       {[](EcrPrgTec1650Plu& t) -> tEcrPrgTec& { return t.Make<tEcrPrgTecFs1650PLU>(); },
@@ -181,6 +183,14 @@ TEST_F(EcrPrgTec1650Plu, AValueThatDoesNotConvertEndsTheSendWithNothingSent) {
       {[](EcrPrgTec1650Plu& t) -> tEcrPrgTec& { return t.Make<tEcrPrgTecMa1650PLU>(); },
        {{"PLU Code", 1.0}, {"Number", 1}},
        {{"PLU Code", 2.0}, {"Number", 2}, {"Unit Price", 10000.0}}},
+      {[](EcrPrgTec1650Plu& t) -> tEcrPrgTec& { return t.Make<tEcrPrgTecFs1650PLU>(); },
+       {{"PLU Code", 1.0}},
+       {{"PLU Code", 2.0}, {"Preset Price", 12345.67}},
+       "Preset Price of PLU 2 must be 9999.99 or less"},
+      {[](EcrPrgTec1650Plu& t) -> tEcrPrgTec& { return t.Make<tEcrPrgTecMa1650PLU>(); },
+       {{"PLU Code", 1.0}, {"Number", 1}},
+       {{"PLU Code", 2.0}, {"Number", 2}, {"Preset Price", -1.0}},
+       "Preset Price of PLU 2 must be 0.00 or more"},
   };
   for (const TCase& c : cases) {
     tEcrPrgTec& plu = c.make(*this);
@@ -193,6 +203,9 @@ TEST_F(EcrPrgTec1650Plu, AValueThatDoesNotConvertEndsTheSendWithNothingSent) {
       ADD_FAILURE() << "the send went on";
     } catch (const EEcrPrgPackError& e) {
       EXPECT_TRUE(e.Message().startsWith("Got Exception Converting Data, Aborting")) << e.Message().toStdString();
+      if (!c.named.isEmpty()) {
+        EXPECT_TRUE(e.Message().endsWith(c.named)) << e.Message().toStdString();
+      }
     }
     int32_t count = -1;
     EXPECT_TRUE(work.Read(count).empty());
