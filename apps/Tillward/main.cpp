@@ -26,6 +26,7 @@
 #include "tec/program/forms/EcrPrgTecForms.h"
 #include "tec/report/EcrRptTec.h"
 #include "tec/report/forms/EcrRptOptTec.h"
+#include "tec/report/forms/EcrRptTecQr.h"
 
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   RegisterTecProgramForms();
   RegisterEcrRptTec();
   RegisterTecReportDialogs();
+  RegisterTecReportPrintouts();
   RegisterTec1450Family();
 
   // The commands reach the real queue and its sessions.

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "framework/EcrPrg.h"
+#include "framework/EcrUnitDialogs.h"
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
 #include "framework/ObjPerst.h"
@@ -43,6 +44,11 @@ std::map<QString, std::unique_ptr<TEcrOptionsDialogClass>>& OptionDialogs() {
   return dialogs;
 }
 
+std::map<QString, std::unique_ptr<TEcrPrintoutClass>>& Printouts() {
+  static std::map<QString, std::unique_ptr<TEcrPrintoutClass>> printouts;
+  return printouts;
+}
+
 // The cashier reports carry their reset counter further from the end.
 bool IsCashierClass(const QString& className) {
   return className == QLatin1StringView("tEcrRptTec1450Cashier") ||
@@ -63,6 +69,17 @@ void RegisterTecRptOptionsDialog(const QString& name,
                                  std::function<std::unique_ptr<TEcrOptionsDialog>(tEcrFnct& owner)> create) {
   TecRptOptionsDialog(name);
   OptionDialogs()[name]->create = std::move(create);
+}
+
+const TEcrPrintoutClass* TecRptPrintout(const QString& name) {
+  std::unique_ptr<TEcrPrintoutClass>& entry = Printouts()[name];
+  if (!entry) entry = std::make_unique<TEcrPrintoutClass>(TEcrPrintoutClass{name, nullptr});
+  return entry.get();
+}
+
+void RegisterTecRptPrintout(const QString& name, std::function<std::unique_ptr<TEcrPrintout>(tEcrRpt& owner)> create) {
+  TecRptPrintout(name);
+  Printouts()[name]->create = std::move(create);
 }
 
 uint16_t tEcrRptTec::RecsInThisBlock(int32_t len, int32_t recSize, int32_t maxRecs) {

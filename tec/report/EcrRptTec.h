@@ -152,6 +152,12 @@ const TEcrOptionsDialogClass* TecRptOptionsDialog(const QString& name);
 void RegisterTecRptOptionsDialog(const QString& name,
                                  std::function<std::unique_ptr<TEcrOptionsDialog>(tEcrFnct& owner)> create);
 
+// Printouts of the TEC reports by class name ("TQrEcrRptTecMedia"...): the
+// window library fills in their factories at start-up; without one, the
+// report says it has no printout.
+const TEcrPrintoutClass* TecRptPrintout(const QString& name);
+void RegisterTecRptPrintout(const QString& name, std::function<std::unique_ptr<TEcrPrintout>(tEcrRpt& owner)> create);
+
 // Registers the generic TEC report classes for streaming (the report record
 // of tEcrRpt); does nothing the second time.
 void RegisterEcrRptTec();

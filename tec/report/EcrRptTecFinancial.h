@@ -104,6 +104,7 @@ public:
   QString GetRptName() const override { return QStringLiteral("Media"); }
   const TEcrOptionsDialogClass* GetOptFrmClass() const override;
   QString GetTecRptCode() const override { return QStringLiteral("B"); }
+  const TEcrPrintoutClass* GetQrClass() const override { return TecRptPrintout(QStringLiteral("TQrEcrRptTecMedia")); }
 
   static std::span<const TTecRptLine> MediaLines();
 

@@ -19,6 +19,9 @@ public:
   void ProcessBlock(TTable& table, const TEcrBlock& block) override;
   int16_t GetMaxRecsInBlk() const override { return 1; }
   QString GetTecRptCode() const override { return QStringLiteral("G"); }
+  const TEcrPrintoutClass* GetQrClass() const override {
+    return TecRptPrintout(QStringLiteral("TQrEcrRptTecAllMedia"));
+  }
 
 protected:
   bool HeaderOnLastBlock() const override { return false; }

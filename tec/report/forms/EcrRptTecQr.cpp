@@ -1,0 +1,106 @@
+#include "tec/report/forms/EcrRptTecQr.h"
+
+#include "framework/PolledDataServices.h"
+#include "platform/db/Table.h"
+#include "platform/report/ReportControls.h"
+#include "platform/report/ReportDataSet.h"
+#include "tec/report/forms/EcrRptTecMediaQr.h"
+
+TQrEcrRptTec::TQrEcrRptTec(tEcrRpt* owner, const QString& heading, const QString& regNoCaption, TRegNoPlace place,
+                           const QString& regNoField)
+    : TQrEcrRpt(owner) {
+  TReport& r = Report();
+  r.SetTitle(heading);
+  TReportBand* title = TitleBand1();
+  title->SetHeight(kPolledRegisterTop + 22);
+  title->Frame().SetAll(true);
+  ColumnHeaderBand1()->Frame().SetAll(true);
+
+  auto* totalizer = r.Control<TReportLabel>(QStringLiteral("QRLabel7"));
+  auto* totalizerField = r.Control<TReportDataText>(QStringLiteral("QRDBText7"));
+  if (place == TRegNoPlace::Totalizer) {
+    m_lblRegNo = totalizer;
+    m_lblRegNo->SetCaption(regNoCaption);
+    totalizerField->SetDataField(regNoField);
+  } else {
+    totalizer->SetEnabled(false);
+    totalizerField->SetEnabled(false);
+    m_lblRegNo = title->AddLabel(QStringLiteral("lblRegNo"), totalizer->Left(), totalizer->Top(), regNoCaption);
+    title->AddDataText(QStringLiteral("dbRegNo"), totalizerField->Left(), totalizerField->Top(), regNoField);
+  }
+
+  title->AddLabel(QStringLiteral("lblPolledRegister"), 16, kPolledRegisterTop, QStringLiteral("Polled Register:"));
+  title->AddDataText(QStringLiteral("dbMiscData2"), 128, kPolledRegisterTop, QStringLiteral("Misc Data 2"));
+  title->AddDataText(QStringLiteral("dbMiscData3"), 362, kPolledRegisterTop, QStringLiteral("Misc Data 3"));
+  m_lblConsol2 =
+      title->AddLabel(QStringLiteral("lblConsol2"), 128, kPolledRegisterTop, QStringLiteral("CONSOLIDATION"));
+  m_lblConsol2->SetEnabled(false);
+  m_lblConsol =
+      title->AddLabel(QStringLiteral("lblConsol"), 600, kPolledRegisterTop, QStringLiteral("Consolidated Data"));
+  m_lblConsol->Font().bold = true;
+  m_lblConsol->SetEnabled(false);
+}
+
+TQrEcrRptTec::~TQrEcrRptTec() = default;
+
+void TQrEcrRptTec::TitleBand1BeforePrint(TReportBand& band, bool& printBand) {
+  TQrEcrRpt::TitleBand1BeforePrint(band, printBand);
+  const TReportDataSet* poll = AllPollsData();
+  const QString area = poll->FieldText(QStringLiteral("Polled Area")).trimmed();
+  // AREA 3 and 4 are the register's own consolidated reads.
+  m_lblConsol->SetEnabled(area.compare(QLatin1StringView("AREA 3"), Qt::CaseInsensitive) == 0 ||
+                          area.compare(QLatin1StringView("AREA 4"), Qt::CaseInsensitive) == 0);
+  bool ok = false;
+  const QVariant mark = poll->FieldValue(QStringLiteral("Misc Info 3"));
+  m_lblConsol2->SetEnabled(!IsNullValue(mark) && FieldNumber(mark, &ok) == -1 && ok);
+}
+
+QString TQrEcrRptTec::LookupName(const QVariantList& key, const QString& nameField) {
+  if (m_tblDesc && m_tblDesc->Active() && m_tblDesc->FindKey(key)) return m_tblDesc->FieldByName(nameField).AsString();
+  return QStringLiteral("Undefined");
+}
+
+QString TQrEcrRptTec::LocateName(const QString& keyField, const QVariant& value, const QString& nameField) {
+  if (m_tblDesc && m_tblDesc->Active() && m_tblDesc->Locate(keyField, value))
+    return m_tblDesc->FieldByName(nameField).AsString();
+  return QStringLiteral("Undefined");
+}
+
+bool TQrEcrRptTec::LinePrints(const QStringList& fields) {
+  if (!ZeroSkip) return true;
+  const TReportDataSet* row = Report().DataSet();
+  if (!row) return true;
+  for (const QString& field : fields) {
+    const QVariant value = row->FieldValue(field);
+    if (IsNullValue(value)) continue;
+    bool ok = false;
+    const double number = FieldNumber(value, &ok);
+    // Text that is no number is a value all the same.
+    if (!ok || number != 0) return true;
+  }
+  return false;
+}
+
+TReportBand::TBeforePrint TQrEcrRptTec::ZeroTest(QStringList fields) {
+  return [this, fields = std::move(fields)](TReportBand&, bool& printBand) { printBand = LinePrints(fields); };
+}
+
+void TQrEcrRptTec::AddLine(TReportBand* band, const QString& caption, const QStringList& fields,
+                           const QList<double>& lefts) {
+  const QString n = QString::number(++m_lineCount);
+  band->AddLabel(QStringLiteral("lblLine") + n, 16, 2, caption);
+  for (qsizetype i = 0; i < fields.size() && i < lefts.size(); ++i)
+    if (!fields[i].isEmpty())
+      band->AddDataText(QStringLiteral("dbLine%1_%2").arg(n).arg(i + 1), lefts[i], 2, fields[i]);
+}
+
+TReportLabel* TQrEcrRptTec::AddColumnHeading(const QString& name, double left, const QString& caption) {
+  TReportLabel* label = ColumnHeaderBand1()->AddLabel(name, left, 2, caption);
+  label->Font().bold = true;
+  label->Font().underline = true;
+  return label;
+}
+
+void RegisterTecReportPrintouts() {
+  RegisterTecMediaPrintouts();
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "framework/forms/EcrRptQr.h"
+
+class TReportLabel;
+class TTable;
+
+// TQrEcrRptTec: what every TEC report printout shares on top of TQrEcrRpt.
+// The heading is the printout's own, centred; the register-number caption
+// takes the place of "Totalizer:" and shows the poll's "Misc Info 3"; a
+// fourth heading line names the polled register ("Misc Data 2" and "Misc
+// Data 3") and carries the two consolidation marks: "Consolidated Data" for
+// a consolidated read of the register ("Polled Area" AREA 3 or AREA 4) and
+// "CONSOLIDATION" for one the program made of several polls ("Misc Info 3"
+// -1). The heading and the column heading are ruled on all four sides.
+//
+// Lines hide under Zero Skip with ZeroTest (or LinePrints in a handler of
+// one's own); names come from tblDesc through LookupName.
+class TQrEcrRptTec : public TQrEcrRpt {
+public:
+  // Where the register number shows.
+  enum class TRegNoPlace {
+    // In place of the caption of "Totalizer:" and its field.
+    Totalizer,
+    // The inherited caption and field disabled, a caption and field of its
+    // own where they stood.
+    OwnCaption,
+  };
+
+  TQrEcrRptTec(tEcrRpt* owner, const QString& heading, const QString& regNoCaption,
+               TRegNoPlace place = TRegNoPlace::Totalizer, const QString& regNoField = QStringLiteral("Misc Info 3"));
+  ~TQrEcrRptTec() override;
+
+  void TitleBand1BeforePrint(TReportBand& band, bool& printBand) override;
+
+  TReportLabel* lblConsol() const { return m_lblConsol; }
+  TReportLabel* lblConsol2() const { return m_lblConsol2; }
+  TReportLabel* lblRegNo() const { return m_lblRegNo; }
+
+  // The name table a lookup reads; the report's Present opens it.
+  std::unique_ptr<TTable>& tblDesc() { return m_tblDesc; }
+  // The name field of tblDesc's record with this primary key, or "Undefined"
+  // when there is none (or no table).
+  QString LookupName(const QVariantList& key, const QString& nameField);
+  // The same by locating keyField.
+  QString LocateName(const QString& keyField, const QVariant& value, const QString& nameField);
+
+  // Whether the current row's line prints: always without Zero Skip, with
+  // it only when one of fields is neither null nor zero.
+  bool LinePrints(const QStringList& fields);
+  // A band handler that lets its band print as LinePrints says.
+  TReportBand::TBeforePrint ZeroTest(QStringList fields);
+
+  // A line of label, and data fields at the given positions, on band: the
+  // common layout of the TEC lines. An empty field leaves its place empty.
+  void AddLine(TReportBand* band, const QString& caption, const QStringList& fields, const QList<double>& lefts);
+  // A bold, underlined column heading.
+  TReportLabel* AddColumnHeading(const QString& name, double left, const QString& caption);
+
+  // The top of the fourth heading line; a descendant puts what it adds to
+  // the heading below it.
+  static constexpr double kPolledRegisterTop = 98;
+
+private:
+  TReportLabel* m_lblConsol = nullptr;
+  TReportLabel* m_lblConsol2 = nullptr;
+  TReportLabel* m_lblRegNo = nullptr;
+  std::unique_ptr<TTable> m_tblDesc;
+  int m_lineCount = 0;
+};
+
+// Gives the TEC reports their printouts (TecRptPrintout); the application
+// calls it at start-up.
+void RegisterTecReportPrintouts();

@@ -1,0 +1,267 @@
+// The TEC printouts' common heading and Zero Skip, and the media printouts,
+// laid out offscreen over a stored poll.
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "framework/ObjPerst.h"
+#include "framework/PolledDataServices.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "platform/db/TableDef.h"
+#include "platform/report/ReportDocument.h"
+#include "tec/report/EcrRptTec.h"
+#include "tec/report/forms/EcrRptTecMediaQr.h"
+#include "tec/report/forms/EcrRptTecQr.h"
+
+namespace {
+
+// A poll of one report class stored in AllPolls and the report's own table,
+// printed through the report's printout.
+class TecPrintoutTest : public ::testing::Test {
+protected:
+  TecPrintoutTest() : db(dir.path()) {
+    RegisterEcrRptTec();
+    RegisterTecReportPrintouts();
+    TTableDef polls;
+    polls.name = "AllPolls";
+    polls.AddField("Poll Id", TFieldType::Long)
+        .AddField("Machine Id", TFieldType::Alpha, 24)
+        .AddField("Data Type", TFieldType::Alpha, 16)
+        .AddField("Polled Area", TFieldType::Alpha, 16)
+        .AddField("Misc Info 3", TFieldType::Long)
+        .AddField("Misc Data 2", TFieldType::Alpha, 32)
+        .AddField("Misc Data 3", TFieldType::Alpha, 32)
+        .AddIndex("", {"Poll Id"});
+    CreateTable(db, polls);
+    allPolls.Open();
+  }
+  ~TecPrintoutTest() override { ZeroSkip = false; }
+
+  void MakeReport(const char* cls) {
+    rpt = NewComponentOf<tEcrRpt>(FindStreamableClass(QString::fromLatin1(cls)), nullptr);
+    ASSERT_TRUE(rpt);
+    TTableDef def = rpt->GetTableDef();
+    def.name = QString::fromLatin1(cls);
+    rptTable = def.name;
+    CreateTable(db, def);
+  }
+
+  void AddPoll(int pollId, const char* area, QVariant miscInfo3) {
+    allPolls.AppendRecord({pollId, "Front", "Daily", area, miscInfo3, "Till", "Two"});
+  }
+
+  // A report row of the poll: the given fields, the others null.
+  void AddRow(int pollId, const QList<std::pair<const char*, QVariant>>& values) {
+    TTable t(db, rptTable);
+    t.Open();
+    t.Append();
+    t.FieldByName("Poll Id").SetAsInteger(pollId);
+    for (const auto& [field, value] : values) t.FieldByName(field).SetAsFloat(value.toDouble());
+    t.Post();
+  }
+
+  TReportDocument Print(int pollId) {
+    const TEcrPrintoutClass* cls = rpt->GetQrClass();
+    EXPECT_TRUE(cls && cls->create);
+    if (!cls || !cls->create) return {};
+    std::unique_ptr<TEcrPrintout> made = cls->create(*rpt);
+    auto* qr = dynamic_cast<TQrEcrRpt*>(made.get());
+    EXPECT_TRUE(qr);
+    if (!qr) return {};
+    qr->SetAllPollsTable(&allPolls);
+    EXPECT_TRUE(allPolls.FindKey({pollId}));
+    qr->TheTable() = std::make_unique<TTable>(db, rptTable);
+    qr->TheTable()->Open();
+    qr->TheTable()->SetMasterLink(&allPolls, "Poll Id");
+    return qr->Prepare();
+  }
+
+  QTemporaryDir dir;
+  TDatabase db;
+  TTable allPolls{db, "AllPolls"};
+  std::unique_ptr<tEcrRpt> rpt;
+  QString rptTable;
+};
+
+// The texts of each printed band of the first page, in print order, as
+// "BandName: text | text".
+QStringList Lines(const TReportDocument& doc) {
+  QStringList lines;
+  static const QRegularExpression band(QStringLiteral("^\\s*band (\\S+) "));
+  static const QRegularExpression text(QStringLiteral("^\\s*text .*\"(.*)\"$"));
+  for (const QString& row : doc.Dump().split(QLatin1Char('\n'))) {
+    if (const auto m = band.match(row); m.hasMatch())
+      lines << m.captured(1) + QStringLiteral(":");
+    else if (const auto t = text.match(row); t.hasMatch() && !lines.isEmpty())
+      lines.last() +=
+          (lines.last().endsWith(QLatin1Char(':')) ? QStringLiteral(" ") : QStringLiteral(" | ")) + t.captured(1);
+  }
+  return lines;
+}
+
+bool HasLine(const QStringList& lines, const QString& line) {
+  return lines.contains(line);
+}
+
+bool PrintsCaption(const QStringList& lines, const QString& caption) {
+  for (const QString& l : lines)
+    if (l.contains(QStringLiteral(": ") + caption + QStringLiteral(" |")) || l.endsWith(QStringLiteral(": ") + caption))
+      return true;
+  return false;
+}
+
+TEST_F(TecPrintoutTest, TheHeadingNamesThePrintoutTheRegisterAndTheConsolidation) {
+  const struct {
+    const char* cls;
+    const char* heading;
+    const char* regNo;
+  } printouts[] = {{"tEcrRptTecMedia", "Media Sales Report", "Reg No:"},
+                   {"tEcrRptTecAllMedia", "All Media Sales Report", "Reg No.:"}};
+  const struct {
+    const char* area;
+    int miscInfo3;
+    bool consolidatedData;
+    bool consolidation;
+  } polls[] = {{"AREA 1", 4, false, false}, {"AREA 2", 4, false, false}, {"AREA 3", 4, true, false},
+               {"AREA 4", 4, true, false},  {"AREA 1", -1, false, true}, {"AREA 3", -1, true, true}};
+  int pollId = 0;
+  for (const auto& p : printouts) {
+    SCOPED_TRACE(p.cls);
+    MakeReport(p.cls);
+    for (const auto& c : polls) {
+      SCOPED_TRACE(std::string(c.area) + " " + std::to_string(c.miscInfo3));
+      AddPoll(++pollId, c.area, c.miscInfo3);
+      AddRow(pollId, {{"Media Amount", 1.0}});
+      const TReportDocument doc = Print(pollId);
+      const QStringList texts = doc.Texts(0);
+      EXPECT_TRUE(texts.contains(QLatin1StringView(p.heading))) << doc.Dump().toStdString();
+      EXPECT_TRUE(texts.contains(QLatin1StringView(p.regNo)));
+      EXPECT_TRUE(texts.contains(QString::number(c.miscInfo3)));
+      EXPECT_FALSE(texts.contains("Totalizer:"));
+      EXPECT_FALSE(texts.contains("Daily")) << "the totalizer's field";
+      for (const char* t : {"Polled Register:", "Till", "Two", c.area})
+        EXPECT_TRUE(texts.contains(QLatin1StringView(t))) << t;
+      EXPECT_EQ(texts.contains("Consolidated Data"), c.consolidatedData);
+      EXPECT_EQ(texts.contains("CONSOLIDATION"), c.consolidation);
+      EXPECT_EQ(texts.contains("First Store:"), c.consolidation);
+    }
+  }
+}
+
+TEST_F(TecPrintoutTest, HeadingAndColumnHeadingAreRuledAllRound) {
+  MakeReport("tEcrRptTecMedia");
+  AddPoll(1, "AREA 1", 2);
+  AddRow(1, {{"Media Amount", 1.0}});
+  const QString dump = Print(1).Dump();
+  for (const char* band : {"TitleBand1", "ColumnHeaderBand1"}) {
+    const qsizetype at = dump.indexOf(QStringLiteral("band %1 ").arg(QLatin1StringView(band)));
+    ASSERT_GE(at, 0) << band;
+    const qsizetype next = dump.indexOf(QStringLiteral("band "), at + 5);
+    // The band's own frame, not the underlines of its texts.
+    static const QRegularExpression frame(QStringLiteral("\n    line "));
+    EXPECT_EQ(dump.mid(at, next - at).count(frame), 4) << band << dump.toStdString();
+  }
+  EXPECT_TRUE(HasLine(Lines(Print(1)), "ColumnHeaderBand1: Counter | Amount"));
+}
+
+// The media printout: each line its caption, counter and amount as stored;
+// Zero Skip hides exactly the lines whose shown fields are all zero or empty.
+TEST_F(TecPrintoutTest, MediaLinesAndZeroSkip) {
+  MakeReport("tEcrRptTecMedia");
+  AddPoll(1, "AREA 1", 2);
+  AddRow(1, {{"Media Count", 0},
+             {"Media Amount", 12.5},
+             {"Cash Count", 3},
+             {"Cash Amount", 0},
+             {"Check Count", 0},
+             {"Check Amount", 0},
+             {"Cash Id Amount", 0},
+             {"FdStmp Id Count", 0},
+             {"FdStmp Id Amount", 0},
+             {"FdStmp Chg Amount", 2},
+             {"Cur05 Count", 7},
+             {"Cur05 Amount", 70.25},
+             {"CPN Id Count", 0},
+             {"CPN Id Amount", -1.5}});
+  const struct {
+    const char* band;
+    const char* line;  // printed with Zero Skip off
+    bool withZeroSkip;
+  } cases[] = {
+      {"DetailBand1", "MEDIA TL | 0 | $12.50", true},      {"ChildBand1", "CASH TL | 3 | $0.00", true},
+      {"ChildBand2", "CHECK TL | 0 | $0.00", false},       {"ChildBand3", "CHG TL", false},  // both empty
+      {"ChildBand11", "CASH ID | $0.00", false},           {"ChildBand15", "CPN ID | 0 | ($1.50)", true},
+      {"ChildBand20", "Food Stamp ID | 0 | $0.00", false}, {"ChildBand21", "Food Stamp Change | $2.00", true},
+      {"ChildBand27", "CUR 5 | 7 | $70.25", true},
+  };
+  ZeroSkip = false;
+  QStringList lines = Lines(Print(1));
+  EXPECT_EQ(lines.size(), 2 + 28) << lines.join('\n').toStdString();
+  for (const auto& c : cases)
+    EXPECT_TRUE(HasLine(lines, QStringLiteral("%1: %2").arg(c.band, c.line))) << c.line << "\n"
+                                                                              << lines.join('\n').toStdString();
+  ZeroSkip = true;
+  lines = Lines(Print(1));
+  for (const auto& c : cases)
+    EXPECT_EQ(HasLine(lines, QStringLiteral("%1: %2").arg(c.band, c.line)), c.withZeroSkip)
+        << c.line << "\n"
+        << lines.join('\n').toStdString();
+  EXPECT_EQ(lines.size(), 2 + 5) << lines.join('\n').toStdString();
+}
+
+TEST_F(TecPrintoutTest, MediaLinesInPrintOrder) {
+  MakeReport("tEcrRptTecMedia");
+  AddPoll(1, "AREA 1", 2);
+  AddRow(1, {});
+  QStringList captions;
+  for (const QString& l : Lines(Print(1)).mid(2)) captions << l.section(QStringLiteral(": "), 1);
+  EXPECT_EQ(captions, (QStringList{"MEDIA TL",      "CASH TL",
+                                   "CHECK TL",      "CHG TL",
+                                   "MISC TL",       "CPN TL",
+                                   "CREDIT 1 TL",   "CREDIT 2 TL",
+                                   "CREDIT 3 TL",   "CREDIT 4 TL",
+                                   "Food Stamp",    "CASH ID",
+                                   "CHECK ID",      "CHG ID",
+                                   "MISC ID",       "CPN ID",
+                                   "CREDIT 1 ID",   "CREDIT 2 ID",
+                                   "CREDIT 3 ID",   "CREDIT 4 ID",
+                                   "Food Stamp ID", "Food Stamp Change",
+                                   "PB TL",         "CUR 1",
+                                   "CUR 2",         "CUR 3",
+                                   "CUR 4",         "CUR 5"}));
+}
+
+TEST_F(TecPrintoutTest, AllMediaLinesAndZeroSkip) {
+  MakeReport("tEcrRptTecAllMedia");
+  const struct {
+    QList<std::pair<const char*, QVariant>> row;
+    bool zeroSkip;
+    QStringList lines;
+  } cases[] = {
+      {{{"Media Amount", 40.5}, {"Media Count", 9}, {"CashId Amount", 3}},
+       true,
+       {"DetailBand1: Media Amount | $40.50 | 9", "ChildBand1: Cash Id Amount | $3.00"}},
+      {{{"Media Amount", 40.5}, {"Media Count", 0}, {"CashId Amount", 0}},
+       true,
+       {"DetailBand1: Media Amount | $40.50 | 0"}},
+      {{{"Media Amount", 0}, {"Media Count", 2}}, true, {"DetailBand1: Media Amount | $0.00 | 2"}},
+      {{{"Media Amount", 0}, {"Media Count", 0}, {"CashId Amount", 5}}, true, {"ChildBand1: Cash Id Amount | $5.00"}},
+      {{{"Media Amount", 0}, {"Media Count", 0}, {"CashId Amount", 0}},
+       false,
+       {"DetailBand1: Media Amount | $0.00 | 0", "ChildBand1: Cash Id Amount | $0.00"}},
+      {{}, false, {"DetailBand1: Media Amount", "ChildBand1: Cash Id Amount"}},
+  };
+  int pollId = 0;
+  for (const auto& c : cases) {
+    AddPoll(++pollId, "AREA 1", 2);
+    AddRow(pollId, c.row);
+    ZeroSkip = c.zeroSkip;
+    const QStringList lines = Lines(Print(pollId));
+    EXPECT_EQ(lines.mid(1), QStringList{"ColumnHeaderBand1: Amount | Counter"} + c.lines) << pollId;
+  }
+}
+
+}  // namespace
