@@ -264,4 +264,35 @@ TEST_F(TecPrintoutTest, AllMediaLinesAndZeroSkip) {
   }
 }
 
+// The lookup the printouts with names share: a code the name table lacks,
+// or no name table at all, reads "Undefined".
+TEST_F(TecPrintoutTest, NamesComeFromTheNameTableOrReadUndefined) {
+  TTableDef names;
+  names.name = "Names";
+  names.AddField("Code", TFieldType::Long)
+      .AddField("Other", TFieldType::Long)
+      .AddField("Name", TFieldType::Alpha, 16)
+      .AddIndex("", {"Code"});
+  CreateTable(db, names);
+  TTable fill(db, "Names");
+  fill.Open();
+  fill.AppendRecord({1, 30, "Bread"});
+  fill.AppendRecord({7, 20, "Milk"});
+
+  TQrEcrRptTecMedia qr;
+  EXPECT_EQ(qr.LookupName({1}, "Name"), "Undefined");  // no table yet
+  qr.tblDesc() = std::make_unique<TTable>(db, "Names");
+  qr.tblDesc()->Open();
+  const struct {
+    int code;
+    const char* byKey;
+    const char* byOther;
+  } cases[] = {
+      {1, "Bread", "Undefined"}, {7, "Milk", "Undefined"}, {20, "Undefined", "Milk"}, {2, "Undefined", "Undefined"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(qr.LookupName({c.code}, "Name"), QLatin1StringView(c.byKey)) << c.code;
+    EXPECT_EQ(qr.LocateName("Other", c.code, "Name"), QLatin1StringView(c.byOther)) << c.code;
+  }
+}
+
 }  // namespace
