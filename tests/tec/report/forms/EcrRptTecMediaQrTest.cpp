@@ -106,13 +106,6 @@ bool HasLine(const QStringList& lines, const QString& line) {
   return lines.contains(line);
 }
 
-bool PrintsCaption(const QStringList& lines, const QString& caption) {
-  for (const QString& l : lines)
-    if (l.contains(QStringLiteral(": ") + caption + QStringLiteral(" |")) || l.endsWith(QStringLiteral(": ") + caption))
-      return true;
-  return false;
-}
-
 TEST_F(TecPrintoutTest, TheHeadingNamesThePrintoutTheRegisterAndTheConsolidation) {
   const struct {
     const char* cls;
