@@ -22,6 +22,7 @@ public:
   uint8_t GetRptCode() const override { return 42; }
   QString GetRptName() const override { return QStringLiteral("Group"); }
   const TEcrOptionsDialogClass* GetOptFrmClass() const override;
+  const TEcrPrintoutClass* GetQrClass() const override { return TecRptPrintout(QStringLiteral("TQrEcrRptTecGroup")); }
   void SetSQLGroupList() override;
   void SetSQLFieldsList() override;
   void SetSQLSumFieldsList() override;
@@ -62,6 +63,7 @@ public:
   uint8_t GetRptCode() const override { return 42; }
   QString GetRptName() const override { return QStringLiteral("PLU Group"); }
   const TEcrOptionsDialogClass* GetOptFrmClass() const override;
+  const TEcrPrintoutClass* GetQrClass() const override { return TecRptPrintout(QStringLiteral("TQrEcrRptTecPLUGrp")); }
   void SetSQLGroupList() override;
   void SetSQLFieldsList() override;
   void SetSQLSumFieldsList() override;

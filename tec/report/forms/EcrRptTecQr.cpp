@@ -4,6 +4,7 @@
 #include "platform/db/Table.h"
 #include "platform/report/ReportControls.h"
 #include "platform/report/ReportDataSet.h"
+#include "tec/report/forms/EcrRptTecGroupQr.h"
 #include "tec/report/forms/EcrRptTecMediaQr.h"
 
 TQrEcrRptTec::TQrEcrRptTec(tEcrRpt* owner, const QString& heading, const QString& regNoCaption, TRegNoPlace place,
@@ -103,4 +104,5 @@ TReportLabel* TQrEcrRptTec::AddColumnHeading(const QString& name, double left, c
 
 void RegisterTecReportPrintouts() {
   RegisterTecMediaPrintouts();
+  RegisterTecGroupPrintouts();
 }

@@ -1,5 +1,5 @@
-// The TEC printouts' common heading and Zero Skip, and the media printouts,
-// laid out offscreen over a stored poll.
+// The TEC printouts' common heading and Zero Skip, and the media and group
+// printouts, laid out offscreen over a stored poll.
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,12 @@ protected:
     t.Open();
     t.Append();
     t.FieldByName("Poll Id").SetAsInteger(pollId);
-    for (const auto& [field, value] : values) t.FieldByName(field).SetAsFloat(value.toDouble());
+    for (const auto& [field, value] : values) {
+      if (value.typeId() == QMetaType::QString)
+        t.FieldByName(field).SetAsString(value.toString());
+      else
+        t.FieldByName(field).SetAsFloat(value.toDouble());
+    }
     t.Post();
   }
 
@@ -255,6 +260,82 @@ TEST_F(TecPrintoutTest, AllMediaLinesAndZeroSkip) {
     const QStringList lines = Lines(Print(pollId));
     EXPECT_EQ(lines.mid(1), QStringList{"ColumnHeaderBand1: Amount | Counter"} + c.lines) << pollId;
   }
+}
+
+// The group printout: minor ("GP Code") and major ("MGP Code") lines; the
+// register's own rows (kinds 2 and 3) never print nor count in the total,
+// and under Zero Skip neither do lines whose amount and count are zero.
+TEST_F(TecPrintoutTest, GroupLinesAndTheirTotal) {
+  MakeReport("tEcrRptTecGroup");
+  AddPoll(1, "AREA 1", 2);
+  const struct {
+    int kind;
+    int code;
+    const char* name;
+    double amount, count;
+  } rows[] = {{0, 1, "BAKERY", 10.5, 2}, {1, 5, "FOOD", 20, 3},  {2, 0, "", 99, 9},
+              {3, 0, "", 88, 8},         {0, 2, "DELI", 0, 0},   {7, 3, "ODD", 1, 1}};
+  int number = 0;
+  for (const auto& r : rows)
+    AddRow(1, {{"Number", ++number},
+               {"Data Type", r.kind},
+               {"GP Code", r.code},
+               {"Description", QString::fromLatin1(r.name)},
+               {"GP GS Amount", r.amount},
+               {"GP GS Count", r.count}});
+  const QStringList printed = {"DetailBand1: GP Code | 1 | BAKERY | $10.50 | 2",
+                               "DetailBand1: MGP Code | 5 | FOOD | $20.00 | 3",
+                               "DetailBand1: GP Code | 2 | DELI | $0.00 | 0",
+                               // a kind of its own keeps the caption the line before left
+                               "DetailBand1: GP Code | 3 | ODD | $1.00 | 1"};
+  ZeroSkip = false;
+  QStringList lines = Lines(Print(1));
+  EXPECT_EQ(lines.mid(1), QStringList{"ColumnHeaderBand1: Amount | Counter"} + printed +
+                              QStringList{"QRBand1: Total | $31.50 | 6"})
+      << lines.join('\n').toStdString();
+  ZeroSkip = true;
+  lines = Lines(Print(1));
+  EXPECT_EQ(lines.mid(2), (QStringList{printed[0], printed[1], printed[3], "QRBand1: Total | $31.50 | 6"}))
+      << lines.join('\n').toStdString();
+  const QStringList texts = Print(1).Texts(0);
+  EXPECT_TRUE(texts.contains("Group"));
+  EXPECT_TRUE(texts.contains("Reg No:"));
+}
+
+// The PLU group printout: only its PLU group rows (kind 2) print and count
+// in "TOTALS".
+TEST_F(TecPrintoutTest, PluGroupLinesAndTheirTotals) {
+  MakeReport("tEcrRptTecPluGrp");
+  AddPoll(1, "AREA 1", 2);
+  const struct {
+    int kind;
+    int code;
+    const char* name;
+    double amount, item;
+  } rows[] = {{0, 0, "", 500, 50}, {1, 0, "", 0, 0}, {2, 1, "DRINKS", 12.25, 4}, {2, 2, "SNACKS", 0, 0},
+              {2, 3, "TOBACCO", 0, 1}};
+  int number = 0;
+  for (const auto& r : rows)
+    AddRow(1, {{"Number", ++number},
+               {"Data Type", r.kind},
+               {"Code", r.code},
+               {"Name", QString::fromLatin1(r.name)},
+               {"Amount", r.amount},
+               {"Item", r.item}});
+  const QStringList printed = {"DetailBand1: 1 | DRINKS | $12.25 | 4", "DetailBand1: 2 | SNACKS | $0.00 | 0",
+                               "DetailBand1: 3 | TOBACCO | $0.00 | 1"};
+  ZeroSkip = false;
+  QStringList lines = Lines(Print(1));
+  EXPECT_EQ(lines.mid(1), QStringList{"ColumnHeaderBand1: GS Sales Amount | GS Item"} + printed +
+                              QStringList{"QRBand1: TOTALS | $12.25 | 5"})
+      << lines.join('\n').toStdString();
+  ZeroSkip = true;
+  lines = Lines(Print(1));
+  EXPECT_EQ(lines.mid(2), (QStringList{printed[0], printed[2], "QRBand1: TOTALS | $12.25 | 5"}))
+      << lines.join('\n').toStdString();
+  const QStringList texts = Print(1).Texts(0);
+  EXPECT_TRUE(texts.contains("PLU Group Report"));
+  EXPECT_TRUE(texts.contains("Reg No."));
 }
 
 // The lookup the printouts with names share: a code the name table lacks,
