@@ -26,7 +26,7 @@
 #include "tec/program/forms/EcrPrgTecForms.h"
 #include "tec/report/EcrRptTec.h"
 #include "tec/report/forms/EcrRptOptTec.h"
-#include "tec/report/forms/EcrRptTecQr.h"
+#include "tec/report/EcrRptTecQr.h"
 
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
   TScopedMessages installMessages(messages);
   TEcrFormDialogs dialogs;
   TScopedEcrDialogs installDialogs(dialogs);
+  TWindowReportPresenter reportWindows;
+  TScopedReportPresenter installReportWindows(reportWindows);
   TShellFormWindows windows;
   TdmEffector::SetWindows(&windows);
   // The session, queue and log windows over the queue and the sessions.

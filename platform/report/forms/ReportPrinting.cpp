@@ -1,5 +1,6 @@
 #include "platform/report/forms/ReportPrinting.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -162,3 +163,11 @@ bool AskPrinter(const TReportDocument& doc, QPrinter& printer, QWidget* parent) 
   dialog.setMinMax(1, std::max(doc.PageCount(), 1));
   return dialog.exec() == QDialog::Accepted;
 }
+
+bool TWindowReportPresenter::Print(TReport& report) { return PrintReport(report, QApplication::activeWindow()); }
+
+bool TWindowReportPresenter::PrintAtOnce(TReport& report) {
+  return PrintReportAtOnce(report, QApplication::activeWindow());
+}
+
+void TWindowReportPresenter::Preview(TReport& report) { PreviewReport(report, QApplication::activeWindow()); }

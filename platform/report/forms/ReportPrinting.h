@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "platform/report/ReportDocument.h"
+#include "platform/report/ReportPresenter.h"
 
 class QPrinter;
 class QWidget;
@@ -65,3 +66,12 @@ bool PrintWithProgress(const TReportDocument& doc, QPrinter& printer, QWidget* p
 
 // The print dialog for doc's paper; false when the user cancels it.
 bool AskPrinter(const TReportDocument& doc, QPrinter& printer, QWidget* parent = nullptr);
+
+// The presenter of the program's windows: the print dialog, the default
+// printer and the preview, over the active window.
+class TWindowReportPresenter : public TReportPresenter {
+public:
+  bool Print(TReport& report) override;
+  bool PrintAtOnce(TReport& report) override;
+  void Preview(TReport& report) override;
+};

@@ -8,7 +8,7 @@
 
 #include "FormsTestSupport.h"
 #include "framework/forms/EcrRptOptFrmU.h"
-#include "framework/forms/EcrRptQr.h"
+#include "framework/EcrRptQr.h"
 #include "framework/forms/PrgSavProgressFm.h"
 #include "framework/forms/WaitMessage.h"
 #include "platform/db/Database.h"
@@ -125,6 +125,8 @@ protected:
 
   TDatabase db;
   TTable allPolls{db, "AllPolls"};
+  TWindowReportPresenter windows;
+  TScopedReportPresenter installWindows{windows};
 };
 
 }  // namespace

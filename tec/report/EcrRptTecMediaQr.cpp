@@ -1,4 +1,4 @@
-#include "tec/report/forms/EcrRptTecMediaQr.h"
+#include "tec/report/EcrRptTecMediaQr.h"
 
 #include <iterator>
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "framework/forms/EcrRptQr.h"
+#include "framework/EcrRptQr.h"
 
 class TReportLabel;
 class TTable;

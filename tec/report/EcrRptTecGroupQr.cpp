@@ -1,4 +1,4 @@
-#include "tec/report/forms/EcrRptTecGroupQr.h"
+#include "tec/report/EcrRptTecGroupQr.h"
 
 #include "platform/report/Report.h"
 #include "platform/report/ReportControls.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tec/report/forms/EcrRptTecQr.h"
+#include "tec/report/EcrRptTecQr.h"
 
 class TReportLabel;
 

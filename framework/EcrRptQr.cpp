@@ -1,11 +1,11 @@
-#include "framework/forms/EcrRptQr.h"
+#include "framework/EcrRptQr.h"
 
 #include "framework/EcrRpt.h"
 #include "framework/PolledDataServices.h"
 #include "platform/db/Table.h"
 #include "platform/report/CursorDataSet.h"
 #include "platform/report/MemoryDataSet.h"
-#include "platform/report/forms/ReportPrinting.h"
+#include "platform/report/ReportPresenter.h"
 
 namespace {
 
@@ -123,19 +123,19 @@ TReportDocument TQrEcrRpt::Prepare() {
 void TQrEcrRpt::Print() {
   BindData();
   if (!m_detailData) return;
-  PrintReport(m_report, WindowParent());
+  CurrentReportPresenter().Print(m_report);
 }
 
 void TQrEcrRpt::PrintAtOnce() {
   BindData();
   if (!m_detailData) return;
-  PrintReportAtOnce(m_report, WindowParent());
+  CurrentReportPresenter().PrintAtOnce(m_report);
 }
 
 void TQrEcrRpt::Preview() {
   BindData();
   if (!m_detailData) return;
-  PreviewReport(m_report, WindowParent());
+  CurrentReportPresenter().Preview(m_report);
 }
 
 void TQrEcrRpt::TitleBand1BeforePrint(TReportBand&, bool&) {

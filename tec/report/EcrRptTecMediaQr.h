@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tec/report/forms/EcrRptTecQr.h"
+#include "tec/report/EcrRptTecQr.h"
 
 // The media sales printout: per row its 28 media lines, counter and amount,
 // each line a band of its own that Zero Skip hides when its fields are zero.

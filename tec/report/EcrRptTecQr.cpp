@@ -1,11 +1,11 @@
-#include "tec/report/forms/EcrRptTecQr.h"
+#include "tec/report/EcrRptTecQr.h"
 
 #include "framework/PolledDataServices.h"
 #include "platform/db/Table.h"
 #include "platform/report/ReportControls.h"
 #include "platform/report/ReportDataSet.h"
-#include "tec/report/forms/EcrRptTecGroupQr.h"
-#include "tec/report/forms/EcrRptTecMediaQr.h"
+#include "tec/report/EcrRptTecGroupQr.h"
+#include "tec/report/EcrRptTecMediaQr.h"
 
 TQrEcrRptTec::TQrEcrRptTec(tEcrRpt* owner, const QString& heading, const QString& regNoCaption, TRegNoPlace place,
                            const QString& regNoField)

@@ -5,7 +5,6 @@
 #include "framework/EcrUnitDialogs.h"
 #include "platform/report/Report.h"
 
-class QWidget;
 class TCursorDataSet;
 class TMemoryDataSet;
 class TReportDataText;
@@ -52,10 +51,6 @@ public:
   // Relabels the heading for a consolidated poll ("Misc Info 3" = -1).
   // Descendants that override it call it first.
   virtual void TitleBand1BeforePrint(TReportBand& band, bool& printBand);
-
-protected:
-  // The parent of the preview and print windows.
-  virtual QWidget* WindowParent() const { return nullptr; }
 
 private:
   void BindData();

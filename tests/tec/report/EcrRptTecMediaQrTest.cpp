@@ -13,8 +13,8 @@
 #include "platform/db/TableDef.h"
 #include "platform/report/ReportDocument.h"
 #include "tec/report/EcrRptTec.h"
-#include "tec/report/forms/EcrRptTecMediaQr.h"
-#include "tec/report/forms/EcrRptTecQr.h"
+#include "tec/report/EcrRptTecMediaQr.h"
+#include "tec/report/EcrRptTecQr.h"
 
 namespace {
 
