@@ -495,7 +495,9 @@ void tEcrRpt::ReadRptFile(QFile& file) {
   }
 }
 
-void tEcrRpt::Present(bool print, int32_t pollId) {
+void tEcrRpt::Present(bool print, int32_t pollId) { PresentWith(print, pollId, {}); }
+
+void tEcrRpt::PresentWith(bool print, int32_t pollId, const std::function<void(TEcrPrintout&)>& prepare) {
   const TEcrPrintoutClass* printoutClass = GetQrClass();
   if (!printoutClass || !printoutClass->create) {
     const QString text = QStringLiteral("ReportFormClass is NIL.");
@@ -506,6 +508,7 @@ void tEcrRpt::Present(bool print, int32_t pollId) {
     return;
   }
   std::unique_ptr<TEcrPrintout> printout = printoutClass->create(*this);
+  if (prepare) prepare(*printout);
   OpenAllPolls();
   TTable& allPolls = *dmAllPolls()->tblAllPolls();
   std::unique_ptr<TTable>& theTable = printout->TheTable();

@@ -155,6 +155,11 @@ public:
   virtual TTableDef GetTableDef() const { return {}; }
 
 protected:
+  // Present's steps with Prepare run on the printout just made, before the
+  // tables are opened into it: the reports whose printouts look names up
+  // open their name table there.
+  void PresentWith(bool print, int32_t pollId, const std::function<void(TEcrPrintout&)>& prepare);
+
   void SetSQLGroupList(QStringList list) { m_sqlGroupList = std::make_unique<QStringList>(std::move(list)); }
   void SetSQLFieldsList(QStringList list) { m_sqlFieldsList = std::make_unique<QStringList>(std::move(list)); }
   void SetSQLSumFieldsList(QStringList list) { m_sqlSumFieldsList = std::make_unique<QStringList>(std::move(list)); }

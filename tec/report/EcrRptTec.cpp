@@ -19,6 +19,7 @@
 #include "tec/report/EcrRptTecGroup.h"
 #include "tec/report/EcrRptTecMedia.h"
 #include "tec/report/EcrRptTecPLU.h"
+#include "tec/report/EcrRptTecQr.h"
 #include "tec/report/EcrRptTecSalesPerson.h"
 #include "tec/report/EcrTecUnit.h"
 
@@ -377,4 +378,15 @@ void RegisterEcrRptTec() {
   RegisterStreamableClass<tEcrRptTecPluGrp>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTecSalesPerson>(ReadEcrRpt, WriteEcrRpt);
   registered = true;
+}
+
+void tEcrRptTec::PresentWithNames(bool print, int32_t pollId, const QString& namesClass) {
+  PresentWith(print, pollId, [this, &namesClass](TEcrPrintout& printout) {
+    auto* qr = dynamic_cast<TQrEcrRptTec*>(&printout);
+    TTable* names = qr ? OwnProgramTable(*this, namesClass) : nullptr;
+    if (!names) return;
+    // A cursor of its own: the lookups leave the program's table where it is.
+    qr->tblDesc() = std::make_unique<TTable>(*names->Database(), names->TableName());
+    qr->tblDesc()->Open();
+  });
 }

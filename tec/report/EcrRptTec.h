@@ -114,6 +114,12 @@ public:
                      int amtLen, int cntDiv, int amtDiv);
 
 protected:
+  // Present for a printout that looks names up: the owning model's program
+  // of class NamesClass (none when the report is in no model, or the model
+  // has no such program) is opened as the printout's tblDesc, so a code
+  // without a name prints "Undefined".
+  void PresentWithNames(bool print, int32_t pollId, const QString& namesClass);
+
   void AddReadNote(const QString& note) { m_readNotes << note; }
   // Whether this read's header block added its poll: blocks of a read
   // without one belong to no poll of this read.
