@@ -1,0 +1,106 @@
+#pragma once
+
+// A poll of one report class stored in AllPolls and the report's own table,
+// printed through the report's printout, and the printed lines read back.
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "framework/ObjPerst.h"
+#include "framework/PolledDataServices.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "platform/db/TableDef.h"
+#include "platform/report/ReportDocument.h"
+#include "tec/report/EcrRptTec.h"
+#include "tec/report/EcrRptTecQr.h"
+
+
+class TecPrintoutTest : public ::testing::Test {
+protected:
+  TecPrintoutTest() : db(dir.path()) {
+    RegisterEcrRptTec();
+    RegisterTecReportPrintouts();
+    TTableDef polls;
+    polls.name = "AllPolls";
+    polls.AddField("Poll Id", TFieldType::Long)
+        .AddField("Machine Id", TFieldType::Alpha, 24)
+        .AddField("Data Type", TFieldType::Alpha, 16)
+        .AddField("Polled Area", TFieldType::Alpha, 16)
+        .AddField("Misc Info 3", TFieldType::Long)
+        .AddField("Misc Data 2", TFieldType::Alpha, 32)
+        .AddField("Misc Data 3", TFieldType::Alpha, 32)
+        .AddIndex("", {"Poll Id"});
+    CreateTable(db, polls);
+    allPolls.Open();
+  }
+  ~TecPrintoutTest() override { ZeroSkip = false; }
+
+  void MakeReport(const char* cls) {
+    rpt = NewComponentOf<tEcrRpt>(FindStreamableClass(QString::fromLatin1(cls)), nullptr);
+    ASSERT_TRUE(rpt);
+    TTableDef def = rpt->GetTableDef();
+    def.name = QString::fromLatin1(cls);
+    rptTable = def.name;
+    CreateTable(db, def);
+  }
+
+  void AddPoll(int pollId, const char* area, QVariant miscInfo3) {
+    allPolls.AppendRecord({pollId, "Front", "Daily", area, miscInfo3, "Till", "Two"});
+  }
+
+  // A report row of the poll: the given fields, the others null.
+  void AddRow(int pollId, const QList<std::pair<const char*, QVariant>>& values) {
+    TTable t(db, rptTable);
+    t.Open();
+    t.Append();
+    t.FieldByName("Poll Id").SetAsInteger(pollId);
+    for (const auto& [field, value] : values) {
+      if (value.typeId() == QMetaType::QString)
+        t.FieldByName(field).SetAsString(value.toString());
+      else
+        t.FieldByName(field).SetAsFloat(value.toDouble());
+    }
+    t.Post();
+  }
+
+  TReportDocument Print(int pollId) {
+    const TEcrPrintoutClass* cls = rpt->GetQrClass();
+    EXPECT_TRUE(cls && cls->create);
+    if (!cls || !cls->create) return {};
+    std::unique_ptr<TEcrPrintout> made = cls->create(*rpt);
+    auto* qr = dynamic_cast<TQrEcrRpt*>(made.get());
+    EXPECT_TRUE(qr);
+    if (!qr) return {};
+    qr->SetAllPollsTable(&allPolls);
+    EXPECT_TRUE(allPolls.FindKey({pollId}));
+    qr->TheTable() = std::make_unique<TTable>(db, rptTable);
+    qr->TheTable()->Open();
+    qr->TheTable()->SetMasterLink(&allPolls, "Poll Id");
+    return qr->Prepare();
+  }
+
+  QTemporaryDir dir;
+  TDatabase db;
+  TTable allPolls{db, "AllPolls"};
+  std::unique_ptr<tEcrRpt> rpt;
+  QString rptTable;
+};
+
+// The texts of each printed band of the first page, in print order, as
+// "BandName: text | text".
+inline QStringList Lines(const TReportDocument& doc) {
+  QStringList lines;
+  static const QRegularExpression band(QStringLiteral("^\\s*band (\\S+) "));
+  static const QRegularExpression text(QStringLiteral("^\\s*text .*\"(.*)\"$"));
+  for (const QString& row : doc.Dump().split(QLatin1Char('\n'))) {
+    if (const auto m = band.match(row); m.hasMatch())
+      lines << m.captured(1) + QStringLiteral(":");
+    else if (const auto t = text.match(row); t.hasMatch() && !lines.isEmpty())
+      lines.last() +=
+          (lines.last().endsWith(QLatin1Char(':')) ? QStringLiteral(" ") : QStringLiteral(" | ")) + t.captured(1);
+  }
+  return lines;
+}
