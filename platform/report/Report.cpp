@@ -127,3 +127,11 @@ TReportDocument TReport::Prepare() {
   TReportLayout layout(*this);
   return layout.Run();
 }
+
+int TReport::PrepareInto(const std::function<void(const TReportDocument& onePage)>& sink) {
+  if (m_running) throw EReportError(QStringLiteral("The report is already being laid out"));
+  TReportLayout layout(*this);
+  layout.SetPageSink(sink);
+  layout.Run();
+  return layout.PageCount();
+}

@@ -101,6 +101,10 @@ public:
   // Lays the report out. EReportError for a bad expression or a page with no
   // room inside its margins; exceptions of handlers pass through.
   TReportDocument Prepare();
+  // Lays the report out a page at a time: each page goes to sink as a
+  // document of that page alone and is let go before the next is laid out.
+  // Answers the number of pages.
+  int PrepareInto(const std::function<void(const TReportDocument& onePage)>& sink);
 
   // The state of the run, for handlers.
   bool Running() const { return m_running; }

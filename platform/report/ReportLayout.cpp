@@ -48,6 +48,7 @@ TReportDocument TReportLayout::Run() {
   CloseGroupsFrom(0);
   ProcessChain(m_report.Band(TBandType::Summary));
   FinishPage(true);
+  HandOff();
   return std::move(m_doc);
 }
 
@@ -144,7 +145,15 @@ void TReportLayout::FinishPage(bool lastPage) {
 
 void TReportLayout::NewPage() {
   FinishPage(false);
+  HandOff();
   StartPage();
+}
+
+void TReportLayout::HandOff() {
+  m_pageCount = m_report.PageNumber();
+  if (!m_sink || m_doc.pages.empty()) return;
+  m_sink(m_doc);
+  m_doc.pages.clear();
 }
 
 double TReportLayout::Bottom() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 #include "platform/report/ReportDocument.h"
@@ -19,6 +20,14 @@ public:
   ~TReportLayout();
   TReportLayout(const TReportLayout&) = delete;
   TReportLayout& operator=(const TReportLayout&) = delete;
+
+  // Each finished page goes to Sink as a document of that one page, and is
+  // then let go: a long report holds one page at a time. Run's document
+  // then holds no pages.
+  using TPageSink = std::function<void(const TReportDocument& onePage)>;
+  void SetPageSink(TPageSink sink) { m_sink = std::move(sink); }
+  // The pages laid out by the last run.
+  int PageCount() const { return m_pageCount; }
 
   TReportDocument Run();
 
@@ -39,6 +48,7 @@ private:
   void StartPage();
   void FinishPage(bool lastPage);
   void NewPage();
+  void HandOff();
   double Bottom() const;
 
   void ProcessChain(TReportBand* band);
@@ -60,4 +70,6 @@ private:
   double m_y = 0;
   double m_bodyTop = 0;
   bool m_inPageFrame = false;
+  TPageSink m_sink;
+  int m_pageCount = 0;
 };

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "platform/SafeSave.h"
+#include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportExport.h"
 
@@ -163,6 +164,32 @@ QByteArray PdfBytes(const TReportDocument& doc) {
 
 void ExportPdf(const TReportDocument& doc, const QString& path) {
   SafeSave(path, PdfBytes(doc));
+}
+
+int StreamPdf(TReport& report, const QString& path) {
+  TSafeSaveFile file(path);
+  QPdfWriter writer(file.Device());
+  writer.setResolution(kPdfDpi);
+  writer.setPageLayout(report.Page().PageLayout());
+  writer.setTitle(report.Title());
+  writer.setCreator(QStringLiteral("Tillward"));
+  QPainter painter;
+  int pages = 0;
+  // The painter starts with the first page: one that never starts writes
+  // no page.
+  const int count = report.PrepareInto([&](const TReportDocument& onePage) {
+    if (pages == 0) {
+      if (!painter.begin(&writer)) throw EReportError(QStringLiteral("The PDF file could not be started"));
+    } else {
+      writer.newPage();
+    }
+    RenderPage(painter, onePage, 0);
+    ++pages;
+  });
+  if (pages == 0) return 0;
+  painter.end();
+  file.Commit();
+  return count;
 }
 
 QString DocumentText(const TReportDocument& doc) {

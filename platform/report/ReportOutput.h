@@ -8,6 +8,7 @@
 
 class QPainter;
 class QPrinter;
+class TReport;
 
 // Output of laid-out pages: painting, PDF and plain text files, printing.
 
@@ -19,6 +20,11 @@ void RenderPage(QPainter& painter, const TReportDocument& doc, int pageIndex);
 // document title. An empty document gives one blank page.
 QByteArray PdfBytes(const TReportDocument& doc);
 void ExportPdf(const TReportDocument& doc, const QString& path);
+// Lays report out into a PDF file a page at a time, so that a long report
+// never holds more than one laid-out page: each page is drawn as soon as it
+// is laid out. A report that prints no page writes no file (an earlier file
+// of that name stays). Written through a safe save. Answers the pages.
+int StreamPdf(TReport& report, const QString& path);
 
 // The document as plain text: each page's texts placed on lines and columns
 // (twelve characters to the inch, one line per distinct text position from

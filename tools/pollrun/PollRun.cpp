@@ -17,6 +17,7 @@
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
 #include "framework/ObjPerst.h"
+#include "framework/PolledDataServices.h"
 #include "framework/TblScn.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/report/EcrTec1450.h"
@@ -27,11 +28,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbSql.h"
 #include "platform/db/Query.h"
+#include "platform/report/ReportFilePresenter.h"
 #include "platform/serial/ComPorts.h"
 #include "tec/program/EcrPrgTecDefault.h"
 #include "tec/program/EcrPrgTecDmRates.h"
 #include "tec/program/EcrPrgTecDmRegistry.h"
 #include "tec/report/EcrRptTec.h"
+#include "tec/report/EcrRptTecQr.h"
 #include "tec/report/EcrTecUnit.h"
 
 namespace {
@@ -44,7 +47,10 @@ public:
   void Show(TMsgKind kind, const QString& text, const QString& caption) override {
     m_err << KindName(kind) << ": " << text << '\n';
     m_err.flush();
+    m_shown << text;
   }
+  // What was shown, in order.
+  const QStringList& Shown() const { return m_shown; }
   TMsgButton Ask(TMsgKind kind, const QString& text, TMsgButtons buttons, const QString& caption) override {
     Show(kind, text, caption);
     return buttons.testFlag(TMsgButton::No) ? TMsgButton::No : CancelAnswer(buttons);
@@ -56,6 +62,7 @@ public:
 
 private:
   QTextStream& m_err;
+  QStringList m_shown;
 };
 
 struct TUsage {
@@ -199,6 +206,7 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out) {
     std::unique_ptr<tEcrRpt> rpt = model->CopyRptByName(name);
     if (!rpt) throw TUsage{QStringLiteral("the model has no report ") + name};
     rpt->SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+    bool autoReport = false;
     while (!args.AtEnd()) {
       const QString option = args.Next("option");
       if (option == QLatin1StringView("--mode")) {
@@ -210,6 +218,8 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out) {
         if (area != QLatin1StringView("daily") && area != QLatin1StringView("periodic"))
           throw TUsage{"--area is daily or periodic"};
         rpt->SetIntOpt(TdmCommTec::RptOptArea, area == QLatin1StringView("periodic") ? 1 : 0);
+      } else if (option == QLatin1StringView("--auto-report")) {
+        autoReport = true;
       } else if (option == QLatin1StringView("--termmask")) {
         rpt->SetIntOpt(TdmCommTec::RptOptTermMask, args.NextInt("terminal mask"));
       } else if (option == QLatin1StringView("--option")) {
@@ -225,6 +235,7 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out) {
       }
     }
     action = NewActnOf(tActnRpt::StaticClass(), machine.get(), model);
+    action->AutoReport = autoReport ? 1 : 0;
     static_cast<tActnRpt&>(*action).AdoptRpt(std::move(rpt));
     scriptId = QStringLiteral("Prompted");
   } else {
@@ -292,6 +303,94 @@ int Replay(TArgs& args, QTextStream& out) {
   return result.Stored ? 0 : 1;
 }
 
+// Prints a stored poll into a file through its report's own Present and
+// printout, as the polled-data browser's Print does.
+int PrintPoll(TArgs& args, const TRefusingMessages& messages, QTextStream& out) {
+  const int pollId = args.NextInt("poll id");
+  QString path;
+  bool zeroSkipGiven = false, zeroSkip = true;
+  while (!args.AtEnd()) {
+    const QString option = args.Next("option");
+    if (option == QLatin1StringView("--zero-skip")) {
+      const QString value = args.Next("zero skip").toLower();
+      if (value != QLatin1StringView("on") && value != QLatin1StringView("off"))
+        throw TUsage{"--zero-skip is on or off"};
+      zeroSkipGiven = true;
+      zeroSkip = value == QLatin1StringView("on");
+    } else if (option == QLatin1StringView("--pdf") || option == QLatin1StringView("--text") ||
+               option == QLatin1StringView("--html") || option == QLatin1StringView("--xlsx")) {
+      if (!path.isEmpty()) throw TUsage{"one output file only"};
+      path = args.Next("output file");
+      const QString suffix = option == QLatin1StringView("--text") ? QStringLiteral("txt") : option.mid(2);
+      // The format is the option's, whatever the file is called.
+      if (QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
+        throw TUsage{QStringLiteral("the file of %1 ends in .%2").arg(option, suffix)};
+    } else {
+      throw TUsage{QStringLiteral("unknown option ") + option};
+    }
+  }
+  if (path.isEmpty()) throw TUsage{"--pdf, --text, --html or --xlsx FILE is needed"};
+  if (!OpenObjectDatabase()) return 1;
+  OpenMachineFile();
+
+  // The poll names its machine and report.
+  TDatabase& db = EcrDatabase(GetAliasName());
+  const QString polls = db.FindTable(QStringLiteral("AllPolls"));
+  QString machineId, reportName, ecrClass;
+  if (!polls.isEmpty()) {
+    TQuery query(db, QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = :PollId")
+                         .arg(DbSql::Quote(QStringLiteral("Machine Id")), DbSql::Quote(QStringLiteral("Report Name")),
+                              DbSql::Quote(QStringLiteral("EcrClass")), DbSql::Quote(polls),
+                              DbSql::Quote(QStringLiteral("Poll Id"))));
+    query.BindValue(QStringLiteral("PollId"), pollId);
+    query.Open();
+    if (!query.Eof()) {
+      machineId = query.Fields(0).AsString();
+      reportName = query.Fields(1).AsString();
+      ecrClass = query.Fields(2).AsString();
+    }
+  }
+  if (reportName.isEmpty()) {
+    out << "status: There is no poll " << pollId << '\n';
+    return 1;
+  }
+  // The machine's own model, whose programs hold the names; a poll of a
+  // machine since removed prints with a model of the class it was read by.
+  std::unique_ptr<tMachine> machine = GetMachine(machineId);
+  std::unique_ptr<tEcr> ownModel;
+  tEcr* model = machine ? machine->GetEcr() : nullptr;
+  if (!model && !ecrClass.isEmpty()) {
+    try {
+      ownModel = NewComponentOf<tEcr>(FindStreamableClass(ecrClass), nullptr);
+    } catch (const std::exception&) {
+      // No such model in this build.
+    }
+    model = ownModel.get();
+  }
+  tEcrRpt* rpt = nullptr;
+  for (int i = 0; model && i < model->RptCount() && !rpt; ++i)
+    if (model->Rpt(i)->RptName() == reportName) rpt = model->Rpt(i);
+  if (!rpt) {
+    out << "status: The poll's report " << reportName << " is not known\n";
+    return 1;
+  }
+
+  ZeroSkip = zeroSkipGiven ? zeroSkip
+                           : OpenSettingsSection(QStringLiteral("Reports"))->ReadBool(QStringLiteral("Zero Skip"), true);
+  TFileReportPresenter file(path);
+  TScopedReportPresenter toFile(file);
+  const qsizetype shownBefore = messages.Shown().size();
+  rpt->Present(true, pollId);
+  if (file.Written() == 0) {
+    const QString why = messages.Shown().size() > shownBefore ? messages.Shown().last()
+                                                               : QStringLiteral("Nothing was printed");
+    out << "status: " << why << '\n';
+    return 1;
+  }
+  out << "status: Printed\n" << "pages: " << file.Pages() << '\n';
+  return 0;
+}
+
 }  // namespace
 
 void ReleasePollRunUnits() {
@@ -324,6 +423,7 @@ void RegisterPollRunClasses() {
   RegisterEcrPrgTecCommon();
   RegisterEcrPrgTec1650Dm();
   RegisterEcrRptTec();
+  RegisterTecReportPrintouts();
   RegisterTec1450Family();
   // The opening-communications program of the TEC link.
   RegisterEcrPrgTecDefault();
@@ -337,10 +437,11 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
     err << "pollrun: " << why << '\n'
         << "usage: pollrun --root DIR machine add ID --model MODEL --port DEVICE [--baud N] [--store N] [--number N]\n"
         << "       pollrun --root DIR poll ID REPORT [--mode x|z] [--area daily|periodic] [--termmask N] "
-           "[--option N=V]...\n"
+           "[--option N=V]... [--auto-report]\n"
         << "       pollrun --root DIR receive ID PROGRAM\n"
         << "       pollrun --root DIR send ID PROGRAM\n"
-        << "       pollrun --root DIR replay ID FILE [--report REPORT]\n";
+        << "       pollrun --root DIR replay ID FILE [--report REPORT]\n"
+        << "       pollrun --root DIR print POLLID [--zero-skip on|off] (--pdf|--text|--html|--xlsx) FILE\n";
     err.flush();
     return 2;
   };
@@ -369,6 +470,8 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
       result = RunEvent(first, args, out);
     } else if (first == QLatin1StringView("replay")) {
       result = Replay(args, out);
+    } else if (first == QLatin1StringView("print")) {
+      result = PrintPoll(args, messages, out);
     } else {
       throw TUsage{QStringLiteral("unknown command ") + first};
     }

@@ -19,6 +19,18 @@ class TClass;
 //   pollrun --root DIR receive ID PROGRAM
 //   pollrun --root DIR send ID PROGRAM
 //   pollrun --root DIR replay ID FILE [--report REPORT]
+//   pollrun --root DIR print POLLID [--zero-skip on|off]
+//           (--pdf FILE | --text FILE | --html FILE | --xlsx FILE)
+//
+// poll --auto-report prints the poll just read as an automatic print does,
+// at once with no dialog (pollrun has no printer: that print fails, the
+// poll is kept).
+//
+// print prints a stored poll through its report's own printout into the
+// file, as the polled-data browser's Print does; Zero Skip is the settings'
+// ("Reports", "Zero Skip") unless given. It prints "status: Printed" and the
+// pages and answers 0, or "status: " with what the report said ("No Data
+// Available", "ReportFormClass is NIL.") and answers 1.
 //
 // replay stores a kept answer of a read and reset whose save failed (the
 // file the link kept beside the work files) as one poll of the machine's

@@ -1,10 +1,13 @@
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include "tools/pollrun/PollRun.h"
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // Printing lays text out with fonts, which needs the GUI library, never
+  // a display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Tillward"));
   RegisterPollRunClasses();
   QTextStream out(stdout);

@@ -80,6 +80,45 @@ TEST(ReportExport, PdfHoldsThePrintedTextsOfEveryPage) {
   EXPECT_TRUE(pages[1].contains("Total"));
 }
 
+TEST(ReportExport, AStreamedPdfHoldsOnePageAtATimeAndTheSamePages) {
+  // Page by page, each page alone, and the same pages as laid out whole.
+  auto whole = DepartmentReport(120);
+  const TReportDocument doc = whole->Prepare();
+  ASSERT_GE(doc.PageCount(), 3);
+  auto report = DepartmentReport(120);
+  int handed = 0;
+  const int pages = report->PrepareInto([&](const TReportDocument& onePage) {
+    ASSERT_EQ(onePage.PageCount(), 1);
+    EXPECT_EQ(onePage.pages[0].number, handed + 1);
+    EXPECT_EQ(onePage.Dump(), [&] {
+      TReportDocument single;
+      single.setup = doc.setup;
+      single.title = doc.title;
+      single.pages.push_back(doc.pages[size_t(handed)]);
+      return single.Dump();
+    }());
+    ++handed;
+  });
+  EXPECT_EQ(pages, doc.PageCount());
+  EXPECT_EQ(handed, doc.PageCount());
+
+  TestTempDir dir;
+  EXPECT_EQ(StreamPdf(*DepartmentReport(120), dir.file("dept.pdf")), doc.PageCount());
+  if (HavePdfToText()) {
+    const QString text = PdfText(dir.file("dept.pdf"));
+    EXPECT_EQ(text.count(u'\f'), doc.PageCount());
+    EXPECT_TRUE(text.contains("$150.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Total"));
+  }
+  // A report that prints nothing leaves the file of that name as it was.
+  SafeSave(dir.file("empty.pdf"), "before");
+  EXPECT_EQ(StreamPdf(*DepartmentReport(0), dir.file("empty.pdf")), 0);
+  QFile kept(dir.file("empty.pdf"));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "before");
+  EXPECT_TRUE(QDir(dir.path()).entryList({"*.~*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST(ReportExport, TextPutsEachLineInItsColumns) {
   auto report = DepartmentReport(2);
   const TReportDocument doc = report->Prepare();
