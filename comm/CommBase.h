@@ -281,6 +281,7 @@ public:
     m_mayHaveReset = false;
     m_failure.clear();
     m_failedOnData = false;
+    m_pollKept = false;
   }
   uint32_t OperationSerial() const { return m_operationSerial; }
   bool ResultPosted() const { return m_resultPosted; }
@@ -295,6 +296,12 @@ public:
   // the same way, so the session does not retry it.
   bool FailedOnData() const { return m_failedOnData; }
   void SetFailedOnData() { m_failedOnData = true; }
+  // The current operation stored its poll and failed in what follows the
+  // store (the automatic export or print): another try would read the
+  // register again and store the same totals twice, so the session does
+  // not retry it.
+  bool PollKept() const { return m_pollKept; }
+  void SetPollKept() { m_pollKept = true; }
   // A step of the link (an action begun, a line event handled) is on the
   // stack below: paused with messages running, it resumes where it was.
   bool InStep() const { return m_stepDepth > 0; }
@@ -345,6 +352,7 @@ private:
   bool m_mayHaveReset = false;
   QString m_failure;
   bool m_failedOnData = false;
+  bool m_pollKept = false;
   int m_stepDepth = 0;
   TLogMemo* m_logMemo = nullptr;
   QStringList m_notices;

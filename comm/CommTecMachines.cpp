@@ -1033,6 +1033,8 @@ void TdmCommTec::RptGood() {
     --TerminalsLeft;
     RptNextPass();
   } catch (const std::exception& e) {
+    // What ended the save is what the history tells (the first cause stands).
+    SetFailure(Message(e).split(u'\n', Qt::SkipEmptyParts).join(QStringLiteral(": ")));
     // A report table lost from the data folder is for the user to put back: nobody may be there now.
     if (dynamic_cast<const EEcrRptTableMissing*>(&e))
       Notice(Message(e));
@@ -1041,7 +1043,10 @@ void TdmCommTec::RptGood() {
     // The register has already reset a Z: its answer must not be lost with
     // the next session that writes the same work file. One that is stored
     // already is not kept besides: replayed, it would be counted twice.
-    if (rpt.LastReadStored()) ClearAnswerMark();
+    if (rpt.LastReadStored()) {
+      ClearAnswerMark();
+      SetPollKept();
+    }
     if (rpt.GetIntOpt(RptOptMode) == 1) {
       if (rpt.LastReadStored())
         Notice(QStringLiteral("The read and reset of %1 is stored as poll %2, but what follows its store failed: %3")

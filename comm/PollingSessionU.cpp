@@ -437,7 +437,9 @@ void TPollSession::DispatchOnce() {
           SetButtons(false);
           m_reason = FailureCause(QStringLiteral("The register did not complete the exchange"));
           Line(QStringLiteral("Failed: ") + m_reason);
-          if (TdmCommBase* link = m_form ? m_form->LinkModule() : nullptr; link && link->RegisterMayHaveReset())
+          if (TdmCommBase* link = m_form ? m_form->LinkModule() : nullptr; link && link->PollKept())
+            FailAfterStore();
+          else if (link && link->RegisterMayHaveReset())
             FailAfterReset();
           else if (link && link->FailedOnData())
             FailOnData();
@@ -704,6 +706,12 @@ void TPollSession::FailAfterReset() {
       QStringLiteral("The register may have reset its totals in this read; the event is not tried again.");
   m_reason += (m_reason.isEmpty() ? QString() : QStringLiteral(". ")) + text;
   Notice(text);
+  StoreFailed(kHisPolling);
+  GoOn(false);
+}
+
+void TPollSession::FailAfterStore() {
+  Notice(QStringLiteral("The poll is stored; the event is not tried again, as that would read the register again."));
   StoreFailed(kHisPolling);
   GoOn(false);
 }

@@ -123,6 +123,8 @@ private:
   void FailAfterReset();
   // Fails the event whose action failed on its data, without a retry.
   void FailOnData();
+  // The read stored its poll and what followed failed: not retried.
+  void FailAfterStore();
   // The event ends Failed at the step State: stored in the history and told.
   void StoreFailed(int32_t state);
   void EndSteps();

@@ -173,8 +173,8 @@ int32_t LastPollId(const QString& machineId, const QString& report) {
   return query.Eof() ? 0 : query.Fields(0).AsInteger();
 }
 
-// The status of the machine's newest finished event.
-int32_t LastStatus(const QString& machineId) {
+// The status of the machine's newest finished event, and why it failed.
+int32_t LastStatus(const QString& machineId, QString* reason) {
   OpenHistoryFile();
   TObjectFile& file = *HistoryFile();
   file.SetIndexName(QStringLiteral("HisEvId"));
@@ -186,6 +186,7 @@ int32_t LastStatus(const QString& machineId) {
     if (event->MachineId == machineId && EventIdNumber(event->HisEvId) >= EventIdNumber(newest)) {
       newest = event->HisEvId;
       status = event->Status;
+      *reason = event->Reason;
     }
   }
   file.SetObject(nullptr);
@@ -273,11 +274,15 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out) {
   // stored, even when this run has let it go: that is its status, not the
   // machine's last finished event's.
   int32_t status = kHisFailed;
-  if (std::unique_ptr<tHistoryEvent> waiting = LoadHistoryEvent(pendingId))
+  QString reason;
+  if (std::unique_ptr<tHistoryEvent> waiting = LoadHistoryEvent(pendingId)) {
     status = waiting->Status;
-  else
-    status = LastStatus(id);
+    reason = waiting->Reason;
+  } else {
+    status = LastStatus(id, &reason);
+  }
   out << "status: " << tHistory::StatusText(status) << '\n';
+  if (!reason.isEmpty() && status != kHisSuccessful) out << "reason: " << reason << '\n';
   if (command == QLatin1StringView("poll")) {
     const int32_t pollId = LastPollId(id, name);
     out << "poll id: " << (pollId > pollBefore ? pollId : 0) << '\n';
@@ -368,7 +373,7 @@ int PrintPoll(TArgs& args, const TRefusingMessages& messages, QTextStream& out) 
     model = ownModel.get();
   }
   tEcrRpt* rpt = nullptr;
-  for (int i = 0; model && i < model->RptCount() && !rpt; ++i)
+  for (int i = 1; model && i <= model->RptCount() && !rpt; ++i)
     if (model->Rpt(i)->RptName() == reportName) rpt = model->Rpt(i);
   if (!rpt) {
     out << "status: The poll's report " << reportName << " is not known\n";

@@ -41,7 +41,8 @@ class TClass;
 // are stored (a line each is printed), and what an ended run left pending is
 // failed; then it runs its own event only.
 //
-// It prints "status: " and the history status text, for a poll also
+// It prints "status: " and the history status text, "reason: " and why
+// when the event did not succeed and the history says why, for a poll also
 // "poll id: " and the poll's "Poll Id"; it answers 0 when the event ended
 // Successful or Success With Retry, 1 otherwise, 2 on a usage error.
 //
