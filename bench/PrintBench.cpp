@@ -117,6 +117,7 @@ tEcrRpt* ReportNamed(tEcr& model, const QString& name) {
 // Rows of poll PollId in the report's table: every number column of row n
 // holds a value of its own that is never zero.
 void FillPoll(tEcrRpt& rpt, int32_t pollId, int rows) {
+  rpt.OpenAllPolls();
   std::unique_ptr<TTable> table;
   rpt.OpenRptTable(table);
   TTableDef def = rpt.GetTableDef();
@@ -137,7 +138,6 @@ void FillPoll(tEcrRpt& rpt, int32_t pollId, int rows) {
     }
     table->Post();
   }
-  rpt.OpenAllPolls();
   TTable& polls = *dmAllPolls()->tblAllPolls();
   polls.Append();
   polls.FieldByName(QStringLiteral("Poll Id")).SetAsInteger(pollId);
