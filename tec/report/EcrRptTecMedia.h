@@ -49,6 +49,13 @@ public:
   // As many as the block holds.
   int16_t GetMaxRecsInBlk() const override;
   QString GetTecRptCode() const override { return QStringLiteral("F"); }
+  const TEcrPrintoutClass* GetQrClass() const override {
+    return TecRptPrintout(QStringLiteral("TQrEcrRptTecCrdtCard"));
+  }
+  // With the model's credit card names.
+  void Present(bool print, int32_t pollId) override {
+    PresentWithNames(print, pollId, QStringLiteral("tEcrPrgTecCrdtCrdName"));
+  }
 };
 
 // The customer report: per customer a code record and a sales record, one row for the two.
@@ -69,4 +76,11 @@ public:
   void ProcessBlock(TTable& table, const TEcrBlock& block) override;
   int16_t GetMaxRecsInBlk() const override { return 14; }
   QString GetTecRptCode() const override { return QStringLiteral("W"); }
+  const TEcrPrintoutClass* GetQrClass() const override {
+    return TecRptPrintout(QStringLiteral("TQrEcrRptTecCustomer"));
+  }
+  // With the model's customer file for the names.
+  void Present(bool print, int32_t pollId) override {
+    PresentWithNames(print, pollId, QStringLiteral("tEcrPrgTecCstmrFile"));
+  }
 };

@@ -22,6 +22,7 @@ public:
   void ProcessBlock(TTable& table, const TEcrBlock& block) override;
   int16_t GetMaxRecsInBlk() const override;
   QString GetTecRptCode() const override { return QStringLiteral("C"); }
+  const TEcrPrintoutClass* GetQrClass() const override { return TecRptPrintout(QStringLiteral("TQrEcrRptTecHourly")); }
 
 private:
   // The five characters at offsets 8 to 12 of the block being read.

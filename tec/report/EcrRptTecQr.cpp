@@ -4,8 +4,12 @@
 #include "platform/db/Table.h"
 #include "platform/report/ReportControls.h"
 #include "platform/report/ReportDataSet.h"
+#include "tec/report/EcrRptTecCrdtCardQr.h"
+#include "tec/report/EcrRptTecCustomerQr.h"
 #include "tec/report/EcrRptTecGroupQr.h"
+#include "tec/report/EcrRptTecHourlyQr.h"
 #include "tec/report/EcrRptTecMediaQr.h"
+#include "tec/report/EcrRptTecSalesPersonQr.h"
 
 TQrEcrRptTec::TQrEcrRptTec(tEcrRpt* owner, const QString& heading, const QString& regNoCaption, TRegNoPlace place,
                            const QString& regNoField)
@@ -82,6 +86,17 @@ bool TQrEcrRptTec::LinePrints(const QStringList& fields) {
   return false;
 }
 
+std::optional<double> TQrEcrRptTec::RowNumber(const QString& field) {
+  const TReportDataSet* row = Report().DataSet();
+  if (!row) return std::nullopt;
+  const QVariant value = row->FieldValue(field);
+  if (IsNullValue(value)) return std::nullopt;
+  bool ok = false;
+  const double number = FieldNumber(value, &ok);
+  if (!ok) return std::nullopt;
+  return number;
+}
+
 TReportBand::TBeforePrint TQrEcrRptTec::ZeroTest(QStringList fields) {
   return [this, fields = std::move(fields)](TReportBand&, bool& printBand) { printBand = LinePrints(fields); };
 }
@@ -105,4 +120,8 @@ TReportLabel* TQrEcrRptTec::AddColumnHeading(const QString& name, double left, c
 void RegisterTecReportPrintouts() {
   RegisterTecMediaPrintouts();
   RegisterTecGroupPrintouts();
+  RegisterTecSalesPersonPrintout();
+  RegisterTecCustomerPrintout();
+  RegisterTecCrdtCardPrintout();
+  RegisterTecHourlyPrintout();
 }

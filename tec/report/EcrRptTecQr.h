@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "framework/EcrRptQr.h"
 
@@ -52,6 +53,8 @@ public:
   // Whether the current row's line prints: always without Zero Skip, with
   // it only when one of fields is neither null nor zero.
   bool LinePrints(const QStringList& fields);
+  // The current row's field as a number; nothing when it is null or no number.
+  std::optional<double> RowNumber(const QString& field);
   // A band handler that lets its band print as LinePrints says.
   TReportBand::TBeforePrint ZeroTest(QStringList fields);
 

@@ -26,4 +26,11 @@ public:
   void ProcessBlock(TTable& table, const TEcrBlock& block) override;
   int16_t GetMaxRecsInBlk() const override { return 14; }
   QString GetTecRptCode() const override { return QStringLiteral("E"); }
+  const TEcrPrintoutClass* GetQrClass() const override {
+    return TecRptPrintout(QStringLiteral("TQrEcrRptTecSalesperson"));
+  }
+  // With the model's salesperson names.
+  void Present(bool print, int32_t pollId) override {
+    PresentWithNames(print, pollId, QStringLiteral("tEcrPrgTecSalesPerson"));
+  }
 };

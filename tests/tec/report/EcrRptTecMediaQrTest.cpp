@@ -15,8 +15,14 @@ TEST_F(TecPrintoutTest, TheHeadingNamesThePrintoutTheRegisterAndTheConsolidation
     const char* cls;
     const char* heading;
     const char* regNo;
+    const char* field = "Media Amount";  // a field of a row that prints
+    int dataType = -1;                   // -1: the table has no "Data Type"
   } printouts[] = {{"tEcrRptTecMedia", "Media Sales Report", "Reg No:"},
-                   {"tEcrRptTecAllMedia", "All Media Sales Report", "Reg No.:"}};
+                   {"tEcrRptTecAllMedia", "All Media Sales Report", "Reg No.:"},
+                   {"tEcrRptTecSalesPerson", "Salesperson Report", "Reg No.:", "GS Amt", 0},
+                   {"tEcrRptTecCustomer", "Customer Report", "Reg. No:", "GS Amt", 1},
+                   {"tEcrRptTecCrdtCard", "Credit Card Co. Report", "Reg No:", "Code", 1},
+                   {"tEcrRptTecHourly", "Hourly Report", "Reg. No:", "GS Item"}};
   const struct {
     const char* area;
     int miscInfo3;
@@ -31,7 +37,9 @@ TEST_F(TecPrintoutTest, TheHeadingNamesThePrintoutTheRegisterAndTheConsolidation
     for (const auto& c : polls) {
       SCOPED_TRACE(std::string(c.area) + " " + std::to_string(c.miscInfo3));
       AddPoll(++pollId, c.area, c.miscInfo3);
-      AddRow(pollId, {{"Media Amount", 1.0}});
+      QList<std::pair<const char*, QVariant>> row{{p.field, 1.0}};
+      if (p.dataType >= 0) row.append({"Data Type", p.dataType});
+      AddRow(pollId, row);
       const TReportDocument doc = Print(pollId);
       const QStringList texts = doc.Texts(0);
       EXPECT_TRUE(texts.contains(QLatin1StringView(p.heading))) << doc.Dump().toStdString();

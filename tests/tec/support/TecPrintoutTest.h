@@ -79,7 +79,24 @@ protected:
     qr->TheTable() = std::make_unique<TTable>(db, rptTable);
     qr->TheTable()->Open();
     qr->TheTable()->SetMasterLink(&allPolls, "Poll Id");
+    if (auto* tec = dynamic_cast<TQrEcrRptTec*>(qr); tec && !namesTable.isEmpty()) {
+      tec->tblDesc() = std::make_unique<TTable>(db, namesTable);
+      tec->tblDesc()->Open();
+    }
     return qr->Prepare();
+  }
+
+  // A name table the printouts that look names up read as their tblDesc:
+  // the given columns (the first its key) and rows.
+  void MakeNames(const QList<std::pair<const char*, TFieldType>>& columns, const QList<QVariantList>& rows) {
+    TTableDef names;
+    names.name = namesTable = QStringLiteral("Names");
+    for (const auto& [name, type] : columns) names.AddField(name, type, type == TFieldType::Alpha ? 16 : 0);
+    names.AddIndex("", {columns.front().first});
+    CreateTable(db, names);
+    TTable t(db, namesTable);
+    t.Open();
+    for (const QVariantList& row : rows) t.AppendRecord(row);
   }
 
   QTemporaryDir dir;
@@ -87,6 +104,8 @@ protected:
   TTable allPolls{db, "AllPolls"};
   std::unique_ptr<tEcrRpt> rpt;
   QString rptTable;
+  // Set by MakeNames; none, no tblDesc.
+  QString namesTable;
 };
 
 // The texts of each printed band of the first page, in print order, as
