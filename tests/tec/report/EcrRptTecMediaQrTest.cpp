@@ -16,7 +16,8 @@ TEST_F(TecPrintoutTest, TheHeadingNamesThePrintoutTheRegisterAndTheConsolidation
     const char* heading;
     const char* regNo;
   } printouts[] = {{"tEcrRptTecMedia", "Media Sales Report", "Reg No:"},
-                   {"tEcrRptTecAllMedia", "All Media Sales Report", "Reg No.:"}};
+                   {"tEcrRptTecAllMedia", "All Media Sales Report", "Reg No.:"},
+                   {"tEcrRptTecFinancial", "Financial Report", "Reg No:"}};
   const struct {
     const char* area;
     int miscInfo3;

@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "framework/ObjPerst.h"
 #include "framework/PolledDataServices.h"
@@ -39,10 +40,13 @@ protected:
   ~TecPrintoutTest() override { ZeroSkip = false; }
 
   void MakeReport(const char* cls) {
+    printout.reset();
     rpt = NewComponentOf<tEcrRpt>(FindStreamableClass(QString::fromLatin1(cls)), nullptr);
     ASSERT_TRUE(rpt);
     TTableDef def = rpt->GetTableDef();
     def.name = QString::fromLatin1(cls);
+    // The table-definition library keeps a column's name up to its label.
+    for (TFieldDef& field : def.fields) field.name = field.name.section(QLatin1Char(';'), 0, 0);
     rptTable = def.name;
     CreateTable(db, def);
   }
@@ -79,7 +83,10 @@ protected:
     qr->TheTable() = std::make_unique<TTable>(db, rptTable);
     qr->TheTable()->Open();
     qr->TheTable()->SetMasterLink(&allPolls, "Poll Id");
-    return qr->Prepare();
+    if (beforePrint) beforePrint(*qr);
+    TReportDocument doc = qr->Prepare();
+    printout = std::move(made);
+    return doc;
   }
 
   QTemporaryDir dir;
@@ -87,6 +94,11 @@ protected:
   TTable allPolls{db, "AllPolls"};
   std::unique_ptr<tEcrRpt> rpt;
   QString rptTable;
+  // Called on the printout once its tables are open, before it lays out
+  // (to give it a name table...).
+  std::function<void(TQrEcrRpt&)> beforePrint;
+  // The printout of the last Print, as the print left it.
+  std::unique_ptr<TEcrPrintout> printout;
 };
 
 // The texts of each printed band of the first page, in print order, as
