@@ -47,6 +47,7 @@ public:
 
   // The caption label of line n, counting from 1.
   TReportLabel* LineLabel(int n) const { return m_labels.at(static_cast<size_t>(n - 1)); }
+  int LineCount() const { return static_cast<int>(m_labels.size()); }
 
 private:
   void NameLine(TReportLabel& label, int itemNo);
