@@ -91,7 +91,7 @@ const TFinancLine kFinancLines[] = {
     {nullptr, "FS EX2", nullptr, "FS EX02 Amount", nullptr, nullptr},
     {nullptr, "FS EX3", nullptr, "FS EX03 Amount", nullptr, nullptr},
     {nullptr, "FS EX4", nullptr, "FS EX04 Amount", nullptr, nullptr},
-    {nullptr, "CUR1", "Cur01 Count", "Cur01 Amount", nullptr, "Cur01 Amount"},
+    {nullptr, "CUR!", "Cur01 Count", "Cur01 Amount", nullptr, "Cur01 Amount"},
     {nullptr, "CUR2", "Cur02 Count", "Cur02 Amount", nullptr, "Cur02 Amount"},
     {nullptr, "CUR3", "Cur03 Count", "Cur03 Amount", nullptr, "Cur03 Amount"},
     {nullptr, "CUR4", "Cur04 Count", "Cur04 Amount", nullptr, "Cur04 Amount"},

@@ -62,7 +62,7 @@ TEST_F(FinancQrTest, AllLinesPrintInOrderWithTheirColumns) {
   for (const char* line : {"DetailBand1: GT | $100.50", "ChildBand2: GS | $3.50 | 2.5", "ChildBand3: %I (%+) | 4 | $4.25",
                            "ChildBand23: Chg TL", "ChildBand25: CPN TL", "ChildBand44: FOOD STAMP ID | $0.00",
                            "ChildBand56: RTN | $12.50 | 12", "ChildBand63: PB TL | 6 | $6.75",
-                           "ChildBand72: EX CUS | 11", "ChildBand78: FS EX1 | $13.00", "ChildBand82: CUR1",
+                           "ChildBand72: EX CUS | 11", "ChildBand78: FS EX1 | $13.00", "ChildBand82: CUR!",
                            "ChildBand86: CUR5", "ChildBand88: NS ITEM/CUS | 1.5", "ChildBand99: TRF (-) GT | ($14.00)"})
     EXPECT_TRUE(body.contains(QLatin1StringView(line))) << line << "\n" << body.join('\n').toStdString();
 }
