@@ -86,6 +86,7 @@ public:
   // Financial line 91's column carries its label in the definition.
   TTableDef GetTableDef() const override;
   QString GetTecRptCode() const override { return QStringLiteral("A"); }
+  const TEcrPrintoutClass* GetQrClass() const override { return TecRptPrintout(QStringLiteral("TQrEcrRptTecFinanc")); }
 
   static std::span<const TTecRptLine> FinancialLines();
 

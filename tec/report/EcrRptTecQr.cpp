@@ -6,6 +6,7 @@
 #include "platform/report/ReportDataSet.h"
 #include "tec/report/EcrRptTecCrdtCardQr.h"
 #include "tec/report/EcrRptTecCustomerQr.h"
+#include "tec/report/EcrRptTecFinancQr.h"
 #include "tec/report/EcrRptTecGroupQr.h"
 #include "tec/report/EcrRptTecHourlyQr.h"
 #include "tec/report/EcrRptTecMediaQr.h"
@@ -23,15 +24,24 @@ TQrEcrRptTec::TQrEcrRptTec(tEcrRpt* owner, const QString& heading, const QString
 
   auto* totalizer = r.Control<TReportLabel>(QStringLiteral("QRLabel7"));
   auto* totalizerField = r.Control<TReportDataText>(QStringLiteral("QRDBText7"));
-  if (place == TRegNoPlace::Totalizer) {
-    m_lblRegNo = totalizer;
-    m_lblRegNo->SetCaption(regNoCaption);
-    totalizerField->SetDataField(regNoField);
-  } else {
-    totalizer->SetEnabled(false);
-    totalizerField->SetEnabled(false);
-    m_lblRegNo = title->AddLabel(QStringLiteral("lblRegNo"), totalizer->Left(), totalizer->Top(), regNoCaption);
-    title->AddDataText(QStringLiteral("dbRegNo"), totalizerField->Left(), totalizerField->Top(), regNoField);
+  switch (place) {
+    case TRegNoPlace::Totalizer:
+      m_lblRegNo = totalizer;
+      m_lblRegNo->SetCaption(regNoCaption);
+      totalizerField->SetDataField(regNoField);
+      break;
+    case TRegNoPlace::OwnCaption:
+      totalizer->SetEnabled(false);
+      totalizerField->SetEnabled(false);
+      m_lblRegNo = title->AddLabel(QStringLiteral("lblRegNo"), totalizer->Left(), totalizer->Top(), regNoCaption);
+      title->AddDataText(QStringLiteral("dbRegNo"), totalizerField->Left(), totalizerField->Top(), regNoField);
+      break;
+    case TRegNoPlace::KeepTotalizer:
+      break;
+    case TRegNoPlace::NoRegNo:
+      totalizer->SetEnabled(false);
+      totalizerField->SetEnabled(false);
+      break;
   }
 
   title->AddLabel(QStringLiteral("lblPolledRegister"), 16, kPolledRegisterTop, QStringLiteral("Polled Register:"));
@@ -118,6 +128,7 @@ TReportLabel* TQrEcrRptTec::AddColumnHeading(const QString& name, double left, c
 }
 
 void RegisterTecReportPrintouts() {
+  RegisterTecFinancPrintouts();
   RegisterTecMediaPrintouts();
   RegisterTecGroupPrintouts();
   RegisterTecSalesPersonPrintout();

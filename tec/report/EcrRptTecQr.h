@@ -30,6 +30,10 @@ public:
     // The inherited caption and field disabled, a caption and field of its
     // own where they stood.
     OwnCaption,
+    // Nowhere: "Totalizer:" and the poll's "Data Type" stay as inherited.
+    KeepTotalizer,
+    // Nowhere, and "Totalizer:" with its field disabled.
+    NoRegNo,
   };
 
   TQrEcrRptTec(tEcrRpt* owner, const QString& heading, const QString& regNoCaption,
@@ -40,6 +44,7 @@ public:
 
   TReportLabel* lblConsol() const { return m_lblConsol; }
   TReportLabel* lblConsol2() const { return m_lblConsol2; }
+  // Null where the printout shows no register number.
   TReportLabel* lblRegNo() const { return m_lblRegNo; }
 
   // The name table a lookup reads; the report's Present opens it.

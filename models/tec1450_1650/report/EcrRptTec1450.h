@@ -27,6 +27,9 @@ public:
   explicit tEcrRptTec1450Financial(TBare b) : TFinancialReader(b) {}
 
   const TEcrOptionsDialogClass* GetOptFrmClass() const override;
+  const TEcrPrintoutClass* GetQrClass() const override {
+    return TecRptPrintout(QStringLiteral("TQrEcrRptTec1450Financ"));
+  }
 
 protected:
   const EcrRptTecFamily::TFinancialLayout& Layout() const override;

@@ -36,6 +36,9 @@ public:
 
   QString GetTableName() const override { return QStringLiteral("tEcrRptTecMa1450Financ"); }
   const TEcrOptionsDialogClass* GetOptFrmClass() const override;
+  const TEcrPrintoutClass* GetQrClass() const override {
+    return TecRptPrintout(QStringLiteral("TQrEcrRptTecMa1450Financ"));
+  }
 
 protected:
   const EcrRptTecFamily::TFinancialLayout& Layout() const override { return EcrRptTecFamily::MaFinancialLayout(); }

@@ -4,6 +4,8 @@
 
 #include "framework/EcrUnit.h"
 #include "framework/ObjPerst.h"
+#include "framework/PolledDataServices.h"
+#include "platform/Messages.h"
 #include "tec/report/EcrRptTecGroup.h"
 
 TW_DEFINE_CLASS(tEcrRptTecMa1650, tEcrRptTec)
@@ -38,6 +40,18 @@ const EcrRptTecFamily::TCashierLayout& tEcrRptTecMa1650Cashier::Layout() const {
 
 const TEcrOptionsDialogClass* tEcrRptTecMa1650Financial::GetOptFrmClass() const {
   return TecRptOptionsDialog(QStringLiteral("TfmEcrRptOptTec"));
+}
+
+void tEcrRptTecMa1650Financial::Present(bool print, int32_t pollId) {
+  const TEcrPrintoutClass* printout = GetQrClass();
+  if (printout && printout->create) {
+    OpenAllPolls();
+    if (!dmAllPolls()->tblAllPolls()->FindKey({pollId})) {
+      CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("No Data Available"));
+      return;
+    }
+  }
+  PresentWithNames(print, pollId, QStringLiteral("tEcrPrgTecFinRptItem"));
 }
 
 // --- PLU ---

@@ -37,6 +37,13 @@ public:
 
   QString GetTableName() const override { return QStringLiteral("tEcrRptTecMa1650Financ"); }
   const TEcrOptionsDialogClass* GetOptFrmClass() const override;
+  const TEcrPrintoutClass* GetQrClass() const override {
+    return TecRptPrintout(QStringLiteral("TQrEcrRptTecMa1650Financ"));
+  }
+  // Prints with the register's own names of its totals (the model's
+  // financial report item program); a poll gone from AllPolls says "No Data
+  // Available" too.
+  void Present(bool print, int32_t pollId) override;
 
 protected:
   const EcrRptTecFamily::TFinancialLayout& Layout() const override { return EcrRptTecFamily::MaFinancialLayout(); }

@@ -6,8 +6,11 @@
 #include "models/tec1450_1650/program/EcrPrgTec1450Registry.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/report/EcrRptTec1450.h"
+#include "models/tec1450_1650/report/EcrRptTec1450FinancQr.h"
 #include "models/tec1450_1650/report/EcrRptTecMa1450.h"
+#include "models/tec1450_1650/report/EcrRptTecMa1450FinancQr.h"
 #include "models/tec1450_1650/report/EcrRptTecMa1650.h"
+#include "models/tec1450_1650/report/EcrRptTecMa1650FinancQr.h"
 #include "models/tec1450_1650/report/EcrTecFs1450.h"
 #include "models/tec1450_1650/report/EcrTecFs1650.h"
 #include "models/tec1450_1650/report/EcrTecMa1450.h"
@@ -120,6 +123,9 @@ void RegisterTec1450Family() {
   RegisterEcrRptTec1450();
   RegisterEcrRptTecMa1450();
   RegisterEcrRptTecMa1650();
+  RegisterTec1450FinancPrintout();
+  RegisterTecMa1450FinancPrintout();
+  RegisterTecMa1650FinancPrintout();
   RegisterEcrTecFs1450();
   RegisterEcrTecMa1450();
   RegisterEcrTecFs1650();

@@ -53,7 +53,7 @@ void GroupPrgFields(TEcrGroupPrgFields& f, const char* prgClass);
 }  // namespace EcrTecFamily
 
 // Registers the Fs1450, Ma1450, Fs1650 and Ma1650 with what they hold: the
-// model classes, the family's report classes, the generic TEC reports and
-// the TEC program tables the lists name. Once; the program's start and the
+// model classes, the family's report classes and their financial printouts,
+// the generic TEC reports and the TEC program tables the lists name. Once; the program's start and the
 // tools call it before any machine is read.
 void RegisterTec1450Family();

@@ -22,7 +22,8 @@ TEST_F(TecPrintoutTest, TheHeadingNamesThePrintoutTheRegisterAndTheConsolidation
                    {"tEcrRptTecSalesPerson", "Salesperson Report", "Reg No.:", "GS Amt", 0},
                    {"tEcrRptTecCustomer", "Customer Report", "Reg. No:", "GS Amt", 1},
                    {"tEcrRptTecCrdtCard", "Credit Card Co. Report", "Reg No:", "Code", 1},
-                   {"tEcrRptTecHourly", "Hourly Report", "Reg. No:", "GS Item"}};
+                   {"tEcrRptTecHourly", "Hourly Report", "Reg. No:", "GS Item"},
+                   {"tEcrRptTecFinancial", "Financial Report", "Reg No:"}};
   const struct {
     const char* area;
     int miscInfo3;

@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "framework/ObjPerst.h"
 #include "framework/PolledDataServices.h"
@@ -39,10 +40,13 @@ protected:
   ~TecPrintoutTest() override { ZeroSkip = false; }
 
   void MakeReport(const char* cls) {
+    printout.reset();
     rpt = NewComponentOf<tEcrRpt>(FindStreamableClass(QString::fromLatin1(cls)), nullptr);
     ASSERT_TRUE(rpt);
     TTableDef def = rpt->GetTableDef();
     def.name = QString::fromLatin1(cls);
+    // The table-definition library keeps a column's name up to its label.
+    for (TFieldDef& field : def.fields) field.name = field.name.section(QLatin1Char(';'), 0, 0);
     rptTable = def.name;
     CreateTable(db, def);
   }
@@ -83,7 +87,10 @@ protected:
       tec->tblDesc() = std::make_unique<TTable>(db, namesTable);
       tec->tblDesc()->Open();
     }
-    return qr->Prepare();
+    if (beforePrint) beforePrint(*qr);
+    TReportDocument doc = qr->Prepare();
+    printout = std::move(made);
+    return doc;
   }
 
   // A name table the printouts that look names up read as their tblDesc:
@@ -106,6 +113,11 @@ protected:
   QString rptTable;
   // Set by MakeNames; none, no tblDesc.
   QString namesTable;
+  // Called on the printout once its tables are open, before it lays out
+  // (to give it a name table...).
+  std::function<void(TQrEcrRpt&)> beforePrint;
+  // The printout of the last Print, as the print left it.
+  std::unique_ptr<TEcrPrintout> printout;
 };
 
 // The texts of each printed band of the first page, in print order, as
