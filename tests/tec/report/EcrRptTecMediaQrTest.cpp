@@ -16,7 +16,8 @@ TEST_F(TecPrintoutTest, TheHeadingNamesThePrintoutTheRegisterAndTheConsolidation
     const char* heading;
     const char* regNo;
   } printouts[] = {{"tEcrRptTecMedia", "Media Sales Report", "Reg No:"},
-                   {"tEcrRptTecAllMedia", "All Media Sales Report", "Reg No.:"}};
+                   {"tEcrRptTecAllMedia", "All Media Sales Report", "Reg No.:"},
+                   {"tEcrRptTecDept", "Department Report", "Reg. No:"}};
   const struct {
     const char* area;
     int miscInfo3;
@@ -31,7 +32,8 @@ TEST_F(TecPrintoutTest, TheHeadingNamesThePrintoutTheRegisterAndTheConsolidation
     for (const auto& c : polls) {
       SCOPED_TRACE(std::string(c.area) + " " + std::to_string(c.miscInfo3));
       AddPoll(++pollId, c.area, c.miscInfo3);
-      AddRow(pollId, {{"Media Amount", 1.0}});
+      // A row of no kind and no code: the heading prints whether its lines do or not.
+      AddRow(pollId, {});
       const TReportDocument doc = Print(pollId);
       const QStringList texts = doc.Texts(0);
       EXPECT_TRUE(texts.contains(QLatin1StringView(p.heading))) << doc.Dump().toStdString();

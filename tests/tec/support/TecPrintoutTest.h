@@ -51,13 +51,15 @@ protected:
     allPolls.AppendRecord({pollId, "Front", "Daily", area, miscInfo3, "Till", "Two"});
   }
 
-  // A report row of the poll: the given fields, the others null.
+  // A report row of the poll: the given fields, the others (and those given
+  // an invalid QVariant) null.
   void AddRow(int pollId, const QList<std::pair<const char*, QVariant>>& values) {
     TTable t(db, rptTable);
     t.Open();
     t.Append();
     t.FieldByName("Poll Id").SetAsInteger(pollId);
     for (const auto& [field, value] : values) {
+      if (!value.isValid()) continue;  // stays null
       if (value.typeId() == QMetaType::QString)
         t.FieldByName(field).SetAsString(value.toString());
       else
@@ -79,6 +81,10 @@ protected:
     qr->TheTable() = std::make_unique<TTable>(db, rptTable);
     qr->TheTable()->Open();
     qr->TheTable()->SetMasterLink(&allPolls, "Poll Id");
+    if (auto* tec = dynamic_cast<TQrEcrRptTec*>(qr); tec && !namesTable.isEmpty()) {
+      tec->tblDesc() = std::make_unique<TTable>(db, namesTable);
+      tec->tblDesc()->Open();
+    }
     return qr->Prepare();
   }
 
@@ -87,6 +93,8 @@ protected:
   TTable allPolls{db, "AllPolls"};
   std::unique_ptr<tEcrRpt> rpt;
   QString rptTable;
+  // When set, the table of db that Print opens as the printout's tblDesc.
+  QString namesTable;
 };
 
 // The texts of each printed band of the first page, in print order, as
