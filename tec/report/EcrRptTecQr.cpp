@@ -7,6 +7,8 @@
 #include "tec/report/EcrRptTecDeptQr.h"
 #include "tec/report/EcrRptTecGroupQr.h"
 #include "tec/report/EcrRptTecMediaQr.h"
+#include "tec/report/EcrRptTecPLUByDeptQr.h"
+#include "tec/report/EcrRptTecPLUQr.h"
 
 TQrEcrRptTec::TQrEcrRptTec(tEcrRpt* owner, const QString& heading, const QString& regNoCaption, TRegNoPlace place,
                            const QString& regNoField)
@@ -107,4 +109,6 @@ void RegisterTecReportPrintouts() {
   RegisterTecMediaPrintouts();
   RegisterTecGroupPrintouts();
   RegisterTecDeptPrintouts();
+  RegisterTecPLUPrintouts();
+  RegisterTecPLUByDeptPrintouts();
 }

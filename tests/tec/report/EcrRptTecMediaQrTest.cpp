@@ -17,7 +17,9 @@ TEST_F(TecPrintoutTest, TheHeadingNamesThePrintoutTheRegisterAndTheConsolidation
     const char* regNo;
   } printouts[] = {{"tEcrRptTecMedia", "Media Sales Report", "Reg No:"},
                    {"tEcrRptTecAllMedia", "All Media Sales Report", "Reg No.:"},
-                   {"tEcrRptTecDept", "Department Report", "Reg. No:"}};
+                   {"tEcrRptTecDept", "Department Report", "Reg. No:"},
+                   {"tEcrRptTecPLU", "PLU Report", "Reg. No:"},
+                   {"tEcrRptTecPLUByDept", "PLU by Dept Report", "Reg. No:"}};
   const struct {
     const char* area;
     int miscInfo3;
