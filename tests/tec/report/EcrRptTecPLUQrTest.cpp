@@ -41,6 +41,19 @@ protected:
     }
   }
 
+  // Whether the first band of that name has a rule along its top or bottom.
+  static bool Ruled(const TReportDocument& doc, const QString& bandName, bool top) {
+    for (const TReportPage& page : doc.pages)
+      for (const TPlacedBand& band : page.bands) {
+        if (band.name != bandName) continue;
+        const double y = top ? 0 : band.height;
+        for (const TReportItem& item : band.items)
+          if (item.kind == TReportItem::Kind::Line && item.box.top() == y && item.box.bottom() == y) return true;
+        return false;
+      }
+    return false;
+  }
+
   // The lines after the heading and the column heading.
   QStringList Body() { return Lines(Print(1)).mid(2); }
 };
@@ -65,8 +78,9 @@ TEST_F(PluPrintoutTest, PluLinesAndTheirTotal) {
   EXPECT_EQ(Body(), printed + QStringList{"QRBand1: Total | 19.97 | 3.5"});
   ZeroSkip = true;
   EXPECT_EQ(Body(), (QStringList{printed[0], printed[1], printed[2], "QRBand1: Total | 19.97 | 3.5"}));
-  const QStringList lines = Lines(Print(1));
-  EXPECT_EQ(lines[1], "ColumnHeaderBand1: Code | Name | Link Dept | GS Amount | GS Item");
+  const TReportDocument doc = Print(1);
+  EXPECT_EQ(Lines(doc)[1], "ColumnHeaderBand1: Code | Name | Link Dept | GS Amount | GS Item");
+  EXPECT_TRUE(Ruled(doc, "QRBand1", true));
 }
 
 // Grouped by department: a header and a footer with the department's
@@ -109,8 +123,13 @@ TEST_F(PluPrintoutTest, PluByDepartmentGroupsSubtotalsAndTotal) {
   skipped.removeAt(6);
   skipped.removeAt(5);
   EXPECT_EQ(Body(), skipped);
-  const QStringList texts = Print(1).Texts(0);
-  for (const char* t : {"PLU by Dept Report", "Reg. No:"}) EXPECT_TRUE(texts.contains(QLatin1StringView(t))) << t;
+  const TReportDocument doc = Print(1);
+  for (const char* t : {"PLU by Dept Report", "Reg. No:"}) EXPECT_TRUE(doc.Texts(0).contains(QLatin1StringView(t))) << t;
+  EXPECT_TRUE(Ruled(doc, "qrDeptGroup", false));
+  EXPECT_FALSE(Ruled(doc, "qrDeptGroup", true));
+  EXPECT_TRUE(Ruled(doc, "qrDeptFooter", true));
+  EXPECT_TRUE(Ruled(doc, "QRBand1", true));
+  EXPECT_FALSE(Ruled(doc, "DetailBand1", true));
 }
 
 }  // namespace
