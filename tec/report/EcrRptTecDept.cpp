@@ -49,6 +49,19 @@ const TEcrOptionsDialogClass* tEcrRptTecDept::GetOptFrmClass() const {
   return TecRptModelOptionsDialog(*this);
 }
 
+QString tEcrRptTecDept::DeptProgramClass() const {
+  const auto* model = dynamic_cast<const tEcr*>(Owner());
+  const QString modelName = model ? model->ModelName() : QString();
+  if (modelName == QLatin1StringView("Ma1650")) return QStringLiteral("tEcrPrgTecMa1650Dept");
+  if (modelName == QLatin1StringView("Ma1450")) return QStringLiteral("tEcrPrgTecMa1450Dept");
+  if (modelName == QLatin1StringView("Fs1650")) return QStringLiteral("tEcrPrgTecFs1650Dept");
+  return QStringLiteral("tEcrPrgTecFs1450Dept");
+}
+
+void tEcrRptTecDept::Present(bool print, int32_t pollId) {
+  PresentWithNames(print, pollId, DeptProgramClass());
+}
+
 QStringList tEcrRptTecDept::SumFields() {
   return {"GS Amount",      "GS Count",      "GS1 Amount",  "GS2 Count",  "Disc Amount",   "Disc Count",
           "RTN Amount",     "RTN Count",     "SCPN Amount", "SCPN Count", "Vd/Cor Amount", "Vd/Cor Count",

@@ -23,16 +23,21 @@ public:
   uint8_t GetRptCode() const override { return 42; }
   QString GetRptName() const override { return QStringLiteral("Department"); }
   const TEcrOptionsDialogClass* GetOptFrmClass() const override;
+  const TEcrPrintoutClass* GetQrClass() const override { return TecRptPrintout(QStringLiteral("TQrEcrRptTecDept")); }
   void SetSQLGroupList() override;
   void SetSQLFieldsList() override;
   void SetSQLSumFieldsList() override;
   TTableDef GetTableDef() const override;
   void ProcessBlock(TTable& table, const TEcrBlock& block) override;
+  // Prints with the department names of the owning model's department table.
+  void Present(bool print, int32_t pollId) override;
   int16_t GetMaxRecsInBlk() const override { return kMaxRecs; }
   QString GetTecRptCode() const override { return QStringLiteral("5"); }
 
   // The summed columns of the consolidation, as the lists have always named them.
   static QStringList SumFields();
+  // The department program class of the owning model, whose table names the departments.
+  QString DeptProgramClass() const;
 };
 
 // The options dialog of the readers that use the Fs1450 and Ma1450 dialog on those models.

@@ -149,15 +149,19 @@ void tEcrRptTecPLU::ProcessRecord(TTable& table, const TEcrBlock& block, int& po
   table.FieldByName(QStringLiteral("GS Item")).SetAsFloat(Hundredths(*this, block, pos + 27, 5));
 }
 
-// --- PLU by department ---
+void tEcrRptTecPLU::Present(bool print, int32_t pollId) {
+  PresentWithNames(print, pollId, PluProgramClass());
+}
 
-QString tEcrRptTecPLUByDept::PluProgramClass() const {
+QString tEcrRptTecPLU::PluProgramClass() const {
   const QString model = ModelNameOf(*this);
   if (model == QLatin1StringView("Ma1650")) return QStringLiteral("tEcrPrgTecMa1650PLU");
   if (model == QLatin1StringView("Ma1450")) return QStringLiteral("tEcrPrgTecMa1450PLU");
   if (model == QLatin1StringView("Fs1450")) return QStringLiteral("tEcrPrgTecFs1450PLU");
   return QStringLiteral("tEcrPrgTecFs1650PLU");
 }
+
+// --- PLU by department ---
 
 TTableDef tEcrRptTecPLUByDept::GetTableDef() const {
   TTableDef def;

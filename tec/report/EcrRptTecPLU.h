@@ -44,9 +44,15 @@ public:
   QString GetRptName() const override { return QStringLiteral("PLU"); }
   const TEcrOptionsDialogClass* GetOptFrmClass() const override;
   TTableDef GetTableDef() const override;
+  const TEcrPrintoutClass* GetQrClass() const override { return TecRptPrintout(QStringLiteral("TQrEcrRptTecPLU")); }
   void ProcessBlock(TTable& table, const TEcrBlock& block) override;
+  // Prints with the PLU names of the owning model's PLU table.
+  void Present(bool print, int32_t pollId) override;
   int16_t GetMaxRecsInBlk() const override { return 14; }
   QString GetTecRptCode() const override { return QStringLiteral("7"); }
+
+  // The PLU program class of the owning model.
+  QString PluProgramClass() const;
 
 protected:
   // The fields every PLU row has.
@@ -62,11 +68,11 @@ public:
 
   void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
   QString GetRptName() const override { return QStringLiteral("PLU By Dept."); }
+  const TEcrPrintoutClass* GetQrClass() const override {
+    return TecRptPrintout(QStringLiteral("TQrEcrRptTecPLUByDept"));
+  }
   TTableDef GetTableDef() const override;
   void ProcessBlock(TTable& table, const TEcrBlock& block) override;
-
-  // The PLU program class of the owning model.
-  QString PluProgramClass() const;
 
 private:
   TTable* m_pluTable = nullptr;

@@ -7,10 +7,13 @@
 #include "tec/report/EcrRptTecCrdtCardQr.h"
 #include "tec/report/EcrRptTecCustomerQr.h"
 #include "tec/report/EcrRptTecFinancQr.h"
+#include "tec/report/EcrRptTecDeptQr.h"
 #include "tec/report/EcrRptTecGroupQr.h"
 #include "tec/report/EcrRptTecHourlyQr.h"
 #include "tec/report/EcrRptTecMediaQr.h"
 #include "tec/report/EcrRptTecSalesPersonQr.h"
+#include "tec/report/EcrRptTecPLUByDeptQr.h"
+#include "tec/report/EcrRptTecPLUQr.h"
 
 TQrEcrRptTec::TQrEcrRptTec(tEcrRpt* owner, const QString& heading, const QString& regNoCaption, TRegNoPlace place,
                            const QString& regNoField)
@@ -135,4 +138,7 @@ void RegisterTecReportPrintouts() {
   RegisterTecCustomerPrintout();
   RegisterTecCrdtCardPrintout();
   RegisterTecHourlyPrintout();
+  RegisterTecDeptPrintouts();
+  RegisterTecPLUPrintouts();
+  RegisterTecPLUByDeptPrintouts();
 }

@@ -126,6 +126,10 @@ void tEcrRptTecMA1650PLUByDept::ProcessRecord(TTable& table, const TEcrBlock& bl
   ApplyRandomWeight(table, block, pos);
 }
 
+void tEcrRptTecMA1650PLUByDept::Present(bool print, int32_t pollId) {
+  PresentWithNames(print, pollId, QStringLiteral("tEcrPrgTecMa1650PLU"));
+}
+
 void RegisterEcrRptTecMa1650() {
   static bool registered = false;
   if (registered) return;

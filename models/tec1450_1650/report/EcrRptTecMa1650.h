@@ -52,6 +52,8 @@ protected:
 // The PLU report. A random-weight PLU (code beginning 0002) reports its
 // weight, not a piece count: its quantity is its sales amount over its
 // programmed price.
+// It prints as the brand's PLU report does, with the names of the model's
+// PLU table.
 class tEcrRptTecMA1650PLU : public tEcrRptTecPLU {
   TW_DECLARE_CLASS(tEcrRptTecMA1650PLU)
 
@@ -84,7 +86,12 @@ public:
 
   void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
   QString GetRptName() const override { return QStringLiteral("PLU By Dept."); }
+  const TEcrPrintoutClass* GetQrClass() const override {
+    return TecRptPrintout(QStringLiteral("TQrEcrRptTecPLUByDept"));
+  }
   TTableDef GetTableDef() const override;
+  // Prints with the names of the Ma1650 PLU table, whatever the model's name.
+  void Present(bool print, int32_t pollId) override;
 };
 
 // Registers the Ma1650 report classes for streaming (the report record); once.

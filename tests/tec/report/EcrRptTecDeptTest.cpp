@@ -140,9 +140,22 @@ TEST_F(EcrRptTecDeptTest, TheReportStreamsInsideAMachineRecordWithItsOptions) {
 
 namespace {
 
+// The department report as it was before it had a printout.
+class tDeptWithoutPrintout : public tEcrRptTecDept {
+  TW_DECLARE_CLASS(tDeptWithoutPrintout)
+
+public:
+  explicit tDeptWithoutPrintout(TBare) : tEcrRptTecDept(TBare{}) {}
+  const TEcrPrintoutClass* GetQrClass() const override { return nullptr; }
+};
+TW_DEFINE_CLASS_NAMED(tDeptWithoutPrintout, tEcrRptTecDept, "tEcrRptTecDept")
+
 // The print after a read may run with nobody there: no message box waits,
 // the read says why nothing printed, and the poll it stored stays.
 TEST_F(EcrRptTecDeptTest, ThePrintAfterAReadOfAReportWithoutPrintoutFailsClearlyAndKeepsThePoll) {
+  tTecTestModel::RptMakers() = {MakerOf<tDeptWithoutPrintout>()};
+  machine->SetEcr(NewComponent<tTecTestModel>(nullptr));
+  rpt = static_cast<tEcrRptTecDept*>(machine->GetEcr()->Rpt(1));
   ASSERT_EQ(rpt->GetQrClass(), nullptr);
   rpt->AutoReport = true;
   try {

@@ -15,7 +15,7 @@ TEST_F(TecPrintoutTest, TheHeadingNamesThePrintoutTheRegisterAndTheConsolidation
     const char* cls;
     const char* heading;
     const char* regNo;
-    const char* field = "Media Amount";  // a field of a row that prints
+    const char* field = "Media Amount";  // a field of a row that prints; none, an empty row
     int dataType = -1;                   // -1: the table has no "Data Type"
   } printouts[] = {{"tEcrRptTecMedia", "Media Sales Report", "Reg No:"},
                    {"tEcrRptTecAllMedia", "All Media Sales Report", "Reg No.:"},
@@ -23,7 +23,10 @@ TEST_F(TecPrintoutTest, TheHeadingNamesThePrintoutTheRegisterAndTheConsolidation
                    {"tEcrRptTecCustomer", "Customer Report", "Reg. No:", "GS Amt", 1},
                    {"tEcrRptTecCrdtCard", "Credit Card Co. Report", "Reg No:", "Code", 1},
                    {"tEcrRptTecHourly", "Hourly Report", "Reg. No:", "GS Item"},
-                   {"tEcrRptTecFinancial", "Financial Report", "Reg No:"}};
+                   {"tEcrRptTecFinancial", "Financial Report", "Reg No:"},
+                   {"tEcrRptTecDept", "Department Report", "Reg. No:", nullptr},
+                   {"tEcrRptTecPLU", "PLU Report", "Reg. No:", nullptr},
+                   {"tEcrRptTecPLUByDept", "PLU by Dept Report", "Reg. No:", nullptr}};
   const struct {
     const char* area;
     int miscInfo3;
@@ -38,7 +41,10 @@ TEST_F(TecPrintoutTest, TheHeadingNamesThePrintoutTheRegisterAndTheConsolidation
     for (const auto& c : polls) {
       SCOPED_TRACE(std::string(c.area) + " " + std::to_string(c.miscInfo3));
       AddPoll(++pollId, c.area, c.miscInfo3);
-      QList<std::pair<const char*, QVariant>> row{{p.field, 1.0}};
+      QList<std::pair<const char*, QVariant>> row;
+      // A table without the field gets a row of no kind and no code: the
+      // heading prints whether its lines do or not.
+      if (p.field) row.append({p.field, 1.0});
       if (p.dataType >= 0) row.append({"Data Type", p.dataType});
       AddRow(pollId, row);
       const TReportDocument doc = Print(pollId);

@@ -55,13 +55,15 @@ protected:
     allPolls.AppendRecord({pollId, "Front", "Daily", area, miscInfo3, "Till", "Two"});
   }
 
-  // A report row of the poll: the given fields, the others null.
+  // A report row of the poll: the given fields, the others (and those given
+  // an invalid QVariant) null.
   void AddRow(int pollId, const QList<std::pair<const char*, QVariant>>& values) {
     TTable t(db, rptTable);
     t.Open();
     t.Append();
     t.FieldByName("Poll Id").SetAsInteger(pollId);
     for (const auto& [field, value] : values) {
+      if (!value.isValid()) continue;  // stays null
       if (value.typeId() == QMetaType::QString)
         t.FieldByName(field).SetAsString(value.toString());
       else

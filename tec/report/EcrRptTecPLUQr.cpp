@@ -1,0 +1,82 @@
+#include "tec/report/EcrRptTecPLUQr.h"
+
+#include "platform/report/Report.h"
+#include "platform/report/ReportControls.h"
+#include "platform/report/ReportDataSet.h"
+#include "tec/report/EcrRptTec.h"
+
+namespace {
+
+constexpr double kLinkDpColumn = 330;
+constexpr double kLinkDpWidth = 70;
+
+TReportDataText* AddRightAligned(TReportBand* band, const QString& name, double left, double width,
+                                 const QString& field) {
+  TReportDataText* text = band->AddDataText(name, left, 2, field);
+  text->SetWidth(width);
+  text->SetAlignment(TTextAlign::Right);
+  return text;
+}
+
+TReportExpr* AddTotal(TReportBand* band, const QString& name, double left, double width, const QString& expression,
+                      const QString& mask) {
+  TReportExpr* expr = band->AddExpr(name, left, 2, expression, mask);
+  expr->SetWidth(width);
+  expr->SetAlignment(TTextAlign::Right);
+  return expr;
+}
+
+// The row's "Code" as a number; an empty code reads 0.
+double RowCode(const TReportDataSet* row) {
+  if (!row) return 0;
+  const QVariant value = row->FieldValue(QStringLiteral("Code"));
+  if (IsNullValue(value)) return 0;
+  bool ok = false;
+  const double code = FieldNumber(value, &ok);
+  return ok ? code : 0;
+}
+
+}  // namespace
+
+TQrEcrRptTecPLU::TQrEcrRptTecPLU(tEcrRpt* owner) : TQrEcrRptTecPLU(owner, QStringLiteral("PLU Report"), QString()) {
+  DetailBand1()->SetBeforePrint(
+      [this](TReportBand& band, bool& printBand) { DetailBand1BeforePrint(band, printBand); });
+}
+
+TQrEcrRptTecPLU::TQrEcrRptTecPLU(tEcrRpt* owner, const QString& heading, const QString& totalMask)
+    : TQrEcrRptTec(owner, heading, QStringLiteral("Reg. No:")) {
+  AddColumnHeading(QStringLiteral("lblCode"), 16, QStringLiteral("Code"));
+  AddColumnHeading(QStringLiteral("lblNameHeading"), 140, QStringLiteral("Name"));
+  AddColumnHeading(QStringLiteral("lblLinkDept"), kLinkDpColumn, QStringLiteral("Link Dept"));
+  AddColumnHeading(QStringLiteral("lblGSAmount"), kAmountColumn, QStringLiteral("GS Amount"));
+  AddColumnHeading(QStringLiteral("lblGSItem"), kItemColumn, QStringLiteral("GS Item"));
+  TReportBand* detail = DetailBand1();
+  detail->AddDataText(QStringLiteral("dbCode"), 16, 2, QStringLiteral("Code"))->Font().bold = true;
+  m_lblName = detail->AddLabel(QStringLiteral("lblName"), 140, 2, QStringLiteral("Name"));
+  AddRightAligned(detail, QStringLiteral("dbLinkDp"), kLinkDpColumn, kLinkDpWidth, QStringLiteral("LinkDp"));
+  AddRightAligned(detail, QStringLiteral("dbGSAmt"), kAmountColumn, kValueWidth, QStringLiteral("GS Amt"));
+  AddRightAligned(detail, QStringLiteral("dbGSItem"), kItemColumn, kValueWidth, QStringLiteral("GS Item"));
+
+  TReportBand* summary = Report().AddBand(TBandType::Summary, QStringLiteral("QRBand1"), 20);
+  summary->Frame().top = true;
+  summary->AddLabel(QStringLiteral("lblTotal"), 16, 2, QStringLiteral("Total"))->Font().bold = true;
+  AddTotal(summary, QStringLiteral("qrTotalAmount"), kAmountColumn, kValueWidth,
+           QStringLiteral("SUM(TheTable.GS Amt)"), totalMask);
+  AddTotal(summary, QStringLiteral("qrTotalItem"), kItemColumn, kValueWidth, QStringLiteral("SUM(TheTable.GS Item)"),
+           QString());
+}
+
+bool TQrEcrRptTecPLU::NameLine() {
+  // The name is looked up for every row, printed or not.
+  m_lblName->SetCaption(LookupName({RowCode(Report().DataSet())}, QStringLiteral("PLU Name")));
+  return LinePrints({QStringLiteral("GS Amt"), QStringLiteral("GS Item")});
+}
+
+void TQrEcrRptTecPLU::DetailBand1BeforePrint(TReportBand&, bool& printBand) {
+  printBand = NameLine() && RowCode(Report().DataSet()) != 0;
+}
+
+void RegisterTecPLUPrintouts() {
+  RegisterTecRptPrintout(QStringLiteral("TQrEcrRptTecPLU"),
+                         TQrEcrRpt::ClassOf<TQrEcrRptTecPLU>(QStringLiteral("TQrEcrRptTecPLU")).create);
+}
