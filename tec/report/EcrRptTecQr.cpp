@@ -4,6 +4,7 @@
 #include "platform/db/Table.h"
 #include "platform/report/ReportControls.h"
 #include "platform/report/ReportDataSet.h"
+#include "tec/report/EcrRptTecCashierQr.h"
 #include "tec/report/EcrRptTecGroupQr.h"
 #include "tec/report/EcrRptTecMediaQr.h"
 
@@ -105,4 +106,5 @@ TReportLabel* TQrEcrRptTec::AddColumnHeading(const QString& name, double left, c
 void RegisterTecReportPrintouts() {
   RegisterTecMediaPrintouts();
   RegisterTecGroupPrintouts();
+  RegisterTecCashierPrintouts();
 }

@@ -15,8 +15,13 @@ TEST_F(TecPrintoutTest, TheHeadingNamesThePrintoutTheRegisterAndTheConsolidation
     const char* cls;
     const char* heading;
     const char* regNo;
+    // The register-number field shows the second half of the polled
+    // register's description in place of "Misc Info 3".
+    bool regNoIsMiscData3 = false;
   } printouts[] = {{"tEcrRptTecMedia", "Media Sales Report", "Reg No:"},
-                   {"tEcrRptTecAllMedia", "All Media Sales Report", "Reg No.:"}};
+                   {"tEcrRptTecAllMedia", "All Media Sales Report", "Reg No.:"},
+                   {"tEcrRptTecCashier", "Cashier Report", "Register No:", true},
+                   {"tEcrRptTecFS1650Cashier", "Cashier Report", "Register No:", true}};
   const struct {
     const char* area;
     int miscInfo3;
@@ -36,7 +41,8 @@ TEST_F(TecPrintoutTest, TheHeadingNamesThePrintoutTheRegisterAndTheConsolidation
       const QStringList texts = doc.Texts(0);
       EXPECT_TRUE(texts.contains(QLatin1StringView(p.heading))) << doc.Dump().toStdString();
       EXPECT_TRUE(texts.contains(QLatin1StringView(p.regNo)));
-      EXPECT_TRUE(texts.contains(QString::number(c.miscInfo3)));
+      EXPECT_EQ(texts.contains(QString::number(c.miscInfo3)), !p.regNoIsMiscData3);
+      EXPECT_EQ(texts.count("Two"), p.regNoIsMiscData3 ? 2 : 1);
       EXPECT_FALSE(texts.contains("Totalizer:"));
       EXPECT_FALSE(texts.contains("Daily")) << "the totalizer's field";
       for (const char* t : {"Polled Register:", "Till", "Two", c.area})
