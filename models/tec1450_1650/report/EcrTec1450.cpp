@@ -6,6 +6,7 @@
 #include "models/tec1450_1650/program/EcrPrgTec1450Registry.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/report/EcrRptTec1450.h"
+#include "models/tec1450_1650/report/EcrRptTec1450CashierQr.h"
 #include "models/tec1450_1650/report/EcrRptTecMa1450.h"
 #include "models/tec1450_1650/report/EcrRptTecMa1650.h"
 #include "models/tec1450_1650/report/EcrTecFs1450.h"
@@ -120,6 +121,7 @@ void RegisterTec1450Family() {
   RegisterEcrRptTec1450();
   RegisterEcrRptTecMa1450();
   RegisterEcrRptTecMa1650();
+  RegisterTec1450CashierPrintouts();
   RegisterEcrTecFs1450();
   RegisterEcrTecMa1450();
   RegisterEcrTecFs1650();
