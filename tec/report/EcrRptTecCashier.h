@@ -18,6 +18,7 @@ public:
   uint8_t GetRptCode() const override { return 42; }
   QString GetRptName() const override { return QStringLiteral("Cashier"); }
   const TEcrOptionsDialogClass* GetOptFrmClass() const override;
+  const TEcrPrintoutClass* GetQrClass() const override { return TecRptPrintout(QStringLiteral("TQrEcrRptTecCashier")); }
   void SetSQLGroupList() override;
   void SetSQLFieldsList() override;
   void SetSQLSumFieldsList() override;

@@ -16,7 +16,7 @@ constexpr double kScale = 10000;
 constexpr int kSubtotalPrecision = 15;
 
 // A value of the current row as a number; an empty one reads 0.
-double RowNumber(const TReportDataSet* row, const QString& field) {
+double RowValue(const TReportDataSet* row, const QString& field) {
   if (!row) return 0;
   const QVariant value = row->FieldValue(field);
   if (IsNullValue(value)) return 0;
@@ -63,8 +63,8 @@ void TQrEcrRptTecPLUByDept::DetailBand1BeforePrint(TReportBand&, bool& printBand
   printBand = NameLine();
   // A line Zero Skip hides adds nothing but zeros.
   const TReportDataSet* row = Report().DataSet();
-  m_subAmount = AddScaled(m_subAmount, RowNumber(row, QStringLiteral("GS Amt")));
-  m_subItems = AddScaled(m_subItems, RowNumber(row, QStringLiteral("GS Item")));
+  m_subAmount = AddScaled(m_subAmount, RowValue(row, QStringLiteral("GS Amt")));
+  m_subItems = AddScaled(m_subItems, RowValue(row, QStringLiteral("GS Item")));
 }
 
 void TQrEcrRptTecPLUByDept::qrDeptFooterBeforePrint(TReportBand&, bool&) {

@@ -8,6 +8,7 @@
 #include "tec/report/EcrRptTecCustomerQr.h"
 #include "tec/report/EcrRptTecFinancQr.h"
 #include "tec/report/EcrRptTecDeptQr.h"
+#include "tec/report/EcrRptTecCashierQr.h"
 #include "tec/report/EcrRptTecGroupQr.h"
 #include "tec/report/EcrRptTecHourlyQr.h"
 #include "tec/report/EcrRptTecMediaQr.h"
@@ -141,4 +142,5 @@ void RegisterTecReportPrintouts() {
   RegisterTecDeptPrintouts();
   RegisterTecPLUPrintouts();
   RegisterTecPLUByDeptPrintouts();
+  RegisterTecCashierPrintouts();
 }

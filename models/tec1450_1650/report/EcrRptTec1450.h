@@ -13,6 +13,9 @@ public:
   explicit tEcrRptTec1450Cashier(TBare b) : TCashierReader(b) {}
 
   const TEcrOptionsDialogClass* GetOptFrmClass() const override;
+  const TEcrPrintoutClass* GetQrClass() const override {
+    return TecRptPrintout(QStringLiteral("TQrEcrRptTec1450Cashier"));
+  }
 
 protected:
   const EcrRptTecFamily::TCashierLayout& Layout() const override;

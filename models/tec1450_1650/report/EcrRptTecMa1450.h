@@ -21,6 +21,9 @@ public:
   explicit tEcrRptTecMa1450Cashier(TBare b) : TCashierReader(b) {}
 
   const TEcrOptionsDialogClass* GetOptFrmClass() const override;
+  const TEcrPrintoutClass* GetQrClass() const override {
+    return TecRptPrintout(QStringLiteral("TQrEcrRptTecMa1450Cashier"));
+  }
 
 protected:
   const EcrRptTecFamily::TCashierLayout& Layout() const override;

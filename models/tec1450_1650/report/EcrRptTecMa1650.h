@@ -22,6 +22,9 @@ public:
   explicit tEcrRptTecMa1650Cashier(TBare b) : TCashierReader(b) {}
 
   const TEcrOptionsDialogClass* GetOptFrmClass() const override;
+  const TEcrPrintoutClass* GetQrClass() const override {
+    return TecRptPrintout(QStringLiteral("TQrEcrRptTecMa1650Cashier"));
+  }
 
 protected:
   const EcrRptTecFamily::TCashierLayout& Layout() const override;

@@ -7,6 +7,7 @@
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/report/EcrRptTec1450.h"
 #include "models/tec1450_1650/report/EcrRptTec1450FinancQr.h"
+#include "models/tec1450_1650/report/EcrRptTec1450CashierQr.h"
 #include "models/tec1450_1650/report/EcrRptTecMa1450.h"
 #include "models/tec1450_1650/report/EcrRptTecMa1450FinancQr.h"
 #include "models/tec1450_1650/report/EcrRptTecMa1650.h"
@@ -126,6 +127,7 @@ void RegisterTec1450Family() {
   RegisterTec1450FinancPrintout();
   RegisterTecMa1450FinancPrintout();
   RegisterTecMa1650FinancPrintout();
+  RegisterTec1450CashierPrintouts();
   RegisterEcrTecFs1450();
   RegisterEcrTecMa1450();
   RegisterEcrTecFs1650();

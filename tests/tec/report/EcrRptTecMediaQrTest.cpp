@@ -17,6 +17,9 @@ TEST_F(TecPrintoutTest, TheHeadingNamesThePrintoutTheRegisterAndTheConsolidation
     const char* regNo;
     const char* field = "Media Amount";  // a field of a row that prints; none, an empty row
     int dataType = -1;                   // -1: the table has no "Data Type"
+    // The register-number field shows the second half of the polled
+    // register's description in place of "Misc Info 3".
+    bool regNoIsMiscData3 = false;
   } printouts[] = {{"tEcrRptTecMedia", "Media Sales Report", "Reg No:"},
                    {"tEcrRptTecAllMedia", "All Media Sales Report", "Reg No.:"},
                    {"tEcrRptTecSalesPerson", "Salesperson Report", "Reg No.:", "GS Amt", 0},
@@ -26,7 +29,9 @@ TEST_F(TecPrintoutTest, TheHeadingNamesThePrintoutTheRegisterAndTheConsolidation
                    {"tEcrRptTecFinancial", "Financial Report", "Reg No:"},
                    {"tEcrRptTecDept", "Department Report", "Reg. No:", nullptr},
                    {"tEcrRptTecPLU", "PLU Report", "Reg. No:", nullptr},
-                   {"tEcrRptTecPLUByDept", "PLU by Dept Report", "Reg. No:", nullptr}};
+                   {"tEcrRptTecPLUByDept", "PLU by Dept Report", "Reg. No:", nullptr},
+                   {"tEcrRptTecCashier", "Cashier Report", "Register No:", "Media Amount", -1, true},
+                   {"tEcrRptTecFS1650Cashier", "Cashier Report", "Register No:", "Media Amount", -1, true}};
   const struct {
     const char* area;
     int miscInfo3;
@@ -51,7 +56,8 @@ TEST_F(TecPrintoutTest, TheHeadingNamesThePrintoutTheRegisterAndTheConsolidation
       const QStringList texts = doc.Texts(0);
       EXPECT_TRUE(texts.contains(QLatin1StringView(p.heading))) << doc.Dump().toStdString();
       EXPECT_TRUE(texts.contains(QLatin1StringView(p.regNo)));
-      EXPECT_TRUE(texts.contains(QString::number(c.miscInfo3)));
+      EXPECT_EQ(texts.contains(QString::number(c.miscInfo3)), !p.regNoIsMiscData3);
+      EXPECT_EQ(texts.count("Two"), p.regNoIsMiscData3 ? 2 : 1);
       EXPECT_FALSE(texts.contains("Totalizer:"));
       EXPECT_FALSE(texts.contains("Daily")) << "the totalizer's field";
       for (const char* t : {"Polled Register:", "Till", "Two", c.area})

@@ -1,0 +1,51 @@
+#pragma once
+
+// The cashier printouts read back line by line with each value named by the
+// column it stands in, so that a value under the wrong heading shows.
+
+#include "TecPrintoutTest.h"
+
+struct CashierColumns {
+  double counter;
+  double amount;
+  double item;
+};
+
+// Every printed band but the page heading, as "Band: caption | C value |
+// A value | I value" (the Counter, Amount and Item columns, an empty value
+// left out), the cashier's heading line as "DetailBand1: code | upper |
+// lower".
+inline QStringList CashierLines(const TReportDocument& doc, const CashierColumns& at) {
+  QStringList lines;
+  static const QRegularExpression band(QStringLiteral("^\\s*band (\\S+) "));
+  static const QRegularExpression text(QStringLiteral("^\\s*text (left|right)=([0-9.]+) .*\"(.*)\"$"));
+  bool keep = false;
+  for (const QString& row : doc.Dump().split(QLatin1Char('\n'))) {
+    if (const auto m = band.match(row); m.hasMatch()) {
+      keep =
+          m.captured(1) != QLatin1StringView("TitleBand1") && m.captured(1) != QLatin1StringView("ColumnHeaderBand1");
+      if (keep) lines << m.captured(1) + QStringLiteral(":");
+      continue;
+    }
+    const auto t = text.match(row);
+    if (!keep || !t.hasMatch() || t.captured(3).isEmpty()) continue;
+    const double left = t.captured(2).toDouble();
+    QString value = t.captured(3);
+    if (!lines.last().startsWith(QLatin1StringView("DetailBand1")) && left != 16) {
+      const char* column = left == at.counter ? "C " : left == at.amount ? "A " : left == at.item ? "I " : "? ";
+      value = QLatin1StringView(column) + value;
+    }
+    lines.last() += (lines.last().endsWith(QLatin1Char(':')) ? QStringLiteral(" ") : QStringLiteral(" | ")) + value;
+  }
+  return lines;
+}
+
+// The first text printed at (left, top) of the page heading.
+inline QString HeadingTextAt(const TReportDocument& doc, double left, double top) {
+  const QString dump = doc.Dump();
+  const QString at = QStringLiteral("text left=%1 top=%2 ").arg(left).arg(top);
+  const qsizetype i = dump.indexOf(at);
+  if (i < 0) return {};
+  const qsizetype open = dump.indexOf(QLatin1Char('"'), i);
+  return dump.mid(open + 1, dump.indexOf(QLatin1Char('\n'), open) - open - 2);
+}
