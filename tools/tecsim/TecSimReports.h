@@ -115,7 +115,7 @@ struct TPluLine {
 };
 
 // PLUs 5 and 10 sold nothing; PLU N else carries Amount(N, N - 1) and the
-// quantity Count(N - 1) (N whole items), so PLU 4 and PLU 8 are negative.
+// quantity Count(N - 1) (N whole items), so PLUs 4, 8 and 12 are negative.
 std::vector<TPluLine> PluLines();
 QByteArray PluLineRecord(const TPluLine& line);
 constexpr int kPlusPerReportBlock = 7;
