@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -250,6 +251,45 @@ protected:
     return rows;
   }
 
+  // Polls Report in X or in Z (Reset) through pollrun and checks the
+  // requests the register took (Passes of them), whether it reset with each
+  // and the poll's row; the poll's id, or 0 when the poll failed or its id
+  // is not above Previous.
+  int32_t PollChecked(const QString& report, const QByteArray& code, bool reset, int32_t previous,
+                      int passes = 1) {
+    const int counterBefore = tecsim.ZCounter();
+    const size_t answersBefore = tecsim.Answers().size();
+    QString out;
+    if (Pollrun({"poll", "T1", report, "--mode", reset ? "z" : "x"}, &out) != 0) {
+      ADD_FAILURE() << last.toStdString();
+      return 0;
+    }
+    EXPECT_TRUE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
+    const int32_t pollId = PrintedPollId(out);
+    const std::vector<TTecSim::TAnswer> answers = tecsim.Answers();
+    if (pollId <= previous || answers.size() != answersBefore + static_cast<size_t>(passes)) {
+      ADD_FAILURE() << "poll id " << pollId << " after " << previous << ", " << answers.size() - answersBefore
+                    << " passes\n" << out.toStdString();
+      return 0;
+    }
+    for (size_t a = answersBefore; a < answers.size(); ++a) {
+      SCOPED_TRACE(a - answersBefore);
+      EXPECT_EQ(answers[a].Request.Code, code);
+      EXPECT_EQ(answers[a].Request.Mode, reset ? 'Z' : 'X');
+      EXPECT_EQ(answers[a].Request.Second, a > answersBefore);
+      EXPECT_TRUE(answers[a].Delivered);
+      EXPECT_EQ(answers[a].Reset, reset);
+    }
+    const TTecSim::TAnswer& answer = answers.back();
+    EXPECT_EQ(tecsim.ZCounter(), counterBefore + (reset ? passes : 0));
+
+    const TRow poll = PollRow(pollId);
+    EXPECT_EQ(poll.at("Z Counter").toInt(), answer.ZCounter);
+    EXPECT_EQ(poll.at("Poll Type").toString(), QString(reset ? "Z" : "X"));
+    EXPECT_EQ(poll.at("Ecr Date").toDate(), QDate(2026, 12, 17));
+    return pollId;
+  }
+
   // The "Poll Id" a poll printed, 0 for none.
   static int32_t PrintedPollId(const QString& out) {
     const qsizetype at = out.indexOf(QStringLiteral("poll id: "));
@@ -303,27 +343,10 @@ TEST_P(PollRunTest, ReportsReadInXAndZAreStoredAsTheRegisterSentThem) {
   for (const TReport& report : reports) {
     for (const char* mode : {"x", "z"}) {
       SCOPED_TRACE(std::string(report.name) + " " + mode);
-      const bool reset = mode[0] == 'z';
-      const int counterBefore = tecsim.ZCounter();
-      QString out;
-      ASSERT_EQ(Pollrun({"poll", "T1", report.name, "--mode", mode}, &out), 0) << last.toStdString();
-      EXPECT_TRUE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
-      const int32_t pollId = PrintedPollId(out);
-      ASSERT_GT(pollId, previous);
+      const int32_t pollId =
+          PollChecked(QLatin1StringView(report.name), QByteArray(report.code), mode[0] == 'z', previous);
+      ASSERT_GT(pollId, 0);
       previous = pollId;
-
-      ASSERT_FALSE(tecsim.Answers().empty());
-      const TTecSim::TAnswer answer = tecsim.Answers().back();
-      EXPECT_EQ(answer.Request.Code, QByteArray(report.code));
-      EXPECT_EQ(answer.Request.Mode, reset ? 'Z' : 'X');
-      EXPECT_TRUE(answer.Delivered);
-      EXPECT_EQ(answer.Reset, reset);
-      EXPECT_EQ(tecsim.ZCounter(), counterBefore + (reset ? 1 : 0));
-
-      const TRow poll = PollRow(pollId);
-      EXPECT_EQ(poll.at("Z Counter").toInt(), answer.ZCounter);
-      EXPECT_EQ(poll.at("Poll Type").toString(), QString(reset ? "Z" : "X"));
-      EXPECT_EQ(poll.at("Ecr Date").toDate(), QDate(2026, 12, 17));
 
       QStringList columns = Columns(report.spots);
       const bool cashier = QByteArray(report.code) == "D";
@@ -340,6 +363,142 @@ TEST_P(PollRunTest, ReportsReadInXAndZAreStoredAsTheRegisterSentThem) {
         EXPECT_EQ(row.at("Code").toInt(), sim::CashierCode(r + 1));
         EXPECT_EQ(row.at("Upper Name").toString(), QString::fromLatin1(sim::UpperName(r + 1)));
         EXPECT_EQ(row.at("Lower Name").toString(), QString::fromLatin1(sim::LowerName(r + 1)));
+      }
+    }
+  }
+}
+
+// The columns of each line of the department report, by its "Data Type"
+// (the register's order of lines): its amount (none for the second gross
+// count) and its count column, and what the count is divided by.
+struct TDeptColumns {
+  const char* Amount;
+  const char* Count;
+  int CountDiv;
+};
+const TDeptColumns kDeptColumns[] = {
+    {"GS Amount", "GS Count", 100},         {nullptr, "GS2 Count", 1},
+    {"Disc Amount", "Disc Count", 100},     {"RTN Amount", "RTN Count", 100},
+    {"SCPN Amount", "SCPN Count", 100},     {"Vd/Cor Amount", "Vd/Cor Count", 1},
+    {"Reg Neg Amount", "Reg Neg Count", 100}, {"DP Amount", "DP Count", 100},
+    {"Neg DP Amount", "Neg DP Count", 100}, {"GP GS Amount", "GP GS Count", 100},
+    {"GP TL Amount", "GP TL Count", 100},   {"MGP GS Amount", "MGP GS Count", 100},
+    {"Mgptl Amount", "Mgptl Count", 100},   {"Reset Amount", "Reset Count", 1},
+};
+
+// The "Code" a line of the department report is stored under: its
+// department, 1000 and its group, and for the lines after the groups that
+// of the last group.
+int DeptRowCode(const sim::TDeptLine& line) {
+  switch (line.Total) {
+    case sim::TDeptTotal::GpGS:
+    case sim::TDeptTotal::GpTL:
+      return 1000 + line.Code;
+    case sim::TDeptTotal::MgpGS:
+    case sim::TDeptTotal::MgpTL:
+    case sim::TDeptTotal::Reset:
+      return 1000 + sim::kGroups;
+    default:
+      return line.Code;
+  }
+}
+
+// Department, PLU and "PLU By Dept." read in X and in Z: each read is one
+// poll with one row for each line the register sent, numbered by the place
+// the register's blocks gave it, every other column of the row empty; the
+// PLU rows by department take each PLU's department from the PLU table
+// received before and come grouped by it.
+TEST_P(PollRunTest, DepartmentAndPluReportsReadInXAndZAreStoredAsTheRegisterSentThem) {
+  AddMachine();
+  ASSERT_EQ(Pollrun({"receive", "T1", "PLU"}), 0) << last.toStdString();
+  QStringList deptColumns = {"Number", "Code", "Data Type", "GP Code", "MGP Code"};
+  for (const TDeptColumns& c : kDeptColumns) {
+    if (c.Amount) deptColumns << QLatin1StringView(c.Amount);
+    deptColumns << QLatin1StringView(c.Count);
+  }
+  int32_t previous = 0;
+  for (const char* mode : {"x", "z"}) {
+    const bool reset = mode[0] == 'z';
+    {
+      SCOPED_TRACE(std::string("Department ") + mode);
+      const std::vector<sim::TDeptLine> lines = sim::DeptLines(tecsim.ZCounter());
+      ASSERT_EQ(static_cast<int>(lines.size()), sim::kDeptReportRecords);
+      const int32_t pollId = PollChecked(QStringLiteral("Department"), "5", reset, previous);
+      ASSERT_GT(pollId, 0);
+      previous = pollId;
+      const std::vector<TRow> rows = StoredRows(QStringLiteral("Department"), pollId, deptColumns);
+      ASSERT_EQ(rows.size(), lines.size());
+      for (size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        const TRow& row = rows[r];
+        const sim::TDeptLine& line = lines[r];
+        const int kind = static_cast<int>(line.Total);
+        // The first record of the first data block is number 13, and the numbers run on.
+        EXPECT_EQ(row.at("Number").toInt(), 13 + static_cast<int>(r));
+        EXPECT_EQ(row.at("Data Type").toInt(), kind);
+        EXPECT_EQ(row.at("Code").toInt(), DeptRowCode(line));
+        const QVariant gp = row.at("GP Code"), mgp = row.at("MGP Code");
+        EXPECT_EQ(gp.isValid() ? gp.toInt() : -1, line.Total == sim::TDeptTotal::GpGS ? line.Code : -1);
+        EXPECT_EQ(mgp.isValid() ? mgp.toInt() : -1, line.Total == sim::TDeptTotal::MgpGS ? line.Code : -1);
+        for (int k = 0; k < static_cast<int>(std::size(kDeptColumns)); ++k) {
+          const TDeptColumns& c = kDeptColumns[k];
+          SCOPED_TRACE(c.Count);
+          const QVariant amount = c.Amount ? row.at(QLatin1StringView(c.Amount)) : QVariant();
+          const QVariant count = row.at(QLatin1StringView(c.Count));
+          if (k != kind) {
+            EXPECT_FALSE(amount.isValid() || count.isValid());
+            continue;
+          }
+          if (c.Amount) {
+            ASSERT_TRUE(amount.isValid());
+            // The reset line's amount goes to a whole-number column.
+            const double cents = static_cast<double>(line.Amount) / 100;
+            EXPECT_NEAR(amount.toDouble(), line.Total == sim::TDeptTotal::Reset ? std::trunc(cents) : cents, 0.005);
+          }
+          ASSERT_TRUE(count.isValid());
+          EXPECT_NEAR(count.toDouble(), static_cast<double>(line.Count) / c.CountDiv, 0.005);
+        }
+      }
+    }
+    for (const char* report : {"PLU", "PLU By Dept."}) {
+      SCOPED_TRACE(std::string(report) + " " + mode);
+      const bool byDept = std::strcmp(report, "PLU") != 0;
+      // The link reads a Z of the PLU report in a second pass.
+      const int passes = reset && !byDept ? 2 : 1;
+      const std::vector<sim::TPluLine> lines = sim::PluLines();
+      const int32_t pollId = PollChecked(QLatin1StringView(report), "7", reset, previous, passes);
+      ASSERT_GT(pollId, 0);
+      previous = pollId;
+      QStringList columns = {"Number", "Code", "LinkDp", "GS Amt", "GS Item"};
+      if (byDept) columns << "Department";
+      const std::vector<TRow> rows = StoredRows(QLatin1StringView(report), pollId, columns);
+      struct TExpected {
+        int number;
+        sim::TPluLine line;
+      };
+      std::vector<TExpected> expected;
+      for (size_t p = 0; p < lines.size(); ++p) {
+        // Seven PLUs a block, the first data block numbering them from 15.
+        const int block = static_cast<int>(p) / sim::kPlusPerReportBlock + 2;
+        const int number = 14 * (block - 1) + static_cast<int>(p) % sim::kPlusPerReportBlock + 1;
+        expected.push_back({number, lines[p]});
+      }
+      if (byDept)
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const TExpected& a, const TExpected& b) { return a.line.Dept < b.line.Dept; });
+      ASSERT_EQ(rows.size(), expected.size());
+      for (size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        const TRow& row = rows[r];
+        const TExpected& e = expected[r];
+        EXPECT_EQ(row.at("Number").toInt(), e.number);
+        EXPECT_EQ(static_cast<int64_t>(row.at("Code").toDouble()), e.line.Code);
+        EXPECT_EQ(row.at("LinkDp").toInt(), e.line.Dept);
+        if (byDept) {
+          EXPECT_EQ(row.at("Department").toInt(), e.line.Dept);
+        }
+        EXPECT_NEAR(row.at("GS Amt").toDouble(), static_cast<double>(e.line.Amount) / 100, 0.005);
+        EXPECT_NEAR(row.at("GS Item").toDouble(), static_cast<double>(e.line.Quantity) / 100, 0.005);
       }
     }
   }

@@ -1,35 +1,12 @@
 #include "tools/tecsim/TecSimModels.h"
 
-#include <cstdlib>
-
 namespace TecSimModels {
+
+using namespace Framing;
 
 namespace {
 
-constexpr int kHeaderBytes = 30;  // before a report block's record
 constexpr int kItemBytes = 16;
-
-// Unsigned packed BCD, Bytes long, most significant first.
-QByteArray Bcd(int64_t value, int bytes) {
-  QByteArray out(bytes, '\0');
-  for (int i = bytes - 1; i >= 0 && value > 0; --i) {
-    const int low = static_cast<int>(value % 10);
-    value /= 10;
-    const int high = static_cast<int>(value % 10);
-    value /= 10;
-    out[i] = static_cast<char>((high << 4) | low);
-  }
-  return out;
-}
-
-// Signed packed BCD: the digits, then the sign nibble (0xD negative, 0xC positive).
-QByteArray SignedBcd(int64_t value, int bytes) {
-  const bool negative = value < 0;
-  const int64_t magnitude = std::llabs(value);
-  QByteArray out = Bcd(magnitude * 10, bytes);
-  out[bytes - 1] = static_cast<char>((static_cast<uint8_t>(out.at(bytes - 1)) & 0xF0) | (negative ? 0x0D : 0x0C));
-  return out;
-}
 
 // One 16-byte total item.
 QByteArray Item(int base, int slot, bool grandTotal) {
@@ -49,43 +26,6 @@ QByteArray Items(int base, int from, int count, bool grandTotals) {
   QByteArray out;
   for (int s = from; s < from + count; ++s) out += Item(base, s, grandTotals && s < 2);
   return out;
-}
-
-void Put(QByteArray& frame, int at, const QByteArray& bytes) {
-  frame.replace(at, bytes.size(), bytes);
-}
-
-// The body of a report block (the frame less DLE STX and the trailing
-// DLE ETX and check byte) with Record from frame offset 30.
-QByteArray ReportBody(const TTecSim::TRequest& request, int index, char mark, const QByteArray& record) {
-  QByteArray frame(kHeaderBytes, '\0');
-  frame[2] = '\x01';
-  frame[3] = '\xF0';
-  frame[4] = '1';
-  frame[5] = static_cast<char>((record.size() + 15) & 0xFF);
-  Put(frame, 6, TTecSim::ReportBlockDigits(index));
-  frame[8] = '3';
-  frame[9] = request.Mode;
-  frame[10] = request.Code.isEmpty() ? ' ' : request.Code.at(0);
-  frame[11] = '8';
-  frame[12] = mark;
-  Put(frame, 13, QByteArray("\x00\x01\x00\x00\x00\x00\x10\x00", 8));
-  frame += record;
-  frame += QByteArray(3, '\0');  // where DLE ETX and the check byte go
-  return frame;
-}
-
-// Body of a frame whose full length (with DLE STX, DLE ETX and check) is Length.
-QByteArray Body(const QByteArray& frame) {
-  return frame.mid(2, frame.size() - 5);
-}
-
-QByteArray HeaderBlock(const TTecSim::TRequest& request, int zCounter) {
-  QByteArray frame = ReportBody(request, 0, 'S', QByteArray(16, '\0'));
-  Put(frame, 20, Bcd(20261217, 4));
-  Put(frame, 27, Bcd(1, 3));
-  Put(frame, frame.size() - 10, Bcd(zCounter, 2));
-  return Body(frame);
 }
 
 char Mark(size_t i, size_t count) {
@@ -223,6 +163,8 @@ std::vector<QByteArray> Report(TTecSimModel model, const TTecSim::TRequest& requ
   if (request.Code == "A") return Financial(model, request, zCounter);
   if (request.Code == "B") return Media(request, zCounter);
   if (request.Code == "D") return Cashier(model, request, zCounter, cashiers);
+  if (request.Code == "5") return DeptReport(request, zCounter);
+  if (request.Code == "7") return PluReport(request, zCounter);
   return TTecSim::DefaultReport(request, zCounter);
 }
 
@@ -243,9 +185,9 @@ QByteArray DeptRecord(int n) {
 
 QByteArray PluRecord(int n) {
   QByteArray r(47, '\0');
-  Put(r, 0, Bcd(4900000 + n * 7, 7));
+  Put(r, 0, Bcd(PluCode(n), 7));
   Put(r, 7, Text(QByteArray("PLU ITEM ") + QByteArray::number(n).rightJustified(2, '0'), 16));
-  Put(r, 23, Bcd(n % 10 + 1, 1));
+  Put(r, 23, Bcd(PluDept(n), 1));
   Put(r, 24, Bcd(n * 125, 3));
   r[27] = n % 2 ? '\x02' : '\x00';       // net to SI 1
   r[28] = n % 3 == 0 ? '\x80' : '\x00';  // preset price status

@@ -10,8 +10,9 @@
 
 // The registers of the 1450/1650 family as the simulated register plays
 // them: their Financial, Media and Cashier answers with the real record
-// sizes and block counts, and their department and PLU tables in register
-// records. Every total comes from a rule (Amount, Count, GrandTotal) that a
+// sizes and block counts, their Department and PLU reports (TecSimReports.h,
+// which this header brings along), and their department and PLU tables in
+// register records. Every total comes from a rule (Amount, Count, GrandTotal) that a
 // test can work out again, so what the PC stored can be checked against
 // what the register sent.
 enum class TTecSimModel { Fs1450, Ma1450, Fs1650, Ma1650 };
@@ -54,8 +55,9 @@ QByteArray LowerName(int cashier);
 constexpr int kDefaultCashiers = 2;
 
 // The blocks of a model's answer to a report request: Financial ("A"),
-// Media ("B") and Cashier ("D", with Cashiers cashiers) as the model sends
-// them; any other code gets the simulator's default answer.
+// Media ("B"), Cashier ("D", with Cashiers cashiers), Department ("5") and
+// PLU ("7", which the PLU and "PLU By Dept." reads both ask for) as the
+// model sends them; any other code gets the simulator's default answer.
 std::vector<QByteArray> Report(TTecSimModel model, const TTecSim::TRequest& request, int zCounter,
                                int cashiers = kDefaultCashiers);
 
@@ -90,3 +92,6 @@ std::vector<QByteArray> SentFrameRecords(const std::vector<QByteArray>& frames);
 void Serve(TTecSim& sim, TTecSimModel model, int cashiers = kDefaultCashiers);
 
 }  // namespace TecSimModels
+
+// The department and PLU reports, over the tables above.
+#include "tools/tecsim/TecSimReports.h"  // IWYU pragma: export
