@@ -47,10 +47,14 @@ QString FileText(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// A line of a printout: its caption and the column whose value it shows.
+// A line of a printout: its caption (or the column whose value begins it)
+// and the column whose value it shows, for the rows where that column holds
+// a value (and, when Kind is given, whose "Data Type" is Kind).
 struct TPrintedLine {
   const char* Caption;
   const char* Column;
+  const char* CaptionColumn = nullptr;
+  const char* Kind = nullptr;
 };
 
 struct TPrintedReport {
@@ -60,8 +64,14 @@ struct TPrintedReport {
 };
 
 std::vector<TPrintedReport> PrintedReports() {
-  return {{"Media", "Media Sales Report", {{"MEDIA TL", "Media Amount"}, {"CASH ID", "Cash Id Amount"},
-                                           {"CUR 5", "Cur05 Amount"}, {"CUR 5", "Cur05 Count"}}}};
+  return {{"Financial", "Financial Report", {{"GS", "GS Amount"}, {"GS", "GS Count"}, {"%I (%+)", "Prct1 Amount"},
+                                             {"%I (%+)", "Prct1 Count"}}},
+          {"Cashier", "Cashier Report", {{"GS", "GS Amount"}, {"GS", "GS Count"}, {"%I (%+)", "Prct1 Amount"}}},
+          {"Media", "Media Sales Report", {{"MEDIA TL", "Media Amount"}, {"CASH ID", "Cash Id Amount"},
+                                           {"CUR 5", "Cur05 Amount"}, {"CUR 5", "Cur05 Count"}}},
+          {"Department", "Department Report", {{nullptr, "GS Amount", "Code", "0"}, {nullptr, "GS Count", "Code", "0"}}},
+          {"PLU", "PLU Report", {{nullptr, "GS Amt", "Code"}, {nullptr, "GS Item", "Code"}}},
+          {"PLU By Dept.", "PLU by Dept Report", {{nullptr, "GS Amt", "Code"}, {nullptr, "GS Item", "Code"}}}};
 }
 
 class PollRunPrintTest : public ::testing::TestWithParam<TTecSimModel> {
@@ -163,12 +173,24 @@ TEST_P(PollRunPrintTest, EachReportReadPrintsItsLinesAsStored) {
     const QString text = PdfText(pdf);
     EXPECT_TRUE(text.contains(QLatin1StringView(report.Heading))) << text.toStdString();
     QStringList columns;
-    for (const TPrintedLine& line : report.Lines) columns << QLatin1StringView(line.Column);
+    for (const TPrintedLine& line : report.Lines) {
+      columns << QLatin1StringView(line.Column);
+      if (line.Kind) columns << QStringLiteral("Data Type");
+      if (line.CaptionColumn) columns << QLatin1StringView(line.CaptionColumn);
+    }
     const auto rows = StoredTexts(QLatin1StringView(report.Name), pollId, columns);
     ASSERT_FALSE(rows.empty());
+    int checked = 0;
     for (const auto& row : rows)
-      for (const TPrintedLine& line : report.Lines)
-        EXPECT_TRUE(LineHolds(text, QLatin1StringView(line.Caption), row.at(QLatin1StringView(line.Column))));
+      for (const TPrintedLine& line : report.Lines) {
+        const QString value = row.at(QLatin1StringView(line.Column));
+        if (value.isEmpty() || (line.Kind && row.at("Data Type") != QLatin1StringView(line.Kind))) continue;
+        const QString caption =
+            line.CaptionColumn ? row.at(QLatin1StringView(line.CaptionColumn)) : QString::fromLatin1(line.Caption);
+        EXPECT_TRUE(LineHolds(text, caption, value));
+        ++checked;
+      }
+    EXPECT_GT(checked, 0);
   }
 }
 
