@@ -126,8 +126,10 @@ void FillPoll(tEcrRpt& rpt, int32_t pollId, int rows) {
     int column = 0;
     for (const TFieldDef& field : def.fields) {
       ++column;
-      TField& f = table->FieldByName(field.name);
-      if (field.name == QLatin1StringView("Poll Id"))
+      // A name may carry its label after ";", as the definitions give it.
+      const QString name = field.name.section(QLatin1Char(';'), 0, 0);
+      TField& f = table->FieldByName(name);
+      if (name == QLatin1StringView("Poll Id"))
         f.SetAsInteger(pollId);
       else if (field.type == TFieldType::Alpha)
         f.SetAsString(QStringLiteral("Item %1").arg(n));

@@ -2,6 +2,7 @@
 
 #include "framework/EcrRpt.h"
 #include "framework/PolledDataServices.h"
+#include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/report/CursorDataSet.h"
 #include "platform/report/MemoryDataSet.h"
@@ -110,6 +111,22 @@ void TQrEcrRpt::BindData() {
   if (TheTable() && !m_detailData) {
     m_detailData = std::make_unique<TCursorDataSet>(*TheTable());
     m_report.SetDataSet(m_detailData.get());
+    // The poll is read in one snapshot: a poll stored or removed by another
+    // session while the pages are laid out is seen whole or not at all, and
+    // the rows are not locked for one by one.
+    if (TDatabase* db = TheTable()->Database())
+      m_report.SetRunScope([db]() -> std::shared_ptr<void> {
+        auto* reading = new TTransaction(*db, true);
+        return std::shared_ptr<void>(reading, [](void* p) {
+          auto* transaction = static_cast<TTransaction*>(p);
+          try {
+            transaction->Commit();
+          } catch (const std::exception&) {
+            // Nothing was written: the snapshot is let go either way.
+          }
+          delete transaction;
+        });
+      });
   }
 }
 

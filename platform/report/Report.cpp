@@ -124,12 +124,14 @@ TReportControl* TReport::FindControl(const QString& name) const {
 
 TReportDocument TReport::Prepare() {
   if (m_running) throw EReportError(QStringLiteral("The report is already being laid out"));
+  const std::shared_ptr<void> scope = m_runScope ? m_runScope() : nullptr;
   TReportLayout layout(*this);
   return layout.Run();
 }
 
 int TReport::PrepareInto(const std::function<void(const TReportDocument& onePage)>& sink) {
   if (m_running) throw EReportError(QStringLiteral("The report is already being laid out"));
+  const std::shared_ptr<void> scope = m_runScope ? m_runScope() : nullptr;
   TReportLayout layout(*this);
   layout.SetPageSink(sink);
   layout.Run();

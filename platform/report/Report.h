@@ -75,6 +75,11 @@ public:
   bool HasNeedData() const { return bool(m_needData); }
   // Runs at the start of every run, before anything is printed.
   void SetBeforePrint(TBeforePrint handler) { m_beforePrint = std::move(handler); }
+  // Made when a layout starts and let go when it ends, however it ends: what
+  // the rows are read under for the whole of one layout (one snapshot of the
+  // data), never while a window shows the pages.
+  using TRunScope = std::function<std::shared_ptr<void>()>;
+  void SetRunScope(TRunScope scope) { m_runScope = std::move(scope); }
 
   // Bands. Title, page header, column header, detail, summary and page footer
   // exist at most once each; names, when given, are unique without regard to
@@ -138,6 +143,7 @@ private:
   std::vector<std::pair<QString, const TReportDataSet*>> m_otherDataSets;
   TNeedData m_needData;
   TBeforePrint m_beforePrint;
+  TRunScope m_runScope;
 
   std::vector<std::unique_ptr<TReportBand>> m_bands;
 

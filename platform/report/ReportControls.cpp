@@ -94,7 +94,10 @@ void TReportTextControl::Render(const TRenderContext& ctx, TPlacedBand& out) con
     item.box = QRectF(left, Top(), textWidth, lineHeight);
   } else {
     item.box = QRectF(Left(), Top(), Width(), Height() > 0 ? Height() : lineHeight);
-    item.clip = true;
+    // Only a text wider than its box is cut at its edges: a clip drawn for
+    // every text that fits would only weigh the output down.
+    item.clip = !item.text.isEmpty() && (item.box.height() < lineHeight ||
+                                         ctx.measurer.TextWidth(Font(), item.text) > item.box.width());
   }
   AddFillItem(Color(), item.box, out.items);
   if (!item.text.isEmpty()) out.items.push_back(item);

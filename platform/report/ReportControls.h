@@ -97,7 +97,8 @@ private:
 // A control that prints one line of text. With AutoSize (the default) the
 // text's box is as wide as the text and keeps the control's left edge
 // (left-aligned), right edge Left()+Width() (right-aligned) or centre;
-// without it the box is the control's bounds and the text is cut at them.
+// without it the box is the control's bounds and a text that would run past
+// them is cut at them.
 class TReportTextControl : public TReportControl {
 public:
   using TReportControl::TReportControl;

@@ -74,15 +74,32 @@ void TQrEcrRptTec::TitleBand1BeforePrint(TReportBand& band, bool& printBand) {
   m_lblConsol2->SetEnabled(!IsNullValue(mark) && FieldNumber(mark, &ok) == -1 && ok);
 }
 
+QString TQrEcrRptTec::CachedName(const QString& lookup, const std::function<bool(TTable&)>& find,
+                                 const QString& nameField) {
+  // The name table stays as it is while the printout prints: each code is
+  // looked up once, not once for every line that names it.
+  if (m_namesOf != m_tblDesc.get()) {
+    // Another table (or none) since: what was looked up before no longer holds.
+    m_names.clear();
+    m_namesOf = m_tblDesc.get();
+  }
+  if (const auto it = m_names.constFind(lookup); it != m_names.cend()) return *it;
+  QString name = QStringLiteral("Undefined");
+  if (m_tblDesc && m_tblDesc->Active() && find(*m_tblDesc)) name = m_tblDesc->FieldByName(nameField).AsString();
+  m_names.insert(lookup, name);
+  return name;
+}
+
 QString TQrEcrRptTec::LookupName(const QVariantList& key, const QString& nameField) {
-  if (m_tblDesc && m_tblDesc->Active() && m_tblDesc->FindKey(key)) return m_tblDesc->FieldByName(nameField).AsString();
-  return QStringLiteral("Undefined");
+  QString lookup = QStringLiteral("K\x1f") + nameField;
+  for (const QVariant& part : key) lookup += QLatin1Char('\x1f') + part.toString();
+  return CachedName(lookup, [&key](TTable& names) { return names.FindKey(key); }, nameField);
 }
 
 QString TQrEcrRptTec::LocateName(const QString& keyField, const QVariant& value, const QString& nameField) {
-  if (m_tblDesc && m_tblDesc->Active() && m_tblDesc->Locate(keyField, value))
-    return m_tblDesc->FieldByName(nameField).AsString();
-  return QStringLiteral("Undefined");
+  const QString lookup = QStringLiteral("L\x1f") + keyField + QLatin1Char('\x1f') + nameField + QLatin1Char('\x1f') +
+                         value.toString();
+  return CachedName(lookup, [&](TTable& names) { return names.Locate(keyField, value); }, nameField);
 }
 
 bool TQrEcrRptTec::LinePrints(const QStringList& fields) {

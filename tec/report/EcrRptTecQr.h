@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -74,10 +76,15 @@ public:
   static constexpr double kPolledRegisterTop = 98;
 
 private:
+  QString CachedName(const QString& lookup, const std::function<bool(TTable&)>& find, const QString& nameField);
+
   TReportLabel* m_lblConsol = nullptr;
   TReportLabel* m_lblConsol2 = nullptr;
   TReportLabel* m_lblRegNo = nullptr;
   std::unique_ptr<TTable> m_tblDesc;
+  // The names looked up so far, by the lookup.
+  QHash<QString, QString> m_names;
+  const TTable* m_namesOf = nullptr;
   int m_lineCount = 0;
 };
 

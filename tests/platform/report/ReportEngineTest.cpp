@@ -481,3 +481,37 @@ TEST(ReportPageSetup, UnitsPaperAndOrientation) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text of fixed width is cut at its box only when it would run past it.
+TEST(ReportTexts, OnlyATextWiderOrTallerThanItsBoxIsCut) {
+  TReport report;
+  TReportBand* title = report.AddBand(TBandType::Title, "TitleBand1", 40);
+  struct {
+    const char* text;
+    double width;
+    double height;
+    bool cut;
+  } const cases[] = {{"12.50", 120, 0, false},
+                     {"A caption far too long to fit a narrow box", 30, 0, true},
+                     {"12.50", 120, 3, true}};
+  int n = 0;
+  for (const auto& c : cases) {
+    TReportLabel* label = title->AddLabel(QStringLiteral("lbl%1").arg(++n), 10, 2, QLatin1StringView(c.text));
+    label->SetAutoSize(false);
+    label->SetWidth(c.width);
+    if (c.height > 0) label->SetHeight(c.height);
+  }
+  report.SetPrintIfEmpty(true);
+  const TReportDocument doc = report.Prepare();
+  ASSERT_EQ(doc.PageCount(), 1);
+  std::vector<bool> cut;
+  for (const TPlacedBand& band : doc.pages[0].bands)
+    for (const TReportItem& item : band.items)
+      if (item.kind == TReportItem::Kind::Text) cut.push_back(item.clip);
+  ASSERT_EQ(cut.size(), std::size(cases));
+  for (size_t i = 0; i < cut.size(); ++i) EXPECT_EQ(cut[i], cases[i].cut) << cases[i].text;
+}
+
+}  // namespace
