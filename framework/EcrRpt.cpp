@@ -518,7 +518,9 @@ void tEcrRpt::PresentWith(bool print, int32_t pollId, const std::function<void(T
   theTable->SetMasterLink(&allPolls, QStringLiteral("Poll Id"));
   theTable->First();
   if (theTable->Eof() || theTable->FieldByName(QStringLiteral("Poll Id")).IsNull()) {
-    CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("No Data Available"));
+    // The print after a read may run unattended: a poll with nothing to
+    // print prints nothing, with no box for nobody to close.
+    if (!m_printAtOnce) CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("No Data Available"));
     return;
   }
   if (!print)

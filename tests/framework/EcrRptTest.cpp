@@ -206,6 +206,14 @@ TEST_F(EcrRpt, AGoodReadIsExportedAndThenPrintedAFailedOneNeither) {
   EXPECT_TRUE(tTestRpt::PrintoutLog().isEmpty());
 }
 
+TEST_F(EcrRpt, AnAutomaticPrintOfAPollWithoutRowsPrintsNothingAndAsksNothing) {
+  rpt->AutoReport = true;
+  Read(*rpt, {Header()});
+  EXPECT_GT(rpt->PollId(), 0);
+  EXPECT_TRUE(tTestRpt::PrintoutLog().isEmpty());
+  EXPECT_TRUE(messages.Texts().isEmpty());
+}
+
 TEST_F(EcrRpt, ZeroSkipDefaultsToOnForAnAutomaticPrint) {
   rpt->AutoReport = true;
   ZeroSkip = false;
