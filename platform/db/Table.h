@@ -110,6 +110,10 @@ public:
   // true, or answers false and stays where it was; FindNearest stands on the first row at or
   // after the key in index order, or on the last row when there is none (then false).
   bool FindKey(const QVariantList& keyValues);
+  // The stored value of FieldName, as its AsString gives it, on the row FindKey would stand on,
+  // read without moving and without the rest of the row; false when there is none. For the
+  // many look-ups of one field by key that a listing or a printout makes.
+  bool FindKeyString(const QVariantList& keyValues, const QString& fieldName, QString& text);
   bool FindNearest(const QVariantList& keyValues);
   // Stands on the first row, in the current order, whose fields hold the values; false and
   // no move when there is none.
@@ -310,4 +314,5 @@ private:
   quint64 m_aheadList = 0;
   std::unordered_map<QString, std::unique_ptr<TStatement>> m_aheadStatements;  // by their SQL
   std::unordered_map<quint64, std::unique_ptr<QSqlQuery>> m_findStatements;
+  std::unordered_map<QString, std::unique_ptr<TStatement>> m_lookupStatements;  // by their SQL
 };

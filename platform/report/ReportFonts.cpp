@@ -1,6 +1,8 @@
 #include "platform/report/ReportFonts.h"
 
 #include <QFontDatabase>
+#include <QHash>
+#include <QMutex>
 
 namespace {
 
@@ -48,7 +50,9 @@ bool Installed(const QString& family) {
 
 }  // namespace
 
-QString ResolveFontFamily(const QString& family) {
+namespace {
+
+QString ResolveUncached(const QString& family) {
   if (!family.isEmpty() && Installed(family)) return family;
   TFaceKind kind = TFaceKind::Sans;
   for (const TStandIn& s : kStandIns) {
@@ -59,6 +63,20 @@ QString ResolveFontFamily(const QString& family) {
   }
   const QString last = LastResort(kind);
   return Installed(last) ? last : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+}  // namespace
+
+QString ResolveFontFamily(const QString& family) {
+  // Asking the font database is slow and every printout asks for the same
+  // few families; the fonts installed do not change while the program runs.
+  static QMutex lock;
+  static QHash<QString, QString> resolved;
+  const QMutexLocker hold(&lock);
+  if (const auto it = resolved.constFind(family); it != resolved.cend()) return *it;
+  QString name = ResolveUncached(family);
+  resolved.insert(family, name);
+  return name;
 }
 
 QFont ToQFont(const TReportFont& f) {
@@ -86,15 +104,22 @@ TTextMeasurer::TTextMeasurer() : m_device(1, 1, QImage::Format_RGB32) {
   m_device.setDotsPerMeterY(dotsPerMeter);
 }
 
-const QFontMetricsF& TTextMeasurer::Metrics(const TReportFont& font) const {
-  for (const auto& [known, metrics] : m_metrics)
-    if (known == font) return metrics;
-  m_metrics.emplace_back(font, QFontMetricsF(ToQFont(font), &m_device));
-  return m_metrics.back().second;
+TTextMeasurer::TMeasured& TTextMeasurer::Measured(const TReportFont& font) const {
+  for (TMeasured& known : m_metrics)
+    if (known.font == font) return known;
+  m_metrics.push_back({font, QFontMetricsF(ToQFont(font), &m_device), {}});
+  return m_metrics.back();
 }
 
 double TTextMeasurer::TextWidth(const TReportFont& font, const QString& text) const {
-  return Metrics(font).horizontalAdvance(text) / kMeasureScale;
+  TMeasured& measured = Measured(font);
+  if (const auto it = measured.widths.constFind(text); it != measured.widths.cend()) return *it;
+  // Bounded: a long report of ever new texts must not grow without end.
+  constexpr qsizetype kMaxKept = 8192;
+  if (measured.widths.size() >= kMaxKept) measured.widths.clear();
+  const double width = measured.metrics.horizontalAdvance(text) / kMeasureScale;
+  measured.widths.insert(text, width);
+  return width;
 }
 
 double TTextMeasurer::LineHeight(const TReportFont& font) const {

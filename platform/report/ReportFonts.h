@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -54,9 +55,17 @@ public:
   double LineSpacing(const TReportFont& font) const;
 
 private:
-  const QFontMetricsF& Metrics(const TReportFont& font) const;
+  struct TMeasured {
+    TReportFont font;
+    QFontMetricsF metrics;
+    // Widths of the texts measured in this font: a printout measures the
+    // same captions and figures on line after line.
+    QHash<QString, double> widths;
+  };
+  TMeasured& Measured(const TReportFont& font) const;
+  const QFontMetricsF& Metrics(const TReportFont& font) const { return Measured(font).metrics; }
 
   QImage m_device;
   // A report uses a handful of fonts; each is resolved and measured once.
-  mutable std::vector<std::pair<TReportFont, QFontMetricsF>> m_metrics;
+  mutable std::vector<TMeasured> m_metrics;
 };

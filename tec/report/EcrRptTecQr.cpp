@@ -74,8 +74,7 @@ void TQrEcrRptTec::TitleBand1BeforePrint(TReportBand& band, bool& printBand) {
   m_lblConsol2->SetEnabled(!IsNullValue(mark) && FieldNumber(mark, &ok) == -1 && ok);
 }
 
-QString TQrEcrRptTec::CachedName(const QString& lookup, const std::function<bool(TTable&)>& find,
-                                 const QString& nameField) {
+QString TQrEcrRptTec::CachedName(const QString& lookup, const std::function<bool(TTable&, QString&)>& find) {
   // The name table stays as it is while the printout prints: each code is
   // looked up once, not once for every line that names it.
   if (m_namesOf != m_tblDesc.get()) {
@@ -84,8 +83,8 @@ QString TQrEcrRptTec::CachedName(const QString& lookup, const std::function<bool
     m_namesOf = m_tblDesc.get();
   }
   if (const auto it = m_names.constFind(lookup); it != m_names.cend()) return *it;
-  QString name = QStringLiteral("Undefined");
-  if (m_tblDesc && m_tblDesc->Active() && find(*m_tblDesc)) name = m_tblDesc->FieldByName(nameField).AsString();
+  QString name;
+  if (!m_tblDesc || !m_tblDesc->Active() || !find(*m_tblDesc, name)) name = QStringLiteral("Undefined");
   m_names.insert(lookup, name);
   return name;
 }
@@ -93,13 +92,19 @@ QString TQrEcrRptTec::CachedName(const QString& lookup, const std::function<bool
 QString TQrEcrRptTec::LookupName(const QVariantList& key, const QString& nameField) {
   QString lookup = QStringLiteral("K\x1f") + nameField;
   for (const QVariant& part : key) lookup += QLatin1Char('\x1f') + part.toString();
-  return CachedName(lookup, [&key](TTable& names) { return names.FindKey(key); }, nameField);
+  // Only the name is read: a printout looks one up for nearly every line.
+  return CachedName(lookup,
+                    [&](TTable& names, QString& name) { return names.FindKeyString(key, nameField, name); });
 }
 
 QString TQrEcrRptTec::LocateName(const QString& keyField, const QVariant& value, const QString& nameField) {
   const QString lookup = QStringLiteral("L\x1f") + keyField + QLatin1Char('\x1f') + nameField + QLatin1Char('\x1f') +
                          value.toString();
-  return CachedName(lookup, [&](TTable& names) { return names.Locate(keyField, value); }, nameField);
+  return CachedName(lookup, [&](TTable& names, QString& name) {
+    if (!names.Locate(keyField, value)) return false;
+    name = names.FieldByName(nameField).AsString();
+    return true;
+  });
 }
 
 bool TQrEcrRptTec::LinePrints(const QStringList& fields) {

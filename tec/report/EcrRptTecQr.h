@@ -76,7 +76,7 @@ public:
   static constexpr double kPolledRegisterTop = 98;
 
 private:
-  QString CachedName(const QString& lookup, const std::function<bool(TTable&)>& find, const QString& nameField);
+  QString CachedName(const QString& lookup, const std::function<bool(TTable&, QString&)>& find);
 
   TReportLabel* m_lblConsol = nullptr;
   TReportLabel* m_lblConsol2 = nullptr;

@@ -102,6 +102,52 @@ TEST_F(DbTest, FindKeySearchesTheCurrentIndexWithOneOrMoreValues) {
   EXPECT_THROW(noIndex.FindKey({1}), EDbIndexNotFound);
 }
 
+TEST_F(DbTest, FindKeyStringReadsTheFieldFindKeyWouldStandOnWithoutMoving) {
+  MakeItems();
+  TTable t(*db, "Items");
+  t.Open();
+  struct Case {
+    const char* index;
+    QVariantList key;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"", {40}, "Name"},          {"", {QString("20")}, "Price"}, {"", {35}, "Name"},
+      {"Group", {2, 40}, "Name"},  {"Group", {2}, "Number"},       {"Group", {2, 50}, "Name"},
+      {"Name", {"d"}, "Number"},   {"Name", {"A"}, "Day"},        {"Price", {4.5}, "Name"},
+  };
+  const auto compare = [&t](const Case& c, const char* how) {
+    t.SetIndexName(c.index);
+    t.First();
+    QString text = "unset";
+    const bool found = t.FindKeyString(c.key, c.field, text);
+    EXPECT_EQ(t.RecNo(), 0) << how << c.index;  // it does not move
+    TTable other(*t.Database(), "Items");
+    other.Open();
+    other.SetIndexName(c.index);
+    if (how == QStringLiteral("filtered")) other.SetFilter([](TTable& r) { return r.FieldByName("Group").AsInteger() != 2; });
+    const bool expected = other.FindKey(c.key);
+    EXPECT_EQ(found, expected) << how << " " << c.index << " " << c.field;
+    EXPECT_EQ(text, expected ? other.FieldByName(c.field).AsString() : QString("unset")) << how << c.index;
+  };
+  for (const Case& c : cases) compare(c, "plain");
+  t.SetFilter([](TTable& r) { return r.FieldByName("Group").AsInteger() != 2; });
+  for (const Case& c : cases) compare(c, "filtered");
+  t.SetFilter({});
+
+  QString text;
+  EXPECT_THROW(t.FindKeyString({1, 2, 3, 4}, "Name", text), EDbError);
+  EXPECT_THROW(t.FindKeyString({10}, "Nothing", text), EDbFieldNotFound);
+  // What is posted later is what it reads.
+  t.SetIndexName("");
+  ASSERT_TRUE(t.FindKey({30}));
+  t.Edit();
+  t.FieldByName("Name").SetAsString("changed");
+  t.Post();
+  ASSERT_TRUE(t.FindKeyString({30}, "Name", text));
+  EXPECT_EQ(text, "changed");
+}
+
 TEST_F(DbTest, FindNearestStandsOnTheNextKeyOrTheLastRow) {
   MakeItems();
   TTable t(*db, "Items");
