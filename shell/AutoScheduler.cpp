@@ -76,12 +76,26 @@ TAutoScheduleRunner* SetAutoScheduleRunner(TAutoScheduleRunner* runner) {
 
 TCalendarAutoScheduler::TCalendarAutoScheduler(QString dataDir, TCalendarSchedules& schedules,
                                                TAutoScheduleRunner& runner, QObject* parent)
-    : QObject(parent), m_dataDir(std::move(dataDir)), m_schedules(schedules), m_runner(runner) {
+    : TCalendarAutoScheduler(std::move(dataDir), parent) {
+  m_schedules = &schedules;
+  m_runner = &runner;
+}
+
+TCalendarAutoScheduler::TCalendarAutoScheduler(QString dataDir, QObject* parent)
+    : QObject(parent), m_dataDir(std::move(dataDir)) {
   m_timer.setObjectName(QStringLiteral("theTimer"));
   m_timer.setSingleShot(true);
   m_timer.setInterval(kFirstTickMs);
   connect(&m_timer, &QTimer::timeout, this, &TCalendarAutoScheduler::Tick);
   m_timer.start();
+}
+
+TCalendarSchedules& TCalendarAutoScheduler::Schedules() const {
+  return m_schedules ? *m_schedules : CurrentCalendarSchedules();
+}
+
+TAutoScheduleRunner& TCalendarAutoScheduler::Runner() const {
+  return m_runner ? *m_runner : CurrentAutoScheduleRunner();
 }
 
 void TCalendarAutoScheduler::Notice(const QString& text) {
@@ -149,7 +163,7 @@ void TCalendarAutoScheduler::Evaluate(qint64 nowMs, qint64 dayMs, qint64 startMs
   const QStringList calendarLines = LoadCalendarFile(m_dataDir + kCalendarFileName);
   const QStringList setLines = LoadCalendarFile(m_dataDir + kAutoSetsFileName);
   QStringList memo{QStringLiteral("Loaded - ") + TextOfMs(nowMs)};
-  const QStringList schedules = m_schedules.ListSchedules();
+  const QStringList schedules = Schedules().ListSchedules();
   const QDate day = DateOfMs(dayMs);
   QStringList due;
   TCalendarFaults calendarFaults(kCalendarFileName);
@@ -169,7 +183,7 @@ void TCalendarAutoScheduler::Evaluate(qint64 nowMs, qint64 dayMs, qint64 startMs
     // A day line naming a schedule twice still runs it once.
     if (IndexOfId(seen, id) >= 0) continue;
     seen << id;
-    const std::optional<QList<QTime>> times = m_schedules.ScheduleEventTimes(id);
+    const std::optional<QList<QTime>> times = Schedules().ScheduleEventTimes(id);
     if (!times || times->isEmpty()) continue;
     qint64 earliest = std::numeric_limits<qint64>::max();
     for (const QTime& t : *times) {
@@ -200,18 +214,18 @@ void TCalendarAutoScheduler::StartDue(qint64 nowMs) {
     // The entry leaves the list whatever becomes of it: a schedule is
     // started or offered once per calendar day.
     m_runList.removeAt(i);
-    if (!m_schedules.ScheduleEventTimes(entry.scheduleId)) continue;
+    if (!Schedules().ScheduleEventTimes(entry.scheduleId)) continue;
     if (entry.Overdue()) {
       overdue << TOverdueSchedule{entry.scheduleId, TimeOfDayOfMs(nowMs), TimeOfDayOfMs(nowMs + kOverdueMoveMs)};
       continue;
     }
     try {
-      m_runner.StartSchedule(entry.scheduleId);
+      Runner().StartSchedule(entry.scheduleId);
     } catch (const Exception& e) {
       qWarning().noquote() << "calendar: starting" << entry.scheduleId << "failed:" << e.Message();
     } catch (const std::exception& e) {
       qWarning().noquote() << "calendar: starting" << entry.scheduleId << "failed:" << e.what();
     }
   }
-  if (!overdue.isEmpty()) m_runner.OfferOverdue(overdue);
+  if (!overdue.isEmpty()) Runner().OfferOverdue(overdue);
 }

@@ -65,6 +65,8 @@ public:
   // at once.
   TCalendarAutoScheduler(QString dataDir, TCalendarSchedules& schedules, TAutoScheduleRunner& runner,
                          QObject* parent = nullptr);
+  // The same through the schedules and the runner in force at each tick.
+  explicit TCalendarAutoScheduler(QString dataDir, QObject* parent = nullptr);
 
   // One tick: what the timer runs. A tick called while one runs does nothing.
   void Tick();
@@ -86,8 +88,11 @@ private:
   void Notice(const QString& text);
 
   QString m_dataDir;
-  TCalendarSchedules& m_schedules;
-  TAutoScheduleRunner& m_runner;
+  TCalendarSchedules& Schedules() const;
+  TAutoScheduleRunner& Runner() const;
+
+  TCalendarSchedules* m_schedules = nullptr;
+  TAutoScheduleRunner* m_runner = nullptr;
   QTimer m_timer;
   bool m_ticking = false;
   qint64 m_lastLoadDayMs = 0;
