@@ -1,6 +1,7 @@
 #include "shell/CalendarRoutines.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QTime>
 
 #include "platform/Ansi.h"
@@ -198,7 +199,14 @@ TDaySet ExpandAutoSet(const TAutoSetRule& rule, const QDate& firstDay) {
       const QDate windowEnd = firstDay.addDays(last);
       // The week that holds the start date, whole or not, is the rule's first;
       // weeks end on Saturday.
-      for (QDate d = rule.start; d <= rule.end && d <= windowEnd;) {
+      QDate d = rule.start;
+      // Whole cycles of active and skipped weeks before the window are
+      // stepped over at once: the active weeks after the first begin on the
+      // Sundays one cycle apart.
+      const QDate secondActive = rule.start.addDays(7 - WeekdayIndex(rule.start) + skip);
+      if (const qint64 ahead = secondActive.daysTo(firstDay); ahead > 0)
+        d = secondActive.addDays(ahead / (skip + 7) * (skip + 7));
+      for (; d <= rule.end && d <= windowEnd;) {
         const qint64 offset = firstDay.daysTo(d);
         if (offset >= first && rule.weekdays[static_cast<std::size_t>(WeekdayIndex(d))]) set(offset);
         d = WeekdayIndex(d) == 6 ? d.addDays(skip + 1) : d.addDays(1);
