@@ -41,8 +41,8 @@ QString CheckAutoSetChoice(const TAutoSetChoice& choice) {
 }
 
 QString BuildAutoSetLine(const TAutoSetChoice& choice) {
-  QString line = choice.members.join(u'\t') + u'=' + CalendarDateText(choice.start) + u',' +
-                 CalendarDateText(choice.end) + u',';
+  QString line =
+      choice.members.join(u'\t') + u'=' + CalendarDateText(choice.start) + u',' + CalendarDateText(choice.end) + u',';
   switch (choice.kind) {
     case kAutoSetWeekly:
       return line + QStringLiteral("2,%1,").arg(choice.numWeeks) + Flags(choice.weekdays);

@@ -7,8 +7,8 @@
 #include "platform/Messages.h"
 
 const std::array<int, 24> kPredefinedCalendarColors = {
-    8421631, 8454143, 8454016, 16744448, 12615935, 255,   12615808, 16711935, 4210816,  4227327,  8421376,  8404992,
-    4194432, 8388863, 128,     8388736,  16384,    8388608, 4210688, 8421504,  15317656, 11121112, 9096951, 10661227,
+    8421631, 8454143, 8454016, 16744448, 12615935, 255,     12615808, 16711935, 4210816,  4227327,  8421376, 8404992,
+    4194432, 8388863, 128,     8388736,  16384,    8388608, 4210688,  8421504,  15317656, 11121112, 9096951, 10661227,
 };
 
 bool IsReservedCalendarColor(int color) {
@@ -216,8 +216,8 @@ void TCalendarPlan::PurgeColorSets() {
   for (qsizetype i = m_colorLines.size() - 1; i >= 0; --i) {
     const auto line = ColorLine(static_cast<int>(i));
     // A group with no schedule left colours no day: empty days are white.
-    const bool keep = line && !line->first.empty() &&
-                      std::find(serving.begin(), serving.end(), line->first) != serving.end();
+    const bool keep =
+        line && !line->first.empty() && std::find(serving.begin(), serving.end(), line->first) != serving.end();
     if (!keep) m_colorLines.removeAt(i);
   }
   if (m_browserIndex >= m_colorLines.size()) m_browserIndex = static_cast<int>(m_colorLines.size()) - 1;

@@ -1,8 +1,8 @@
 #include "shell/CalendarRoutines.h"
 
 #include <QFile>
-#include <algorithm>
 #include <QTime>
+#include <algorithm>
 
 #include "platform/Ansi.h"
 #include "platform/SafeSave.h"

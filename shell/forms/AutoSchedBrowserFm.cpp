@@ -20,7 +20,8 @@ TAutoBrowser::TAutoBrowser(QStringList& setLines, TfrmAutoSchedule& setForm, QWi
   setObjectName(QStringLiteral("AutoBrowser"));
   setWindowTitle(QStringLiteral("Auto scheduled sets browser"));
   auto* layout = new QVBoxLayout(this);
-  auto* instruct = new QLabel(QStringLiteral("Use the arrow keys to move between the sets, New to create a new set"), this);
+  auto* instruct =
+      new QLabel(QStringLiteral("Use the arrow keys to move between the sets, New to create a new set"), this);
   instruct->setObjectName(QStringLiteral("lblInstruct"));
   layout->addWidget(instruct);
   m_edtCurrentSet = new QLineEdit(this);
@@ -135,7 +136,8 @@ void TAutoBrowser::btnEditClick() {
 
 void TAutoBrowser::btnDeleteClick() {
   if (m_current <= 0) return;
-  if (CurrentMessages().Ask(TMsgKind::Confirmation, QStringLiteral("Are you sure you want to delete this AutoSchedSets set?"),
+  if (CurrentMessages().Ask(TMsgKind::Confirmation,
+                            QStringLiteral("Are you sure you want to delete this AutoSchedSets set?"),
                             TMsgButton::Yes | TMsgButton::No) != TMsgButton::Yes)
     return;
   m_setLines.removeAt(m_current - 1);

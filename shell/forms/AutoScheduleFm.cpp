@@ -116,10 +116,9 @@ TfrmAutoSchedule::TfrmAutoSchedule(QStringList& setLines, QWidget* parent) : QDi
   m_dayOfMonth->setRange(1, 31);
   m_dayOfMonth->setValue(1);
   rule->addWidget(m_dayOfMonth, 4, 1);
-  const char* const dayNames[7][2] = {{"cbxSunday", "Sunday"},       {"cbxMonday", "Monday"},
-                                      {"cbxTuesday", "Tuesday"},     {"cbxWednesday", "Wednesday"},
-                                      {"cbxThursday", "Thursday"},   {"cbxFriday", "Friday"},
-                                      {"cbxSaturday", "Saturday"}};
+  const char* const dayNames[7][2] = {
+      {"cbxSunday", "Sunday"},     {"cbxMonday", "Monday"}, {"cbxTuesday", "Tuesday"},  {"cbxWednesday", "Wednesday"},
+      {"cbxThursday", "Thursday"}, {"cbxFriday", "Friday"}, {"cbxSaturday", "Saturday"}};
   auto* days = new QHBoxLayout;
   for (std::size_t i = 0; i < m_days.size(); ++i) {
     m_days[i] = Named(new QCheckBox(QLatin1StringView(dayNames[i][1]), this), dayNames[i][0]);

@@ -41,7 +41,8 @@ int RgbValueOf(const QColor& color) {
 }  // namespace
 
 TfrmCalendar::TfrmCalendar(QWidget* parent)
-    : QDialog(parent), m_plan(std::make_unique<TCalendarPlan>(QStringList(), QStringList(), QStringList(), QStringList())) {
+    : QDialog(parent),
+      m_plan(std::make_unique<TCalendarPlan>(QStringList(), QStringList(), QStringList(), QStringList())) {
   setObjectName(QStringLiteral("frmCalendar"));
   setWindowTitle(QStringLiteral("Schedule Calendar"));
   auto* layout = new QHBoxLayout(this);
@@ -75,9 +76,8 @@ TfrmCalendar::TfrmCalendar(QWidget* parent)
   m_loadTime = new QTimeEdit(this);
   m_loadTime->setObjectName(QStringLiteral("edtLoadTime"));
   m_loadTime->setDisplayFormat(QStringLiteral("h:mm:ss AP"));
-  m_loadTime->setTime(
-      QTime::fromMSecsSinceStartOfDay(static_cast<int>(std::llround(ReadCalendarSettings().StartTime * 86400000.0)) %
-                                      86400000));
+  m_loadTime->setTime(QTime::fromMSecsSinceStartOfDay(
+      static_cast<int>(std::llround(ReadCalendarSettings().StartTime * 86400000.0)) % 86400000));
   loadRow->addWidget(m_loadTime);
   left->addLayout(loadRow);
 
@@ -91,7 +91,8 @@ TfrmCalendar::TfrmCalendar(QWidget* parent)
   m_schedules->viewport()->installEventFilter(this);
   right->addWidget(m_schedules);
 
-  const auto button = [this](QBoxLayout* box, const char* name, const QString& caption, void (TfrmCalendar::*handler)()) {
+  const auto button = [this](QBoxLayout* box, const char* name, const QString& caption,
+                             void (TfrmCalendar::*handler)()) {
     auto* b = new QPushButton(caption, this);
     b->setObjectName(QLatin1StringView(name));
     b->setAutoDefault(false);
@@ -400,7 +401,8 @@ void TfrmCalendar::DropOnCell(const QString& source, int itemRow, int row, int c
     const int from = SelectedDay();
     QListWidgetItem* item = m_dayList->currentItem();
     if (!item || from == kNoDay) return;
-    const QList<QListWidgetItem*> found = m_schedules->findItems(item->text(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const QList<QListWidgetItem*> found =
+        m_schedules->findItems(item->text(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (found.isEmpty()) return;
     const int k = m_schedules->row(found.first());
     m_plan->RemoveFromDay(from, k);
@@ -509,7 +511,8 @@ void TfrmCalendar::DayDelete() {
 void TfrmCalendar::DayPaste() {
   const int day = SelectedDay();
   if (m_dayClipboard.isEmpty() || day == kNoDay) return;
-  const QList<QListWidgetItem*> found = m_schedules->findItems(m_dayClipboard, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  const QList<QListWidgetItem*> found =
+      m_schedules->findItems(m_dayClipboard, Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (found.isEmpty()) return;
   const int k = m_schedules->row(found.first());
   if (m_plan->Shown(day).count(k)) return;
@@ -629,8 +632,8 @@ bool TfrmCalendar::eventFilter(QObject* watched, QEvent* event) {
       const bool fromUs = TQVListBox::DraggedItem(drop->mimeData(), source, itemRow) &&
                           (source == m_schedules->objectName() || source == m_dayList->objectName());
       // Only a cell that shows a day takes a drop.
-      if (type == QEvent::DragEnter ? !fromUs : !fromUs || !index.isValid() ||
-                                                    DayOfCell(index.row(), index.column()) == kNoDay) {
+      if (type == QEvent::DragEnter ? !fromUs
+                                    : !fromUs || !index.isValid() || DayOfCell(index.row(), index.column()) == kNoDay) {
         drop->ignore();
         return true;
       }

@@ -39,7 +39,10 @@ private:
 }  // namespace
 
 TQVListBox::TQVListBox(QWidget* parent)
-    : QListWidget(parent), m_barColor(QColor(0xD7, 0xE9, 0xD6)), m_oddColor(0xD1, 0xD1, 0xD1), m_evenColor(0xE1, 0xE1, 0xE1) {
+    : QListWidget(parent),
+      m_barColor(QColor(0xD7, 0xE9, 0xD6)),
+      m_oddColor(0xD1, 0xD1, 0xD1),
+      m_evenColor(0xE1, 0xE1, 0xE1) {
   m_barFont = font();
   m_barFont.setPointSize(8);
   QPalette p = palette();
@@ -195,7 +198,8 @@ void TQVListBox::DrawItem(QPainter& painter, int row, QRect rect, bool selected,
     painter.setPen(palette().color(QPalette::Text));
   }
   const Qt::Alignment h = left ? Qt::AlignLeft : right ? Qt::AlignRight : Qt::AlignHCenter;
-  if (QListWidgetItem* it = item(row)) painter.drawText(rect, int(h | Qt::AlignVCenter | Qt::TextSingleLine), it->text());
+  if (QListWidgetItem* it = item(row))
+    painter.drawText(rect, int(h | Qt::AlignVCenter | Qt::TextSingleLine), it->text());
   if (focused && selected) {
     painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
     painter.drawRect(given.adjusted(0, 0, -1, -1));

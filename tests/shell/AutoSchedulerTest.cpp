@@ -87,8 +87,8 @@ protected:
   static QStringList Entries(const TCalendarAutoScheduler& s) {
     QStringList entries;
     for (const auto& e : s.RunList())
-      entries << e.scheduleId + (e.Overdue() ? QStringLiteral(" overdue")
-                                             : EcrClock::ToQt(e.dueTime).toString(" d hh:mm"));
+      entries << e.scheduleId +
+                     (e.Overdue() ? QStringLiteral(" overdue") : EcrClock::ToQt(e.dueTime).toString(" d hh:mm"));
     return entries;
   }
 };

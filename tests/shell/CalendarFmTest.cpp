@@ -154,12 +154,14 @@ TEST_F(CalendarFmTest, ColourCommandsCheckTheChosenColour) {
   const QPoint day0 = *window.CellOfDay(0);
   ASSERT_TRUE(window.GridContextMenu(day0.y(), day0.x()));
   const auto choose = [&window](int rgb) {
-    WhenModal([rgb](QWidget* modal) {
-      auto* dialog = qobject_cast<QColorDialog*>(modal);
-      ASSERT_NE(dialog, nullptr);
-      dialog->setCurrentColor(QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
-      dialog->accept();
-    }, &window);
+    WhenModal(
+        [rgb](QWidget* modal) {
+          auto* dialog = qobject_cast<QColorDialog*>(modal);
+          ASSERT_NE(dialog, nullptr);
+          dialog->setCurrentColor(QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+          dialog->accept();
+        },
+        &window);
   };
   choose(kEmptyDayColor);
   window.Action("mniGridSetColor")->trigger();
@@ -267,8 +269,7 @@ TEST_F(CalendarFmTest, TheSetupMenuLoadsRunsAndSavesTheThreeCalendarFiles) {
   stored.ids = schedules;
   TScopedCalendarSchedules installSchedules(stored);
   const QString dataDir = DataDirOfAlias();
-  SaveCalendarFile(dataDir + kAutoSetsFileName,
-                   {"Gone=6/1/2003,6/30/2003,1,1", "Gamma=6/1/2003,6/30/2003,3,12"});
+  SaveCalendarFile(dataDir + kAutoSetsFileName, {"Gone=6/1/2003,6/30/2003,1,1", "Gamma=6/1/2003,6/30/2003,3,12"});
   TdmEffector effector;
   TfmSetup setup(effector, dataDir);
   EXPECT_EQ(setup.windowTitle(), "Setup Menu");

@@ -131,7 +131,8 @@ TEST_F(CalendarPlanTest, DeletingAColourSetRemovesItsGroupFromDaysAndSets) {
 }
 
 TEST_F(CalendarPlanTest, ALineThatDoesNotReadIsNamedKeptAndTheOthersPlan) {
-  TCalendarPlan plan({"6/11/2003", "x=A", "1=B"}, schedules, {}, {"C=6/1/2003,6/30/2003,1,-4", "A=6/1/2003,6/30/2003,1,1"});
+  TCalendarPlan plan({"6/11/2003", "x=A", "1=B"}, schedules, {},
+                     {"C=6/1/2003,6/30/2003,1,-4", "A=6/1/2003,6/30/2003,1,1"});
   plan.RebuildDaySets();
   EXPECT_EQ(plan.Faults(), (QStringList{"calendar.txt, line 2: 'x' is not a valid integer value. The line is skipped.",
                                         "autosets.txt, line 1: Range check error ('-4'). The line is skipped."}));

@@ -9,7 +9,8 @@ namespace {
 
 // Days planned by both files, as the auto-scheduler asks once per day.
 QStringList Planned(const QStringList& calendar, const QStringList& sets, const QStringList& schedules,
-                    const QDate& date, TCalendarFaults* calendarFaults = nullptr, TCalendarFaults* setFaults = nullptr) {
+                    const QDate& date, TCalendarFaults* calendarFaults = nullptr,
+                    TCalendarFaults* setFaults = nullptr) {
   QStringList result;
   CalendarSchedulesOnDate(calendar, result, date, calendarFaults);
   AutoSetSchedulesOnDate(sets, schedules, result, 0, date, setFaults);
@@ -43,17 +44,25 @@ const TPlanCase kPlanCases[] = {
     {"day 31 in a 30-day month", {}, {"A=1/1/2003,12/31/2003,3,31"}, QDate(2003, 6, 30), {}},
     {"day 31 in a 31-day month", {}, {"A=1/1/2003,12/31/2003,3,31"}, QDate(2003, 7, 31), {"A"}},
     {"the first of two day lines wins", {"6/1/2003", "2=A", "2=B"}, {}, QDate(2003, 6, 3), {"A"}},
-    {"a base line with a time", {"6/1/2003 10:15:00 AM", "0=Night\tMorning"}, {}, QDate(2003, 6, 1),
+    {"a base line with a time",
+     {"6/1/2003 10:15:00 AM", "0=Night\tMorning"},
+     {},
+     QDate(2003, 6, 1),
      {"Night", "Morning"}},
     {"the base line alone plans nothing", {"6/1/2003"}, {}, QDate(2003, 6, 1), {}},
     {"a day line without = plans nothing", {"6/1/2003", "0"}, {}, QDate(2003, 6, 1), {}},
-    {"a schedule in two sets is returned once", {},
-     {"A\tB=6/1/2003,6/30/2003,1,1", "B=6/1/2003,6/30/2003,3,5"}, QDate(2003, 6, 5), {"A", "B"}},
-    {"in the calendar and a set, once", {"6/1/2003", "4=b"}, {"B=6/1/2003,6/30/2003,3,5"}, QDate(2003, 6, 5), {"b"}},
-    {"weekdays of December 2002, a Monday", {}, {"A\tB=12/1/2002,12/31/2002,1,0,0111110"}, QDate(2002, 12, 2),
+    {"a schedule in two sets is returned once",
+     {},
+     {"A\tB=6/1/2003,6/30/2003,1,1", "B=6/1/2003,6/30/2003,3,5"},
+     QDate(2003, 6, 5),
      {"A", "B"}},
-    {"weekdays of December 2002, a Saturday", {}, {"A\tB=12/1/2002,12/31/2002,1,0,0111110"}, QDate(2002, 12, 7),
-     {}},
+    {"in the calendar and a set, once", {"6/1/2003", "4=b"}, {"B=6/1/2003,6/30/2003,3,5"}, QDate(2003, 6, 5), {"b"}},
+    {"weekdays of December 2002, a Monday",
+     {},
+     {"A\tB=12/1/2002,12/31/2002,1,0,0111110"},
+     QDate(2002, 12, 2),
+     {"A", "B"}},
+    {"weekdays of December 2002, a Saturday", {}, {"A\tB=12/1/2002,12/31/2002,1,0,0111110"}, QDate(2002, 12, 7), {}},
     {"before the start", {}, {"A=12/1/2002,12/31/2002,1,1"}, QDate(2002, 11, 30), {}},
     {"after the end", {}, {"A=12/1/2002,12/31/2002,1,1"}, QDate(2003, 1, 1), {}},
     {"start and end on one day", {}, {"A=12/1/2002,12/1/2002,1,1"}, QDate(2002, 12, 1), {"A"}},
@@ -100,8 +109,7 @@ TEST(CalendarRoutines, SetsAndDaysHoldSchedulesBeyondPosition255) {
   QStringList schedules;
   for (int i = 0; i < 300; ++i) schedules << QStringLiteral("S%1").arg(i);
   EXPECT_EQ(AutoSetMembers({"S1\tS299=1/1/2003,1/1/2003,1,1"}, 0, schedules), (TScheduleSet{1, 299}));
-  EXPECT_EQ(Planned({}, {"S1\tS299=1/1/2003,1/1/2003,1,1"}, schedules, QDate(2003, 1, 1)),
-            (QStringList{"S1", "S299"}));
+  EXPECT_EQ(Planned({}, {"S1\tS299=1/1/2003,1/1/2003,1,1"}, schedules, QDate(2003, 1, 1)), (QStringList{"S1", "S299"}));
 }
 
 struct TBadLineCase {
@@ -167,7 +175,7 @@ TEST(CalendarRoutines, DatesAreWrittenWithFourDigitYears) {
   const struct {
     const char* in;
     const char* out;
-  } cases[] = {{"12/1/02", "12/1/2002"}, {"1/5/98", "1/5/1998"}, {"1/5/89", "1/5/2089"},
+  } cases[] = {{"12/1/02", "12/1/2002"}, {"1/5/98", "1/5/1998"},   {"1/5/89", "1/5/2089"},
                {"1/5/90", "1/5/1990"},   {"1/5/2002", "1/5/2002"}, {"", ""}};
   for (const auto& c : cases) EXPECT_EQ(WidenTwoDigitYear(c.in), QString(c.out)) << c.in;
   EXPECT_EQ(CalendarDateText(QDate(2002, 12, 1)), "12/1/2002");
