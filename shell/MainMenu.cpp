@@ -19,9 +19,18 @@ TCalendarSettings ReadCalendarSettings() {
   TCalendarSettings settings;
   settings.Active = ini->ReadBool(QStringLiteral("Active"), false);
   const double start = ini->ReadFloat(QStringLiteral("Start Time"), 0);
-  settings.StartTime = start - std::trunc(start);
+  // Before day zero the fraction still counts forward from midnight.
+  settings.StartTime = std::fabs(start - std::trunc(start));
   settings.LastTimeRan = ini->ReadFloat(QStringLiteral("Last Time Ran"), 0);
   return settings;
+}
+
+void WriteCalendarStartTime(double timeOfDay) {
+  OpenSettingsSection(QStringLiteral("CalendarFiles"))->WriteFloat(QStringLiteral("Start Time"), timeOfDay);
+}
+
+void WriteCalendarLastTimeRan(double dateTime) {
+  OpenSettingsSection(QStringLiteral("CalendarFiles"))->WriteFloat(QStringLiteral("Last Time Ran"), dateTime);
 }
 
 QString ExceptionHandlerText(const QString& message) {

@@ -13,6 +13,11 @@ struct TCalendarSettings {
   double LastTimeRan = 0;
 };
 TCalendarSettings ReadCalendarSettings();
+// The calendar window keeps the day's start as a time of day, the
+// auto-scheduler the moment of its last daily evaluation, both as date-time
+// numbers (days since 1899-12-30), as ReadCalendarSettings reads them.
+void WriteCalendarStartTime(double timeOfDay);
+void WriteCalendarLastTimeRan(double dateTime);
 
 // The text of the application-wide exception handler.
 QString ExceptionHandlerText(const QString& message);

@@ -20,10 +20,12 @@
 #include "platform/Messages.h"
 #include "platform/db/DbAliases.h"
 #include "platform/forms/Application.h"
+#include "shell/AutoScheduler.h"
 #include "shell/CommServices.h"
 #include "shell/Effector.h"
 #include "shell/MainMenu.h"
 #include "shell/forms/CommMenu.h"
+#include "shell/forms/SetupMenuFm.h"
 
 namespace {
 
@@ -252,12 +254,14 @@ void TfrmMainMenu::FormCreate() {
   if (TApplication* app = TApplication::Instance())
     app->SetExceptionHandler([this](const std::exception& error) { ExceptionHandler(error); });
   m_firstActivation = true;
-  m_runList.clear();
-  m_lastLoadDay = 0;
+  m_autoScheduler.reset();
   // A data folder or table that is missing and not to be started afresh
   // ends the program before it starts up.
   try {
     m_dataDir = DataDirOfAlias();
+    m_autoScheduler = std::make_unique<TCalendarAutoScheduler>(m_dataDir);
+    // The calendar runs unattended: what it must tell stays on the status line.
+    m_autoScheduler->SetNoticeHandler([this](const QString& text) { statusBar()->showMessage(text); });
   } catch (const Exception& e) {
     m_terminating = true;
     ReportCanNotFindDb(e.Message());
@@ -328,7 +332,7 @@ void TfrmMainMenu::closeEvent(QCloseEvent* e) {
     return;
   }
   CloseOtherWindows();
-  m_runList.clear();
+  m_autoScheduler.reset();
   QMainWindow::closeEvent(e);
 }
 
@@ -356,7 +360,11 @@ void TfrmMainMenu::MaintClick() {
 }
 
 void TfrmMainMenu::bbtnSetupClick() {
-  NotAvailableYet(QStringLiteral("Setup Menu"));
+  {
+    TfmSetup setup(Effector(), m_dataDir, this);
+    setup.exec();
+  }
+  FormActivate();
 }
 
 void TfrmMainMenu::bbtnHelpClick() {

@@ -5,8 +5,10 @@
 #include <QStringList>
 #include <exception>
 #include <functional>
+#include <memory>
 
 class QAction;
+class TCalendarAutoScheduler;
 class QMenu;
 class QToolButton;
 
@@ -33,6 +35,8 @@ public:
   void FormCreate();
   void FormActivate();
   void ExceptionHandler(const std::exception& error);
+  // The calendar auto-scheduler; none when the data folder was not found.
+  TCalendarAutoScheduler* AutoScheduler() const { return m_autoScheduler.get(); }
 
   QToolButton* bbtnComm() const { return m_comm; }
   QToolButton* bbtnData() const { return m_data; }
@@ -80,8 +84,8 @@ private:
   bool m_terminating = false;
   bool m_endingSessions = false;
   QString m_dataDir;
-  double m_lastLoadDay = 0;
-  QStringList m_runList;
+  // The calendar auto-scheduler on the window's timer.
+  std::unique_ptr<TCalendarAutoScheduler> m_autoScheduler;
   // The per-queue entries of the Data menu and the separator before them.
   QList<QAction*> m_queueItems;
   QToolButton* m_comm = nullptr;

@@ -180,8 +180,17 @@ TEST_F(MainMenuTest, EntriesOfLaterReleasesSayTheyAreNotAvailable) {
     EXPECT_EQ(messages.Texts(), QStringList{NotAvailable(QLatin1StringView(l.function))}) << l.entry;
   }
   messages.Clear();
+  QString setupTitle;
+  WhenModal([&setupTitle](QWidget* modal) {
+    setupTitle = modal->windowTitle();
+    modal->close();
+  });
   window.bbtnSetup()->click();
-  EXPECT_EQ(messages.Texts(), QStringList{NotAvailable("Setup Menu")});
+  EXPECT_EQ(setupTitle, "Setup Menu");
+  EXPECT_TRUE(messages.Texts().isEmpty());
+  // The activation runs again when the setup menu has closed.
+  EXPECT_FALSE(window.FirstActivation());
+  comm.log.clear();
 
   // What is there goes where it should.
   window.findChild<QAction*>("Prompted1")->trigger();
