@@ -248,7 +248,8 @@ TEST_F(InvtUpdateTest, HandsOverEachPollOfTheChosenKindOnce) {
   EXPECT_TRUE(indexed);
   EXPECT_EQ(Listed(), (QList<int32_t>{1, 2, 3}));
 
-  const QString file = dir.file("inventory.DTA");
+  // A path longer than the older edition's 79 characters is used whole.
+  const QString file = dir.path() + QStringLiteral("/") + QString(90, u'i') + QStringLiteral(".DTA");
   EXPECT_TRUE(module.UpdateInventoryPoll(1, file));
   EXPECT_EQ(ReadFile(file).toHex(), FirstBlock().toHex());
   // Update All goes on until a poll cannot be handed over: the TEC poll.
