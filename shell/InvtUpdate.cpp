@@ -399,7 +399,7 @@ bool TdmInvtUpdate::UpdateInventoryPoll(int32_t pollId, const QString& fileName)
   QList<InvtFile::TPlu> plus;
   {
     const TTableDef& def = m_db.TableDefinition(table);
-    QString orderBy = QStringLiteral("rowid");
+    QString orderBy = QStringLiteral("%1, %2").arg(Q(kind->number), Q(kind->quantity));
     if (const TIndexDef* primary = def.PrimaryIndex()) {
       QStringList keys;
       for (const QString& f : primary->fields) keys << DbSql::Quote(f);

@@ -296,7 +296,13 @@ TPollLines PollLines(TDatabase& db, const TPollValues& poll, int type, bool seve
       for (const QString& f : index.fields) keys << DbSql::Quote(f);
       orderBy = keys.join(QStringLiteral(", "));
     }
-  if (orderBy.isEmpty()) orderBy = QStringLiteral("rowid");
+  // A table without a primary index has no order of its own: its columns give one.
+  if (orderBy.isEmpty()) {
+    QStringList all;
+    for (const TFieldDef& f : def.fields)
+      if (!IsBlob(f.type)) all << DbSql::Quote(f.name);
+    orderBy = all.isEmpty() ? Q("Poll Id") : all.join(QStringLiteral(", "));
+  }
   QStringList selected;
   for (const TFieldDef& f : columns.fields) selected << DbSql::Quote(f.name);
   QSqlQuery query = db.Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
