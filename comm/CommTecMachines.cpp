@@ -1007,6 +1007,7 @@ void TdmCommTec::RptGood() {
         LinkMoment("PollStored");
         ClearAnswerMark();
       }
+      if (!rpt.AutoExportFailure().isEmpty()) Notice(rpt.AutoExportFailure());
       // What the replay kept in spite of bad data, so the shop hears of it.
       if (const auto* tec = dynamic_cast<const tEcrRptTec*>(&rpt))
         for (const QString& note : tec->ReadNotes()) LogStatus(note, false);

@@ -475,10 +475,19 @@ void tEcrRpt::ReadRptFile(QFile& file) {
   const int32_t pollId = m_pollId;
   // Only a poll that was stored whole is exported: the poll at the current
   // row of the module's table.
+  m_autoExportFailure.clear();
   if (!failure && AutoExport) {
-    OpenAllPolls();
-    dmAllPolls()->tblAllPolls()->Locate(QStringLiteral("Poll Id"), pollId);
-    CurrentPolledDataServices().AutoExport(*this, FileName);
+    // The poll is stored: an export that fails must not fail the read, which
+    // would be run again and read the register twice. The link tells it.
+    try {
+      OpenAllPolls();
+      dmAllPolls()->tblAllPolls()->Locate(QStringLiteral("Poll Id"), pollId);
+      CurrentPolledDataServices().AutoExport(*this, FileName);
+    } catch (const std::exception& e) {
+      m_autoExportFailure = QStringLiteral("Poll %1 of %2 is stored, but its automatic export failed: %3")
+                                .arg(pollId)
+                                .arg(RptName(), QString::fromUtf8(e.what()));
+    }
   }
   AfterReadRptFile(file);
   if (failure) std::rethrow_exception(failure);

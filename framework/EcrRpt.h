@@ -89,6 +89,9 @@ public:
   // The last ReadRptFile stored its poll (its one write went through), even
   // when what came after it (the export, the printout) failed.
   bool LastReadStored() const { return m_lastReadStored; }
+  // Why the automatic export after the last ReadRptFile failed, or empty. The
+  // poll stays stored and the read good; the caller passes the text on.
+  const QString& AutoExportFailure() const { return m_autoExportFailure; }
 
   // The options dialog, unless the class has none (then true at once): true
   // when it ended with OK.
@@ -190,6 +193,7 @@ private:
   bool m_pollStaged = false;
   int32_t m_replacedPollId = 0;
   bool m_lastReadStored = false;
+  QString m_autoExportFailure;
   double m_lastRead = 0;
   // The private copies of the read now running; nullptr outside a read.
   TPollStaging* m_staging = nullptr;

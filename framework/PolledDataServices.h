@@ -47,8 +47,10 @@ class TPolledDataServices {
 public:
   virtual ~TPolledDataServices() = default;
   // btnExportClick with the report as sender: exports the poll at the current
-  // row of AllPolls.DB to the export file name (the user is asked for one when
-  // it is empty). The base does nothing: the shell's browser does the export.
+  // row of AllPolls.DB to the export file name. A read may run unattended, so
+  // nobody is asked for a missing name: the export fails, and a failure is
+  // told by the caller without failing the read. The base does nothing: the
+  // shell installs the export (PollExport::TPollExportServices).
   virtual void AutoExport(tEcrRpt& sender, const QString& exportFileName) {}
 };
 

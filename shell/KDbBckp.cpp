@@ -12,6 +12,7 @@
 #include "platform/SafeSave.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/DbValue.h"
 #include "platform/db/Table.h"
 
 namespace {
@@ -249,6 +250,40 @@ QString TKDBBackup::FieldText(const TField& field) {
       return field.AsString();
   }
 }
+
+QString TKDBBackup::StoredText(TFieldType type, const QVariant& stored) {
+  if (!stored.isValid() || stored.isNull()) return {};
+  const QString none;
+  switch (type) {
+    case TFieldType::Number:
+    case TFieldType::Money: {
+      QString text = QString::number(DbValue::AsFloat(type, stored, none, none), 'g', 15);
+      const QString point = QLocale().decimalPoint();
+      if (point != QStringLiteral(".")) text.replace(u'.', point);
+      return text;
+    }
+    case TFieldType::Short:
+    case TFieldType::Long:
+    case TFieldType::AutoInc:
+      return QString::number(DbValue::AsLargeInt(type, stored, none, none));
+    case TFieldType::Logical:
+      return DbValue::AsBoolean(type, stored, none, none) ? QStringLiteral("True") : QStringLiteral("False");
+    case TFieldType::Date:
+      return DbValue::AsDate(type, stored, none, none).toString(kDateFormat);
+    case TFieldType::Time:
+      return DbValue::AsTime(type, stored, none, none).toString(kTimeFormat);
+    case TFieldType::Timestamp: {
+      const QDateTime stamp = DbValue::AsDateTime(type, stored, none, none);
+      QString text = stamp.date().toString(kDateFormat);
+      if (stamp.time() != QTime(0, 0)) text += u' ' + stamp.time().toString(kTimeFormat);
+      return text;
+    }
+    default:
+      return DbValue::AsString(type, stored);
+  }
+}
+
+QString TKDBBackup::DateText(const QDate& date) { return date.toString(kDateFormat); }
 
 void TKDBBackup::SetFieldText(TField& field, const QString& text) {
   const TFieldType type = field.DataType();

@@ -6,6 +6,11 @@
 #include <functional>
 #include <memory>
 
+#include <QDate>
+#include <QVariant>
+
+#include "platform/db/TableDef.h"
+
 #include "platform/Exception.h"
 
 class TDatabase;
@@ -106,6 +111,10 @@ public:
   // The text of a field's value as a line holds it, and the reverse (an empty
   // text sets null). EConvertError, or the engine's error, when it does not fit.
   static QString FieldText(const TField& field);
+  // The same for a stored value of a field of Type (what a query reads).
+  static QString StoredText(TFieldType type, const QVariant& stored);
+  // A date as a line holds it (the short date form).
+  static QString DateText(const QDate& date);
   static void SetFieldText(TField& field, const QString& text);
   static bool IsBlobField(const TField& field);
 

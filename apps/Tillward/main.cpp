@@ -18,6 +18,7 @@
 #include "platform/Waits.h"
 #include "shell/CommServices.h"
 #include "shell/Effector.h"
+#include "shell/PollExport.h"
 #include "shell/forms/CommSetupFm.h"
 #include "shell/forms/MainMenuFm.h"
 #include "comm/forms/CommForms.h"
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
   // The commands reach the real queue and its sessions.
   InstallActnSelectForm();
   UseHistoryQueue();
+  // The export after a read that asks for one.
+  PollExport::InstallPollExportServices();
 
   int result = 0;
   {

@@ -126,8 +126,9 @@ TEST_F(TecKeptZ, TheDataMenuCommandAsksForTheAnswerAndStoresIt) {
   EXPECT_EQ(messages.QueuedAnswers(), 0u);
 }
 
-// The export after a Z's store fails: the poll is stored, so its answer is
-// not kept besides (a replay would count it twice), and the notice says so.
+// The export after a Z's store fails: the poll is stored, so the read is
+// good (run again, it would read the register twice) and its answer is not
+// kept besides (a replay would count it twice); the notice says so.
 TEST_F(TecKeptZ, AZStoredBeforeItsExportFailedIsNotKeptBesides) {
   struct TFailingExport : TPolledDataServices {
     void AutoExport(tEcrRpt&, const QString&) override { throw Exception(QStringLiteral("The export file is full")); }
@@ -139,11 +140,16 @@ TEST_F(TecKeptZ, AZStoredBeforeItsExportFailedIsNotKeptBesides) {
   rpt.AutoExport = true;
   const int result = Run([&] { dm->ReadRpt(rpt); });
   SetCurrentPolledDataServices(before);
-  EXPECT_EQ(result, MpmFailed);
+  EXPECT_EQ(result, MpmSuccessfull);
   ASSERT_EQ(sim.Answers().size(), 1u);
   const QStringList notices = dm->TakeNotices();
   EXPECT_TRUE(notices.filter(QStringLiteral("its data is kept in")).isEmpty()) << notices.join('\n').toStdString();
-  EXPECT_EQ(notices.filter(QStringLiteral("is stored as poll %1").arg(rpt.PollId())).size(), 1)
+  EXPECT_EQ(notices
+                .filter(QStringLiteral("Poll %1 of %2 is stored, but its automatic export failed: The export file is full")
+                            .arg(rpt.PollId())
+                            .arg(rpt.RptName()))
+                .size(),
+            1)
       << notices.join('\n').toStdString();
   EXPECT_TRUE(KeptZFiles().isEmpty());
   EXPECT_EQ(rpt.StoredFrames(rpt.PollId()), sim.Answers()[0].Frames);

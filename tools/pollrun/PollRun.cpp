@@ -1,6 +1,7 @@
 #include "tools/pollrun/PollRun.h"
 
 #include "tools/pollrun/PollRunArgs.h"
+#include "tools/pollrun/PollRunExport.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -32,6 +33,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/ReportFilePresenter.h"
 #include "platform/serial/ComPorts.h"
+#include "shell/PollExport.h"
 #include "tec/program/EcrPrgTecDefault.h"
 #include "tec/program/EcrPrgTecDmRates.h"
 #include "tec/program/EcrPrgTecDmRegistry.h"
@@ -185,6 +187,7 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out) {
     if (!rpt) throw TUsage{QStringLiteral("the model has no report ") + name};
     rpt->SetIntOpt(TdmCommTec::RptOptTermMask, 2);
     bool autoReport = false;
+    QString autoExport;
     while (!args.AtEnd()) {
       const QString option = args.Next("option");
       if (option == QLatin1StringView("--mode")) {
@@ -198,6 +201,8 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out) {
         rpt->SetIntOpt(TdmCommTec::RptOptArea, area == QLatin1StringView("periodic") ? 1 : 0);
       } else if (option == QLatin1StringView("--auto-report")) {
         autoReport = true;
+      } else if (option == QLatin1StringView("--auto-export")) {
+        autoExport = args.Next("export file");
       } else if (option == QLatin1StringView("--termmask")) {
         rpt->SetIntOpt(TdmCommTec::RptOptTermMask, args.NextInt("terminal mask"));
       } else if (option == QLatin1StringView("--option")) {
@@ -214,6 +219,8 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out) {
     }
     action = NewActnOf(tActnRpt::StaticClass(), machine.get(), model);
     action->AutoReport = autoReport ? 1 : 0;
+    action->AutoExport = autoExport.isEmpty() ? 0 : 1;
+    action->FileName = autoExport;
     static_cast<tActnRpt&>(*action).AdoptRpt(std::move(rpt));
     scriptId = QStringLiteral("Prompted");
   } else {
@@ -419,11 +426,12 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
     err << "pollrun: " << why << '\n'
         << "usage: pollrun --root DIR machine add ID --model MODEL --port DEVICE [--baud N] [--store N] [--number N]\n"
         << "       pollrun --root DIR poll ID REPORT [--mode x|z] [--area daily|periodic] [--termmask N] "
-           "[--option N=V]... [--auto-report]\n"
+           "[--option N=V]... [--auto-report] [--auto-export FILE]\n"
         << "       pollrun --root DIR receive ID PROGRAM\n"
         << "       pollrun --root DIR send ID PROGRAM\n"
         << "       pollrun --root DIR replay ID FILE [--report REPORT]\n"
-        << "       pollrun --root DIR print POLLID [--zero-skip on|off] (--pdf|--text|--html|--xlsx) FILE\n";
+        << "       pollrun --root DIR print POLLID [--zero-skip on|off] (--pdf|--text|--html|--xlsx) FILE\n"
+        << "       pollrun --root DIR export POLLID [--type N] --file FILE\n";
     err.flush();
     return 2;
   };
@@ -443,6 +451,7 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
     RegisterHistoryUnit();
     RegisterCommTec();
     TComPorts::InstallDefaultResolver();
+    PollExport::InstallPollExportServices();
     int result = 2;
     if (first == QLatin1StringView("machine")) {
       if (args.Next("machine command") != QLatin1StringView("add")) throw TUsage{"machine add is the one machine command"};
@@ -454,6 +463,8 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
       result = Replay(args, out);
     } else if (first == QLatin1StringView("print")) {
       result = PrintPoll(args, messages, out);
+    } else if (first == QLatin1StringView("export")) {
+      result = ExportPollCommand(args, out);
     } else {
       throw TUsage{QStringLiteral("unknown command ") + first};
     }

@@ -15,16 +15,23 @@ class TClass;
 //   pollrun --root DIR machine add ID --model MODEL --port DEVICE
 //           [--baud N] [--store N] [--number N]
 //   pollrun --root DIR poll ID REPORT [--mode x|z] [--area daily|periodic]
-//           [--termmask N] [--option N=V]...
+//           [--termmask N] [--option N=V]... [--auto-report] [--auto-export FILE]
 //   pollrun --root DIR receive ID PROGRAM
 //   pollrun --root DIR send ID PROGRAM
 //   pollrun --root DIR replay ID FILE [--report REPORT]
 //   pollrun --root DIR print POLLID [--zero-skip on|off]
 //           (--pdf FILE | --text FILE | --html FILE | --xlsx FILE)
+//   pollrun --root DIR export POLLID [--type N] --file FILE
 //
 // poll --auto-report prints the poll just read as an automatic print does,
 // at once with no dialog (pollrun has no printer: that print fails, the
 // poll is kept).
+// poll --auto-export FILE exports it after the read as the automatic export
+// of a schedule does, in the layout of the settings; an export that fails
+// leaves the read good and is told in the event's notes.
+//
+// export appends the lines of a stored poll to the file as the polled-data
+// browser's Export does (see PollRunExport.h).
 //
 // print prints a stored poll through its report's own printout into the
 // file, as the polled-data browser's Print does; Zero Skip is the settings'

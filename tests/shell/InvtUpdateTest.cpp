@@ -1,0 +1,300 @@
+#include "shell/InvtUpdate.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QtEndian>
+
+#include "framework/AllPolls.h"
+#include "framework/EcrFnct.h"
+#include "framework/GlobalValues.h"
+#include "platform/Messages.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbAliases.h"
+#include "platform/db/DbSql.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "support/RootVariable.h"
+#include "support/TempDir.h"
+
+namespace {
+
+QByteArray ReadFile(const QString& name) {
+  QFile file(name);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& name, const QByteArray& bytes) {
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+// A record as the layout gives it, written out field by field.
+class TRec {
+public:
+  TRec(int32_t index, uint8_t type) : bytes(60, '\0') {
+    bytes[0] = 1;
+    I32(1, index);
+    bytes[9] = static_cast<char>(type);
+  }
+  TRec& U8(int at, int v) {
+    bytes[at] = static_cast<char>(v);
+    return *this;
+  }
+  TRec& U16(int at, int v) {
+    qToLittleEndian<quint16>(static_cast<quint16>(v), bytes.data() + at);
+    return *this;
+  }
+  TRec& I32(int at, int32_t v) {
+    qToLittleEndian<qint32>(v, bytes.data() + at);
+    return *this;
+  }
+  TRec& I64(int at, qint64 v) {
+    qToLittleEndian<qint64>(v, bytes.data() + at);
+    return *this;
+  }
+  TRec& Text(int at, const QByteArray& text) {
+    bytes[at] = static_cast<char>(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) bytes[at + 1 + i] = text[i];
+    return *this;
+  }
+  QByteArray bytes;
+};
+
+QByteArray Header(int32_t index, int32_t previous, int32_t next) {
+  // Store 3, machine 12, "REGISTER" (of "REGISTER1"), register date
+  // 17.12.2026, polled 18.12.2026 08:05, Z counter 45.
+  return TRec(index, 1)
+      .U16(10, 3)
+      .U16(12, 12)
+      .Text(14, "REGISTER")
+      .U8(23, 17)
+      .U8(24, 12)
+      .U16(25, 2026)
+      .U8(27, 18)
+      .U8(28, 12)
+      .U16(29, 2026)
+      .U8(31, 8)
+      .U8(32, 5)
+      .U8(33, 1)
+      .U16(34, 45)
+      .U16(36, 1)
+      .I32(38, previous)
+      .I32(42, next)
+      .bytes;
+}
+
+QByteArray Plu(int32_t index, const QByteArray& number, int recNo, qint64 quantity, qint64 amount) {
+  return TRec(index, 0).Text(10, number).U16(26, recNo).I64(28, quantity).I64(36, amount).I64(44, 1000).I64(52, 1000).bytes;
+}
+
+QByteArray End(int32_t lastHeader) { return TRec(0, 1).I32(38, lastHeader).bytes; }
+
+InvtFile::THeader ExampleHeader() {
+  InvtFile::THeader h;
+  h.storeNumber = 3;
+  h.machineNumber = 12;
+  h.machineId = QStringLiteral("REGISTER1");
+  h.ecrDate = QDateTime(QDate(2026, 12, 17), QTime(21, 0));
+  h.pollDate = QDateTime(QDate(2026, 12, 18), QTime(8, 5, 30));
+  h.zCounter = 45;
+  return h;
+}
+
+// Three sold PLUs and one with nothing sold.
+const QList<InvtFile::TPlu> kExamplePlus{{101, 2.5, 3.99}, {150, 0, 0}, {202, 1, 1}, {303.4, -1, -2.25}};
+
+QByteArray FirstBlock() {
+  return Header(0, 0, 4) + Plu(1, "101", 1, 2500, 3990) + Plu(2, "202", 2, 1000, 1000) +
+         Plu(3, "303", 3, -1000, -2250) + End(0);
+}
+
+}  // namespace
+
+TEST(InvtFile, ANewFileAfterOnePollHoldsItsFiveRecords) {
+  EXPECT_EQ(InvtFile::AppendBlock({}, ExampleHeader(), kExamplePlus).toHex(), FirstBlock().toHex());
+  // An empty file starts as a new one does.
+  EXPECT_EQ(InvtFile::StartRecord(), TRec(0, 1).bytes);
+}
+
+TEST(InvtFile, TheSecondPollReplacesTheEndRecordAndChainsBack) {
+  const QByteArray second = InvtFile::AppendBlock(FirstBlock(), ExampleHeader(), {{7, 2.5, 3.99}});
+  // The first header's "next" stays 4, now the second header's place.
+  const QByteArray expected = FirstBlock().left(4 * 60) + Header(4, 0, 6) + Plu(5, "7", 1, 2500, 3990) + End(4);
+  EXPECT_EQ(second.toHex(), expected.toHex());
+  // A poll without rows: its header and the end record.
+  const QByteArray third = InvtFile::AppendBlock(second, ExampleHeader(), {});
+  EXPECT_EQ(third.mid(6 * 60).toHex(), (Header(6, 4, 7) + End(6)).toHex());
+  EXPECT_EQ(qFromLittleEndian<qint32>(third.constData() + 4 * 60 + 42), 6);
+}
+
+TEST(InvtFile, AValueThatDoesNotFitOrABrokenFileLeavesTheFileAsItWas) {
+  TestTempDir dir;
+  const QString file = dir.file("inv.DTA");
+  WriteFile(file, FirstBlock());
+  struct {
+    const char* what;
+    std::function<void(InvtFile::THeader&, QList<InvtFile::TPlu>&)> change;
+    const char* operation;
+    int step;
+  } const cases[] = {
+      {"store", [](InvtFile::THeader& h, QList<InvtFile::TPlu>&) { h.storeNumber = 65536; }, "PutPolUpdtFl", 20003},
+      {"machine", [](InvtFile::THeader& h, QList<InvtFile::TPlu>&) { h.machineNumber = -1; }, "PutPolUpdtFl", 20003},
+      {"z counter", [](InvtFile::THeader& h, QList<InvtFile::TPlu>&) { h.zCounter = 70000; }, "PutPolUpdtFl", 20003},
+      {"plu number", [](InvtFile::THeader&, QList<InvtFile::TPlu>& p) { p.append({1e16, 1, 1}); }, "PutPolUpdtFl", 2005},
+      {"negative plu", [](InvtFile::THeader&, QList<InvtFile::TPlu>& p) { p.append({-3, 1, 1}); }, "PutPolUpdtFl", 2005},
+      {"many plus",
+       [](InvtFile::THeader&, QList<InvtFile::TPlu>& p) {
+         for (int i = 0; i < 65536; ++i) p.append({1, 1, 1});
+       },
+       "PutPolUpdtFl", 2005},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InvtFile::THeader header = ExampleHeader();
+    QList<InvtFile::TPlu> plus = kExamplePlus;
+    c.change(header, plus);
+    try {
+      InvtFile::WriteBlock(file, header, plus);
+      ADD_FAILURE() << "no error";
+    } catch (const EInvtFileError& e) {
+      EXPECT_EQ(e.Operation(), c.operation);
+      EXPECT_EQ(e.Step(), c.step);
+    }
+    EXPECT_EQ(ReadFile(file), FirstBlock());
+  }
+  // A file cut in the middle of a record, or whose last record is no record.
+  for (const QByteArray& broken : {FirstBlock().left(61), FirstBlock().left(240) + QByteArray(60, '\0')}) {
+    WriteFile(file, broken);
+    try {
+      InvtFile::WriteBlock(file, ExampleHeader(), kExamplePlus);
+      ADD_FAILURE() << "no error";
+    } catch (const EInvtFileError& e) {
+      EXPECT_EQ(e.Operation(), "GetPolUpdtFl");
+      EXPECT_EQ(e.Step(), 2001);
+    }
+    EXPECT_EQ(ReadFile(file), broken);
+  }
+}
+
+namespace {
+
+class InvtUpdateTest : public ::testing::Test {
+protected:
+  InvtUpdateTest() {
+    messages.SetFailureHandler([](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+    SetAliasFileName(dir.path() + QStringLiteral("/Aliases.ini"));
+    CreateTable(Db(), AllPollsEngineDef());
+    TTableDef plu;
+    plu.name = QStringLiteral("tEcrRptSamPLU.db");
+    plu.AddField("Poll Id", TFieldType::Long)
+        .AddField("Number", TFieldType::Long)
+        .AddField("Count", TFieldType::Number)
+        .AddField("Amount", TFieldType::Money)
+        .AddIndex("", {"Poll Id", "Number"});
+    CreateTable(Db(), plu);
+    TTable rows(Db(), QStringLiteral("tEcrRptSamPLU"));
+    rows.Open();
+    for (const QVariantList& row : QList<QVariantList>{
+             {1, 101, 2.5, 3.99}, {1, 150, 0.0, 0.0}, {1, 202, 1.0, 1.0}, {1, 303, -1.0, -2.25}, {2, 7, 2.5, 3.99}})
+      rows.AppendRecord(row);
+    AddPoll(1, "tEcrRptSamPLU", "PLU");
+    AddPoll(2, "tEcrRptSamPLU", "plu");
+    AddPoll(3, "tEcrRptTecPLU", "PLU");
+    AddPoll(4, "tEcrRptSamPLU", "Financial");
+  }
+  ~InvtUpdateTest() override {
+    CloseEcrDatabases();
+    FinalizeGlobalValues();
+    SetAliasFileName(QString());
+  }
+  TDatabase& Db() { return EcrDatabase(dir.path() + QStringLiteral("/db")); }
+  void AddPoll(int id, const char* cls, const char* report) {
+    const InvtFile::THeader h = ExampleHeader();
+    TQuery add(Db(), QStringLiteral("INSERT INTO \"AllPolls\" (\"Poll Id\", \"EcrRptClass\", \"Report Name\", \"Poll "
+                                    "Type\", \"Polled Area\", \"Machine Id\", \"Store Number\", \"Machine Number\", \"Z "
+                                    "Counter\", \"Ecr Date\", \"Poll Date\") VALUES (:Id, :Class, :Report, 'Z', 'AREA "
+                                    "1', :Machine, 3, 12, 45, :Ecr, :Poll)"));
+    add.BindValue("Id", id);
+    add.BindValue("Class", QString::fromLatin1(cls));
+    add.BindValue("Report", QString::fromLatin1(report));
+    add.BindValue("Machine", h.machineId);
+    add.BindValue("Ecr", h.ecrDate);
+    // Each poll its own time: the hand-over tells polls apart by their values.
+    add.BindValue("Poll", id == 1 ? h.pollDate : h.pollDate.addSecs(id));
+    add.ExecSql();
+  }
+  QList<int32_t> Listed() {
+    QList<int32_t> ids;
+    for (const auto& row : module.Updatable()) ids << row.pollId;
+    return ids;
+  }
+
+  TestTempDir dir;
+  TRootVariable root{dir.path()};
+  ScriptedMessages messages;
+  TScopedMessages scope{messages};
+  TdmInvtUpdate module{Db()};
+};
+
+}  // namespace
+
+TEST_F(InvtUpdateTest, HandsOverEachPollOfTheChosenKindOnce) {
+  module.OpenInventoryTables();
+  bool indexed = false;
+  for (const TIndexDef& index : Db().TableDefinition(QStringLiteral("AllPolls")).indexes)
+    if (index.name == QLatin1StringView("InventoryUpdate")) indexed = index.caseInsensitive;
+  EXPECT_TRUE(indexed);
+  EXPECT_EQ(Listed(), (QList<int32_t>{1, 2, 3}));
+
+  // A path longer than the older edition's 79 characters is used whole.
+  const QString file = dir.path() + QStringLiteral("/") + QString(90, u'i') + QStringLiteral(".DTA");
+  EXPECT_TRUE(module.UpdateInventoryPoll(1, file));
+  EXPECT_EQ(ReadFile(file).toHex(), FirstBlock().toHex());
+  // Update All goes on until a poll cannot be handed over: the TEC poll.
+  EXPECT_EQ(module.UpdateAll(file), 1);
+  EXPECT_EQ(messages.Texts().last(), "Table Error");
+  EXPECT_EQ(Listed(), QList<int32_t>{3});
+  const QByteArray two = ReadFile(file);
+  ASSERT_EQ(two.size(), 7 * 60);
+  EXPECT_EQ(two.mid(5 * 60, 60).toHex(), Plu(5, "7", 1, 2500, 3990).toHex());
+
+  // The next opening lists only the polls not yet handed over.
+  module.CloseInventoryTables();
+  module.OpenInventoryTables();
+  EXPECT_EQ(Listed(), QList<int32_t>{3});
+  EXPECT_FALSE(module.UpdateInventoryPoll(99, file));
+  EXPECT_EQ(messages.Texts().last(), "Not Found");
+  TQuery clear(Db(), QStringLiteral("DELETE FROM \"Updatable\""));
+  clear.ExecSql();
+  EXPECT_FALSE(module.UpdateInventoryPoll(3, file));
+  EXPECT_EQ(messages.Texts().last(), "No more non-updated polls.");
+  EXPECT_EQ(ReadFile(file), two);
+}
+
+// The poll's block and its note in "Updated.db" go together: when the note
+// cannot be stored the file is put back as it was.
+TEST_F(InvtUpdateTest, AFailedNoteRestoresTheFile) {
+  module.OpenInventoryTables();
+  const QString file = dir.file("inventory.DTA");
+  ASSERT_TRUE(module.UpdateInventoryPoll(1, file));
+  // Another program has noted poll 2 meanwhile.
+  TQuery note(Db(), QStringLiteral("INSERT INTO \"Updated\" SELECT \"Poll Date\", \"Ecr Date\", \"Machine Id\", "
+                                   "\"Store Number\", \"Machine Number\" FROM \"Updatable\" WHERE \"Poll Id\" = 2"));
+  ASSERT_EQ(note.ExecSql(), 1);
+  EXPECT_FALSE(module.UpdateInventoryPoll(2, file));
+  EXPECT_EQ(ReadFile(file).toHex(), FirstBlock().toHex());
+  EXPECT_EQ(Listed(), (QList<int32_t>{2, 3}));
+}
+
+TEST_F(InvtUpdateTest, TheFileNameSettingAsksOnceWhenThereIsNone) {
+  int asked = 0;
+  EXPECT_EQ(GetInventoryFileName([&] { ++asked; }), "NO FILE ON RECORD");
+  EXPECT_EQ(asked, 1);
+  const QString longName = dir.path() + QStringLiteral("/") + QString(100, u'x') + QStringLiteral(".DTA");
+  SetInventoryFileName(longName);
+  // The whole path, however long.
+  EXPECT_EQ(GetInventoryFileName([&] { ++asked; }), longName);
+  EXPECT_EQ(asked, 1);
+}
