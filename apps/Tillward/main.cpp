@@ -15,9 +15,13 @@
 #include "platform/forms/GuiMessages.h"
 #include "platform/report/forms/ReportPrinting.h"
 #include "platform/serial/ComPorts.h"
+#include "platform/serial/ModemList.h"
+#include "comm/CommApp.h"
 #include "platform/Waits.h"
 #include "shell/CommServices.h"
 #include "shell/Effector.h"
+#include "shell/QueryServer.h"
+#include <QDebug>
 #include "shell/forms/CommSetupFm.h"
 #include "shell/forms/MainMenuFm.h"
 #include "comm/forms/CommForms.h"
@@ -49,6 +53,8 @@ int main(int argc, char** argv) {
     CurrentMessages().Error(e.Message());
   }
   TComPorts::InstallDefaultResolver();
+  // Machines on a modem of the user's list are dialled through it.
+  SetCommModems(ModemList::Read());
   // A report saved or exported starts in the data folder's export folder.
   SetReportExportFolderSource(&DataExportFolder);
   // Every class that is kept in a stream is known before anything is read.
@@ -81,6 +87,11 @@ int main(int argc, char** argv) {
     } else {
       ComCtrl().dmComCtrlCreate();
       TdmEffector effector;
+      // Other programs of this user ask for machines and polls over the
+      // query socket; a second Tillward leaves that to the first.
+      TQueryServer queryServer;
+      QString why;
+      if (!queryServer.Listen(why)) qWarning().noquote() << why;
       mainMenu.show();
       result = app.exec();
     }

@@ -23,6 +23,7 @@
 #include "shell/CommServices.h"
 #include "shell/Effector.h"
 #include "shell/MainMenu.h"
+#include "shell/forms/AboutFm.h"
 #include "shell/forms/CommMenu.h"
 
 namespace {
@@ -197,6 +198,7 @@ void TfrmMainMenu::BuildMenus() {
   AddEntry(setup, "Schedules3", QStringLiteral("Schedules"), effector(&TdmEffector::DoSchedMaint));
   AddEntry(setup, "Scripts1", QStringLiteral("Scripts"), effector(&TdmEffector::ScriptMaint));
   AddEntry(setup, "Machines2", QStringLiteral("Machines"), effector(&TdmEffector::DoMachineMaint));
+  AddEntry(setup, "Preferences1", QStringLiteral("Preferences"), effector(&TdmEffector::DoFileNames));
 
   QMenu* exit = mnuMain->addMenu(QStringLiteral("E&xit"));
   exit->setObjectName(QStringLiteral("Exit1"));
@@ -368,7 +370,7 @@ void TfrmMainMenu::BBtnCloseClick() {
 }
 
 void TfrmMainMenu::About1Click() {
-  NotAvailableYet(QStringLiteral("About"));
+  ShowAboutBox(this);
 }
 
 void TfrmMainMenu::OpenDataDirectory1Click() {
