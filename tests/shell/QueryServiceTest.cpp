@@ -15,6 +15,7 @@
 #include "PollRunTestSupport.h"
 #include "comm/CommTec.h"
 #include "framework/GlobalValues.h"
+#include "platform/Messages.h"
 #include "platform/Registry.h"
 #include "platform/db/DbAliases.h"
 #include "platform/report/FormatFloat.h"
@@ -146,6 +147,7 @@ protected:
   TShortSessionWaits waits;
   TTecSim tecsim;
   TQueryServer server;
+  ScriptedMessages messages;
   QString last;
 };
 
@@ -192,6 +194,8 @@ TEST_F(QueryServiceTest, EdgeCasesGiveEmptyFilesOrTheirOneLine) {
     EXPECT_TRUE(run.errors.contains(QLatin1StringView(c.error))) << run.errors.toStdString();
   }
   EXPECT_EQ(server.Handled(), 2 + static_cast<int>(std::size(cases)));
+  // Nobody was asked to click anything meanwhile.
+  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join('|').toStdString();
 }
 
 // After an X and a Z read of the financial report, PollList names both polls
