@@ -1,4 +1,7 @@
+#include <QDebug>
+
 #include "comm/ActnUnit.h"
+#include "comm/CommApp.h"
 #include "comm/ComCtrlFmU.h"
 #include "comm/CommTec.h"
 #include "comm/HistoryUnit.h"
@@ -16,12 +19,10 @@
 #include "platform/report/forms/ReportPrinting.h"
 #include "platform/serial/ComPorts.h"
 #include "platform/serial/ModemList.h"
-#include "comm/CommApp.h"
 #include "platform/Waits.h"
 #include "shell/CommServices.h"
 #include "shell/Effector.h"
 #include "shell/QueryServer.h"
-#include <QDebug>
 #include "shell/forms/CommSetupFm.h"
 #include "shell/forms/MainMenuFm.h"
 #include "comm/forms/CommForms.h"
