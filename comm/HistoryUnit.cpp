@@ -946,6 +946,29 @@ void tHistory::DeleteHistoryEvent(const QString& id) {
   NotifyQueueWindows();
 }
 
+void tHistory::ClearHistoryAndPending() {
+  THistoryUnitState& state = UnitState();
+  if (m_pendingBusy || state.historyBusy || !m_pending.empty() || !state.pending->IsEmpty())
+    throw EHistoryBusy(QStringLiteral("Events are waiting in Pending; History and Pending are not cleared."));
+  TBusyFlagHold pendingHold(m_pendingBusy);
+  TBusyFlagHold historyHold(state.historyBusy);
+  // By key alone, so that records that cannot be read go as well.
+  auto empty = [](TObjectFile& file) {
+    file.SetIndexName(kIdField);
+    QStringList ids;
+    for (bool found = file.FirstRecord(); found; found = file.NextRecord())
+      ids << file.FieldByName(kIdField).GetAsString();
+    InOneTransaction([&] {
+      for (const QString& id : ids)
+        if (FindEventRecord(file, id)) file.Delete();
+    });
+    file.SetObject(nullptr);
+  };
+  empty(*state.history);
+  empty(*state.pending);
+  NotifyQueueWindows();
+}
+
 void tHistory::GetQueueEvents(const QString& queue,
                               std::vector<std::pair<QString, std::unique_ptr<tHistoryEvent>>>& list) {
   for (const QString& id : PendingIds()) {

@@ -236,6 +236,9 @@ bool PendingRecordExists(const QString& id);
 
 // The queue of every exchange with a register: one per communication port,
 // at most one session per port at a time. One global instance (History()).
+// The history files are in use and cannot be emptied now.
+TW_EXCEPTION_CLASS(EHistoryBusy, Exception)
+
 class tHistory {
 public:
   tHistory();
@@ -278,6 +281,11 @@ public:
   // event is in one of the two files, never in both or in neither.
   void RequeueEvent(tHistoryEvent& event);
   void DeleteHistoryEvent(const QString& id);
+  // Empties "History" and then "Pending", each in one transaction, records
+  // that cannot be read included; the open queue windows follow. Refused
+  // (EHistoryBusy, nothing deleted) while this program's queue holds an event
+  // or "Pending" holds any record, another program's too: an event waits.
+  void ClearHistoryAndPending();
   // The pending events of Queue, in queue order, with their ids.
   void GetQueueEvents(const QString& queue, std::vector<std::pair<QString, std::unique_ptr<tHistoryEvent>>>& list);
   QStringList PendingQueues();

@@ -349,6 +349,10 @@ void OpenSettingsSection(std::unique_ptr<TSettingsSection>& ini, const QString& 
   ini = OpenSettingsSection(section);
 }
 
+QString DefaultBarcodingPath() {
+  return QLatin1String(kDefaultBarcodingPath);
+}
+
 QString GetBarcodingPath() {
   return OpenSettingsSection(QStringLiteral("Barcoding"))
       ->ReadString(QStringLiteral("Barcoding"), QLatin1String(kDefaultBarcodingPath));

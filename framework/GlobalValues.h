@@ -167,6 +167,8 @@ void OpenSettingsSection(std::unique_ptr<TSettingsSection>& ini, const QString& 
 // key "Barcoding", default "C:\Program Files\KORVANE SYSTEMS\Barcoding.exe"
 // (Places::LocalPath maps it to the program here).
 QString GetBarcodingPath();
+// That default, "C:\Program Files\KORVANE SYSTEMS\Barcoding.exe".
+QString DefaultBarcodingPath();
 
 // --- UPC check digits ---
 

@@ -69,6 +69,12 @@ public:
     queue.SetWaitTime(retries.waitTime);
   }
   int LiveSessions() override { return ComCtrl().LiveSessions(); }
+  void ClearHistoryAndPending() override {
+    // A running session still writes its event and its log there.
+    if (ComCtrl().LiveSessions() > 0)
+      throw EHistoryBusy(QStringLiteral("A communication session is running; History and Pending are not cleared."));
+    History().ClearHistoryAndPending();
+  }
   void EndAllSessions() override;
 };
 

@@ -55,6 +55,10 @@ public:
 
   // The poll sessions running now.
   virtual int LiveSessions() = 0;
+  // Empties "History" and "Pending" (Preferences, "Clear History &&
+  // Pending"); EHistoryBusy, nothing deleted, while a session runs or an
+  // event waits. Without the queue there is nothing to clear.
+  virtual void ClearHistoryAndPending() {}
   // Asks every running session to end as a user's Cancel All does and
   // returns once none runs any more (window messages run meanwhile). The
   // program is ending: from the call on, no new session starts.

@@ -113,8 +113,12 @@ void TdmEffector::DoReports() {
   NotAvailableYet(QStringLiteral("Polled Data"));
 }
 
-void TdmEffector::DoFileNames() {
+void TEffectorWindows::ShowPreferences() {
   NotAvailableYet(QStringLiteral("Preferences"));
+}
+
+void TdmEffector::DoFileNames() {
+  Windows().ShowPreferences();
 }
 
 void TdmEffector::DoExports() {

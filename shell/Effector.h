@@ -15,6 +15,8 @@ public:
   // "View Comm Log", the browser of the sessions' log; headless it is not
   // available.
   virtual void ShowCommLog();
+  // The preferences "Preferences", modally; headless they are not available.
+  virtual void ShowPreferences();
 };
 
 // TdmEffector: the one place where the user's commands become work. Every

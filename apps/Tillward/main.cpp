@@ -1,4 +1,7 @@
+#include <QDebug>
+
 #include "comm/ActnUnit.h"
+#include "comm/CommApp.h"
 #include "comm/ComCtrlFmU.h"
 #include "comm/CommTec.h"
 #include "comm/HistoryUnit.h"
@@ -15,10 +18,12 @@
 #include "platform/forms/GuiMessages.h"
 #include "platform/report/forms/ReportPrinting.h"
 #include "platform/serial/ComPorts.h"
+#include "platform/serial/ModemList.h"
 #include "platform/Waits.h"
 #include "shell/CommServices.h"
 #include "shell/Effector.h"
 #include "shell/PollExport.h"
+#include "shell/QueryServer.h"
 #include "shell/forms/CommSetupFm.h"
 #include "shell/forms/MainMenuFm.h"
 #include "comm/forms/CommForms.h"
@@ -50,6 +55,8 @@ int main(int argc, char** argv) {
     CurrentMessages().Error(e.Message());
   }
   TComPorts::InstallDefaultResolver();
+  // Machines on a modem of the user's list are dialled through it.
+  SetCommModems(ModemList::Read());
   // A report saved or exported starts in the data folder's export folder.
   SetReportExportFolderSource(&DataExportFolder);
   // Every class that is kept in a stream is known before anything is read.
@@ -84,6 +91,11 @@ int main(int argc, char** argv) {
     } else {
       ComCtrl().dmComCtrlCreate();
       TdmEffector effector;
+      // Other programs of this user ask for machines and polls over the
+      // query socket; a second Tillward leaves that to the first.
+      TQueryServer queryServer;
+      QString why;
+      if (!queryServer.Listen(why)) qWarning().noquote() << why;
       mainMenu.show();
       result = app.exec();
     }

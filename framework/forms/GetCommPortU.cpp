@@ -10,6 +10,7 @@
 #include "platform/serial/ComPort.h"
 #include "platform/serial/ComPorts.h"
 #include "platform/serial/ModemDevice.h"
+#include "platform/serial/ModemList.h"
 
 namespace {
 
@@ -68,6 +69,8 @@ QString TfrmDeviceSelect::DeviceName() const {
 TfmGetCommPort::TfmGetCommPort(QObject* parent)
     : QObject(parent), m_port(std::make_unique<TComPort>()), m_tapi(std::make_unique<TModemDevice>(*m_port)) {
   m_port->SetComNumber(kStartComNumber);
+  // The modems of the user's list stand in for the telephony devices.
+  m_tapi->SetDevices(ModemList::Read());
 }
 
 TfmGetCommPort::~TfmGetCommPort() {

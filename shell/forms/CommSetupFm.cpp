@@ -13,6 +13,8 @@
 #include "framework/forms/KorvaneEdit.h"
 #include "shell/CommServices.h"
 #include "shell/CommSetup.h"
+#include "shell/forms/FileNameOptionsFM.h"
+#include "shell/forms/ModemSetupFm.h"
 
 namespace {
 
@@ -107,7 +109,12 @@ void TfmCommSetup::btnCancelClick() {
 }
 
 void TfmCommSetup::btnModemSetupClick() {
-  NotAvailableYet(QStringLiteral("Modem Setup"));
+  TfrmModemSetup form(this);
+  form.exec();
+}
+
+void TShellFormWindows::ShowPreferences() {
+  ::ShowPreferences(QApplication::activeWindow());
 }
 
 void TShellFormWindows::ShowCommLog() {

@@ -24,6 +24,7 @@
 #include "shell/CommServices.h"
 #include "shell/Effector.h"
 #include "shell/MainMenu.h"
+#include "shell/forms/AboutFm.h"
 #include "shell/forms/CommMenu.h"
 #include "shell/forms/SetupMenuFm.h"
 
@@ -199,6 +200,7 @@ void TfrmMainMenu::BuildMenus() {
   AddEntry(setup, "Schedules3", QStringLiteral("Schedules"), effector(&TdmEffector::DoSchedMaint));
   AddEntry(setup, "Scripts1", QStringLiteral("Scripts"), effector(&TdmEffector::ScriptMaint));
   AddEntry(setup, "Machines2", QStringLiteral("Machines"), effector(&TdmEffector::DoMachineMaint));
+  AddEntry(setup, "Preferences1", QStringLiteral("Preferences"), effector(&TdmEffector::DoFileNames));
 
   QMenu* exit = mnuMain->addMenu(QStringLiteral("E&xit"));
   exit->setObjectName(QStringLiteral("Exit1"));
@@ -376,7 +378,7 @@ void TfrmMainMenu::BBtnCloseClick() {
 }
 
 void TfrmMainMenu::About1Click() {
-  NotAvailableYet(QStringLiteral("About"));
+  ShowAboutBox(this);
 }
 
 void TfrmMainMenu::OpenDataDirectory1Click() {

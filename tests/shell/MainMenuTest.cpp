@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "ShellTestSupport.h"
+#include "support/ModalDriver.h"
 #include "framework/forms/KorvaneEdit.h"
 #include "platform/SafeSave.h"
 #include "platform/forms/Application.h"
@@ -99,6 +100,7 @@ TEST_F(MainMenuTest, MenuTreeButtonsAndShortcuts) {
                                   "&Setup > Schedules",
                                   "&Setup > Scripts",
                                   "&Setup > Machines",
+                                  "&Setup > Preferences",
                                   "E&xit > Exit Korvane",
                                   "&Help > Contents",
                                   "&Help > About"}));
@@ -172,7 +174,7 @@ TEST_F(MainMenuTest, EntriesOfLaterReleasesSayTheyAreNotAvailable) {
       {"Scripted1", "Scripted"},      {"Scheduled1", "Scheduled"},
       {"PolledData1", "Polled Data"}, {"PollingLogs1", "Polling Logs"},
       {"Schedules3", "Schedules"},    {"Scripts1", "Scripts"},
-      {"Contents1", "Help"},          {"About1", "About"},
+      {"Contents1", "Help"},
   };
   for (const auto& l : later) {
     messages.Clear();
@@ -438,8 +440,15 @@ TEST_F(MainMenuTest, CommunicationsSetupWritesHistoryTxtOnOkAndNothingOnCancel) 
   EXPECT_EQ(form->windowTitle(), "Communications Setup");
   EXPECT_EQ(form->edtInitRetry()->text(), "1");
   EXPECT_EQ(form->edtTime()->text(), "30");
+  // The modem list opens over the form and closes again.
+  QString modemTitle;
+  WhenModal([&modemTitle](QWidget* modal) {
+    modemTitle = modal->windowTitle();
+    modal->close();
+  });
   form->btnModemSetup()->click();
-  EXPECT_EQ(messages.Texts(), QStringList{NotAvailable("Modem Setup")});
+  EXPECT_EQ(modemTitle, "Modem Setup");
+  EXPECT_TRUE(messages.Texts().isEmpty());
 
   form->edtInitRetry()->setText("3");
   form->edtDefRetry()->setText("2");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FormsTestSupport.h"
+#include "comm/HistoryUnit.h"
 #include "shell/CommServices.h"
 
 // The event queue and the session manager as a test sees them: every call
@@ -31,6 +32,12 @@ public:
   TRetries Retries() override { return retries; }
   void SetRetries(const TRetries& r) override { retries = r; }
   int LiveSessions() override { return live; }
+  // What ClearHistoryAndPending raises, when set.
+  QString clearRefusal;
+  void ClearHistoryAndPending() override {
+    log << "ClearHistoryAndPending";
+    if (!clearRefusal.isEmpty()) throw EHistoryBusy(clearRefusal);
+  }
   void EndAllSessions() override {
     log << "EndAllSessions";
     live = 0;

@@ -10,6 +10,7 @@
 
 #include "comm/ActnUnit.h"
 #include "comm/ComCtrlFmU.h"
+#include "comm/CommApp.h"
 #include "comm/CommTec.h"
 #include "comm/HistoryUnit.h"
 #include "comm/KeptZReplay.h"
@@ -34,6 +35,7 @@
 #include "platform/report/ReportFilePresenter.h"
 #include "platform/serial/ComPorts.h"
 #include "shell/PollExport.h"
+#include "platform/serial/ModemList.h"
 #include "tec/program/EcrPrgTecDefault.h"
 #include "tec/program/EcrPrgTecDmRates.h"
 #include "tec/program/EcrPrgTecDmRegistry.h"
@@ -101,7 +103,7 @@ std::unique_ptr<tEcr> ModelNamed(const QString& name, const std::vector<const TC
 
 int AddMachine(TArgs& args, const std::vector<const TClass*>& models, QTextStream& out) {
   const QString id = args.Next("machine id");
-  QString modelName, device;
+  QString modelName, device, modem, dial;
   int baud = 9600, store = 0, number = 0;
   while (!args.AtEnd()) {
     const QString option = args.Next("option");
@@ -109,6 +111,10 @@ int AddMachine(TArgs& args, const std::vector<const TClass*>& models, QTextStrea
       modelName = args.Next("model");
     else if (option == QLatin1StringView("--port"))
       device = args.Next("port");
+    else if (option == QLatin1StringView("--modem"))
+      modem = args.Next("modem");
+    else if (option == QLatin1StringView("--dial"))
+      dial = args.Next("phone number");
     else if (option == QLatin1StringView("--baud"))
       baud = args.NextInt("baud rate");
     else if (option == QLatin1StringView("--store"))
@@ -118,7 +124,8 @@ int AddMachine(TArgs& args, const std::vector<const TClass*>& models, QTextStrea
     else
       throw TUsage{QStringLiteral("unknown option ") + option};
   }
-  if (modelName.isEmpty() || device.isEmpty()) throw TUsage{QStringLiteral("--model and --port are needed")};
+  if (modelName.isEmpty() || device.isEmpty() == modem.isEmpty())
+    throw TUsage{QStringLiteral("--model and one of --port and --modem are needed")};
   std::unique_ptr<tEcr> model = ModelNamed(modelName, models);
   if (!model) throw TUsage{QStringLiteral("no model named ") + modelName};
   if (!OpenObjectDatabase()) return 1;
@@ -126,7 +133,8 @@ int AddMachine(TArgs& args, const std::vector<const TClass*>& models, QTextStrea
   if (GetMachine(id)) throw TUsage{QStringLiteral("a machine ") + id + QStringLiteral(" is stored already")};
   auto machine = NewComponent<tMachine>(nullptr);
   machine->SetMachineId(id);
-  machine->SetCommPort(TComPorts::DeviceName(ComNumberFor(device)));
+  machine->SetCommPort(modem.isEmpty() ? TComPorts::DeviceName(ComNumberFor(device)) : modem);
+  machine->SetDialStr(dial);
   machine->SetBaudRate(baud);
   machine->SetStoreNumber(store);
   machine->SetMachineNumber(number);
@@ -424,7 +432,8 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
   TScopedMessages scope(messages);
   const auto usage = [&err](const QString& why) {
     err << "pollrun: " << why << '\n'
-        << "usage: pollrun --root DIR machine add ID --model MODEL --port DEVICE [--baud N] [--store N] [--number N]\n"
+        << "usage: pollrun --root DIR machine add ID --model MODEL (--port DEVICE | --modem NAME --dial NUMBER)\n"
+           "           [--baud N] [--store N] [--number N]\n"
         << "       pollrun --root DIR poll ID REPORT [--mode x|z] [--area daily|periodic] [--termmask N] "
            "[--option N=V]... [--auto-report] [--auto-export FILE]\n"
         << "       pollrun --root DIR receive ID PROGRAM\n"
@@ -452,6 +461,7 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
     RegisterCommTec();
     TComPorts::InstallDefaultResolver();
     PollExport::InstallPollExportServices();
+    SetCommModems(ModemList::Read());
     int result = 2;
     if (first == QLatin1StringView("machine")) {
       if (args.Next("machine command") != QLatin1StringView("add")) throw TUsage{"machine add is the one machine command"};

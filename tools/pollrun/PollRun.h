@@ -12,8 +12,8 @@ class TClass;
 // Communicate menu, with no window. Every prompt is answered with no or
 // cancel, so the session offers nothing further.
 //
-//   pollrun --root DIR machine add ID --model MODEL --port DEVICE
-//           [--baud N] [--store N] [--number N]
+//   pollrun --root DIR machine add ID --model MODEL
+//           (--port DEVICE | --modem NAME --dial NUMBER) [--baud N] [--store N] [--number N]
 //   pollrun --root DIR poll ID REPORT [--mode x|z] [--area daily|periodic]
 //           [--termmask N] [--option N=V]... [--auto-report] [--auto-export FILE]
 //   pollrun --root DIR receive ID PROGRAM
@@ -22,6 +22,9 @@ class TClass;
 //   pollrun --root DIR print POLLID [--zero-skip on|off]
 //           (--pdf FILE | --text FILE | --html FILE | --xlsx FILE)
 //   pollrun --root DIR export POLLID [--type N] --file FILE
+//
+// A machine added with --modem is dialled through that modem of the modem
+// list ("modems.ini" beside the settings).
 //
 // poll --auto-report prints the poll just read as an automatic print does,
 // at once with no dialog (pollrun has no printer: that print fails, the

@@ -1,0 +1,54 @@
+// tillward-query: one request to the query service of the Tillward program
+// that runs for this user, for other programs and scripts.
+//
+//   tillward-query COMMAND MACHINE OUTPUTFILE [ARGUMENT]
+//   tillward-query -          (the whole request line from standard input)
+//
+// It returns once the answer file is written: 0; 1 with a message when no
+// program serves this user or the request failed (the file is then empty);
+// 2 on a usage error.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+#include "shell/QueryServer.h"
+#include "shell/QueryService.h"
+
+namespace {
+
+int Usage(QTextStream& err) {
+  err << "usage: tillward-query COMMAND MACHINE OUTPUTFILE [ARGUMENT]\n"
+         "       tillward-query -   (reads \"command TAB machine TAB output file TAB argument\" from standard input)\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTextStream err(stderr);
+  const QStringList args = QCoreApplication::arguments().mid(1);
+  TQueryRequest request;
+  if (args.size() == 1 && args.first() == QLatin1StringView("-")) {
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) return Usage(err);
+    request = TQueryRequest::Parse(QString::fromUtf8(in.readAll()));
+  } else if (args.size() == 3 || args.size() == 4) {
+    request.Command = args.at(0);
+    request.MachineId = args.at(1);
+    request.OutputFile = args.at(2);
+    if (args.size() == 4) request.Argument = args.at(3);
+  } else {
+    return Usage(err);
+  }
+  // The service does not share this program's folder: the file goes by its full path.
+  if (!request.OutputFile.isEmpty())
+    request.OutputFile = QDir::cleanPath(QDir::current().absoluteFilePath(request.OutputFile));
+  QString message;
+  if (!QueryChannel::Send(request.Line(), message)) {
+    err << "tillward-query: " << message << '\n';
+    return 1;
+  }
+  return 0;
+}

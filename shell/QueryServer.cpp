@@ -1,0 +1,198 @@
+#include "shell/QueryServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "shell/QueryService.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcQuery)
+
+namespace {
+
+QString UserName() {
+  const passwd* entry = ::getpwuid(::geteuid());
+  return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(::geteuid());
+}
+
+// The folder must be a real folder of this user that nobody else may enter.
+void CheckPrivateFolder(const QString& folder) {
+  struct stat info {};
+  const QByteArray path = QFile::encodeName(folder);
+  if (::lstat(path.constData(), &info) != 0)
+    throw EQueryChannelError(QStringLiteral("The runtime folder %1 cannot be looked at: %2")
+                                 .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+  if (!S_ISDIR(info.st_mode))
+    throw EQueryChannelError(QStringLiteral("The runtime folder %1 is not a folder.").arg(folder));
+  if (info.st_uid != ::geteuid())
+    throw EQueryChannelError(QStringLiteral("The runtime folder %1 belongs to another user.").arg(folder));
+  if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+    throw EQueryChannelError(QStringLiteral("The runtime folder %1 is open to other users.").arg(folder));
+}
+
+// The user id at the other end of a connection, or -1.
+long PeerUid(const QLocalSocket& socket) {
+  ucred cred {};
+  socklen_t size = sizeof cred;
+  if (::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0)
+    return -1;
+  return static_cast<long>(cred.uid);
+}
+
+}  // namespace
+
+QString QueryChannel::RuntimeFolder(bool create) {
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  QString folder = runtime.isEmpty() ? QStringLiteral("/tmp/tillward-%1").arg(::geteuid())
+                                     : QFile::decodeName(runtime);
+  if (create && runtime.isEmpty()) {
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+      throw EQueryChannelError(QStringLiteral("The runtime folder %1 cannot be made: %2")
+                                   .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+  }
+  CheckPrivateFolder(folder);
+  return folder;
+}
+
+QString QueryChannel::SocketPath(bool create) {
+  return QDir(RuntimeFolder(create)).filePath(QLatin1StringView(kServiceName));
+}
+
+bool QueryChannel::Send(const QString& requestLine, QString& message) {
+  QString path;
+  try {
+    path = SocketPath();
+  } catch (const EQueryChannelError& e) {
+    message = QStringLiteral("No Tillward program serves the user %1: %2").arg(UserName(), e.Message());
+    return false;
+  }
+  QLocalSocket socket;
+  socket.connectToServer(path);
+  if (!socket.waitForConnected(-1)) {
+    message = QStringLiteral("No Tillward program serves the user %1 (%2: %3).")
+                  .arg(UserName(), path, socket.errorString());
+    return false;
+  }
+  QByteArray line = requestLine.toUtf8();
+  line.replace('\n', ' ');
+  socket.write(line + '\n');
+  socket.flush();
+  // The service answers once the file is written, however long that takes
+  // (a modal window in Tillward delays it); it closes the line afterwards.
+  QByteArray reply;
+  while (!reply.contains('\n')) {
+    if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(-1)) break;
+    reply += socket.readAll();
+  }
+  reply += socket.readAll();
+  const QString answer = QString::fromUtf8(reply.left(reply.indexOf('\n')));
+  if (answer == QLatin1StringView("OK")) return true;
+  if (answer.startsWith(QLatin1StringView("ERROR\t"))) {
+    message = answer.mid(6);
+    return false;
+  }
+  message = QStringLiteral("The Tillward program ended the request without an answer.");
+  return false;
+}
+
+TQueryServer::TQueryServer(QObject* parent) : QObject(parent), m_server(new QLocalServer(this)) {
+  m_server->setSocketOptions(QLocalServer::UserAccessOption);
+  connect(m_server, &QLocalServer::newConnection, this, &TQueryServer::OnConnection);
+}
+
+TQueryServer::~TQueryServer() {
+  m_server->close();
+}
+
+bool TQueryServer::Listen(QString& why) {
+  QString path;
+  try {
+    path = QueryChannel::SocketPath(true);
+  } catch (const EQueryChannelError& e) {
+    why = e.Message();
+    return false;
+  }
+  if (QFile::exists(path)) {
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    if (probe.waitForConnected(1000)) {
+      probe.abort();
+      why = QStringLiteral("Another program serves the queries of this user already (%1).").arg(path);
+      return false;
+    }
+    // Left behind by a program that ended.
+    QLocalServer::removeServer(path);
+  }
+  if (!m_server->listen(path)) {
+    why = QStringLiteral("The query service cannot listen on %1: %2").arg(path, m_server->errorString());
+    return false;
+  }
+  return true;
+}
+
+bool TQueryServer::Listening() const {
+  return m_server->isListening();
+}
+
+QString TQueryServer::SocketPath() const {
+  return m_server->fullServerName();
+}
+
+void TQueryServer::OnConnection() {
+  while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (PeerUid(*socket) != static_cast<long>(::geteuid())) {
+      qCWarning(lcQuery) << "A query from another user was refused.";
+      socket->abort();
+      continue;
+    }
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadable(socket); });
+    if (socket->bytesAvailable() > 0) OnReadable(socket);
+  }
+}
+
+void TQueryServer::OnReadable(QLocalSocket* socket) {
+  if (socket->property("answered").toBool()) {
+    socket->readAll();
+    return;
+  }
+  if (!socket->canReadLine()) {
+    if (socket->bytesAvailable() > QueryChannel::kMaxRequestBytes) {
+      socket->setProperty("answered", true);
+      socket->write("ERROR\tThe request line is too long.\n");
+      socket->disconnectFromServer();
+    }
+    return;
+  }
+  socket->setProperty("answered", true);
+  const QString line = QString::fromUtf8(socket->readLine());
+  bool answered = false;
+  QString message;
+  const QPointer<QLocalSocket> guard(socket);
+  try {
+    TQBServer::Execute(line);
+    answered = true;
+  } catch (const Exception& e) {
+    message = e.Message();
+  } catch (const std::exception& e) {
+    message = QString::fromLocal8Bit(e.what());
+  }
+  if (!answered) qCWarning(lcQuery).noquote() << "A query was not answered:" << message;
+  ++m_handled;
+  message.replace(u'\n', u' ');
+  if (!guard) return;
+  socket->write(answered ? QByteArray("OK\n") : "ERROR\t" + message.toUtf8() + '\n');
+  socket->disconnectFromServer();
+  emit RequestHandled(line.trimmed(), answered, message);
+}
