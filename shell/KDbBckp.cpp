@@ -388,6 +388,9 @@ void TKDBBackup::ApplyItems(TTable& table, const QList<TItem>& items, const QLis
   for (qsizetype n = 0; n < items.size() && n < targets.size(); ++n) {
     if (targets.at(n) < 0) continue;
     TField& field = table.Fields(targets.at(n));
+    // A stamp the table keeps itself is its own, not the file's: an
+    // imported row is a change made now.
+    if (table.KeptByRule(field.FieldName())) continue;
     const QString& text = items.at(n).text;
     try {
       if (!IsBlobField(field)) {
