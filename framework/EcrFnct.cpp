@@ -15,6 +15,7 @@
 #include "framework/PolledDataServices.h"
 #include "framework/TblScn.h"
 #include "platform/Ansi.h"
+#include "platform/Clock.h"
 #include "platform/Waits.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbAliases.h"
@@ -309,7 +310,7 @@ const QDateTime& DayZero() {
 }  // namespace
 
 double Now() {
-  return FromQt(QDateTime::currentDateTime());
+  return FromQt(ClockNow());
 }
 
 double FromQt(const QDateTime& dateTime) {

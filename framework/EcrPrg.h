@@ -145,6 +145,11 @@ public:
   // Opens the table in the class's maintenance form ("Not Implemented" without one).
   virtual void Maintain();
 
+  // Refuses, naming the field, a value of the current row's field FieldName
+  // that the register's record cannot hold; editors call it as a value is
+  // typed, long before a send would refuse the whole program. Nothing in the base.
+  virtual void CheckFieldValue(TTable& table, const QString& fieldName) {}
+
   // The table's fields and indexes (name left empty): what the definition
   // registers and what the engine creates the table from when the
   // table-definition library cannot. Empty in the base.

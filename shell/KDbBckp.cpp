@@ -8,6 +8,7 @@
 
 #include "framework/EcrFnct.h"
 #include "framework/GlobalValues.h"
+#include "platform/Ansi.h"
 #include "platform/Messages.h"
 #include "platform/SafeSave.h"
 #include "platform/db/Database.h"
@@ -145,6 +146,27 @@ QString TKDBBackup::QuoteValue(const QString& value) {
   return u'"' + quoted + u'"';
 }
 
+namespace {
+
+// Whether the double quote at Open starts a quoted value: its first quote
+// that is not doubled is followed by a comma, a line end or the end of the
+// text. A value such as `"12 inch` or `"Big" Box` is not one, and is taken as
+// written, so that it cannot swallow the lines after it.
+bool ClosesAsQuoted(const QString& text, qsizetype open) {
+  const qsizetype n = text.size();
+  for (qsizetype i = open + 1; i < n; ++i) {
+    if (text.at(i) != u'"') continue;
+    if (i + 1 < n && text.at(i + 1) == u'"') {
+      ++i;
+      continue;
+    }
+    return i + 1 == n || text.at(i + 1) == u',' || text.at(i + 1) == u'\r' || text.at(i + 1) == u'\n';
+  }
+  return false;
+}
+
+}  // namespace
+
 QList<QList<TKDBBackup::TItem>> TKDBBackup::ParseText(const QString& text) {
   QList<QList<TItem>> lines;
   QList<TItem> line;
@@ -163,7 +185,7 @@ QList<QList<TKDBBackup::TItem>> TKDBBackup::ParseText(const QString& text) {
   };
   while (i < n) {
     const QChar c = text.at(i);
-    if (c == u'"' && item.text.isEmpty() && !item.quoted) {
+    if (c == u'"' && item.text.isEmpty() && !item.quoted && ClosesAsQuoted(text, i)) {
       // A quoted value: read to its closing quote; what follows up to the
       // next comma (nothing, in a file we wrote) is kept with it.
       item.quoted = true;
@@ -212,7 +234,7 @@ QString TKDBBackup::DecodeText(const QByteArray& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = utf8.decode(bytes);
   if (!utf8.hasError()) return text;
-  return QString::fromLatin1(bytes);
+  return Ansi::Decode(bytes);
 }
 
 bool TKDBBackup::IsBlobField(const TField& field) {
@@ -401,6 +423,9 @@ void TKDBBackup::ApplyItems(TTable& table, const QList<TItem>& items, const QLis
   for (qsizetype n = 0; n < items.size() && n < targets.size(); ++n) {
     if (targets.at(n) < 0) continue;
     TField& field = table.Fields(targets.at(n));
+    // A stamp the table keeps itself is its own, not the file's: an
+    // imported row is a change made now.
+    if (table.KeptByRule(field.FieldName())) continue;
     const QString& text = items.at(n).text;
     try {
       if (!IsBlobField(field)) {

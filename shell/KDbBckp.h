@@ -101,11 +101,12 @@ public:
   };
   // The lines of a text: split at commas, a value that starts with a double
   // quote read to its closing quote (a doubled quote inside stands for one,
-  // commas and line breaks inside belong to it). Lines end at CR LF, LF or
+  // commas and line breaks inside belong to it) when that quote ends the
+  // value; otherwise the value is taken as written. Lines end at CR LF, LF or
   // CR; a last empty line is dropped.
   static QList<QList<TItem>> ParseText(const QString& text);
-  // The text of a file: UTF-8, or Latin-1 when it is not valid UTF-8 (files
-  // of earlier editions).
+  // The text of a file: UTF-8, or Windows-1252 when it is not valid UTF-8
+  // (files of earlier editions).
   static QString DecodeText(const QByteArray& bytes);
 
   // The text of a field's value as a line holds it, and the reverse (an empty

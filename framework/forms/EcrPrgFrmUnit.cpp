@@ -25,6 +25,10 @@ const char* const kTagProperty = "ecrTag";
 
 TFrmEcrPrgMnt::TFrmEcrPrgMnt(QWidget* parent) : QDialog(parent) {
   setModal(true);
+  SetUpPrinter = [this](QPrinter& printer) {
+    QPrintDialog dialog(&printer, this);
+    return dialog.exec() == QDialog::Accepted;
+  };
 }
 
 TFrmEcrPrgMnt::~TFrmEcrPrgMnt() = default;
@@ -83,8 +87,42 @@ void TFrmEcrPrgMnt::btnOKClick(QAbstractButton* sender) {
   accept();
 }
 
+bool TFrmEcrPrgMnt::ConfirmClose() {
+  if (!m_table || !m_table->Active()) return true;
+  try {
+    StoreControls();
+  } catch (const std::exception& e) {
+    CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
+    return false;
+  }
+  const TDataSetState state = m_table->State();
+  if (state == TDataSetState::Browse) return true;
+  if (!m_table->Modified()) {
+    m_table->Cancel();
+    return true;
+  }
+  switch (CurrentMessages().Ask(TMsgKind::Confirmation, SaveChangesText(),
+                                TMsgButton::Yes | TMsgButton::No | TMsgButton::Cancel)) {
+    case TMsgButton::Yes:
+      try {
+        PostPending();
+      } catch (const std::exception& e) {
+        CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
+        return false;
+      }
+      return true;
+    case TMsgButton::No:
+      CancelPending();
+      return true;
+    default:
+      return false;
+  }
+}
+
 void TFrmEcrPrgMnt::btnCancelClick() {
   CancelPending();
+  // The controls show the row as stored again, so closing finds nothing to ask about.
+  LoadControls();
   reject();
 }
 
@@ -92,15 +130,16 @@ QImage TFrmEcrPrgMnt::FormImage() {
   return grab().toImage();
 }
 
+QRect TFrmEcrPrgMnt::ImageRectOnPage(const QSize& image, const QRect& page) {
+  return QRect(page.topLeft(), image.scaled(page.size(), Qt::KeepAspectRatio));
+}
+
 void TFrmEcrPrgMnt::btnPrintClick() {
   const QImage image = FormImage();
   QPrinter printer;
-  QPrintDialog dialog(&printer, this);
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (!SetUpPrinter(printer)) return;
   QPainter painter(&printer);
-  const QRect page = painter.viewport();
-  const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
-  painter.drawImage(QRect(page.topLeft(), size), image);
+  painter.drawImage(ImageRectOnPage(image.size(), painter.viewport()), image);
 }
 
 void TFrmEcrPrgMnt::SetNewRowDefaults(TTable& table) {
@@ -206,7 +245,19 @@ void TFrmEcrPrgMnt::StoreControls() {
   for (qsizetype i = 0; i < m_bindings.size(); ++i) {
     const TBinding& b = m_bindings.at(i);
     TField* field = b.control ? m_table->FindField(b.fieldName) : nullptr;
-    if (field && field->Value() != values.at(i)) field->SetValue(values.at(i));
+    if (!field || field->Value() == values.at(i)) continue;
+    const QVariant before = field->Value();
+    field->SetValue(values.at(i));
+    // A value the register cannot hold is named now, not when the send refuses the program.
+    if (m_prg && m_checkTyped) {
+      try {
+        m_prg->CheckFieldValue(*m_table, field->FieldName());
+      } catch (...) {
+        field->SetValue(before);
+        b.control->setFocus();
+        throw;
+      }
+    }
   }
 }
 

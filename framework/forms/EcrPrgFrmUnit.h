@@ -10,6 +10,7 @@
 #include "platform/db/DbHooks.h"
 
 class QAbstractButton;
+class QPrinter;
 class TField;
 class TTable;
 class tEcrPrg;
@@ -87,10 +88,24 @@ public:
 
   // The image of the form as a print of the window shows it.
   QImage FormImage();
+  // Where Print puts the image on a page: as large as the page allows,
+  // its shape kept, at the page's top left.
+  static QRect ImageRectOnPage(const QSize& image, const QRect& page);
+  // Print asks where (the print dialog); false prints nothing. Tests replace it.
+  std::function<bool(QPrinter&)> SetUpPrinter;
+
+  // Whether the form may close with the row it edits: a change not yet
+  // posted is saved, given up or kept (the form stays) as the user answers.
+  // A save that fails is told, and the form stays.
+  bool ConfirmClose();
+  static QString SaveChangesText() { return QStringLiteral("Save changes to the current record?"); }
 
 protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // Editors whose OK checks their values with messages of their own leave
+  // out the register's range check as the values reach the row.
+  void SetCheckTypedValues(bool check) { m_checkTyped = check; }
   bool m_accepted = false;
 
 private:
@@ -106,4 +121,5 @@ private:
   QList<TBinding> m_bindings;
   THookConnection m_newRecord;
   bool m_loading = false;
+  bool m_checkTyped = true;
 };

@@ -65,6 +65,11 @@ void TFrmEcrPrgMntCtrlDtl::MoveBy(int step) {
   FormActivate();
 }
 
+void TFrmEcrPrgMntCtrlDtl::reject() {
+  if (!ConfirmClose()) return;
+  TFrmEcrPrgMntCtrl::reject();
+}
+
 void TFrmEcrPrgMntCtrlDtl::NextButtonClick() {
   MoveBy(1);
 }

@@ -29,6 +29,10 @@ public:
   void CancelRowClick();
   void DeleteRowClick();
 
+  // Closing (the window's close, Escape, which come here) asks first about a
+  // change not yet posted; Cancel has given it up already.
+  void reject() override;
+
 protected:
   // Step +1 or -1.
   void MoveBy(int step);

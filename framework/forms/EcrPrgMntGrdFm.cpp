@@ -324,10 +324,19 @@ bool TEcrGridModel::setData(const QModelIndex& index, const QVariant& value, int
       if (m_table.State() == TDataSetState::Browse) m_table.Edit();
     }
     TField& field = m_table.Fields(index.column());
+    const QVariant before = field.Value();
     if (value.typeId() == QMetaType::QString)
       SetCellText(field, value.toString());
     else
       field.SetValue(value);
+    if (CheckValue) {
+      try {
+        CheckValue(m_table, field.FieldName());
+      } catch (...) {
+        field.SetValue(before);
+        throw;
+      }
+    }
     emit dataChanged(index, index);
     return true;
   } catch (const std::exception& e) {
@@ -351,7 +360,7 @@ TFrmEcrPrgMntGrd::TFrmEcrPrgMntGrd(QWidget* parent) : TFrmEcrPrgMnt(parent) {
 }
 
 TFrmEcrPrgMntGrd::~TFrmEcrPrgMntGrd() {
-  if (m_detailForm) m_detailForm->close();
+  if (m_detailForm) m_detailForm->hide();
   m_detailForm.reset();
   m_grid->setModel(nullptr);
 }
@@ -475,6 +484,7 @@ void TFrmEcrPrgMntGrd::CreateMnt(tEcrPrgMaint* dataSource, TTable& dataSet, tEcr
   TFrmEcrPrgMnt::CreateMnt(dataSource, dataSet, prg);
   // The grid's columns: one per field, in field order.
   m_model = std::make_unique<TEcrGridModel>(dataSet);
+  if (prg) m_model->CheckValue = [prg](TTable& table, const QString& fieldName) { prg->CheckFieldValue(table, fieldName); };
   m_grid->setModel(m_model.get());
   m_grid->setItemDelegate(new TBoolPickDelegate(dataSet, m_grid));
   connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -673,9 +683,24 @@ void TFrmEcrPrgMntGrd::DetailClick() {
   m_detailForm->raise();
 }
 
+bool TFrmEcrPrgMntGrd::MayClose() {
+  if (m_detailForm && m_detailForm->isVisible() && !m_detailForm->close()) return false;
+  // What is typed into a cell reaches the row first.
+  if (QWidget* editor = m_grid->indexWidget(m_grid->currentIndex())) {
+    if (auto* delegate = m_grid->itemDelegateForIndex(m_grid->currentIndex()))
+      delegate->setModelData(editor, m_model.get(), m_grid->currentIndex());
+  }
+  return ConfirmClose();
+}
+
 void TFrmEcrPrgMntGrd::closeEvent(QCloseEvent* event) {
-  if (m_detailForm) m_detailForm->close();
+  // The dialog's close goes through reject, which asks.
   TFrmEcrPrgMnt::closeEvent(event);
+}
+
+void TFrmEcrPrgMntGrd::reject() {
+  if (!MayClose()) return;
+  TFrmEcrPrgMnt::reject();
 }
 
 void TFrmEcrPrgMntGrd::PrintClick() {
@@ -788,7 +813,7 @@ void TFrmEcrPrgMntGrd::ReopenAfterImport() {
   FormActivate();
 }
 
-void TFrmEcrPrgMntGrd::ImportCsv(bool overwrite, bool update, bool fieldsQuoted) {
+void TFrmEcrPrgMntGrd::ImportCsv(bool overwrite, bool update, bool) {
   TTable& table = *tblToUse();
   const QString fileName = ExportFolder() + u'/' + table.TableName() + QStringLiteral(".csv");
   QFile file(fileName);
@@ -815,14 +840,11 @@ void TFrmEcrPrgMntGrd::ImportCsv(bool overwrite, bool update, bool fieldsQuoted)
       if (Editing(table)) table.Post();
       if (items.isEmpty() || (items.size() == 1 && items.first().text.isEmpty() && !items.first().quoted)) continue;
       line = items.first().line;
+      // Only real quotes are taken off: the reader has done that for a
+      // quoted value, and an unquoted one is the value as written, whether
+      // or not the file says its fields are quoted.
       QStringList values;
-      for (const auto& item : items) {
-        // Quoted values are read whole; unquoted ones of a quoted-fields
-        // file still lose their first and last character, as they always have.
-        QString text = item.text;
-        if (fieldsQuoted && !item.quoted) text = text.mid(1, std::max<qsizetype>(0, text.size() - 2));
-        values << text;
-      }
+      for (const auto& item : items) values << item.text;
       if (overwrite) {
         table.Append();
       } else if (!table.FindKey({values.first()})) {
@@ -835,6 +857,7 @@ void TFrmEcrPrgMntGrd::ImportCsv(bool overwrite, bool update, bool fieldsQuoted)
       ++imported;
       for (qsizetype i = 0; i < values.size() && i < table.FieldCount(); ++i) {
         TField& field = table.Fields(static_cast<int>(i));
+        if (table.KeptByRule(field.FieldName())) continue;
         try {
           TKDBBackup::SetFieldText(field, values.at(i));
         } catch (const std::exception& e) {

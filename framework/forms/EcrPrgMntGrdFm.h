@@ -59,6 +59,9 @@ public:
   // What to tell when the row being posted has the key of another row: that
   // key as the user typed it; empty for a table without a primary index.
   static QString KeyExistsText(TTable& table);
+  // Refuses a value the table cannot send (the program's CheckFieldValue):
+  // a typed value it refuses is put back and the user told.
+  std::function<void(TTable&, const QString&)> CheckValue;
 
 private:
   int StoredRows() const;
@@ -126,10 +129,15 @@ public:
   // Shows the listing; tests replace it to look at the listing instead.
   std::function<void(TFrmEcrPrgMntGrdQr&)> ShowListing;
 
+  // Closing (the window's close and Escape both come here) first asks about
+  // a change not yet posted, a cell still being typed in included.
+  void reject() override;
+
 protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
+  bool MayClose();
   void BuildForm();
   void UpdateCount();
   // Puts the grid's current cell on the cursor's row.

@@ -6,7 +6,7 @@
 #include "framework/forms/EcrPrgFrmUnit.h"
 #include "platform/db/Table.h"
 #include "platform/report/CursorDataSet.h"
-#include "platform/report/forms/ReportPrinting.h"
+#include "platform/report/ReportPresenter.h"
 
 namespace {
 
@@ -119,7 +119,9 @@ TReportDocument TFrmEcrPrgMntGrdQr::Prepare() {
   return m_report.Prepare();
 }
 
-void TFrmEcrPrgMntGrdQr::Preview(QWidget* parent) {
+void TFrmEcrPrgMntGrdQr::Preview(QWidget*) {
   Bind();
-  PreviewReport(m_report, parent);
+  // Through the presenter, so the program's preview window shows it and a
+  // tool or a test can put it into a file.
+  CurrentReportPresenter().Preview(m_report);
 }

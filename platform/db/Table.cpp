@@ -12,6 +12,7 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbSql.h"
 #include "platform/db/DbValue.h"
+#include "platform/db/TableRules.h"
 
 namespace {
 
@@ -195,6 +196,7 @@ void TTable::Open() {
     }
     m_columnList = DbSql::QuoteList(columns);
   }
+  m_rules = TableRulesFor(m_stored);
   ReleaseStatements();
   m_values.assign(m_fields.size(), QVariant());
   m_modified.assign(m_fields.size(), 0);
@@ -941,6 +943,16 @@ bool TTable::Modified() const {
   return std::any_of(m_modified.begin(), m_modified.end(), [](char m) { return m != 0; });
 }
 
+bool TTable::FieldModified(int index) const {
+  return index >= 0 && index < int(m_modified.size()) && m_modified[index] != 0;
+}
+
+bool TTable::KeptByRule(const QString& fieldName) const {
+  for (const auto& rule : m_rules)
+    if (rule->ownFields.contains(fieldName, Qt::CaseInsensitive)) return true;
+  return false;
+}
+
 void TTable::StartNewRow(TDataSetState state) {
   CheckActive();
   if (m_state != TDataSetState::Browse) Post();
@@ -959,6 +971,8 @@ void TTable::StartNewRow(TDataSetState state) {
     }
   }
   OnNewRecord.Fire(*this);
+  for (const auto& rule : m_rules)
+    if (rule->newRecord) rule->newRecord(*this);
   FireDataChanged(-1);
 }
 
@@ -1047,6 +1061,8 @@ void TTable::Post() {
   if (m_state == TDataSetState::Browse) return;
   m_db->CheckWritable();
   BeforePost.Fire(*this);
+  for (const auto& rule : m_rules)
+    if (rule->beforePost) rule->beforePost(*this);
   if (m_state == TDataSetState::Edit)
     PostEdit();
   else

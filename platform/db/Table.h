@@ -17,6 +17,8 @@
 #include "platform/db/Field.h"
 #include "platform/db/TableDef.h"
 
+struct TTableRule;
+
 enum class TDataSetState { Inactive, Browse, Insert, Append, Edit };
 
 // A saved position: the row it names, whatever happens to other rows.
@@ -161,6 +163,10 @@ public:
   // leaves nothing behind.
   void AppendRecord(const QVariantList& values);
   bool Modified() const;
+  // Whether the field was given a value since the row began to be edited or inserted.
+  bool FieldModified(int index) const;
+  // Whether a rule of the table (TableRules.h) keeps the field itself.
+  bool KeptByRule(const QString& fieldName) const;
 
   // Hooks. Before-hooks abort their operation by throwing.
   THook<TTable&> OnNewRecord;  // a new row was started; set defaults here
@@ -289,6 +295,7 @@ private:
   bool m_bof = true;
   std::vector<QVariant> m_values;
   std::vector<char> m_modified;
+  std::vector<std::shared_ptr<const TTableRule>> m_rules;  // the table's own, found at Open
   std::vector<QVariant> m_savedValues;  // of the row being edited, for Cancel
   bool m_savedHasRow = false;           // the row stood on before an insert, for Cancel
   qint64 m_savedRowId = 0;

@@ -278,6 +278,9 @@ int tEcrPrgTec::ReceivedRecords(int& first) {
 }
 
 void tEcrPrgTec::WriteSendFile(QFile& file, bool rewrite) {
+  // Taken before a row is read: a row changed while the send runs is later
+  // than this, and so still counts as changed once the send is marked.
+  m_packedAt = EcrClock::Now();
   auto buffer = std::make_unique<TEcrBlock>();
   buffer->fill(0);
   QByteArray before;
@@ -364,7 +367,7 @@ int32_t tEcrPrgTec::GetRecCount() {
 }
 
 void tEcrPrgTec::MarkSent() {
-  SetLastSnt(EcrClock::Now());
+  SetLastSnt(m_packedAt > 0 ? m_packedAt : EcrClock::Now());
 }
 
 int32_t tEcrPrgTec::RecordNumber(int index) const {

@@ -94,7 +94,8 @@ public:
   // The rows of the program's table object (opened and closed again when it
   // is closed); 0 when there is none yet.
   virtual int32_t GetRecCount();
-  // LastSnt := now; the link calls it when the register has taken the program.
+  // LastSnt := the time the send file was last packed (now when it never
+  // was); the link calls it when the register has taken the program.
   virtual void MarkSent();
   // ASCII digits, each character read as one hexadecimal digit (a blank or
   // any other character as 0).
@@ -125,6 +126,9 @@ protected:
   // tables keyed by a position the record does not hold: every earlier block
   // is taken to have held the full receive count.
   int32_t RecordNumber(int index) const;
+
+private:
+  double m_packedAt = 0;  // when WriteSendFile began to read the rows
 };
 
 // A program whose rows are rebuilt just before it is sent (the change and

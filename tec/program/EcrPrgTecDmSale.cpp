@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/EcrUnit.h"
+#include "platform/Ansi.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 
@@ -14,7 +15,7 @@ TW_DEFINE_CLASS(tEcrPrgTecPLUPrstPrc, tEcrPrgTecTable)
 
 QStringList SaleItemLines(const QByteArray& blob) {
   if (blob.isNull()) return {QStringLiteral("0")};
-  QString text = QString::fromLatin1(blob);
+  QString text = Ansi::Decode(blob);
   if (text.endsWith(QLatin1StringView("\r\n"))) text.chop(2);
   return text.split(QStringLiteral("\r\n"));
 }
@@ -35,7 +36,7 @@ QByteArray WriteSaleItems(const QList<TSaleItem>& items) {
   for (const TSaleItem& item : items)
     for (const QString& line : {item.pluNumber, item.descriptor, item.regPrice, item.salePrice})
       text += line + QStringLiteral("\r\n");
-  return text.toLatin1();
+  return Ansi::Encode(text, QStringLiteral("the sale list's items"));
 }
 
 QString PluNumberText(const QString& code) {

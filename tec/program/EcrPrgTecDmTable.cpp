@@ -310,3 +310,13 @@ void tEcrPrgTecTable::FillDefaults(TTable& table) {
   transaction.Commit();
   table.First();
 }
+
+void tEcrPrgTecTable::CheckFieldValue(TTable& table, const QString& fieldName) {
+  TField* field = table.FindField(fieldName);
+  if (!field || field->IsNull()) return;
+  for (const TTecRecordField& f : TypedFields()) {
+    // Texts are cut to their width and bits take any value: only numbers have a range.
+    if (f.codec == TTecCodec::Text || f.codec == TTecCodec::Bit || f.codec == TTecCodec::Fixed) continue;
+    if (f.field && fieldName.compare(QLatin1StringView(f.field), Qt::CaseInsensitive) == 0) CheckedValue(table, f, *field);
+  }
+}

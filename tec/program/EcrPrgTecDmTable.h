@@ -104,6 +104,10 @@ public:
   // The record's values into the new row, "Number" by the record number rule.
   void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
   void FillDefaults(TTable& table) override;
+  // Checks the field against every record value it travels in (TypedFields).
+  void CheckFieldValue(TTable& table, const QString& fieldName) override;
+  // The record values an editor checks as they are typed: the record's, by default.
+  virtual std::vector<TTecRecordField> TypedFields() const { return Desc().record; }
 
   // One value in and out of a record at Pos. A value outside what the
   // field's codec can carry raises EEcrPrgValueError before any byte of it is written.

@@ -593,6 +593,34 @@ TEST_P(PollRunProgramTest, APluChangeListGoesOutOneRecordPerPass) {
   }
 }
 
+// A PLU changed on the PC after a full send, whatever cursor wrote it (an
+// editor, an import), goes out with the next change list, and only it.
+TEST_P(PollRunProgramTest, APluEditedAfterAFullSendGoesOutWithTheNextChangeList) {
+  AddMachine();
+  ASSERT_EQ(Pollrun({"receive", "T1", "PLU"}), 0) << last.toStdString();
+  ASSERT_EQ(Pollrun({"send", "T1", "PLU"}), 0) << last.toStdString();
+  tecsim.ClearRecord();
+  ASSERT_EQ(Pollrun({"send", "T1", "PLU Changes Only"}), 0) << last.toStdString();
+  EXPECT_TRUE(tecsim.Received().empty()) << "nothing changed since the full send";
+  WithModel([&](tEcr& model) {
+    std::unique_ptr<tEcrPrg> prg = model.CopyPrgByName(QStringLiteral("PLU"));
+    ASSERT_TRUE(prg);
+    TTable table(model.FindPrgByClass(prg->ClassName())->Database(),
+                 model.FindPrgByClass(prg->ClassName())->PrgTableName());
+    table.Open();
+    table.MoveTo(2);
+    table.Edit();
+    table.FieldByName(QStringLiteral("Preset Price")).SetAsFloat(9.99);
+    table.Post();
+  });
+  tecsim.ClearRecord();
+  ASSERT_EQ(Pollrun({"send", "T1", "PLU Changes Only"}), 0) << last.toStdString();
+  const auto received = tecsim.Received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].Code, QByteArray("QN"));
+  EXPECT_EQ(sim::SentRecords(received[0].Frames).left(7).toHex(' '), sim::PluRecord(3).left(7).toHex(' '));
+}
+
 std::string ModelTestName(const ::testing::TestParamInfo<TTecSimModel>& info) {
   return sim::ModelName(info.param).toStdString();
 }

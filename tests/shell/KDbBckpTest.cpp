@@ -176,6 +176,35 @@ TEST_F(KDbBckpTest, LinesWithoutQuotesReadAsBefore) {
   }
 }
 
+TEST_F(KDbBckpTest, AValueOpenedByAQuoteThatDoesNotCloseItIsTakenAsWritten) {
+  struct TCase {
+    QString text;
+    QList<QStringList> lines;
+  };
+  const TCase cases[] = {
+      {"1,\"12 inch,3.00\r\n2,Tea,0.90\r\n", {{"1", "\"12 inch", "3.00"}, {"2", "Tea", "0.90"}}},
+      {"1,\"Big\" Box,2\r\n2,Tea,1\r\n", {{"1", "\"Big\" Box", "2"}, {"2", "Tea", "1"}}},
+      {"\"\r\n2,x\r\n", {{"\""}, {"2", "x"}}},
+      {"\"a\"\"b\",\"c\"", {{"a\"b", "c"}}},
+  };
+  for (const TCase& c : cases) {
+    QList<QStringList> texts;
+    for (const auto& line : TKDBBackup::ParseText(c.text)) {
+      QStringList items;
+      for (const auto& item : line) items << item.text;
+      texts << items;
+    }
+    EXPECT_EQ(texts, c.lines) << c.text.toStdString();
+  }
+}
+
+TEST_F(KDbBckpTest, AnEarlierEditionsFileReadsAsWindows1252) {
+  // "€ 5", a curly quote and an en dash as the code page writes them; not UTF-8.
+  EXPECT_EQ(TKDBBackup::DecodeText(QByteArray("\x80 5,\x93x\x94,a\x96" "b")), QString::fromUtf8("€ 5,“x”,a–b"));
+  EXPECT_EQ(TKDBBackup::DecodeText(QByteArray("caf\xe9")), QString::fromUtf8("café"));
+  EXPECT_EQ(TKDBBackup::DecodeText(QString::fromUtf8("€").toUtf8()), QString::fromUtf8("€"));
+}
+
 TEST_F(KDbBckpTest, AppendingExportKeepsEarlierLinesAndTheirBlobBytes) {
   Fill({{1, "Coffee", 1.25, QByteArray("0123456789")}});
   backup.ExportTable("Items", "Items");

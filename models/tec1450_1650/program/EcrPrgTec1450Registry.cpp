@@ -4,6 +4,7 @@
 #include "models/tec1450_1650/program/EcrPrgTecFs1450Dm.h"
 #include "models/tec1450_1650/program/EcrPrgTecMa1450Dm.h"
 #include "tec/program/EcrPrgTecDmRegistry.h"
+#include "tec/program/EcrPrgTecPluStamps.h"
 
 void RegisterEcrPrgTec1450() {
   static bool registered = false;
@@ -17,4 +18,6 @@ void RegisterEcrPrgTec1450() {
                          {[](const TObject& object, TObjectWriter& w) {
                            WriteEcrPrg(static_cast<const tEcrPrg&>(object), w);
                          }});
+  AddTecPluStampRule(QStringLiteral("tEcrPrgTecFs1450PLU"));
+  AddTecPluStampRule(QStringLiteral("tEcrPrgTecMa1450PLU"));
 }

@@ -41,6 +41,12 @@ QDateTime Tec1650SaleStamp(const QDateTime& now, bool toTheMinute) {
   return minute.addSecs(5 * 60);
 }
 
+std::vector<TTecRecordField> Tec1650TypedFields(const T1650PluLayout& layout) {
+  std::vector<TTecRecordField> fields = layout.record;
+  fields.push_back({"Preset Price", k1650PluPriceOffset, 3, TTecCodec::Bcd, 100});
+  return fields;
+}
+
 QString Tec1650PluCodeText(TTable& table) {
   TField& code = table.FieldByName(kPluCode);
   return QString::number(static_cast<qlonglong>(std::llround(code.AsFloat())));

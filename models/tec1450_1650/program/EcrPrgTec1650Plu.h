@@ -27,6 +27,10 @@ struct T1650PluLayout {
   bool stampToTheMinute = false;
 };
 
+// The values of a PLU record an editor checks as they are typed: the
+// layout's and the price.
+std::vector<TTecRecordField> Tec1650TypedFields(const T1650PluLayout& layout);
+
 // The stamp of a PLU that went out at its sale price: five minutes on, so
 // that a change list built just after the send still takes it. To the
 // minute: 23:57:40 gives 00:02:00 of the next day; else 10:55:30 gives

@@ -5,6 +5,7 @@
 #include "models/tec1450_1650/program/EcrPrgTec1650Plu.h"
 #include "platform/db/Table.h"
 #include "tec/program/EcrPrgTecDmRegistry.h"
+#include "tec/program/EcrPrgTecPluStamps.h"
 
 TW_DEFINE_ABSTRACT_CLASS(tEcrPrgTecFs1650, tEcrPrgTecTable)
 TW_DEFINE_CLASS(tEcrPrgTecFs1650Dept, tEcrPrgTecFs1650)
@@ -115,6 +116,10 @@ const TTecTableDesc& tEcrPrgTecFs1650PLU::TableDesc() {
   return desc;
 }
 
+std::vector<TTecRecordField> tEcrPrgTecFs1650PLU::TypedFields() const {
+  return Tec1650TypedFields(PluLayout());
+}
+
 void tEcrPrgTecFs1650PLU::WriteSendFile(QFile& file, bool rewrite) {
   Write1650PluSendFile(*this, m_salePrices, file, rewrite);
 }
@@ -186,6 +191,7 @@ void RegisterEcrPrgTecFs1650Dm() {
   RegisterEcrPrgTecCommon();
   RegisterStreamableClass<tEcrPrgTecFs1650Dept>(ReadEcrPrg, WriteEcrPrg);
   RegisterStreamableClass<tEcrPrgTecFs1650PLU>(ReadEcrPrg, WriteEcrPrg);
+  AddTecPluStampRule(QStringLiteral("tEcrPrgTecFs1650PLU"));
   RegisterStreamableClass<tEcrPrgTecFs1650PLUChange>(ReadEcrPrg, WriteEcrPrg);
   RegisterStreamableClass<tEcrPrgTecFs1650PLUPreset>(ReadEcrPrg, WriteEcrPrg);
   RegisterStreamableClass<tEcrPrgTecFs1650RKP>(ReadEcrPrg, WriteEcrPrg);

@@ -44,6 +44,7 @@ public:
   void WriteSendFile(QFile& file, bool rewrite) override;
   void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
   void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
+  std::vector<TTecRecordField> TypedFields() const override;
   // The named indexes "Name" and "Link-Dept" under the numbers 259 and 258.
   void CreatePrgTable(TTblScnRegistrar& registrar) override;
 

@@ -8,6 +8,7 @@
 #include "models/tec1450_1650/program/EcrPrgTec1650Plu.h"
 #include "platform/db/Table.h"
 #include "tec/program/EcrPrgTecDmRegistry.h"
+#include "tec/program/EcrPrgTecPluStamps.h"
 
 TW_DEFINE_ABSTRACT_CLASS(tEcrPrgTecMa1650, tEcrPrgTecTable)
 TW_DEFINE_CLASS(tEcrPrgTecMa1650Dept, tEcrPrgTecMa1650)
@@ -133,6 +134,10 @@ const TTecTableDesc& tEcrPrgTecMa1650PLU::TableDesc() {
   return desc;
 }
 
+std::vector<TTecRecordField> tEcrPrgTecMa1650PLU::TypedFields() const {
+  return Tec1650TypedFields(PluLayout());
+}
+
 void tEcrPrgTecMa1650PLU::WriteSendFile(QFile& file, bool rewrite) {
   Write1650PluSendFile(*this, m_salePrices, file, rewrite);
 }
@@ -198,6 +203,7 @@ void RegisterEcrPrgTecMa1650Dm() {
   RegisterStreamableClass<tEcrPrgTecMa1650NegCrdChk>(ReadEcrPrg, WriteEcrPrg);
   RegisterStreamableClass<tEcrPrgTecMa1650NonTaxQty>(ReadEcrPrg, WriteEcrPrg);
   RegisterStreamableClass<tEcrPrgTecMa1650PLU>(ReadEcrPrg, WriteEcrPrg);
+  AddTecPluStampRule(QStringLiteral("tEcrPrgTecMa1650PLU"));
   RegisterStreamableClass<tEcrPrgTecMa1650PLUChange>(ReadEcrPrg, WriteEcrPrg);
   RegisterStreamableClass<tEcrPrgTecMa1650PLUPreset>(ReadEcrPrg, WriteEcrPrg);
   RegisterStreamableClass<tEcrPrgTecMa1650PluUnitPrc>(ReadEcrPrg, WriteEcrPrg);

@@ -105,6 +105,7 @@ public:
   // A value that does not convert ends the send with the packer's message.
   void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
   void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
+  std::vector<TTecRecordField> TypedFields() const override;
   // The named indexes under the numbers 259, 258, 257 and 256.
   void CreatePrgTable(TTblScnRegistrar& registrar) override;
 

@@ -76,8 +76,11 @@ void TfrmEcrPrgTec1650DsplyUpRow::FormActivate() {
   m_texts.clear();
   m_shown = -1;
   if (table && table->Active() && table->State() != TDataSetState::Browse) table->Cancel();
+  if (table && table->Active() && !table->IndexName().isEmpty()) table->SetIndexName(QString());
+  const int rows = table && table->Active() ? table->RecordCount() : 0;
   for (const TSituation& s : m_situations) {
-    const bool found = table && table->Active() && table->FindKey({s.number});
+    const bool found = s.row <= rows;
+    if (found) table->MoveTo(s.row - 1);
     m_texts << (found ? table->FieldByName(QStringLiteral("Message")).AsString() : QString());
   }
   if (table && table->Active()) table->First();
@@ -106,20 +109,15 @@ void TfrmEcrPrgTec1650DsplyUpRow::btnOKClick(QAbstractButton* sender) {
   if (!table || !table->Active()) return;
   try {
     if (table->State() != TDataSetState::Browse) table->Cancel();
+    if (!table->IndexName().isEmpty()) table->SetIndexName(QString());
     TTransaction transaction(*table->Database());
+    const int rows = table->RecordCount();
     for (int i = 0; i < m_situations.size(); ++i) {
-      const int number = m_situations.at(i).number;
-      TField* message = nullptr;
-      if (table->FindKey({number})) {
-        table->Edit();
-      } else {
-        // A message the table lacks is added only when there is one to keep.
-        if (m_texts.at(i).isEmpty()) continue;
-        table->Append();
-        table->FieldByName(QStringLiteral("Number")).SetAsInteger(number);
-      }
-      message = &table->FieldByName(QStringLiteral("Message"));
-      message->SetAsString(m_texts.at(i).left(16));
+      // A row added here would move every later message one place on the register.
+      if (m_situations.at(i).row > rows) continue;
+      table->MoveTo(m_situations.at(i).row - 1);
+      table->Edit();
+      table->FieldByName(QStringLiteral("Message")).SetAsString(m_texts.at(i).left(16));
       table->Post();
     }
     transaction.Commit();

@@ -10,16 +10,19 @@ class QListWidget;
 
 // TfrmEcrPrgTec1650DsplyUpRow ("Print Line Name"): the upper-row messages
 // named by the register situation in which each shows, one list for the
-// Ma1650 and one for every other model. Each situation edits the message
-// whose "Number" its list gives, so rows a receive left out are never
-// confused with their neighbours; OK writes every text back at once.
+// Ma1650 and one for every other model. Each situation edits the row at the
+// place its list gives in "Number" order: the register knows its messages
+// by their place in the program, not by the numbers a receive gave them
+// (a first block shorter than the rest leaves a gap in the numbers). A
+// place the table does not reach shows empty and is not written. OK writes
+// every text back at once.
 class TfrmEcrPrgTec1650DsplyUpRow : public TFrmEcrPrgMntCtrl {
   Q_OBJECT
 
 public:
   struct TSituation {
     QString text;
-    int number;
+    int row;  // the place in "Number" order, from 1
   };
   // The situations of a model, by its name ("Ma1650" or any other).
   static QVector<TSituation> Situations(const QString& modelName);

@@ -5,6 +5,8 @@
 #include "tec/program/EcrPrgTecDmTable.h"
 #include "tec/program/forms/EcrPrgTec1650DsplyUpRowFM.h"
 #include "tec/program/forms/EcrPrgTec1650Qr.h"
+#include "tec/program/forms/EcrPrgTecEditorsFM.h"
+#include "tec/program/forms/EcrPrgTecListingsQr.h"
 #include "tec/program/forms/EcrPrgTecPLUSaleFm.h"
 #include "tec/program/forms/EcrPrgTecTermConctFm.h"
 
@@ -16,16 +18,17 @@ void RegisterTecProgramForms() {
   // the grid editor meanwhile.
   for (const char* name :
        {"TFrmEcrPrgMntGrd", "TfrmEcrPrgTecFinRptItem", "TfrmEcrPrgTecDateTime", "TfrmEcrPrgTecHrRange",
-        "TfrmEcrPrgTecDrwrWrn", "TfrmEcrPrgTecComboRpt", "TfrmEcrPrgTecLimitFunc", "TfrmEcrPrgTecDptPrstPrc",
-        "TfrmEcrPrgTecMajorGrp", "TfrmEcrPrgTecMinorGrp", "TfrmEcrPrgTecStrComMsg",
-        "TfrmEcrPrgTecMa1650PrtLineItem", "TfrmEcrPrgTecMa1450PrtLineItem", "TfrmEcrPrgTecFs1650PrtLineItem",
-        "TfrmEcrPrgTecFs1450PrtLineItem", "TfrmEcrPrgTecNonTax", "TfrmEcrPrgTecSlipPrint",
-        "TfrmEcrPrgTecSytemOpt", "TfrmEcrPrgTecTareWght", "TfrmEcrPrgTecPercentRate"})
+        "TfrmEcrPrgTecComboRpt", "TfrmEcrPrgTecDptPrstPrc", "TfrmEcrPrgTecMajorGrp", "TfrmEcrPrgTecMinorGrp",
+        "TfrmEcrPrgTecStrComMsg", "TfrmEcrPrgTecMa1650PrtLineItem", "TfrmEcrPrgTecMa1450PrtLineItem",
+        "TfrmEcrPrgTecFs1650PrtLineItem", "TfrmEcrPrgTecFs1450PrtLineItem", "TfrmEcrPrgTecSytemOpt",
+        "TfrmEcrPrgTecPercentRate"})
     RegisterTecEditor<TFrmEcrPrgMntGrd>(QLatin1StringView(name));
   // So are the PLU grids and keyboard forms of the 1450 registers.
   for (const char* name : {"TfrmEcrPrgTecFs1450PluGrd", "TfrmEcrPrgTecMa1450PluGrd", "TfrmEcrPrgTecFs1450Keyboard",
                            "TfrmEcrPrgTecMa1450Keyboard"})
     RegisterTecEditor<TFrmEcrPrgMntGrd>(QLatin1StringView(name));
+  RegisterTecEditorForms();
+  RegisterTecListings();
   RegisterTecEditor<TfrmEcrPrgTecTermConct>(QStringLiteral("TfrmEcrPrgTecTermConct"));
   RegisterTecEditor<TfrmEcrPrgTec1650DsplyUpRow>(QStringLiteral("TfrmEcrPrgTec1650DsplyUpRow"));
   RegisterTecDetailForm<TfrmEcrPrgTecPLUSale>(QStringLiteral("TfrmEcrPrgTecPLUSale"));

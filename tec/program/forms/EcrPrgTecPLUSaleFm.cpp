@@ -137,6 +137,11 @@ void TfrmEcrPrgTecPLUSale::FormActivate() {
     m_pluTable = &plu->OpenTable();
     m_pluModel = std::make_unique<TEcrGridModel>(*m_pluTable);
     m_plu->setModel(m_pluModel.get());
+    // The grid's current row is the PLU, however the user got there (mouse or keys).
+    connect(m_plu->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+      if (current.isValid() && m_pluTable && m_pluTable->Active() && current.row() != m_pluTable->RecNo())
+        SelectPlu(current.row());
+    });
     for (int c = 0; c < m_pluTable->FieldCount(); ++c) {
       const QString name = m_pluTable->Fields(c).FieldName();
       m_plu->setColumnHidden(c, name != QLatin1StringView("PLU Code") && name != QLatin1StringView("PLU Name") &&
@@ -204,7 +209,7 @@ void TfrmEcrPrgTecPLUSale::btnAddClick() {
   if (TField* modified = m_pluTable->FindField(QStringLiteral("DtModified"))) {
     try {
       m_pluTable->Edit();
-      modified->SetAsDateTime(QDateTime::currentDateTime());
+      modified->SetAsDateTime(tEcrPrgTecPLUPrstPrc::Clock()());
       m_pluTable->Post();
     } catch (const std::exception& e) {
       if (m_pluTable->State() != TDataSetState::Browse) m_pluTable->Cancel();

@@ -355,6 +355,24 @@ TEST_F(EcrPrgMntTest, CsvImportAddsSkipsOrUpdatesByTheFirstValue) {
                                           ": field \"Active\": 'maybe' is not a valid boolean value"});
 }
 
+TEST_F(EcrPrgMntTest, CsvImportWithQuotedFieldsTakesOffOnlyRealQuotes) {
+  OpenSettingsSection("ImportOptions")->WriteBool("CSV", true);
+  OpenSettingsSection("ImportOptions")->WriteBool("Fields", true);
+  QDir().mkpath(ExportFolder());
+  QFile csv(ExportFolder() + "/Shop.tMntPrg.csv");
+  ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+  csv.write("12,\"Jam\",False,,,12.99\r\n");
+  csv.close();
+  OpenGrid();
+  messages.QueueAnswer(TMsgButton::Yes);
+  grid->ImportClick();
+  TTable table(*prg->Table()->Database(), prg->PrgTableName());
+  table.Open();
+  ASSERT_TRUE(table.FindKey({12}));
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "Jam");
+  EXPECT_DOUBLE_EQ(table.FieldByName("Price").AsFloat(), 12.99);
+}
+
 TEST_F(EcrPrgMntTest, PartialImportReadsTheChosenFileAndItsCompanion) {
   tMntPrg::name = "PLU";
   const QString chosen = dir.path() + "/elsewhere/part.txt";

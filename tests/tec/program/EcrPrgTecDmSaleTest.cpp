@@ -113,6 +113,14 @@ TEST_F(EcrPrgTecSale, SaleItemsKeepTheirLines) {
   EXPECT_THROW(ReadSaleItems("x\r\n"), EConvertError);
 }
 
+TEST_F(EcrPrgTecSale, SaleItemTextsAreWindows1252) {
+  const QList<TSaleItem> items{{"5", QString::fromUtf8("Caf\u00e9 \u201cbig\u201d"), QString::fromUtf8("\u20ac2.50"),
+                                QString::fromUtf8("\u20ac1.99")}};
+  const QByteArray blob = WriteSaleItems(items);
+  EXPECT_EQ(blob, QByteArray("1\r\n5\r\nCaf\xe9 \x93" "big\x94\r\n\x80" "2.50\r\n\x80" "1.99\r\n"));
+  EXPECT_EQ(ReadSaleItems(blob), items);
+}
+
 TEST_F(EcrPrgTecSale, ThePriceChangeListTakesSalesAndChangesAndIsStampedWhenBuilt) {
   change->SetLastSnt(EcrClock::FromQt(kTen.addSecs(-3600)));
   AddPlu("000001", 1.00, kTen.addSecs(-7200));  // before the last send: left out

@@ -5,6 +5,7 @@
 
 #include "TecTest.h"
 #include "platform/Ansi.h"
+#include "platform/Clock.h"
 #include "platform/db/TableDef.h"
 #include "tec/program/EcrPrgTecDm.h"
 
@@ -310,12 +311,23 @@ TEST_F(EcrPrgTec, SentRecordsAreTheRowsInOrderAndTheFileKeepsNoOldTail) {
 TEST_F(EcrPrgTec, WritingTheSendFileLeavesLastSntToTheLinkWhichMarksItSent) {
   FillRows(3);
   prg->SetLastSnt(0);
+  {
+    // Never packed: marked with the time of the mark.
+    TManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(9, 0)));
+    TScopedClock use(clock);
+    prg->MarkSent();
+    EXPECT_EQ(EcrClock::ToQt(prg->LastSnt()), clock.Now());
+  }
+  prg->SetLastSnt(0);
+  TManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(10, 0)));
+  TScopedClock use(clock);
   prg->WriteSendFile(work.File(), true);
   EXPECT_EQ(prg->LastSnt(), 0);
-  const double before = EcrClock::Now();
+  // The send runs for minutes; a row changed meanwhile is later than the
+  // stamp, so it still counts as changed after the send.
+  clock.Advance(300);
   prg->MarkSent();
-  EXPECT_GE(prg->LastSnt(), before);
-  EXPECT_LE(prg->LastSnt(), EcrClock::Now());
+  EXPECT_EQ(EcrClock::ToQt(prg->LastSnt()), QDateTime(QDate(2024, 5, 6), QTime(10, 0)));
 }
 
 TEST_F(EcrPrgTec, ARowThatDoesNotPackFailsTheWholeSendFile) {

@@ -119,7 +119,9 @@ TEST_F(EcrPrgTec1650Plu, APluOnAnActiveSaleListGoesAtItsSalePriceExactToTheCent)
       EXPECT_EQ(Record(*plu, {{"PLU Code", 4011.0}, {"PLU Name", "BANANAS"}, {"Preset Price", c.preset}}).mid(72, 8),
                 QByteArray(c.price))
           << plu->ClassName().toStdString();
-      EXPECT_EQ(Stamp(*plu).isValid(), c.stamped) << plu->ClassName().toStdString();
+      // Every post stamps the row now; only a sale price stamps it ahead.
+      EXPECT_EQ(Stamp(*plu) > now, c.stamped) << plu->ClassName().toStdString();
+      EXPECT_GE(Stamp(*plu), now);
     }
   }
 }
@@ -233,6 +235,6 @@ TEST_F(EcrPrgTec1650Plu, StampingAPluOnSaleKeepsTheSendsWalkThroughTheTable) {
                                "7:00 00 07", "8:00 01 00", "9:00 01 00"}));
   int stamped = 0;
   TTable& table = plu.OpenTable();
-  for (table.First(); !table.Eof(); table.Next()) stamped += table.FieldByName("DtModified").IsNull() ? 0 : 1;
-  EXPECT_EQ(stamped, 2);
+  for (table.First(); !table.Eof(); table.Next()) stamped += table.FieldByName("DtModified").AsDateTime() > now ? 1 : 0;
+  EXPECT_EQ(stamped, 2) << "the two on sale are stamped ahead";
 }

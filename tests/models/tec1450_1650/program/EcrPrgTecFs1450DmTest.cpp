@@ -129,7 +129,7 @@ TEST_F(Fs1450Tables, SalePricesDropFractionsOfACentAndTheFirstListGivesThePrice)
 
   TTable& t = Plu().OpenTable();
   ASSERT_TRUE(t.Locate("PLU Code", 9));
-  EXPECT_TRUE(t.FieldByName("DtModified").IsNull()) << "no sale price, no stamp";
+  EXPECT_EQ(t.FieldByName("DtModified").AsDateTime(), now) << "no sale price: only the stamp of its own post";
   t.Close();
   AddList(6, from, to, {{"10", "D", "$4.00", "four dollars"}});
   EXPECT_THROW(Plu().WriteSendFile(work.File(), true), EEcrPrgPackError);
@@ -147,7 +147,7 @@ TEST_F(Fs1450Tables, AModelWithoutSaleListsSendsPresetPrices) {
   model = NewComponent<tTecTestModel>(nullptr);
   AddPlu(123, 2.5);
   EXPECT_EQ(SentPrice(), Spaced("000250"));
-  EXPECT_TRUE(Modified(123).isNull());
+  EXPECT_EQ(Modified(123), now) << "only the stamp of its own post";
 }
 
 TEST_F(Fs1450Tables, TheTablesOfBothModelsAnswerTheirIdentity) {

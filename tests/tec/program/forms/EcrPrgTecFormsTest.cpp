@@ -108,37 +108,43 @@ TEST_F(EcrPrgTecForms, TerminalConnectionStoresAllSixteenPositionsOrNone) {
   EXPECT_EQ(rows.at(8), "9|0|0");
 }
 
-TEST_F(EcrPrgTecForms, UpperRowSituationsEditTheMessagesOfTheirNumbers) {
+TEST_F(EcrPrgTecForms, UpperRowSituationsEditTheMessagesAtTheirPlaces) {
   tTecTestModel::ModelNameForTests() = "Ma1650";
   auto& prg = Make<tEcrPrgTec1650DsplyUpRow>();
-  // As a receive can leave it: messages 1 to 7 and 15 to 27.
+  // As a receive whose first block held 13 records leaves it: numbers 1 to 13 and 15 to 27.
   TTable& table = prg.OpenTable();
   prg.Database().EmptyTable(prg.PrgTableName());
   table.Refresh();
-  for (int n : {1, 2, 3, 4, 5, 6, 7, 15, 16, 17}) table.AppendRecord({n, QStringLiteral("MSG %1").arg(n)});
+  for (int n = 1; n <= 27; ++n)
+    if (n != 14) table.AppendRecord({n, QStringLiteral("MSG %1").arg(n)});
   auto form = Open<TfrmEcrPrgTec1650DsplyUpRow>(prg);
   ASSERT_EQ(form->lbxSysDescriptor()->count(), 17);
   EXPECT_EQ(form->lbxSysDescriptor()->item(5)->text(), "PLU Price Read");
   EXPECT_EQ(form->edtDescriptor()->text(), "MSG 1");
-  EXPECT_EQ(form->WorkingText(6), "") << "number 14 is missing";
-  EXPECT_EQ(form->WorkingText(7), "MSG 15");
+  EXPECT_EQ(form->WorkingText(6), "MSG 15") << "the 14th message, whatever its number";
+  EXPECT_EQ(form->WorkingText(7), "MSG 16");
+  EXPECT_EQ(form->WorkingText(17), "MSG 26") << "the 25th row";
 
-  form->lbxSysDescriptor()->setCurrentRow(6);
+  form->lbxSysDescriptor()->setCurrentRow(5);
   EXPECT_EQ(form->edtDescriptor()->text(), "MSG 15");
-  form->edtDescriptor()->setText("EBT FINAL");
+  form->edtDescriptor()->setText("PRICE READ");
   form->edtDescriptorExit();
   form->lbxSysDescriptor()->setCurrentRow(1);
   form->edtDescriptor()->setText("SIGNED OFF");
   form->btnOK()->click();
-  EXPECT_EQ(Rows(prg, {"Number", "Message"}),
-            (QStringList{"1|MSG 1", "2|SIGNED OFF", "3|MSG 3", "4|MSG 4", "5|MSG 5", "6|MSG 6", "7|MSG 7",
-                         "15|EBT FINAL", "16|MSG 16", "17|MSG 17"}));
+  const QStringList rows = Rows(prg, {"Number", "Message"});
+  ASSERT_EQ(rows.size(), 26) << "no row is added";
+  EXPECT_EQ(rows.at(1), "2|SIGNED OFF");
+  EXPECT_EQ(rows.at(12), "13|MSG 13");
+  EXPECT_EQ(rows.at(13), "15|PRICE READ");
+  EXPECT_EQ(rows.at(14), "16|MSG 16");
+  EXPECT_EQ(rows.at(5), "6|MSG 6") << "rows 6 to 13 are not the Ma1650's";
 
   tTecTestModel::ModelNameForTests() = "Fs1650";
   auto other = Open<TfrmEcrPrgTec1650DsplyUpRow>(prg);
   ASSERT_EQ(other->lbxSysDescriptor()->count(), 8);
   EXPECT_EQ(other->lbxSysDescriptor()->item(7)->text(), "Price Shift 3 Entry");
-  EXPECT_EQ(other->WorkingText(8), "");
+  EXPECT_EQ(other->WorkingText(8), "MSG 8");
 }
 
 TEST_F(EcrPrgTecForms, ANamedEditorStillToComeOpensTheGridWithExportAndImport) {
@@ -221,6 +227,25 @@ TEST_F(EcrPrgTecForms, TheSaleListEditorAddsPlusAtTheirSalePrice) {
             "1\r\n123\r\nCoffee\r\n" + SaleCurrencyText(2.5).toLatin1() + "\r\n" + SaleCurrencyText(1.99).toLatin1() +
                 "\r\n");
   EXPECT_EQ(ActiveSalePriceCents(*model, "123"), 199);
+}
+
+TEST_F(EcrPrgTecForms, TheSaleListEditorsPluIsTheGridsCurrentRowHoweverItGotThere) {
+  auto& prg = Make<tEcrPrgTecPLUSale>();
+  auto* plu = model->Prg(2);
+  plu->OpenTable().AppendRecord({"000123", "Coffee", 2.5, QDateTime(QDate(2020, 1, 1), QTime(0, 0))});
+  plu->OpenTable().AppendRecord({"000200", "Bun", 1.0, QDateTime(QDate(2020, 1, 1), QTime(0, 0))});
+  const QDateTime now = QDateTime::currentDateTime();
+  prg.OpenTable().AppendRecord({1, "Spring", now.addDays(-1), now.addDays(1), QVariant()});
+  auto form = Open<TfrmEcrPrgTecPLUSale>(prg);
+  QTableView* grid = form->grdPLU();
+  // As the arrow keys move it: the current index, no click.
+  grid->setCurrentIndex(grid->model()->index(1, 0));
+  EXPECT_EQ(form->edtRegPrice()->text(), SaleCurrencyText(1.0));
+  form->edtSalePrice()->setText("0.75");
+  form->btnAddClick();
+  EXPECT_EQ(form->grdItems()->item(0, 0)->text(), "200");
+  grid->setCurrentIndex(grid->model()->index(0, 0));
+  EXPECT_EQ(form->edtRegPrice()->text(), SaleCurrencyText(2.5));
 }
 
 TEST_F(EcrPrgTecForms, ARecordEditorExportsAndImportsItsTable) {

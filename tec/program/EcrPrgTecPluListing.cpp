@@ -1,0 +1,64 @@
+#include "tec/program/EcrPrgTecPluListing.h"
+
+#include <QStringList>
+#include <cmath>
+
+#include "platform/Ansi.h"
+#include "platform/db/Table.h"
+
+namespace {
+
+QString CodeText(const TField& field) {
+  const double value = field.AsFloat();
+  if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
+    return QString::number(static_cast<qlonglong>(value));
+  return QString::number(value, 'g', 15);
+}
+
+QString PriceText(const TField& field) {
+  // Five significant digits first, as the listing always printed its prices.
+  const double rounded = QString::number(field.AsFloat(), 'g', 5).toDouble();
+  return QString::number(rounded, 'f', 2);
+}
+
+QString Quoted(const QString& text) {
+  return u'"' + text + u'"';
+}
+
+}  // namespace
+
+QByteArray TecPluListingText(TTable& table, int layout, bool headers) {
+  if (layout < 0 || layout > 3) return {};
+  QStringList lines;
+  if (layout == 3) {
+    QStringList names;
+    for (int i = 0; i < table.FieldCount(); ++i) names << Quoted(table.Fields(i).FieldName());
+    lines << names.join(u',');
+  } else if (headers) {
+    static const char* const kHeaders[] = {R"("AutoNum","PLU Num","PLU Name","Price 1")",
+                                           R"("PLU Num","PLU Name","Price 1")",
+                                           R"("PLU Num","PLU Name","Price 1","Dept Num")"};
+    lines << QLatin1StringView(kHeaders[layout]);
+  }
+  int number = 0;
+  for (table.First(); !table.Eof(); table.Next()) {
+    ++number;
+    if (layout == 3) {
+      QStringList values;
+      for (int i = 0; i < table.FieldCount(); ++i) values << table.Fields(i).AsString();
+      lines << values.join(u',');
+      continue;
+    }
+    QStringList values;
+    if (layout == 0) values << QString::number(number);
+    values << CodeText(table.FieldByName(QStringLiteral("PLU Code")))
+           << Quoted(table.FieldByName(QStringLiteral("PLU Name")).AsString())
+           << PriceText(table.FieldByName(QStringLiteral("Preset Price")));
+    if (layout == 2) values << QString::number(table.FieldByName(QStringLiteral("Link-Dept")).AsLargeInt());
+    lines << values.join(u',');
+  }
+  table.First();
+  QByteArray text;
+  for (const QString& line : lines) text += Ansi::Encode(line, QStringLiteral("the PLU listing")) + "\r\n";
+  return text;
+}

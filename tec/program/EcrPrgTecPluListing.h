@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+
+class TTable;
+
+// The PLU list as the "&Listing Export" of a TEC PLU grid writes it: comma
+// separated lines ended by CR LF, in one of four layouts (the "TecExport"
+// setting "ListingIndex"):
+//   0  running number, code, "name", price
+//   1  code, "name", price
+//   2  code, "name", price, department
+//   3  every field's text in table order, unquoted
+// With Headers, layouts 0 to 2 begin with their column names in quotes;
+// layout 3 always begins with the table's field names in quotes. The code is
+// "PLU Code" as a plain number, the name "PLU Name" as stored, the price
+// "Preset Price" with two decimals after rounding to five significant digits
+// (1234.56 gives 1234.60), the department "Link-Dept" as a whole number. A
+// layout outside 0 to 3 writes no line. The table is walked from its first
+// row and left on it.
+QByteArray TecPluListingText(TTable& table, int layout, bool headers);

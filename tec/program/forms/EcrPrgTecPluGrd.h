@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+
+#include "framework/forms/EcrPrgMntGrdFm.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TKorvaneEdit;
+
+// TfrmEcrPrgTecPluGrd: the grid editor of a TEC PLU table, the base of the
+// models' PLU grids. Beside the grid it has the PLU number entry, which goes
+// to the PLU typed or starts it, the current PLU's descriptor, and the
+// "&Listing Export" of the PLU list in the layout the "TecExport" settings
+// choose.
+//
+// The "DtAdded" and "DtModified" stamps the change lists go by are not this
+// window's: the PLU table keeps them itself for every cursor that writes it
+// (EcrPrgTecPluStamps.h), so nothing here outlives the window.
+class TfrmEcrPrgTecPluGrd : public TFrmEcrPrgMntGrd {
+  Q_OBJECT
+
+public:
+  explicit TfrmEcrPrgTecPluGrd(QWidget* parent = nullptr);
+  ~TfrmEcrPrgTecPluGrd() override;
+
+  void CreateMnt(tEcrPrgMaint* dataSource, TTable& dataSet, tEcrPrg* prg) override;
+  void FormActivate() override;
+
+  QPushButton* btnInvtExp() const { return m_invtExp; }
+  QLabel* lblPLUNum() const { return m_lblPlu; }
+  TKorvaneEdit* edtPLU() const { return m_plu; }
+  QLabel* lblDesc() const { return m_lblDesc; }
+  QLineEdit* edtDescriptor() const { return m_descriptor; }
+
+  // The PLU number entry, when its text was changed since it was last set:
+  // the row being edited is posted when its "PLU Code" is above 0 and given
+  // up otherwise; then the PLU typed is put into edit, or a new row with
+  // that code is started.
+  void edtPLUExit();
+  void btnInvtExpClick();
+
+  // The save dialog of the listing export ("Text File|*.txt|All Files|*.*");
+  // empty when none was chosen. Tests replace it.
+  std::function<QString()> ChooseListingFile;
+
+private:
+  void ShowCurrentPlu();
+
+  QPushButton* m_invtExp = nullptr;
+  QLabel* m_lblPlu = nullptr;
+  TKorvaneEdit* m_plu = nullptr;
+  QLabel* m_lblDesc = nullptr;
+  QLineEdit* m_descriptor = nullptr;
+  THookConnection m_dataChanged;
+  QString m_shownPlu;  // the code the entry was last set to
+  bool m_listening = true;
+};
