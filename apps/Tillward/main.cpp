@@ -20,6 +20,9 @@
 #include "shell/Effector.h"
 #include "shell/forms/CommSetupFm.h"
 #include "shell/forms/MainMenuFm.h"
+#include "shell/forms/ScheduleFm.h"
+#include "shell/ScheduleUnit.h"
+#include "comm/ScrptUnit.h"
 #include "comm/forms/CommForms.h"
 #include "tec/program/EcrPrgTecDmRates.h"
 #include "tec/program/EcrPrgTecDmRegistry.h"
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
   TdmEffector::SetWindows(&windows);
   // The session, queue and log windows over the queue and the sessions.
   InstallCommWindows();
+  InstallScheduleForms();
   try {
     // A new engine's folder gets a serial.ini that names the devices found,
     // for the user to keep COM numbers on them.
@@ -65,6 +69,7 @@ int main(int argc, char** argv) {
   RegisterTecReportDialogs();
   RegisterTecReportPrintouts();
   RegisterTec1450Family();
+  RegisterScheduleUnit();
 
   // The commands reach the real queue and its sessions.
   InstallActnSelectForm();
@@ -88,6 +93,9 @@ int main(int argc, char** argv) {
   // The main window ended every session before it went.
   FinalizeComCtrl();
   ProcessMessages();
+  UninstallScheduleForms();
+  FinalizeScheduleUnit();
+  FinalizeScrptUnit();
   FinalizeHistoryUnit();
   SetCurrentShellComm(nullptr);
   TdmEffector::SetWindows(nullptr);

@@ -1,6 +1,7 @@
 #include "tools/pollrun/PollRun.h"
 
 #include "tools/pollrun/PollRunArgs.h"
+#include "tools/pollrun/PollRunSched.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -32,6 +33,8 @@
 #include "platform/db/Query.h"
 #include "platform/report/ReportFilePresenter.h"
 #include "platform/serial/ComPorts.h"
+#include "shell/ScheduleUnit.h"
+#include "comm/ScrptUnit.h"
 #include "tec/program/EcrPrgTecDefault.h"
 #include "tec/program/EcrPrgTecDmRates.h"
 #include "tec/program/EcrPrgTecDmRegistry.h"
@@ -378,6 +381,8 @@ int PrintPoll(TArgs& args, const TRefusingMessages& messages, QTextStream& out) 
 void ReleasePollRunUnits() {
   FinalizeComCtrl();
   ProcessMessages();
+  FinalizeScheduleUnit();
+  FinalizeScrptUnit();
   FinalizeHistoryUnit();
   FinalizeMachineUnit();
   CloseEcrDatabases();
@@ -409,6 +414,7 @@ void RegisterPollRunClasses() {
   RegisterTec1450Family();
   // The opening-communications program of the TEC link.
   RegisterEcrPrgTecDefault();
+  RegisterScheduleUnit();
 }
 
 int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models, QTextStream& out,
@@ -454,6 +460,10 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
       result = Replay(args, out);
     } else if (first == QLatin1StringView("print")) {
       result = PrintPoll(args, messages, out);
+    } else if (first == QLatin1StringView("script")) {
+      result = RunScriptCommand(args, out);
+    } else if (first == QLatin1StringView("schedule")) {
+      result = RunScheduleCommand(args, out);
     } else {
       throw TUsage{QStringLiteral("unknown command ") + first};
     }
