@@ -51,7 +51,11 @@ bool FindScrptRecord(tScrptFile& file, const QString& id) {
   if (file.IsEmpty()) return false;
   auto key = NewComponent<tScrpt>(nullptr);
   key->ScrptID = id;
-  return file.FindRecord(*key);
+  if (!file.FindRecord(*key)) return false;
+  // The record may not decode: the key stands in as the file's object, so
+  // that it can still be deleted or rewritten.
+  file.SetObject(key.get());
+  return true;
 }
 
 QString DamagedText(const QString& id, const QString& why) {

@@ -60,7 +60,11 @@ bool FindSchedRecord(tSchedFile& file, const QString& id) {
   if (file.IsEmpty()) return false;
   auto key = NewComponent<tSchedule>(nullptr);
   key->ScheduleId = id;
-  return file.FindRecord(*key);
+  if (!file.FindRecord(*key)) return false;
+  // The record may not decode: the key stands in as the file's object, so
+  // that it can still be deleted or rewritten.
+  file.SetObject(key.get());
+  return true;
 }
 
 std::unique_ptr<tSchedule> DecodeSchedule(const QByteArray& record) {
@@ -431,6 +435,7 @@ void ListSchedules(QStringList& list) {
         continue;
       }
       if (schedule->EventCount() == 0) {
+        file.SetObject(schedule.get());
         file.Delete();
         file.SetObject(nullptr);
         // The file stands on the record that followed, when there is one.
