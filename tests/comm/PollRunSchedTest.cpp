@@ -44,7 +44,7 @@ protected:
     RegisterPollRunClasses();
     // Three lines at once in one process: the link's waits keep room for
     // the simulated registers, which answer on the same event loop.
-    TdmCommTec::SetTimeScale(1);
+    TdmCommTec::SetTimeScale(0.5);
     TRegistry registry(TRegRoot::LocalMachine);
     if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
       registry.WriteString(QStringLiteral("DLLPath"),
