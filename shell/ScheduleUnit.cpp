@@ -109,7 +109,7 @@ QString SchEventStatusText(int status) {
 tSchEvent::tSchEvent(TBare) : TComponent(TBare{}), m_link(std::make_shared<tSchEvent*>(this)) {}
 
 tSchEvent::~tSchEvent() {
-  Detach();
+  if (m_link) *m_link = nullptr;
 }
 
 void tSchEvent::SetTime(double value) {
@@ -383,7 +383,7 @@ std::unique_ptr<tSchedule> LoadSchedule(const QString& scheduleId) {
   return schedule;
 }
 
-void ListSchedules(QStringList& list) {
+void ListSchedules(QStringList& list, QStringList* unreadableOut) {
   TScheduleUnitState& state = UnitState();
   QStringList unreadable;
   const auto tell = [&unreadable](const QString& what) {
@@ -448,6 +448,10 @@ void ListSchedules(QStringList& list) {
       found = file.NextRecord();
     }
     file.SetObject(nullptr);
+  }
+  if (unreadableOut) {
+    *unreadableOut << unreadable;
+    return;
   }
   if (!unreadable.isEmpty())
     CurrentMessages().Warning(QStringLiteral("These could not be read; the schedules that use them were kept as "
@@ -558,12 +562,14 @@ TScheduleExportFile ScheduleExportFile(const QString& fileName, int appendFile, 
 }
 
 std::unique_ptr<TScheduleRun> StartScheduleRun(std::unique_ptr<tSchedule> schedule, bool startedByCalendar) {
+  if (!schedule) return nullptr;
   auto run = std::make_unique<TScheduleRun>(std::move(schedule), startedByCalendar);
   run->StartTimer();
   return run;
 }
 
 TScheduleRun* RunSchedule(std::unique_ptr<tSchedule> schedule, bool startedByCalendar) {
+  if (!schedule) return nullptr;
   return CurrentScheduleWindows().ShowRun(StartScheduleRun(std::move(schedule), startedByCalendar));
 }
 

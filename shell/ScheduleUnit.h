@@ -162,8 +162,9 @@ std::unique_ptr<tSchedule> LoadSchedule(const QString& scheduleId);
 // file on the way: an event whose machine, or whose script, is no longer
 // stored is dropped, and a schedule left without events is deleted. A machine,
 // script or schedule that is stored but cannot be read keeps everything;
-// what could not be read is told once, at the end.
-void ListSchedules(QStringList& list);
+// what could not be read is told once, at the end, in one box, or, with
+// Unreadable given (a caller with nobody to answer a box), added there.
+void ListSchedules(QStringList& list, QStringList* unreadable = nullptr);
 void InsertSchedule(const tSchedule& schedule);
 // Over the record of StoredId; false, nothing written, when there is none.
 bool RewriteSchedule(const tSchedule& schedule, const QString& storedId);

@@ -207,9 +207,15 @@ int RunScheduleNamed(TArgs& args, QTextStream& out) {
   // changes nothing, so the waits are cut short to end soon after the last
   // result.
   TScheduleRun run(std::move(schedule), false);
+  int idle = 0;
   for (;;) {
     const int next = run.Step();
     if (next < 0) break;
+    // Every event started, no session left and nothing queued: a result
+    // that has not come by now never will (an event left for a later retry).
+    const bool stalled = run.NextIndex() >= run.LineCount() && SessionsOver() && History().PendingIds().isEmpty();
+    idle = stalled ? idle + 1 : 0;
+    if (idle > 100) break;
     WaitWithMessages(std::min(next, 50));
   }
   WaitForSessions();
