@@ -199,6 +199,9 @@ TEST_F(MainMenuTest, EntriesOfLaterReleasesSayTheyAreNotAvailable) {
     EXPECT_EQ(messages.Shown()[0].caption, "Schedule List") << entry;
   }
   FinalizeScheduleUnit();
+  // Scheduled made sure the queue exists.
+  EXPECT_EQ(comm.log, QStringList{"EnsureHistory"});
+  comm.log.clear();
   messages.Clear();
   window.bbtnSetup()->click();
   EXPECT_EQ(messages.Texts(), QStringList{NotAvailable("Setup Menu")});
