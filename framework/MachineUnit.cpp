@@ -25,6 +25,7 @@ struct TMachineUnitState {
   // re-enter from a timer, a session or a query of another program.
   bool busy = false;
   std::unique_ptr<tMachine> cached;
+  std::vector<std::function<void(const QString&)>> deletedListeners;
 };
 
 TMachineUnitState& UnitState() {
@@ -375,13 +376,21 @@ bool RewriteMachine(tMachine& machine, const QString& storedId) {
 
 void DeleteMachine(const QString& machineId) {
   TMachineUnitState& state = UnitState();
+  bool found = false;
   {
     TBusyFlagHold hold(state.busy);
     OpenMachineFile();
     tMachineFile& file = *state.file;
-    if (FindMachineRecord(file, machineId)) file.Delete();
+    found = FindMachineRecord(file, machineId);
+    if (found) file.Delete();
   }
   ForgetCachedMachine(machineId);
+  if (!found) return;
+  for (const auto& listener : state.deletedListeners) listener(machineId);
+}
+
+void AddMachineDeletedListener(std::function<void(const QString&)> listener) {
+  UnitState().deletedListeners.push_back(std::move(listener));
 }
 
 std::unique_ptr<tMachine> SelectMachine(bool selectDisabled) {

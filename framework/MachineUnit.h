@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "framework/Component.h"
 #include "framework/ObjPerst.h"
@@ -175,8 +177,11 @@ void GetMachineIdList(QStringList& list);
 // is no longer the one Machine was read from.
 bool RewriteMachine(tMachine& machine, const QString& storedId);
 // Deletes the stored machine of that id, also one whose record is damaged,
-// with a cached copy of it; nothing when none is stored.
+// with a cached copy of it, and tells the listeners (the schedules drop
+// their events of it); nothing when none is stored.
 void DeleteMachine(const QString& machineId);
+// Called with the id of every machine DeleteMachine removed.
+void AddMachineDeletedListener(std::function<void(const QString& machineId)> listener);
 // Rewrites the file's current record from its current object and caches a
 // copy of it (the machine list after an edit); the cached machine.
 tMachine* RewriteCurrentMachine(tMachineFile& file);

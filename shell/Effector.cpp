@@ -3,7 +3,9 @@
 #include "framework/EcrPrg.h"
 #include "framework/EcrUnit.h"
 #include "framework/MachineUnit.h"
+#include "comm/ScrptUnit.h"
 #include "shell/CommServices.h"
+#include "shell/ScheduleUnit.h"
 
 namespace {
 
@@ -84,16 +86,21 @@ void TdmEffector::SendAllPrg() {
   CurrentShellComm().SendAllPrg();
 }
 
-// Schedules, scripts, the polled-data browser, the preferences, the inventory
-// update and the log viewer come with later releases; until then their
-// entries say so.
-
 void TdmEffector::PollASchedule() {
-  NotAvailableYet(QStringLiteral("Scheduled"));
+  CurrentShellComm().EnsureHistory();
+  std::unique_ptr<tSchedule> schedule = SelectSchedule(0);
+  // The run window owns the schedule from here on.
+  if (schedule) RunSchedule(std::move(schedule), false);
 }
 
 void TdmEffector::PollAScript() {
-  NotAvailableYet(QStringLiteral("Scripted"));
+  m_machine = SelectMachine(false);
+  if (!m_machine) return;
+  const std::unique_ptr<tMachine> machine = std::move(m_machine);
+  std::unique_ptr<tScrpt> script = SelectScrpt(*machine, machine->GetEcr(), false);
+  if (!script) return;
+  CurrentShellComm().EnsureHistory();
+  script->Run(*machine, false, {}, false, false, QString(), false, QStringLiteral("User"));
 }
 
 void TdmEffector::DoMachineMaint() {
@@ -102,12 +109,19 @@ void TdmEffector::DoMachineMaint() {
 }
 
 void TdmEffector::ScriptMaint() {
-  NotAvailableYet(QStringLiteral("Scripts"));
+  m_machine = SelectMachine(false);
+  if (!m_machine) return;
+  const std::unique_ptr<tMachine> machine = std::move(m_machine);
+  // Maintenance mode: a script the list hands back stays unused.
+  SelectScrpt(*machine, machine->GetEcr(), true);
 }
 
 void TdmEffector::DoSchedMaint() {
-  NotAvailableYet(QStringLiteral("Schedules"));
+  SelectSchedule(1);
 }
+
+// The polled-data browser, the preferences, the inventory update and the
+// log viewer come with later releases; until then their entries say so.
 
 void TdmEffector::DoReports() {
   NotAvailableYet(QStringLiteral("Polled Data"));

@@ -26,6 +26,9 @@
 #include "shell/QueryServer.h"
 #include "shell/forms/CommSetupFm.h"
 #include "shell/forms/MainMenuFm.h"
+#include "shell/forms/ScheduleFm.h"
+#include "shell/ScheduleUnit.h"
+#include "comm/ScrptUnit.h"
 #include "comm/forms/CommForms.h"
 #include "tec/program/EcrPrgTecDmRates.h"
 #include "tec/program/EcrPrgTecDmRegistry.h"
@@ -47,6 +50,7 @@ int main(int argc, char** argv) {
   TdmEffector::SetWindows(&windows);
   // The session, queue and log windows over the queue and the sessions.
   InstallCommWindows();
+  InstallScheduleForms();
   try {
     // A new engine's folder gets a serial.ini that names the devices found,
     // for the user to keep COM numbers on them.
@@ -73,6 +77,7 @@ int main(int argc, char** argv) {
   RegisterTecReportDialogs();
   RegisterTecReportPrintouts();
   RegisterTec1450Family();
+  RegisterScheduleUnit();
 
   // The commands reach the real queue and its sessions.
   InstallActnSelectForm();
@@ -103,6 +108,9 @@ int main(int argc, char** argv) {
   // The main window ended every session before it went.
   FinalizeComCtrl();
   ProcessMessages();
+  UninstallScheduleForms();
+  FinalizeScheduleUnit();
+  FinalizeScrptUnit();
   FinalizeHistoryUnit();
   SetCurrentShellComm(nullptr);
   TdmEffector::SetWindows(nullptr);

@@ -11,6 +11,7 @@
 #include "comm/forms/CommAppFm.h"
 #include "comm/forms/HistoryMaint.h"
 #include "comm/forms/LogViewFm.h"
+#include "comm/forms/ScrptSelctU.h"
 #include "platform/forms/GuiMessages.h"
 
 namespace {
@@ -45,6 +46,7 @@ void InstallCommWindows() {
     return new TfmHistoryMaint(queueName);
   });
   InstallActnSelectForm();
+  InstallScrptForms();
   // What a session offers at the end of an item opens by itself, for that
   // session's window.
   SetSelfOpeningTest([](QWidget*& owner) {
@@ -65,6 +67,7 @@ void UninstallCommWindows() {
   SetCommWindowViewFactory({});
   SetHistoryQueueWindowFactory({});
   SetActnSelectDialog({});
+  UninstallScrptForms();
   SetSelfOpeningTest({});
   if (Filter()) {
     qApp->removeEventFilter(Filter());

@@ -202,7 +202,7 @@ void TfmMachSelct::btnDeleteMachineClick() {
   const QString id = Highlighted();
   if (id.isEmpty()) return;
   if (CurrentMessages().Ask(TMsgKind::Warning,
-                            QStringLiteral("Deleting this machine will also delete schedules associated with it"),
+                            QStringLiteral("Deleting this machine will also delete its events from every schedule"),
                             TMsgButton::Ok | TMsgButton::Cancel) != TMsgButton::Ok)
     return;
   Guarded([&] {

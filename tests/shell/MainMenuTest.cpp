@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QDialog>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +12,8 @@
 #include <QToolButton>
 
 #include "ShellTestSupport.h"
+#include "framework/forms/MachSlctUnit.h"
+#include "shell/ScheduleUnit.h"
 #include "support/ModalDriver.h"
 #include "framework/forms/KorvaneEdit.h"
 #include "platform/SafeSave.h"
@@ -171,9 +174,7 @@ TEST_F(MainMenuTest, EntriesOfLaterReleasesSayTheyAreNotAvailable) {
     const char* entry;
     const char* function;
   } later[] = {
-      {"Scripted1", "Scripted"},      {"Scheduled1", "Scheduled"},
       {"PolledData1", "Polled Data"}, {"PollingLogs1", "Polling Logs"},
-      {"Schedules3", "Schedules"},    {"Scripts1", "Scripts"},
       {"Contents1", "Help"},
   };
   for (const auto& l : later) {
@@ -181,6 +182,27 @@ TEST_F(MainMenuTest, EntriesOfLaterReleasesSayTheyAreNotAvailable) {
     window.findChild<QAction*>(QLatin1StringView(l.entry))->trigger();
     EXPECT_EQ(messages.Texts(), QStringList{NotAvailable(QLatin1StringView(l.function))}) << l.entry;
   }
+  // The script entries begin with the machine list, the schedule entries with the schedule list.
+  for (const char* entry : {"Scripted1", "Scripts1"}) {
+    bool machineList = false;
+    WhenModal([&](QWidget* form) {
+      machineList = qobject_cast<TfmMachSelct*>(form) != nullptr;
+      static_cast<QDialog*>(form)->reject();
+    });
+    window.findChild<QAction*>(QLatin1StringView(entry))->trigger();
+    EXPECT_TRUE(machineList) << entry;
+  }
+  for (const char* entry : {"Scheduled1", "Schedules3"}) {
+    messages.Clear();
+    messages.QueueChoice(-1);
+    window.findChild<QAction*>(QLatin1StringView(entry))->trigger();
+    ASSERT_EQ(messages.Shown().size(), 1u) << entry;
+    EXPECT_EQ(messages.Shown()[0].caption, "Schedule List") << entry;
+  }
+  FinalizeScheduleUnit();
+  // Scheduled made sure the queue exists.
+  EXPECT_EQ(comm.log, QStringList{"EnsureHistory"});
+  comm.log.clear();
   messages.Clear();
   QString setupTitle;
   WhenModal([&setupTitle](QWidget* modal) {
@@ -393,9 +415,19 @@ TEST_F(MainMenuTest, CommunicationsMenuStaysOpenAfterACommandAndClosesOnAltX) {
     EXPECT_EQ(comm.log.last(), QLatin1StringView(b.queued));
     EXPECT_TRUE(menu.isVisible());
   }
+  // Script opens the machine list, Schedule the schedule list; both cancelled.
+  bool machineList = false;
+  WhenModal([&](QWidget* form) {
+    machineList = qobject_cast<TfmMachSelct*>(form) != nullptr;
+    static_cast<QDialog*>(form)->reject();
+  });
   menu.Button("btnScript")->click();
+  EXPECT_TRUE(machineList);
+  messages.QueueChoice(-1);
   menu.Button("btnSchedule")->click();
-  EXPECT_EQ(messages.Texts(), (QStringList{NotAvailable("Scripted"), NotAvailable("Scheduled")}));
+  ASSERT_FALSE(messages.Shown().empty());
+  EXPECT_EQ(messages.Shown().back().caption, "Schedule List");
+  FinalizeScheduleUnit();
 
   QTest::keyRelease(menu.Button("btnPrompted"), Qt::Key_X);
   EXPECT_TRUE(menu.isVisible());

@@ -5,6 +5,10 @@
 #include <functional>
 
 #include "ShellTestSupport.h"
+#include "comm/ScrptUnit.h"
+#include "framework/forms/MachSlctUnit.h"
+#include "shell/ScheduleUnit.h"
+#include "support/ModalDriver.h"
 #include "shell/CommSetup.h"
 #include "shell/Effector.h"
 #include "shell/MainMenu.h"
@@ -142,10 +146,6 @@ TEST_F(ShellTest, DispatcherHandsCommandsToTheQueueAndSaysWhatIsNotThereYet) {
       {&TdmEffector::SendAPrg, "SendAPrg", nullptr},
       {&TdmEffector::SendSelectedPrgs, "SendSelectedPrgs", nullptr},
       {&TdmEffector::SendAllPrg, "SendAllPrg", nullptr},
-      {&TdmEffector::PollAScript, nullptr, "Scripted"},
-      {&TdmEffector::PollASchedule, nullptr, "Scheduled"},
-      {&TdmEffector::ScriptMaint, nullptr, "Scripts"},
-      {&TdmEffector::DoSchedMaint, nullptr, "Schedules"},
       {&TdmEffector::DoReports, nullptr, "Polled Data"},
       {&TdmEffector::DoFileNames, nullptr, "Preferences"},
       {&TdmEffector::DoExports, nullptr, "Exports"},
@@ -164,6 +164,33 @@ TEST_F(ShellTest, DispatcherHandsCommandsToTheQueueAndSaysWhatIsNotThereYet) {
   comm.log.clear();
   effector.PromptedPoll();
   EXPECT_EQ(comm.log, (QStringList{"EnsureHistory", "PromptedPoll"}));
+}
+
+// Scripted and Setup > Scripts begin with the machine list, Scheduled and
+// Setup > Schedules with the schedule list; a cancelled list runs nothing.
+TEST_F(ShellTest, TheScriptAndScheduleCommandsOpenTheirListsAndACancelRunsNothing) {
+  RegisterScheduleUnit();
+  StoreMachine(*NewMachine("Front"));
+  TdmEffector effector;
+  for (auto operation : {&TdmEffector::PollAScript, &TdmEffector::ScriptMaint}) {
+    bool machineList = false;
+    WhenModal([&](QWidget* form) {
+      machineList = qobject_cast<TfmMachSelct*>(form) != nullptr;
+      static_cast<QDialog*>(form)->reject();
+    });
+    (effector.*operation)();
+    EXPECT_TRUE(machineList);
+  }
+  for (auto operation : {&TdmEffector::PollASchedule, &TdmEffector::DoSchedMaint}) {
+    messages.Clear();
+    messages.QueueChoice(-1);
+    (effector.*operation)();
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].caption, "Schedule List");
+  }
+  EXPECT_EQ(HeadlessScheduleRuns(), 0);
+  FinalizeScheduleUnit();
+  FinalizeScrptUnit();
 }
 
 TEST_F(ShellTest, WithoutTheQueueTheCommandsSayCommunicationIsNotThere) {

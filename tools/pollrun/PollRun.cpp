@@ -2,6 +2,7 @@
 
 #include "tools/pollrun/PollRunArgs.h"
 #include "tools/pollrun/PollRunExport.h"
+#include "tools/pollrun/PollRunSched.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -36,6 +37,8 @@
 #include "platform/serial/ComPorts.h"
 #include "shell/PollExport.h"
 #include "platform/serial/ModemList.h"
+#include "shell/ScheduleUnit.h"
+#include "comm/ScrptUnit.h"
 #include "tec/program/EcrPrgTecDefault.h"
 #include "tec/program/EcrPrgTecDmRates.h"
 #include "tec/program/EcrPrgTecDmRegistry.h"
@@ -393,6 +396,8 @@ int PrintPoll(TArgs& args, const TRefusingMessages& messages, QTextStream& out) 
 void ReleasePollRunUnits() {
   FinalizeComCtrl();
   ProcessMessages();
+  FinalizeScheduleUnit();
+  FinalizeScrptUnit();
   FinalizeHistoryUnit();
   FinalizeMachineUnit();
   CloseEcrDatabases();
@@ -424,6 +429,7 @@ void RegisterPollRunClasses() {
   RegisterTec1450Family();
   // The opening-communications program of the TEC link.
   RegisterEcrPrgTecDefault();
+  RegisterScheduleUnit();
 }
 
 int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models, QTextStream& out,
@@ -475,6 +481,10 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
       result = PrintPoll(args, messages, out);
     } else if (first == QLatin1StringView("export")) {
       result = ExportPollCommand(args, out);
+    } else if (first == QLatin1StringView("script")) {
+      result = RunScriptCommand(args, out);
+    } else if (first == QLatin1StringView("schedule")) {
+      result = RunScheduleCommand(args, out);
     } else {
       throw TUsage{QStringLiteral("unknown command ") + first};
     }

@@ -25,6 +25,14 @@ class TClass;
 //
 // A machine added with --modem is dialled through that modem of the modem
 // list ("modems.ini" beside the settings).
+//   pollrun --root DIR script add NAME --machine ID
+//           (--poll REPORT [--mode x|z] | --send PROGRAM | --receive PROGRAM)...
+//   pollrun --root DIR script run NAME ID
+//   pollrun --root DIR schedule add NAME --event HH:MM,MACHINE,SCRIPT...
+//           [--auto-export FILE --append 0|1|2] [--auto-report]
+//   pollrun --root DIR schedule run NAME [--mode 0|1|2|3] [--offset HH:MM]
+//
+// The script and schedule commands are told in PollRunSched.h.
 //
 // poll --auto-report prints the poll just read as an automatic print does,
 // at once with no dialog (pollrun has no printer: that print fails, the

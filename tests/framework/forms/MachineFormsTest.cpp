@@ -187,7 +187,7 @@ TEST_F(MachineListTest, DeleteAsksAndRemovesOnlyThatMachine) {
   messages.QueueAnswer(TMsgButton::Ok);
   list.btnDeleteMachineClick();
   ASSERT_EQ(messages.Shown().size(), 2u);
-  EXPECT_EQ(messages.Shown()[1].text, "Deleting this machine will also delete schedules associated with it");
+  EXPECT_EQ(messages.Shown()[1].text, "Deleting this machine will also delete its events from every schedule");
   EXPECT_EQ(messages.Shown()[1].kind, TMsgKind::Warning);
   EXPECT_EQ(messages.Shown()[1].buttons, TMsgButton::Ok | TMsgButton::Cancel);
   EXPECT_EQ(StoredIds(), QStringList{"Alpha"});

@@ -1,0 +1,167 @@
+// pollrun's scripts and schedules end to end: three machines on three
+// pseudo-terminals, each served by a simulated register, polled by one
+// schedule through the run window's logic with no window.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <map>
+
+#include "PollRunTestSupport.h"
+#include "comm/CommTec.h"
+#include "framework/EcrRpt.h"
+#include "framework/GlobalValues.h"
+#include "framework/PolledDataServices.h"
+#include "platform/Registry.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbAliases.h"
+#include "platform/db/DbSql.h"
+#include "platform/db/Query.h"
+#include "support/RootVariable.h"
+#include "support/TempDir.h"
+#include "tools/pollrun/PollRun.h"
+#include "tools/tecsim/TecSim.h"
+#include "tools/tecsim/TecSimModels.h"
+
+namespace {
+
+namespace sim = TecSimModels;
+
+// The export of a poll as the schedule hands it on: one line per poll into
+// the file named, appended or not as the run says.
+class TRecordingExport : public TPolledDataServices {
+public:
+  void AutoExport(tEcrRpt& sender, const QString& fileName) override {
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | (sender.AppendFile ? QIODevice::Append : QIODevice::Truncate)));
+    file.write(QByteArray::number(sender.PollId()) + ' ' + sender.RptName().toUtf8() + '\n');
+  }
+};
+
+class PollRunSchedTest : public ::testing::Test {
+protected:
+  PollRunSchedTest() {
+    RegisterPollRunClasses();
+    // Three lines at once in one process: the link's waits keep room for
+    // the simulated registers, which answer on the same event loop.
+    TdmCommTec::SetTimeScale(0.5);
+    TRegistry registry(TRegRoot::LocalMachine);
+    if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
+      registry.WriteString(QStringLiteral("DLLPath"),
+                           QFileInfo(QString::fromLocal8Bit(TW_COMM_TBLSCN_LIBRARY)).absolutePath());
+    for (TTecSim& register_ : registers) sim::Serve(register_, TTecSimModel::Fs1450);
+    m_previous = SetCurrentPolledDataServices(&exports);
+  }
+  ~PollRunSchedTest() override {
+    SetCurrentPolledDataServices(m_previous);
+    TdmCommTec::SetTimeScale(1);
+    SetAliasFileName(QString());
+  }
+
+  int Pollrun(QStringList args, QString* output = nullptr) { return RunPollRunOn(dir.path(), std::move(args), last, output); }
+
+  // The financial polls of each machine, by machine id.
+  std::map<QString, QList<int>> FinancialPolls() {
+    std::map<QString, QList<int>> polls;
+    EXPECT_TRUE(OpenObjectDatabase());
+    {
+      TDatabase& db = EcrDatabase(GetAliasName());
+      const QString table = db.FindTable(QStringLiteral("AllPolls"));
+      if (!table.isEmpty()) {
+        TQuery query(db, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = :Report ORDER BY %1")
+                             .arg(DbSql::Quote(QStringLiteral("Poll Id")), DbSql::Quote(QStringLiteral("Machine Id")),
+                                  DbSql::Quote(table), DbSql::Quote(QStringLiteral("Report Name"))));
+        query.BindValue(QStringLiteral("Report"), QStringLiteral("Financial"));
+        query.Open();
+        for (; !query.Eof(); query.Next()) polls[query.Fields(1).AsString()] << query.Fields(0).AsInteger();
+      }
+    }
+    ReleasePollRunUnits();
+    return polls;
+  }
+
+  TestTempDir dir;
+  TRootVariable root{dir.path()};
+  TTecSim registers[3];
+  TRecordingExport exports;
+  QString last;
+
+private:
+  TPolledDataServices* m_previous = nullptr;
+};
+
+TEST_F(PollRunSchedTest, AScheduleOfThreeMachinesPollsEachOnceAndASilentRegisterFailsAlone) {
+  std::unique_ptr<TSettingsSection> history = OpenSettingsSection(QStringLiteral("History"));
+  history->WriteInteger(QStringLiteral("InitRetry"), 0);
+  history->WriteInteger(QStringLiteral("DefRetry"), 0);
+  history.reset();
+  const QStringList machines = {"M1", "M2", "M3"};
+  for (int i = 0; i < 3; ++i) {
+    const QString id = machines[i];
+    ASSERT_EQ(Pollrun({"machine", "add", id, "--model", "Fs1450", "--port", registers[i].DevicePath()}), 0)
+        << last.toStdString();
+    // The PLUs as the register holds them, every one changed since the last
+    // send (the silent register's script never gets past its logon).
+    if (i < 2) ASSERT_EQ(Pollrun({"receive", id, "PLU"}), 0) << last.toStdString();
+    ASSERT_EQ(Pollrun({"script", "add", "Night " + id, "--machine", id, "--send", "PLU Changes Only", "--poll",
+                       "Financial", "--mode", "z"}),
+              0)
+        << last.toStdString();
+    registers[i].ClearRecord();
+  }
+  const QString exportFile = dir.path() + "/polls.txt";
+  QFile::remove(exportFile);
+  ASSERT_EQ(Pollrun({"schedule", "add", "Night", "--event", "08:00,M1,Night M1", "--event", "08:00,M2,Night M2",
+                     "--event", "08:00,M3,Night M3", "--auto-export", exportFile, "--append", "1"}),
+            0)
+      << last.toStdString();
+  registers[2].SilenceAfterFrames(0);
+
+  QString out;
+  EXPECT_EQ(Pollrun({"schedule", "run", "Night", "--mode", "1"}, &out), 1) << last.toStdString();
+  const QStringList lines = out.split('\n', Qt::SkipEmptyParts).filter("event: ");
+  ASSERT_EQ(lines.size(), 3) << out.toStdString();
+  EXPECT_TRUE(lines[0].endsWith("M1  Night M1  Successfull")) << out.toStdString();
+  EXPECT_TRUE(lines[1].endsWith("M2  Night M2  Successfull")) << out.toStdString();
+  EXPECT_TRUE(lines[2].endsWith("M3  Night M3  Failed")) << out.toStdString();
+
+  // Each answering register got its change list, one PLU a pass, and reset its financial report once.
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    int passes = 0;
+    for (const TTecSim::TReceived& pass : registers[i].Received()) passes += pass.Code == QByteArray("QN");
+    EXPECT_EQ(passes, sim::kPlus);
+  }
+  const std::map<QString, QList<int>> polls = FinancialPolls();
+  ASSERT_EQ(polls.count("M1"), 1u);
+  ASSERT_EQ(polls.count("M2"), 1u);
+  EXPECT_EQ(polls.count("M3"), 0u);
+  ASSERT_EQ(polls.at("M1").size(), 1);
+  ASSERT_EQ(polls.at("M2").size(), 1);
+  // Both polls went to the one file, each once.
+  QFile file(exportFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QStringList exported = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+  exported.sort();
+  QStringList expected = {QString::number(polls.at("M1")[0]) + " Financial",
+                          QString::number(polls.at("M2")[0]) + " Financial"};
+  expected.sort();
+  EXPECT_EQ(exported, expected);
+}
+
+TEST_F(PollRunSchedTest, AScriptRunPrintsAStatusPerActionAndTheMergedResult) {
+  ASSERT_EQ(Pollrun({"machine", "add", "M1", "--model", "Fs1450", "--port", registers[0].DevicePath()}), 0)
+      << last.toStdString();
+  ASSERT_EQ(Pollrun({"script", "add", "Reads", "--machine", "M1", "--poll", "Financial", "--poll", "Cashier"}), 0)
+      << last.toStdString();
+  QString out;
+  EXPECT_EQ(Pollrun({"script", "run", "Reads", "M1"}, &out), 0) << last.toStdString();
+  EXPECT_EQ(out.split('\n', Qt::SkipEmptyParts),
+            (QStringList{"status: Successful", "status: Successful", "result: Successfull"}));
+  // A script of another name, or on another machine, is a usage error.
+  EXPECT_EQ(Pollrun({"script", "run", "Nothing", "M1"}), 2);
+  EXPECT_EQ(Pollrun({"schedule", "add", "S", "--event", "25:00,M1,Reads"}), 2);
+  EXPECT_EQ(Pollrun({"schedule", "add", "S", "--event", "08:00,M9,Reads"}), 2);
+}
+
+}  // namespace
