@@ -23,6 +23,7 @@
 #include "shell/CommServices.h"
 #include "shell/Effector.h"
 #include "shell/PollExport.h"
+#include "shell/ScheduleCalendar.h"
 #include "shell/QueryServer.h"
 #include "shell/forms/CommSetupFm.h"
 #include "shell/forms/MainMenuFm.h"
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
   RegisterTecReportPrintouts();
   RegisterTec1450Family();
   RegisterScheduleUnit();
+  // The calendar plans and starts the stored schedules.
+  InstallScheduleCalendar();
 
   // The commands reach the real queue and its sessions.
   InstallActnSelectForm();
