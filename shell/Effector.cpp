@@ -84,7 +84,7 @@ void TdmEffector::SendAllPrg() {
   CurrentShellComm().SendAllPrg();
 }
 
-// Schedules, scripts, the polled-data browser, the preferences, the inventory
+// Schedules, scripts, the preferences, the inventory
 // update and the log viewer come with later releases; until then their
 // entries say so.
 
@@ -110,7 +110,7 @@ void TdmEffector::DoSchedMaint() {
 }
 
 void TdmEffector::DoReports() {
-  NotAvailableYet(QStringLiteral("Polled Data"));
+  Windows().ShowPolledData();
 }
 
 void TdmEffector::DoFileNames() {
@@ -127,6 +127,10 @@ void TdmEffector::SetupCommPort() {
 
 void TEffectorWindows::ShowCommLog() {
   NotAvailableYet(QStringLiteral("Polling Logs"));
+}
+
+void TEffectorWindows::ShowPolledData() {
+  NotAvailableYet(QStringLiteral("Polled Data"));
 }
 
 void TdmEffector::ShowLog() {

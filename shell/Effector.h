@@ -15,6 +15,9 @@ public:
   // "View Comm Log", the browser of the sessions' log; headless it is not
   // available.
   virtual void ShowCommLog();
+  // "All Polls", the polled-data browser, modal; headless it is not
+  // available.
+  virtual void ShowPolledData();
 };
 
 // TdmEffector: the one place where the user's commands become work. Every

@@ -16,6 +16,7 @@
 #include "platform/report/forms/ReportPrinting.h"
 #include "platform/serial/ComPorts.h"
 #include "platform/Waits.h"
+#include "shell/AllPollsDmU.h"
 #include "shell/CommServices.h"
 #include "shell/Effector.h"
 #include "shell/forms/CommSetupFm.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
   TdmEffector::SetWindows(&windows);
   // The session, queue and log windows over the queue and the sessions.
   InstallCommWindows();
+  // Polls deleted through the polled-data module take their report rows.
+  InstallAllPollsModule();
   try {
     // A new engine's folder gets a serial.ini that names the devices found,
     // for the user to keep COM numbers on them.

@@ -48,4 +48,5 @@ class TShellFormWindows : public TEffectorWindows {
 public:
   void ShowCommSetup() override;
   void ShowCommLog() override;
+  void ShowPolledData() override;
 };

@@ -21,6 +21,14 @@ class TClass;
 //   pollrun --root DIR replay ID FILE [--report REPORT]
 //   pollrun --root DIR print POLLID [--zero-skip on|off]
 //           (--pdf FILE | --text FILE | --html FILE | --xlsx FILE)
+//   pollrun --root DIR polls
+//   pollrun --root DIR consolidate POLLID --from YYYY-MM-DD --to YYYY-MM-DD
+//           [--stores A-B] [--machines A-B] [--type ALL|X|Z]
+//           [--area ALL|"AREA n"] (--pdf FILE | --text FILE)
+//   pollrun --root DIR delete POLLID
+//
+// polls, consolidate and delete run the polled-data browser's code (see
+// PollRunPolls.h).
 //
 // poll --auto-report prints the poll just read as an automatic print does,
 // at once with no dialog (pollrun has no printer: that print fails, the
