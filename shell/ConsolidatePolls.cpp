@@ -128,8 +128,10 @@ TConsolidationSql BuildConsolidationSql(const tEcrRpt& rpt, const TTableDef& def
           sql.descriptorKeys << f->name;
   }
   for (const TItem& item : chosen) aggregated = aggregated || item.summed;
-  // The running row number of a report with a fields list.
+  // The running row number of a report with a fields list, unless the rows
+  // are grouped by their "Number" (a customer's): that number is kept.
   const TFieldDef* number = fieldsList ? def.FindField(QStringLiteral("Number")) : nullptr;
+  if (number && ListHas(groupList, number->name)) number = nullptr;
   if (number) {
     targets << DbSql::Quote(number->name);
     items << (QStringLiteral("row_number() OVER (ORDER BY %1)")
