@@ -42,7 +42,10 @@ void TPollGrid::mousePressEvent(QMouseEvent* event) {
 
 void TPollGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   const QModelIndex index = indexAt(event->position().toPoint());
-  if (event->button() == Qt::LeftButton && index.isValid()) emit RowDoubleClicked(index.row());
+  if (event->button() != Qt::LeftButton || !index.isValid()) return;
+  // The double click's row is the clicked one, whatever click came before it.
+  emit CellClicked(index.row(), event->modifiers());
+  emit RowDoubleClicked(index.row());
 }
 
 void TPollGrid::keyPressEvent(QKeyEvent* event) {

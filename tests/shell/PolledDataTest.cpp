@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <map>
 
-#include "PollRunTestSupport.h"
+#include "PolledDataTestSupport.h"
 #include "comm/CommTec.h"
 #include "framework/AllPolls.h"
 #include "framework/EcrRpt.h"
@@ -33,76 +33,8 @@ namespace {
 
 namespace sim = TecSimModels;
 
-QString Q(const QString& name) { return DbSql::Quote(name); }
-
-class PolledDataTest : public ::testing::Test {
+class PolledDataTest : public PolledDataFixture {
 protected:
-  PolledDataTest() {
-    RegisterPollRunClasses();
-    InstallAllPollsModule();
-    TdmCommTec::SetTimeScale(0.1);
-    TRegistry registry(TRegRoot::LocalMachine);
-    if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
-      registry.WriteString(QStringLiteral("DLLPath"),
-                           QFileInfo(QString::fromLocal8Bit(TW_SHELL_TBLSCN_LIBRARY)).absolutePath());
-    messages.SetFailureHandler([](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
-  }
-  ~PolledDataTest() override {
-    ReleasePollRunUnits();
-    TdmCommTec::SetTimeScale(1);
-    SetAliasFileName(QString());
-  }
-
-  int Pollrun(QStringList args, QString* output = nullptr) { return RunPollRunOn(dir.path(), std::move(args), last, output); }
-
-  // Machines on the one simulated register: their id, store and number.
-  void AddMachines(const std::vector<std::tuple<const char*, int, int>>& machines) {
-    sim::Serve(tecsim, TTecSimModel::Fs1450);
-    for (const auto& [id, store, number] : machines)
-      ASSERT_EQ(Pollrun({"machine", "add", id, "--model", "Fs1450", "--port", tecsim.DevicePath(), "--store",
-                         QString::number(store), "--number", QString::number(number)}),
-                0)
-          << last.toStdString();
-  }
-
-  int32_t Poll(const QString& machine, const QString& report) {
-    QString out;
-    Pollrun({"poll", machine, report}, &out);
-    const qsizetype at = out.indexOf(QStringLiteral("poll id: "));
-    return at < 0 ? 0 : out.mid(at + 9).section(QLatin1Char('\n'), 0, 0).toInt();
-  }
-
-  TDatabase& Db() { return EcrDatabase(GetAliasName()); }
-
-  void SetPollDate(int32_t pollId, const QString& stamp) {
-    TQuery update(Db(), QStringLiteral("UPDATE %1 SET %2 = :Stamp WHERE %3 = :PollId")
-                            .arg(Q("AllPolls"), Q("Poll Date"), Q("Poll Id")));
-    update.BindValue(QStringLiteral("Stamp"), stamp);
-    update.BindValue(QStringLiteral("PollId"), pollId);
-    update.ExecSql();
-  }
-
-  qint64 Count(const QString& table) {
-    return Db().ScalarValue(QStringLiteral("SELECT count(*) FROM %1").arg(Q(table)), {}, QStringLiteral("count")).toLongLong();
-  }
-
-  // Every row of the query as text, row by row.
-  QStringList Rows(const QString& sql, const QVariantList& ids = {}) {
-    TQuery query(Db(), sql);
-    if (!ids.isEmpty()) query.BindList(QStringLiteral("Ids"), ids);
-    query.Open();
-    QStringList rows;
-    for (query.First(); !query.Eof(); query.Next()) {
-      QStringList values;
-      for (int i = 0; i < query.FieldCount(); ++i) {
-        const QVariant& v = query.StoredValue(i);
-        values << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 4) : v.toString());
-      }
-      rows << values.join(u'|');
-    }
-    return rows;
-  }
-
   // What SQLite sums directly for the report over the polls, and what the
   // temporary poll holds, grouped and summed by the report's own lists.
   struct TSums {
@@ -154,12 +86,6 @@ protected:
     };
     return ConsolidatePoll(clicked, ranges, steps);
   }
-
-  TestTempDir dir;
-  TRootVariable root{dir.path()};
-  ScriptedMessages messages;
-  TTecSim tecsim;
-  QString last;
 };
 
 TEST_F(PolledDataTest, ConsolidationSumsThePollsOfTheRangesAsSqliteDoesAndLeavesNoTrace) {
