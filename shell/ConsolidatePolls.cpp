@@ -329,14 +329,17 @@ TConsolidateOutcome ConsolidatePoll(const TPollHeader& clicked, const TConsolida
   TPollReport report = FindPollReport(clicked);
   tEcrRpt& rpt = *report.rpt;
   status("Initializing Report Table...");
-  std::unique_ptr<TTable> table;
-  rpt.OpenRptTable(table);
-  if (!table || !table->Active()) return outcome;  // the user has been told
-  const QString stored = table->StoredName();
-  const TTableDef def = table->Definition();
-  table->Close();
   TTable& polls = SharedAllPolls();
   TDatabase& db = *polls.Database();
+  QString stored = db.FindTable(rpt.TableName());
+  if (stored.isEmpty()) {
+    // Made, or put back from its backup, as a printout of it would.
+    std::unique_ptr<TTable> table;
+    rpt.OpenRptTable(table);
+    if (!table || !table->Active()) return outcome;  // the user has been told
+    stored = table->StoredName();
+  }
+  const TTableDef def = db.TableDefinition(stored);
   const QString pollsStored = polls.StoredName();
   const QString savedIndex = polls.IndexName();
   struct TIndexBack {
