@@ -29,6 +29,23 @@
 #include "tools/tecsim/TecSim.h"
 #include "tools/tecsim/TecSimModels.h"
 
+// A key-capture report: a row per key pressed ("SKSN") with its text.
+class tEcrRptTecKeyCapture : public tEcrRpt {
+  TW_DECLARE_CLASS(tEcrRptTecKeyCapture)
+
+public:
+  explicit tEcrRptTecKeyCapture(TBare) : tEcrRpt(TBare{}) {}
+  QString GetRptName() const override { return QStringLiteral("Key Capture"); }
+  TTableDef GetTableDef() const override {
+    TTableDef def;
+    def.AddField("Poll Id", TFieldType::Long).AddField("Index", TFieldType::Long).AddField("Entry No", TFieldType::Long);
+    def.AddField("SKSN", TFieldType::Alpha, 20).AddField("Text", TFieldType::Alpha, 40).AddField("ConsolNum", TFieldType::Long);
+    def.AddIndex("", {"Poll Id", "Index"});
+    return def;
+  }
+};
+TW_DEFINE_CLASS(tEcrRptTecKeyCapture, tEcrRpt)
+
 namespace {
 
 namespace sim = TecSimModels;
@@ -305,6 +322,58 @@ TEST_F(PolledDataTest, EveryReportThatCanBeConsolidatedAddsUpItsOwnColumns) {
     }
   }
   EXPECT_GE(consolidated, 8);
+}
+
+// Only the polls that qualify are counted, whatever "Poll Id" lies between
+// them: the other store's poll between the two is left out.
+TEST_F(PolledDataTest, KeyCaptureCountsEachKeyAndTextOfTheQualifyingPollsOnly) {
+  RegisterStreamableClass<tEcrRptTecKeyCapture>(ReadEcrRpt, WriteEcrRpt);
+  std::unique_ptr<tEcr> model = NewComponentOf<tEcr>(FindStreamableClass("tEcrTecFs1450"), nullptr);
+  std::unique_ptr<tEcrRpt> rpt = NewComponentOf<tEcrRpt>(tEcrRptTecKeyCapture::StaticClass(), model.get());
+  std::unique_ptr<TTable> table;
+  rpt->OpenRptTable(table);
+  ASSERT_TRUE(table && table->Active());
+  OpenAllPollsTable(GetAliasName());
+  TTable& polls = *dmAllPolls()->tblAllPolls();
+  struct TKey {
+    int index, entry;
+    QVariant sksn, text;
+  };
+  const std::vector<std::pair<int, std::vector<TKey>>> fixture = {
+      {1, {{1, 0, {}, {}}, {2, 1, "A", "x"}, {3, 2, "B", {}}}},
+      {2, {{1, 0, {}, {}}, {2, 1, "A", "x"}, {3, 1, "C", "y"}}},
+      {1, {{1, 0, {}, {}}, {2, 1, "A", "x"}, {3, 1, "B", ""}}},
+  };
+  std::vector<int32_t> ids;
+  for (const auto& [store, keys] : fixture) {
+    const int32_t id = ReservePollId(Db());
+    polls.AppendRecord({id, "tEcrRptTecKeyCapture", "Key Capture", "tEcrTecFs1450",
+                        QDateTime(QDate(2026, 6, 1), QTime(10, 0))});
+    polls.FindKey({id});
+    polls.Edit();
+    polls.FieldByName("Store Number").SetAsInteger(store);
+    polls.FieldByName("Machine Number").SetAsInteger(1);
+    polls.Post();
+    for (const TKey& k : keys) table->AppendRecord({id, k.index, k.entry, k.sksn, k.text});
+    ids.push_back(id);
+  }
+  table->Close();
+  TConsolidateRanges ranges;
+  ranges.startDate = ranges.endDate = QDate(2026, 6, 1);
+  ranges.firstStore = ranges.lastStore = ranges.firstMachine = ranges.lastMachine = 1;
+  QStringList rows;
+  TConsolidateSteps steps;
+  steps.display = [&](tEcrRpt& shown, int32_t pollId) {
+    rows = Rows(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 = :Ids ORDER BY %1")
+                    .arg(Q("Index"), Q("Entry No"), Q("SKSN"), Q("Text"), Q("ConsolNum"), Q(Db().FindTable(shown.TableName())),
+                         Q("Poll Id")),
+                {pollId});
+  };
+  const TConsolidateOutcome outcome = ConsolidatePoll(*ReadPollHeader(Db(), ids[0]), ranges, steps);
+  EXPECT_TRUE(outcome.done);
+  EXPECT_EQ(rows, (QStringList{"1|0|||", "2|1|A|x|2", "3|0|||", "4|1|B||2"}));
+  EXPECT_EQ(Count("AllPolls"), 3);
+  EXPECT_EQ(Count(Db().FindTable("tEcrRptTecKeyCapture")), 9);
 }
 
 }  // namespace
