@@ -195,6 +195,9 @@ bool IsMultiPartFinancial(const QString& rptClass) {
 
 TDeleteResult DeletePolls(const std::vector<int32_t>& pollIds) {
   TDeleteResult result;
+  // The machines are looked up while each delete holds its write: their file
+  // is opened before.
+  if (OpenObjectDatabase()) OpenMachineFile();
   TTable& polls = SharedAllPolls();
   TDatabase& db = *polls.Database();
   TPrimaryIndex primary(polls);

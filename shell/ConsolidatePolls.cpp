@@ -411,6 +411,8 @@ TConsolidateOutcome ConsolidatePoll(const TPollHeader& clicked, const TConsolida
   status("Deleting Temporary Report...");
   status("Closing Tables...");
   RemovePoll(db, stored, pollsStored, pollId);
+  // The shared cursor goes back to the clicked poll, off the row just removed.
+  polls.FindKey({clicked.pollId});
   if (failure) std::rethrow_exception(failure);
   outcome.done = true;
   return outcome;

@@ -23,6 +23,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "shell/AllPollsDmU.h"
+#include "shell/AllPollsGrid.h"
 #include "shell/ConsolidatePolls.h"
 #include "support/RootVariable.h"
 #include "support/TempDir.h"
@@ -374,6 +375,43 @@ TEST_F(PolledDataTest, KeyCaptureCountsEachKeyAndTextOfTheQualifyingPollsOnly) {
   EXPECT_EQ(rows, (QStringList{"1|0|||", "2|1|A|x|2", "3|0|||", "4|1|B||2"}));
   EXPECT_EQ(Count("AllPolls"), 3);
   EXPECT_EQ(Count(Db().FindTable("tEcrRptTecKeyCapture")), 9);
+}
+
+// The grid's rows: read a page at a time from the nearer end, the last row
+// without the rows before it; with "CRS3000Fncl" the parts of the other
+// brand's financial report and every poll named "Sales" are not shown.
+TEST_F(PolledDataTest, TheGridReadsThePagesItShowsAndHidesTheFinancialParts) {
+  OpenAllPollsTable(GetAliasName());
+  TTable& polls = *dmAllPolls()->tblAllPolls();
+  struct TRow {
+    const char* rptClass;
+    const char* name;
+  };
+  const TRow parts[] = {{"tEcrRptCrs3000Memo", "Memo"},         {"TECRRPTCRS3000RECEIPTS", "Receipts"},
+                        {"tEcrRptCrs3000SysBal", "System Balancing"}, {"tEcrRptTecDept", "Sales"},
+                        {"tEcrRptCrs3000SalesLabor", "Labor"},  {"tEcrRptCrs3000Financial", "Financial"}};
+  std::vector<int32_t> ids;
+  for (int i = 0; i < 250; ++i) {
+    const TRow& row = i < int(std::size(parts)) ? parts[i] : TRow{"tEcrRptTecDept", "Department"};
+    const int32_t id = ReservePollId(Db());
+    polls.AppendRecord({id, row.rptClass, row.name, "tEcrTecFs1450", QDateTime(QDate(2026, 1, 1), QTime(1, 0)).addSecs(i)});
+    ids.push_back(id);
+  }
+  TPollsGridModel grid(Db(), polls.StoredName());
+  ASSERT_EQ(grid.rowCount(), 250);
+  EXPECT_EQ(grid.PollIdAt(249), ids[249]);
+  EXPECT_EQ(grid.PageReads(), 1);
+  EXPECT_EQ(grid.PollIdAt(0), ids[0]);
+  EXPECT_EQ(grid.PollIdAt(120), ids[120]);
+  EXPECT_EQ(grid.PageReads(), 3);
+  EXPECT_EQ(grid.RowOf(ids[200]), 200);
+  EXPECT_EQ(grid.PollIdsBetween(10, 12), (std::vector<int32_t>{ids[10], ids[11], ids[12]}));
+  grid.SetOrder({"Poll Date"});
+  EXPECT_EQ(grid.PollIdAt(249), ids[249]);
+  grid.SetHideFinancialParts(true);
+  EXPECT_EQ(grid.rowCount(), 246);
+  EXPECT_EQ(grid.PollIdAt(0), ids[4]);
+  EXPECT_EQ(grid.PollIdAt(1), ids[5]);
 }
 
 }  // namespace
