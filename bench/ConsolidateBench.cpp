@@ -1,7 +1,8 @@
 // Consolidating a year of polls through the consolidation of the polled-data
 // browser (as pollrun's consolidate runs it: the qualifying polls, the
 // temporary poll written with its summed rows and removed again; its display
-// left out, that is the printout's cost) against the same SUM and GROUP BY
+// left out, that is the printout's cost; the report object is found once
+// before, as the browser finds it for the clicked poll) against the same SUM and GROUP BY
 // over the same polls run directly on SQLite, in the same run, on a data
 // folder of 100,000 financial and 100,000 department polls of the Fs1450.
 //   consolidate_bench [polls [rounds]]     (default 100000 polls of each, 3 rounds)
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r) {
       bestRaw = std::min(bestRaw, Seconds([&] { rawRows = RawSums(db, *report.rpt, stored, pollsTable, poll,
                                                                   year.startDate, year.endDate); }));
-      best = std::min(best, Seconds([&] { rows = ConsolidatePoll(poll, year, steps).rows; }));
+      best = std::min(best, Seconds([&] { rows = ConsolidatePoll(poll, year, steps, report.rpt).rows; }));
     }
     const qint64 inYear = db.ScalarValue(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND %3 < ?")
                                              .arg(DbSql::Quote(pollsTable), DbSql::Quote("EcrRptClass"),

@@ -312,7 +312,7 @@ QString QualifyingPollsSql(const TPollHeader& clicked, const TConsolidateRanges&
 }
 
 TConsolidateOutcome ConsolidatePoll(const TPollHeader& clicked, const TConsolidateRanges& ranges,
-                                    const TConsolidateSteps& steps) {
+                                    const TConsolidateSteps& steps, tEcrRpt* given) {
   auto status = [&steps](const char* text) {
     if (steps.status) steps.status(QLatin1StringView(text));
   };
@@ -326,8 +326,9 @@ TConsolidateOutcome ConsolidatePoll(const TPollHeader& clicked, const TConsolida
 
   status("Starting Consolidation...");
   status("Retrieving Report Object...");
-  TPollReport report = FindPollReport(clicked);
-  tEcrRpt& rpt = *report.rpt;
+  TPollReport found;
+  if (!given) found = FindPollReport(clicked);
+  tEcrRpt& rpt = given ? *given : *found.rpt;
   status("Initializing Report Table...");
   TTable& polls = SharedAllPolls();
   TDatabase& db = *polls.Database();

@@ -66,8 +66,10 @@ struct TConsolidateOutcome {
 // removes it again, also when something fails on the way (the failure then
 // passes on). The temporary poll is written and removed each as one change.
 // The message of an outcome that is not done is shown through the messages.
+// Report, when given, is the clicked poll's report object already found
+// (FindPollReport), kept by the caller.
 TConsolidateOutcome ConsolidatePoll(const TPollHeader& clicked, const TConsolidateRanges& ranges,
-                                    const TConsolidateSteps& steps = {});
+                                    const TConsolidateSteps& steps = {}, tEcrRpt* report = nullptr);
 
 // The statements a consolidation of Rpt's table runs, for the tests and the
 // benchmark: the qualifying polls' condition on AllPolls (parameters
