@@ -120,11 +120,11 @@ void TdmEffector::DoSchedMaint() {
   SelectSchedule(1);
 }
 
-// The polled-data browser, the preferences, the inventory update and the
-// log viewer come with later releases; until then their entries say so.
+// The inventory update and the log viewer come with later releases; until
+// then their entries say so.
 
 void TdmEffector::DoReports() {
-  NotAvailableYet(QStringLiteral("Polled Data"));
+  Windows().ShowPolledData();
 }
 
 void TEffectorWindows::ShowPreferences() {
@@ -145,6 +145,10 @@ void TdmEffector::SetupCommPort() {
 
 void TEffectorWindows::ShowCommLog() {
   NotAvailableYet(QStringLiteral("Polling Logs"));
+}
+
+void TEffectorWindows::ShowPolledData() {
+  NotAvailableYet(QStringLiteral("Polled Data"));
 }
 
 void TdmEffector::ShowLog() {

@@ -17,6 +17,9 @@ public:
   virtual void ShowCommLog();
   // The preferences "Preferences", modally; headless they are not available.
   virtual void ShowPreferences();
+  // "All Polls", the polled-data browser, modal; headless it is not
+  // available.
+  virtual void ShowPolledData();
 };
 
 // TdmEffector: the one place where the user's commands become work. Every

@@ -20,6 +20,7 @@
 #include "platform/serial/ComPorts.h"
 #include "platform/serial/ModemList.h"
 #include "platform/Waits.h"
+#include "shell/AllPollsDmU.h"
 #include "shell/CommServices.h"
 #include "shell/Effector.h"
 #include "shell/PollExport.h"
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
   // The session, queue and log windows over the queue and the sessions.
   InstallCommWindows();
   InstallScheduleForms();
+  // Polls deleted through the polled-data module take their report rows.
+  InstallAllPollsModule();
   try {
     // A new engine's folder gets a serial.ini that names the devices found,
     // for the user to keep COM numbers on them.

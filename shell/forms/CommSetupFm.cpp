@@ -1,5 +1,7 @@
 #include "shell/forms/CommSetupFm.h"
 
+#include "shell/forms/AllPollsFrmU.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -119,6 +121,10 @@ void TShellFormWindows::ShowPreferences() {
 
 void TShellFormWindows::ShowCommLog() {
   ::ShowCommLog(QApplication::activeWindow());
+}
+
+void TShellFormWindows::ShowPolledData() {
+  ShowPolledDataWindow(QApplication::activeWindow());
 }
 
 void TShellFormWindows::ShowCommSetup() {

@@ -49,4 +49,5 @@ public:
   void ShowCommSetup() override;
   void ShowCommLog() override;
   void ShowPreferences() override;
+  void ShowPolledData() override;
 };

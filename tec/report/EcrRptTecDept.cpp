@@ -63,11 +63,12 @@ void tEcrRptTecDept::Present(bool print, int32_t pollId) {
 }
 
 QStringList tEcrRptTecDept::SumFields() {
-  return {"GS Amount",      "GS Count",      "GS1 Amount",  "GS2 Count",  "Disc Amount",   "Disc Count",
-          "RTN Amount",     "RTN Count",     "SCPN Amount", "SCPN Count", "Vd/Cor Amount", "Vd/Cor Count",
-          "Reg Neg Amount", "Reg Neg Count", "DP Amount",   "DP Count",   "Neg DP Amount", "Neg DP Count",
-          "GP GS Amount",   "GP GS Count",   "MGP Amount",  "MGP Count",  "MGPTL Amount",  "MGPTL Count",
-          "Reset Amount",   "Reset Count"};
+  // Spelled as the table's own columns: a name the table lacks is never summed.
+  return {"GS Amount",      "GS Count",      "GS2 Count",     "Disc Amount",  "Disc Count",   "RTN Amount",
+          "RTN Count",      "SCPN Amount",   "SCPN Count",    "Vd/Cor Amount", "Vd/Cor Count", "Reg Neg Amount",
+          "Reg Neg Count",  "DP Amount",     "DP Count",      "Neg DP Amount", "Neg DP Count", "GP GS Amount",
+          "GP GS Count",    "GP TL Amount",  "GP TL Count",   "MGP GS Amount", "MGP GS Count", "Mgptl Amount",
+          "Mgptl Count",    "Reset Amount",  "Reset Count"};
 }
 
 void tEcrRptTecDept::SetSQLGroupList() {
@@ -77,7 +78,7 @@ void tEcrRptTecDept::SetSQLGroupList() {
 
 void tEcrRptTecDept::SetSQLFieldsList() {
   tEcrRptTec::SetSQLFieldsList();
-  tEcrRpt::SetSQLFieldsList(QStringList{"Code", "Data Type"} + SumFields());
+  tEcrRpt::SetSQLFieldsList(QStringList{"Code", "Data Type", "GP Code", "MGP Code"} + SumFields());
 }
 
 void tEcrRptTecDept::SetSQLSumFieldsList() {

@@ -26,14 +26,14 @@ void tEcrRptTecSalesPerson::SetSQLGroupList() {
 
 void tEcrRptTecSalesPerson::SetSQLFieldsList() {
   tEcrRptTec::SetSQLFieldsList();
-  tEcrRpt::SetSQLFieldsList(QStringList{"Code", "Data Type", "GS Amt", "GS Item", "NS Amt", "NS Item", "NS Tax Amt",
-                                        "NS Tax Item", "RTN Amt", "RTN Item"});
+  tEcrRpt::SetSQLFieldsList(QStringList{"Code", "Data Type", "GS Amt", "GS Item", "NS Amt", "NS Item", "NS tax Amt",
+                                        "NS tax Item", "RTN Amt", "RTN Item"});
 }
 
 void tEcrRptTecSalesPerson::SetSQLSumFieldsList() {
   tEcrRptTec::SetSQLSumFieldsList();
   tEcrRpt::SetSQLSumFieldsList(
-      QStringList{"GS Amt", "GS Item", "NS Amt", "NS Item", "NS Tax Amt", "NS Tax Item", "RTN Amt", "RTN Item"});
+      QStringList{"GS Amt", "GS Item", "NS Amt", "NS Item", "NS tax Amt", "NS tax Item", "RTN Amt", "RTN Item"});
 }
 
 TTableDef tEcrRptTecSalesPerson::GetTableDef() const {

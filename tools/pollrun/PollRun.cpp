@@ -3,6 +3,7 @@
 #include "tools/pollrun/PollRunArgs.h"
 #include "tools/pollrun/PollRunExport.h"
 #include "tools/pollrun/PollRunSched.h"
+#include "tools/pollrun/PollRunPolls.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -446,7 +447,11 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
         << "       pollrun --root DIR send ID PROGRAM\n"
         << "       pollrun --root DIR replay ID FILE [--report REPORT]\n"
         << "       pollrun --root DIR print POLLID [--zero-skip on|off] (--pdf|--text|--html|--xlsx) FILE\n"
-        << "       pollrun --root DIR export POLLID [--type N] --file FILE\n";
+        << "       pollrun --root DIR export POLLID [--type N] --file FILE\n"
+        << "       pollrun --root DIR polls\n"
+        << "       pollrun --root DIR consolidate POLLID --from YYYY-MM-DD --to YYYY-MM-DD [--stores A-B] "
+           "[--machines A-B] [--type ALL|X|Z] [--area ALL|\"AREA n\"] (--pdf FILE | --text FILE)\n"
+        << "       pollrun --root DIR delete POLLID\n";
     err.flush();
     return 2;
   };
@@ -485,6 +490,8 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
       result = RunScriptCommand(args, out);
     } else if (first == QLatin1StringView("schedule")) {
       result = RunScheduleCommand(args, out);
+    } else if ((result = RunPollsCommand(first, args, out)) >= 0) {
+      // A command on the stored polls.
     } else {
       throw TUsage{QStringLiteral("unknown command ") + first};
     }

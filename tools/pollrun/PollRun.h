@@ -33,6 +33,14 @@ class TClass;
 //   pollrun --root DIR schedule run NAME [--mode 0|1|2|3] [--offset HH:MM]
 //
 // The script and schedule commands are told in PollRunSched.h.
+//   pollrun --root DIR polls
+//   pollrun --root DIR consolidate POLLID --from YYYY-MM-DD --to YYYY-MM-DD
+//           [--stores A-B] [--machines A-B] [--type ALL|X|Z]
+//           [--area ALL|"AREA n"] (--pdf FILE | --text FILE)
+//   pollrun --root DIR delete POLLID
+//
+// polls, consolidate and delete run the polled-data browser's code (see
+// PollRunPolls.h).
 //
 // poll --auto-report prints the poll just read as an automatic print does,
 // at once with no dialog (pollrun has no printer: that print fails, the

@@ -1,0 +1,420 @@
+#include "shell/ConsolidatePolls.h"
+
+#include <QDateTime>
+
+#include "framework/AllPolls.h"
+#include "framework/EcrRpt.h"
+#include "framework/PollExportSeam.h"
+#include "platform/Messages.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbSql.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+
+namespace {
+
+const QString kPollId = QStringLiteral("Poll Id");
+
+bool ContainsAny(const QString& text, std::initializer_list<const char*> parts) {
+  for (const char* part : parts)
+    if (text.contains(QLatin1StringView(part), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+bool EqualsAny(const QString& text, std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (text.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+bool ListHas(const QStringList* list, const QString& name) {
+  return list && list->contains(name, Qt::CaseInsensitive);
+}
+
+bool IsText(TFieldType type) { return type == TFieldType::Alpha || type == TFieldType::Memo; }
+
+bool IsSummable(TFieldType type) {
+  return type == TFieldType::Short || type == TFieldType::Long || type == TFieldType::Number ||
+         type == TFieldType::Money;
+}
+
+bool IsDateOrTime(TFieldType type) {
+  return type == TFieldType::Date || type == TFieldType::Time || type == TFieldType::Timestamp;
+}
+
+void BindQualifying(TQuery& query, const TPollHeader& clicked, const TConsolidateRanges& ranges) {
+  const QStringList names = query.ParameterNames();
+  auto bind = [&](const char* name, const QVariant& value) {
+    if (names.contains(QLatin1StringView(name), Qt::CaseInsensitive)) query.BindValue(QLatin1StringView(name), value);
+  };
+  // The whole end day, to its last millisecond and beyond: before the next day's midnight.
+  bind("StartDate", QDateTime(ranges.startDate, QTime(0, 0)));
+  bind("DayAfterEnd", QDateTime(ranges.endDate.addDays(1), QTime(0, 0)));
+  bind("FirstStore", ranges.firstStore);
+  bind("LastStore", ranges.lastStore);
+  bind("FirstMachine", ranges.firstMachine);
+  bind("LastMachine", ranges.lastMachine);
+  bind("EcrClass", clicked.ecrClass);
+  bind("EcrRptClass", clicked.rptClass);
+  bind("PollType", ranges.pollType);
+  bind("Area", ranges.area);
+}
+
+// The consolidated poll's statement: its report rows made by the engine from
+// the qualifying polls' rows, in one statement.
+struct TConsolidationSql {
+  QString insert;
+  // The text fields the descriptor step fills (a report without a fields list).
+  QStringList descriptors;
+  // The index fields a descriptor is found by.
+  QStringList descriptorKeys;
+};
+
+TConsolidationSql BuildConsolidationSql(const tEcrRpt& rpt, const TTableDef& def, const QString& stored,
+                                        const QString& qualifying) {
+  auto col = [&stored](const QString& name) { return DbSql::Quote(stored) + u'.' + DbSql::Quote(name); };
+  const QStringList* fieldsList = rpt.SQLFieldsList();
+  const QStringList* groupList = rpt.SQLGroupList();
+  const QStringList* sumList = rpt.SQLSumFieldsList();
+  const TIndexDef* primary = def.PrimaryIndex();
+  auto isIndexField = [primary](const QString& name) {
+    return primary && primary->fields.contains(name, Qt::CaseInsensitive);
+  };
+
+  TConsolidationSql sql;
+  QStringList group;
+  if (groupList && !groupList->isEmpty()) {
+    for (const QString& name : *groupList)
+      if (const TFieldDef* f = def.FindField(name)) group << col(f->name);
+  } else if (!fieldsList && primary && primary->fields.size() > 1) {
+    for (const QString& name : primary->fields)
+      if (!def.fields.isEmpty() && name.compare(def.fields.first().name, Qt::CaseInsensitive) != 0)
+        if (const TFieldDef* f = def.FindField(name)) group << col(f->name);
+  }
+
+  QStringList targets{DbSql::Quote(kPollId)};
+  QStringList items{QStringLiteral(":NewPollId")};
+  bool aggregated = !group.isEmpty();
+  struct TItem {
+    QString field;
+    QString expr;
+    bool summed;
+    bool grouped;
+  };
+  std::vector<TItem> chosen;
+  if (fieldsList) {
+    for (const QString& name : *fieldsList) {
+      const TFieldDef* f = def.FindField(name);
+      if (!f || f->name.compare(kPollId, Qt::CaseInsensitive) == 0) continue;
+      const bool grouped = ListHas(groupList, f->name);
+      // A text that is not grouped would only carry its own name.
+      if (IsText(f->type) && !grouped) continue;
+      chosen.push_back({f->name, col(f->name), ListHas(sumList, f->name), grouped});
+    }
+  } else {
+    for (int i = 1; i < def.fields.size(); ++i) {
+      const TFieldDef& f = def.fields[i];
+      const bool index = isIndexField(f.name);
+      if (f.type == TFieldType::Logical && !index) continue;
+      if (IsText(f.type) && !index) {
+        sql.descriptors << f.name;
+        continue;
+      }
+      chosen.push_back({f.name, col(f.name), IsSummable(f.type) && !index, group.contains(col(f.name))});
+    }
+    if (primary)
+      for (int i = 1; i < primary->fields.size(); ++i)
+        if (const TFieldDef* f = def.FindField(primary->fields[i]); f && !IsDateOrTime(f->type))
+          sql.descriptorKeys << f->name;
+  }
+  for (const TItem& item : chosen) aggregated = aggregated || item.summed;
+  // The running row number of a report with a fields list, unless the rows
+  // are grouped by their "Number" (a customer's): that number is kept.
+  const TFieldDef* number = fieldsList ? def.FindField(QStringLiteral("Number")) : nullptr;
+  if (number && ListHas(groupList, number->name)) number = nullptr;
+  if (number) {
+    targets << DbSql::Quote(number->name);
+    items << (QStringLiteral("row_number() OVER (ORDER BY %1)")
+                  .arg(group.isEmpty() ? QStringLiteral("MIN(%1.rowid)").arg(DbSql::Quote(stored)) : group.join(", ")));
+    if (!group.isEmpty() || aggregated) aggregated = true;
+  }
+  for (const TItem& item : chosen) {
+    if (number && item.field.compare(number->name, Qt::CaseInsensitive) == 0) continue;
+    targets << DbSql::Quote(item.field);
+    if (item.summed)
+      items << QStringLiteral("SUM(%1)").arg(item.expr);
+    else if (aggregated && !item.grouped)
+      // One value of the group (every engine asks for an aggregate here).
+      items << QStringLiteral("MAX(%1)").arg(item.expr);
+    else
+      items << item.expr;
+  }
+  if (number && !aggregated) items[1] = QStringLiteral("row_number() OVER (ORDER BY %1.rowid)").arg(DbSql::Quote(stored));
+  sql.insert = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 IN (%5)")
+                   .arg(DbSql::Quote(stored), targets.join(", "), items.join(", "), col(kPollId), qualifying);
+  if (!group.isEmpty()) sql.insert += QStringLiteral(" GROUP BY ") + group.join(", ") + QStringLiteral(" ORDER BY ") + group.join(", ");
+  return sql;
+}
+
+int ExecWithPoll(TDatabase& db, const QString& text, const TPollHeader& clicked, const TConsolidateRanges& ranges,
+                 int32_t newPollId) {
+  TQuery query(db, text);
+  BindQualifying(query, clicked, ranges);
+  if (query.ParameterNames().contains(QStringLiteral("NewPollId"), Qt::CaseInsensitive))
+    query.BindValue(QStringLiteral("NewPollId"), newPollId);
+  return query.ExecSql();
+}
+
+void AddConsolidatedPollRow(TDatabase& db, const QString& polls, const TPollHeader& clicked,
+                            const TConsolidateRanges& ranges, int32_t pollId) {
+  const QStringList columns = {"Poll Id",   "EcrClass",     "EcrRptClass",    "Report Name", "Poll Date",
+                               "Ecr Date",  "Machine Id",   "Store Number",   "Machine Number", "Z Counter",
+                               "Poll Type", "Polled Area",  "Misc Info 3"};
+  QStringList parameters;
+  for (int i = 0; i < columns.size(); ++i) parameters << QStringLiteral(":V%1").arg(i);
+  TQuery insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(DbSql::Quote(polls), DbSql::QuoteList(columns), parameters.join(", ")));
+  const QVariantList values = {pollId,
+                               clicked.ecrClass,
+                               clicked.rptClass,
+                               clicked.reportName,
+                               QDateTime(ranges.startDate, QTime(0, 0)),
+                               QDateTime(ranges.endDate, QTime(0, 0)),
+                               QString::number(ranges.firstStore),
+                               ranges.lastStore,
+                               ranges.firstMachine,
+                               ranges.lastMachine,
+                               ranges.pollType,
+                               ranges.area,
+                               -1};
+  for (int i = 0; i < values.size(); ++i) insert.BindValue(QStringLiteral("V%1").arg(i), values[i]);
+  insert.ExecSql();
+}
+
+// The key-capture report: a pair of rows per distinct key and text met in
+// the qualifying polls, the second counting how often it was met.
+int WriteKeyCaptureRows(TDatabase& db, const QString& stored, const QString& qualifying, const TPollHeader& clicked,
+                        const TConsolidateRanges& ranges, int32_t pollId) {
+  auto q = [](const char* name) { return DbSql::Quote(QLatin1StringView(name)); };
+  TQuery pairs(db, QStringLiteral("SELECT %1, COALESCE(%2, ''), count(*), MIN(rowid) FROM %3 WHERE %4 IN (%5) AND %6 > 0 "
+                                  "GROUP BY %1, COALESCE(%2, '') ORDER BY MIN(rowid)")
+                       .arg(q("SKSN"), q("Text"), DbSql::Quote(stored), q("Poll Id"), qualifying, q("Entry No")));
+  BindQualifying(pairs, clicked, ranges);
+  pairs.Open();
+  TQuery insert(db, QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (:PollId, :Index, :EntryNo, :Sksn, "
+                                   ":Text, :ConsolNum)")
+                        .arg(DbSql::Quote(stored), q("Poll Id"), q("Index"), q("Entry No"), q("SKSN"), q("Text"),
+                             q("ConsolNum")));
+  int n = 1, rows = 0;
+  for (pairs.First(); !pairs.Eof(); pairs.Next(), n += 2) {
+    const QVariantList first = {pollId, n, 0, QVariant(), QVariant(), QVariant()};
+    const QVariantList second = {pollId, n + 1, 1, pairs.Fields(0).AsString(), pairs.Fields(1).AsString(),
+                                 pairs.Fields(2).AsInteger()};
+    for (const QVariantList* row : {&first, &second}) {
+      insert.BindValue(QStringLiteral("PollId"), (*row)[0]);
+      insert.BindValue(QStringLiteral("Index"), (*row)[1]);
+      insert.BindValue(QStringLiteral("EntryNo"), (*row)[2]);
+      insert.BindValue(QStringLiteral("Sksn"), (*row)[3]);
+      insert.BindValue(QStringLiteral("Text"), (*row)[4]);
+      insert.BindValue(QStringLiteral("ConsolNum"), (*row)[5]);
+      insert.ExecSql();
+      ++rows;
+    }
+  }
+  return rows;
+}
+
+void FillDescriptors(TDatabase& db, const QString& stored, const TConsolidationSql& sql, int32_t pollId) {
+  for (const QString& field : sql.descriptors) {
+    QStringList match{QStringLiteral("o.%1 <> :NewPollId").arg(DbSql::Quote(kPollId))};
+    for (const QString& key : sql.descriptorKeys)
+      match << QStringLiteral("o.%1 = %2.%1").arg(DbSql::Quote(key), DbSql::Quote(stored));
+    TQuery update(db, QStringLiteral("UPDATE %1 SET %2 = COALESCE((SELECT o.%2 FROM %1 AS o WHERE %3 ORDER BY o.rowid "
+                                     "DESC LIMIT 1), %1.%2) WHERE %1.%4 = :NewPollId")
+                          .arg(DbSql::Quote(stored), DbSql::Quote(field), match.join(QStringLiteral(" AND ")),
+                               DbSql::Quote(kPollId)));
+    update.BindValue(QStringLiteral("NewPollId"), pollId);
+    update.ExecSql();
+  }
+}
+
+void RemovePoll(TDatabase& db, const QString& stored, const QString& polls, int32_t pollId) {
+  TTransaction transaction(db);
+  for (const QString& table : {stored, polls}) {
+    TQuery rows(db, QStringLiteral("DELETE FROM %1 WHERE %2 = :PollId").arg(DbSql::Quote(table), DbSql::Quote(kPollId)));
+    rows.BindValue(QStringLiteral("PollId"), pollId);
+    rows.ExecSql();
+  }
+  transaction.Commit();
+}
+
+}  // namespace
+
+bool ReadConsolidateRanges(const QString& firstStore, const QString& lastStore, const QString& firstMachine,
+                           const QString& lastMachine, TConsolidateRanges& ranges) {
+  bool ok[4] = {};
+  const int values[4] = {firstStore.trimmed().toInt(&ok[0]), lastStore.trimmed().toInt(&ok[1]),
+                         firstMachine.trimmed().toInt(&ok[2]), lastMachine.trimmed().toInt(&ok[3])};
+  if (!ok[0] || !ok[1] || !ok[2] || !ok[3]) return false;
+  if (values[1] < values[0] || values[3] < values[2]) return false;
+  if (!ranges.startDate.isValid() || !ranges.endDate.isValid() || ranges.endDate < ranges.startDate) return false;
+  ranges.firstStore = values[0];
+  ranges.lastStore = values[1];
+  ranges.firstMachine = values[2];
+  ranges.lastMachine = values[3];
+  return true;
+}
+
+bool CanConsolidate(const TPollHeader& poll) {
+  const QString& rpt = poll.rptClass;
+  const QString& ecr = poll.ecrClass;
+  if (ContainsAny(rpt, {"tEcrRptCrs3000Financial", "tEcrRptCrs3000Fncl"})) return false;
+  if (ecr.contains(QLatin1StringView("CRS"), Qt::CaseInsensitive) &&
+      (EqualsAny(rpt, {"tEcrRptCrs3000Ej", "tEcrRptCrs3000Invt", "tEcrRptCrs3000ProductMix", "tEcrRptCrs3000ClkPnchs"}) ||
+       ContainsAny(rpt, {"OpnOrdTrk"})))
+    return false;
+  if (ecr.contains(QLatin1StringView("Sam"), Qt::CaseInsensitive) &&
+      (ContainsAny(rpt, {"OpnTbl"}) || EqualsAny(rpt, {"tEcrRptSam1000EJ", "tEcrRptSam1000PrdMixGrp"})))
+    return false;
+  if (ecr.contains(QLatin1StringView("Sharp"), Qt::CaseInsensitive) &&
+      (ContainsAny(rpt, {"CustomerSales", "CustSales", "DepartmentTransZ", "DeptTransZ", "DepartTransZ", "GLU",
+                         "GLUClsd", "PLUstk", "DrvThru", "DrvThruClsd", "ClsdDrvThru", "IngrdntStck", "EmplTim",
+                         "PluStck"}) ||
+       poll.reportName.compare(QLatin1StringView("T-Log"), Qt::CaseInsensitive) == 0))
+    return false;
+  if (ecr.contains(QLatin1StringView("Tec"), Qt::CaseInsensitive) &&
+      ContainsAny(rpt, {"ClkDaily", "ClkWkly", "ClkPrdc", "InDrawer"}))
+    return false;
+  return true;
+}
+
+QString QualifyingPollsSql(const TPollHeader& clicked, const TConsolidateRanges& ranges, const QString& pollsTable) {
+  auto col = [&pollsTable](const char* name) {
+    return DbSql::Quote(pollsTable) + u'.' + DbSql::Quote(QLatin1StringView(name));
+  };
+  QStringList where = {
+      QStringLiteral("(%1 >= :StartDate)").arg(col("Poll Date")),
+      QStringLiteral("(%1 < :DayAfterEnd)").arg(col("Poll Date")),
+      QStringLiteral("(%1 BETWEEN :FirstStore AND :LastStore)").arg(col("Store Number")),
+      QStringLiteral("(%1 BETWEEN :FirstMachine AND :LastMachine)").arg(col("Machine Number")),
+  };
+  // A report class of the brand's base is shared by several models: only the clicked poll's model adds up.
+  if (clicked.rptClass.contains(QLatin1StringView("Tec"))) where << QStringLiteral("(%1 = :EcrClass)").arg(col("EcrClass"));
+  where << QStringLiteral("(%1 = :EcrRptClass)").arg(col("EcrRptClass"));
+  if (ranges.pollType.compare(QLatin1StringView("ALL"), Qt::CaseInsensitive) != 0)
+    where << QStringLiteral("(%1 = :PollType)").arg(col("Poll Type"));
+  if (ranges.area.compare(QLatin1StringView("ALL"), Qt::CaseInsensitive) != 0)
+    where << QStringLiteral("(%1 = :Area)").arg(col("Polled Area"));
+  // Another consolidation's temporary poll is no poll of the register.
+  where << QStringLiteral("(COALESCE(%1, 0) <> -1)").arg(col("Misc Info 3"));
+  return QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+      .arg(col("Poll Id"), DbSql::Quote(pollsTable), where.join(QStringLiteral(" AND ")));
+}
+
+TConsolidateOutcome ConsolidatePoll(const TPollHeader& clicked, const TConsolidateRanges& ranges,
+                                    const TConsolidateSteps& steps, tEcrRpt* given) {
+  auto status = [&steps](const char* text) {
+    if (steps.status) steps.status(QLatin1StringView(text));
+  };
+  TConsolidateOutcome outcome;
+  auto refuse = [&outcome](const char* text) {
+    outcome.message = QLatin1StringView(text);
+    CurrentMessages().Show(TMsgKind::Plain, outcome.message);
+    return outcome;
+  };
+  if (!CanConsolidate(clicked)) return refuse(kCannotConsolidate);
+
+  status("Starting Consolidation...");
+  status("Retrieving Report Object...");
+  TPollReport found;
+  if (!given) found = FindPollReport(clicked);
+  tEcrRpt& rpt = given ? *given : *found.rpt;
+  status("Initializing Report Table...");
+  TTable& polls = SharedAllPolls();
+  TDatabase& db = *polls.Database();
+  QString stored = db.FindTable(rpt.TableName());
+  if (stored.isEmpty()) {
+    // Made, or put back from its backup, as a printout of it would.
+    std::unique_ptr<TTable> table;
+    rpt.OpenRptTable(table);
+    if (!table || !table->Active()) return outcome;  // the user has been told
+    stored = table->StoredName();
+  }
+  const TTableDef def = db.TableDefinition(stored);
+  const QString pollsStored = polls.StoredName();
+  const QString savedIndex = polls.IndexName();
+  struct TIndexBack {
+    TTable& polls;
+    const QString& saved;
+    ~TIndexBack() {
+      try {
+        polls.SetIndexName(saved);
+      } catch (const std::exception&) {
+      }
+    }
+  } indexBack{polls, savedIndex};
+  polls.SetIndexName(QString());
+
+  status("Retrieving Qualifing Polls...");
+  const QString qualifying = QualifyingPollsSql(clicked, ranges, pollsStored);
+  const bool keyCapture = clicked.rptClass.contains(QLatin1StringView("KeyCapture"), Qt::CaseInsensitive);
+  const TConsolidationSql sql = BuildConsolidationSql(rpt, def, stored, qualifying);
+  const bool descriptors = !keyCapture && !rpt.SQLFieldsList() && !sql.descriptors.isEmpty();
+  // The steps are told before the write: no window message runs while it holds the database.
+  status("Adding Report Fields To SQL...");
+  status("Adding Poll IDs To SQL...");
+  status("Adding Group By's To SQL...");
+  status("Creating New Report Record...");
+  if (descriptors) status("Finding Appropriate Descriptors...");
+  int32_t pollId = 0;
+  {
+    // The poll and its rows are written as one change, from the polls that
+    // qualify at that moment: the check and the sums read the same polls.
+    TTransaction transaction(db);
+    TQuery any(db, qualifying + QStringLiteral(" LIMIT 1"));
+    BindQualifying(any, clicked, ranges);
+    any.Open();
+    const bool none = any.Eof();
+    any.Close();
+    if (none) {
+      transaction.Commit();
+      return refuse(kNoReportsInRanges);
+    }
+    pollId = ReservePollId(db);
+    AddConsolidatedPollRow(db, pollsStored, clicked, ranges, pollId);
+    outcome.rows = keyCapture ? WriteKeyCaptureRows(db, stored, qualifying, clicked, ranges, pollId)
+                              : ExecWithPoll(db, sql.insert, clicked, ranges, pollId);
+    if (descriptors) FillDescriptors(db, stored, sql, pollId);
+    transaction.Commit();
+  }
+  if (steps.showProgress) steps.showProgress();
+  if (steps.progressStep)
+    for (int i = 0; i < outcome.rows; ++i) steps.progressStep();
+  outcome.pollId = pollId;
+  std::exception_ptr failure;
+  try {
+    status("Displaying Report...");
+    if (steps.display)
+      steps.display(rpt, pollId);
+    else
+      rpt.Present(false, pollId);
+    if (ranges.exportToFile && !keyCapture) {
+      status("Preparing To Export...");
+      TPollExportRequest request;
+      request.sender = TPollExportSender::Consolidation;
+      request.pollIds = {pollId};
+      request.fileName = steps.exportFileName;
+      ExportPolls(request);
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  status("Deleting Temporary Report...");
+  status("Closing Tables...");
+  RemovePoll(db, stored, pollsStored, pollId);
+  // The shared cursor goes back to the clicked poll, off the row just removed.
+  polls.FindKey({clicked.pollId});
+  if (failure) std::rethrow_exception(failure);
+  outcome.done = true;
+  return outcome;
+}

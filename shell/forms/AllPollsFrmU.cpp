@@ -1,0 +1,311 @@
+#include "shell/forms/AllPollsFrmU.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "framework/GlobalValues.h"
+#include "framework/PollExportSeam.h"
+#include "platform/IniFile.h"
+#include "platform/Messages.h"
+#include "platform/Waits.h"
+#include "platform/db/Table.h"
+#include "shell/AllPollsDmU.h"
+#include "shell/AllPollsGrid.h"
+#include "shell/forms/ConsolidateFM.h"
+#include "shell/forms/StatusFM.h"
+
+namespace {
+
+const int kWidths[] = {53, 87, 116, 122, 119, 60, 68, 57, 75};
+
+}  // namespace
+
+TPollGrid::TPollGrid(QWidget* parent) : QTableView(parent) {
+  setObjectName(QStringLiteral("DBGrid1"));
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  verticalHeader()->setDefaultSectionSize(20);
+}
+
+void TPollGrid::mousePressEvent(QMouseEvent* event) {
+  QTableView::mousePressEvent(event);
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton && index.isValid()) emit CellClicked(index.row(), event->modifiers());
+}
+
+void TPollGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (event->button() != Qt::LeftButton || !index.isValid()) return;
+  // The double click's row is the clicked one, whatever click came before it.
+  emit CellClicked(index.row(), event->modifiers());
+  emit RowDoubleClicked(index.row());
+}
+
+void TPollGrid::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers().testFlag(Qt::ShiftModifier) || event->key() == Qt::Key_Shift) m_shift = true;
+  QTableView::keyPressEvent(event);
+}
+
+void TPollGrid::keyReleaseEvent(QKeyEvent* event) {
+  if (!event->modifiers().testFlag(Qt::ShiftModifier) || event->key() == Qt::Key_Shift) m_shift = false;
+  QTableView::keyReleaseEvent(event);
+}
+
+TfrmAllPolls::TfrmAllPolls(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmAllPolls"));
+  setWindowTitle(QStringLiteral("All Polls"));
+  auto* layout = new QVBoxLayout(this);
+  auto* bar = new QHBoxLayout;
+  auto button = [this, bar](const char* name, const char* caption) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    b->setObjectName(QLatin1StringView(name));
+    b->setAutoDefault(false);
+    bar->addWidget(b);
+    return b;
+  };
+  m_first = button("btnFirst", "|<");
+  m_prior = button("btnPrior", "<");
+  m_next = button("btnNext", ">");
+  m_last = button("btnLast", ">|");
+  m_delete = button("btnDelete", "Delete");
+  m_zeroSkip = new QCheckBox(QStringLiteral("Zero Skip"), this);
+  m_zeroSkip->setObjectName(QStringLiteral("cbxZeroSkip"));
+  bar->addWidget(m_zeroSkip);
+  m_print = button("btnPrint", "&Print");
+  m_preview = button("BtnPreview", "Pre&view");
+  m_export = button("btnExport", "&Export");
+  m_cons = button("btnCons", "&Consolidate");
+  layout->addLayout(bar);
+  m_grid = new TPollGrid(this);
+  layout->addWidget(m_grid);
+  resize(900, 500);
+
+  // Opening.
+  m_zeroSkip->setChecked(OpenSettingsSection(QStringLiteral("Reports"))->ReadBool(QStringLiteral("Zero Skip"), true));
+  const bool hideParts =
+      OpenSettingsSection(QStringLiteral("Reporting"))->ReadBool(QStringLiteral("CRS3000Fncl"), false);
+  TTable& shared = SharedAllPolls();
+  m_model = std::make_unique<TPollsGridModel>(*shared.Database(), shared.StoredName());
+  if (hideParts) m_model->SetHideFinancialParts(true);
+  m_grid->setModel(m_model.get());
+  for (int i = 0; i < int(std::size(kWidths)); ++i) m_grid->setColumnWidth(i, kWidths[i]);
+  GoToRow(m_model->rowCount() - 1);
+
+  connect(m_grid, &TPollGrid::CellClicked, this, &TfrmAllPolls::DBGrid1CellClick);
+  connect(m_grid, &TPollGrid::RowDoubleClicked, this, [this](int) {
+    if (!m_previewing) BtnPreviewClick();
+  });
+  connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmAllPolls::DBGrid1TitleClick);
+  connect(m_zeroSkip, &QCheckBox::clicked, this, &TfrmAllPolls::cbxZeroSkipClick);
+  connect(m_print, &QPushButton::clicked, this, &TfrmAllPolls::btnPrintClick);
+  connect(m_preview, &QPushButton::clicked, this, [this] {
+    if (!m_previewing) BtnPreviewClick();
+  });
+  connect(m_export, &QPushButton::clicked, this, &TfrmAllPolls::btnExportClick);
+  connect(m_cons, &QPushButton::clicked, this, &TfrmAllPolls::btnConsClick);
+  connect(m_delete, &QPushButton::clicked, this, &TfrmAllPolls::DeleteClick);
+  connect(m_first, &QPushButton::clicked, this, [this] { GoToRow(0); });
+  connect(m_last, &QPushButton::clicked, this, [this] { GoToRow(m_model->rowCount() - 1); });
+  connect(m_prior, &QPushButton::clicked, this, [this] { GoToRow(std::max(0, m_grid->currentIndex().row() - 1)); });
+  connect(m_next, &QPushButton::clicked, this, [this] {
+    GoToRow(std::min(m_model->rowCount() - 1, m_grid->currentIndex().row() + 1));
+  });
+}
+
+TfrmAllPolls::~TfrmAllPolls() {
+  m_grid->setModel(nullptr);
+}
+
+void TfrmAllPolls::closeEvent(QCloseEvent* event) {
+  if (TTable* shared = dmAllPolls() ? dmAllPolls()->tblAllPolls() : nullptr; shared && shared->Active())
+    shared->SetIndexName(QString());
+  QDialog::closeEvent(event);
+}
+
+void TfrmAllPolls::GoToRow(int row) {
+  if (row < 0 || row >= m_model->rowCount()) return;
+  const QModelIndex index = m_model->index(row, 0);
+  m_grid->setCurrentIndex(index);
+  m_grid->scrollTo(index);
+}
+
+int32_t TfrmAllPolls::CurrentPollId() const {
+  TTable* shared = dmAllPolls() ? dmAllPolls()->tblAllPolls() : nullptr;
+  if (!shared || !shared->Active() || (shared->Eof() && shared->Bof())) return 0;
+  const TField& field = shared->FieldByName(QStringLiteral("Poll Id"));
+  return field.IsNull() ? 0 : field.AsInteger();
+}
+
+void TfrmAllPolls::MoveShared(int32_t pollId) {
+  TTable& shared = SharedAllPolls();
+  const QString saved = shared.IndexName();
+  shared.SetIndexName(QString());
+  shared.FindKey({pollId});
+  shared.SetIndexName(saved);
+}
+
+void TfrmAllPolls::DBGrid1CellClick(int row, Qt::KeyboardModifiers modifiers) {
+  const int32_t pollId = m_model->PollIdAt(row);
+  if (pollId == 0) return;
+  MoveShared(pollId);
+  const bool shift = modifiers.testFlag(Qt::ShiftModifier) || m_grid->ShiftFlag();
+  QSet<int32_t> selected = m_model->Selected();
+  if (!shift || selected.isEmpty()) {
+    if (modifiers.testFlag(Qt::ControlModifier)) {
+      if (!selected.remove(pollId)) selected.insert(pollId);
+    } else {
+      selected = {pollId};
+    }
+    m_anchor = pollId;
+  } else {
+    int from = m_model->RowOf(m_anchor);
+    if (from < 0) from = row;
+    const int first = std::min(from, row), last = std::max(from, row);
+    selected.clear();
+    for (const int32_t id : m_model->PollIdsBetween(first, last)) selected.insert(id);
+    m_anchor = m_model->PollIdAt(last);
+  }
+  m_model->SetSelected(selected);
+}
+
+void TfrmAllPolls::DBGrid1TitleClick(int column) {
+  if (column < 0 || column >= m_model->Columns().size()) return;
+  const QString field = m_model->Columns()[column];
+  TTable& shared = SharedAllPolls();
+  shared.Refresh();
+  // The composite keys of "Poll Id" and "Machine Id" lead with them.
+  const bool leading = field == QLatin1StringView("Poll Id") || field == QLatin1StringView("Machine Id");
+  for (const TIndexDef& index : shared.Indexes()) {
+    const bool fits = leading ? !index.fields.isEmpty() && index.fields.first().compare(field, Qt::CaseInsensitive) == 0
+                              : index.fields.size() == 1 && index.fields.first().compare(field, Qt::CaseInsensitive) == 0;
+    if (!fits) continue;
+    const int32_t current = m_model->PollIdAt(m_grid->currentIndex().row());
+    shared.SetIndexName(index.name);
+    QList<bool> nocase;
+    for (int i = 0; i < index.fields.size(); ++i) nocase << index.caseInsensitive;
+    m_model->SetOrder(index.fields, nocase);
+    GoToRow(current ? m_model->RowOf(current) : 0);
+    return;
+  }
+}
+
+void TfrmAllPolls::cbxZeroSkipClick() {
+  OpenSettingsSection(QStringLiteral("Reports"))->WriteBool(QStringLiteral("Zero Skip"), m_zeroSkip->isChecked());
+}
+
+void TfrmAllPolls::DoAReport(bool print) {
+  const int32_t pollId = CurrentPollId();
+  if (pollId == 0) return;
+  PresentPoll(pollId, print, m_zeroSkip->isChecked());
+}
+
+void TfrmAllPolls::btnPrintClick() {
+  for (const int32_t pollId : m_model->SelectedInOrder()) {
+    MoveShared(pollId);
+    DoAReport(true);
+  }
+}
+
+void TfrmAllPolls::BtnPreviewClick() {
+  ProcessMessages();
+  const int32_t pollId = CurrentPollId();
+  if (pollId == 0) return;
+  if (const std::optional<TPollHeader> poll = ReadPollHeader(*SharedAllPolls().Database(), pollId)) {
+    if (poll->ecrClass.contains(QLatin1StringView("Sharp"), Qt::CaseInsensitive) &&
+        (poll->rptClass.contains(QLatin1StringView("DepartmentTransZ"), Qt::CaseInsensitive) ||
+         poll->rptClass.contains(QLatin1StringView("DeptTransZ"), Qt::CaseInsensitive))) {
+      CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("Not a valid report."));
+      return;
+    }
+  }
+  // A second click or double click while the preview runs starts nothing.
+  m_previewing = true;
+  struct TBack {
+    bool& flag;
+    ~TBack() { flag = false; }
+  } back{m_previewing};
+  DoAReport(false);
+}
+
+void TfrmAllPolls::DeleteClick() {
+  const std::vector<int32_t> selected = m_model->SelectedInOrder();
+  std::vector<int32_t> targets = selected;
+  if (targets.size() < 2) {
+    const int32_t current = m_model->PollIdAt(m_grid->currentIndex().row());
+    if (current == 0) return;
+    targets = {current};
+  }
+  TDatabase& db = *SharedAllPolls().Database();
+  for (const int32_t id : targets) {
+    const std::optional<TPollHeader> poll = ReadPollHeader(db, id);
+    if (poll && IsFinancialPart(poll->rptClass)) {
+      CurrentMessages().Show(TMsgKind::Plain, QLatin1StringView(kPartDeleteText));
+      return;
+    }
+  }
+  if (CurrentMessages().Ask(TMsgKind::Confirmation, QStringLiteral("Confirm Delete"),
+                            TMsgButton::Ok | TMsgButton::Cancel) != TMsgButton::Ok)
+    return;
+  // The last to the second first, then the first.
+  std::vector<int32_t> order(targets.rbegin(), targets.rend() - 1);
+  order.push_back(targets.front());
+  const int row = m_grid->currentIndex().row();
+  DeletePolls(order);
+  m_model->SetSelected({});
+  m_model->Reload();
+  GoToRow(std::min(row, m_model->rowCount() - 1));
+}
+
+void TfrmAllPolls::btnExportClick() {
+  TPollExportRequest request;
+  request.sender = TPollExportSender::ExportButton;
+  const std::vector<int32_t> selected = m_model->SelectedInOrder();
+  if (selected.size() >= 2)
+    request.pollIds = selected;
+  else if (const int32_t current = CurrentPollId())
+    request.pollIds = {current};
+  if (request.pollIds.empty()) return;
+  ExportPolls(request);
+}
+
+void TfrmAllPolls::btnConsClick() {
+  if (m_model->Selected().isEmpty()) {
+    CurrentMessages().Show(TMsgKind::Plain, QLatin1StringView(kNoReportsSelected));
+    return;
+  }
+  const int32_t pollId = CurrentPollId();
+  const std::optional<TPollHeader> poll = pollId ? ReadPollHeader(*SharedAllPolls().Database(), pollId) : std::nullopt;
+  if (!poll) return;
+  if (!CanConsolidate(*poll)) {
+    CurrentMessages().Show(TMsgKind::Plain, QLatin1StringView(kCannotConsolidate));
+    return;
+  }
+  TConsolidateRanges ranges;
+  {
+    TfrmConsolidate dialog(this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    ranges = dialog.Ranges();
+  }
+  TfrmStatus status(this);
+  status.show();
+  ZeroSkip = m_zeroSkip->isChecked();
+  TConsolidateSteps steps;
+  steps.status = [&status](const QString& text) { status.SetStatus(text); };
+  steps.showProgress = [&status] { status.ShowProgress(); };
+  steps.progressStep = [&status] { status.Step(); };
+  ConsolidatePoll(*poll, ranges, steps);
+  status.close();
+  m_model->Reload();
+}
+
+void ShowPolledDataWindow(QWidget* parent) {
+  TfrmAllPolls form(parent);
+  form.exec();
+}
