@@ -51,6 +51,15 @@ public:
   // Asks for a line of text, shown prefilled with value; true and the text on
   // OK, false with value unchanged on cancel.
   virtual bool AskText(const QString& caption, const QString& prompt, QString& value) = 0;
+  // Asks for the name of a file to write (Filter as a file dialog takes it,
+  // DefaultSuffix added to a name without one), shown with fileName; true
+  // and the name on OK. Unless overridden, it is a text prompt.
+  virtual bool AskSaveFile(const QString& caption, const QString& filter, const QString& defaultSuffix,
+                           QString& fileName) {
+    (void)filter;
+    (void)defaultSuffix;
+    return AskText(caption, QStringLiteral("File name:"), fileName);
+  }
 
   void Information(const QString& text, const QString& caption = QString()) {
     Show(TMsgKind::Information, text, caption);

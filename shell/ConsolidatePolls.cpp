@@ -404,6 +404,7 @@ TConsolidateOutcome ConsolidatePoll(const TPollHeader& clicked, const TConsolida
       request.sender = TPollExportSender::Consolidation;
       request.pollIds = {pollId};
       request.fileName = steps.exportFileName;
+      request.type = steps.exportType;
       ExportPolls(request);
     }
   } catch (...) {

@@ -47,8 +47,10 @@ struct TConsolidateSteps {
   std::function<void()> progressStep;
   // Shows the consolidated poll; by default its report previews it.
   std::function<void(tEcrRpt& rpt, int32_t pollId)> display;
-  // The file the export writes (empty: the exporter asks).
+  // The file the export writes (empty: the exporter asks), and its type
+  // (-1: the settings').
   QString exportFileName;
+  int exportType = -1;
 };
 
 struct TConsolidateOutcome {

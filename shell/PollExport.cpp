@@ -8,9 +8,11 @@
 
 #include "framework/AllPolls.h"
 #include "framework/Component.h"
+#include "framework/EcrFnct.h"
 #include "framework/EcrRpt.h"
 #include "framework/GlobalValues.h"
 #include "framework/ObjPerst.h"
+#include "platform/Messages.h"
 #include "platform/Places.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbSql.h"
@@ -421,9 +423,26 @@ void TPollExportServices::AutoExport(tEcrRpt& sender, const QString& exportFileN
   ExportPolls(sender.Database(), {sender.PollId()}, SettingsExportType(), path);
 }
 
+void ExportRequestedPolls(const TPollExportRequest& request) {
+  if (request.pollIds.empty()) return;
+  QString name = request.fileName;
+  const bool asked = name.isEmpty();
+  if (asked && (!CurrentMessages().AskSaveFile(QStringLiteral("Export"),
+                                               QStringLiteral("Korvane Export File (*.txt);;Excel CSV File (*.csv);;"
+                                                              "All Files (*)"),
+                                               QStringLiteral("txt"), name) ||
+                name.trimmed().isEmpty()))
+    return;
+  const QString path = ExportFilePath(name);
+  const int type = request.type >= 0 ? request.type : SettingsExportType();
+  ExportPolls(EcrDatabase(GetAliasName()), QList<int32_t>(request.pollIds.begin(), request.pollIds.end()), type, path);
+  if (asked) CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("Data exported to ") + path);
+}
+
 void InstallPollExportServices() {
   static TPollExportServices services;
   SetCurrentPolledDataServices(&services);
+  SetPollExporter(ExportRequestedPolls);
 }
 
 }  // namespace PollExport

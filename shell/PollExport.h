@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QList>
 
+#include "framework/PollExportSeam.h"
 #include "framework/PolledDataServices.h"
 #include "platform/Exception.h"
 
@@ -105,7 +106,14 @@ public:
   void AutoExport(tEcrRpt& sender, const QString& exportFileName) override;
 };
 
-// Installs one TPollExportServices for the program's run (idempotent).
+// The export of the polled-data browser's "&Export" and of a consolidation
+// (see framework/PollExportSeam.h): the file is the one given, else the user
+// is asked for it (cancel ends it quietly), and then told where the data
+// went; the type is the one given, else the settings'.
+void ExportRequestedPolls(const TPollExportRequest& request);
+
+// Installs one TPollExportServices for the program's run, and
+// ExportRequestedPolls as the browser's exporter (idempotent).
 void InstallPollExportServices();
 
 }  // namespace PollExport

@@ -17,7 +17,7 @@ std::optional<QList<QTime>> TSchedCalendarSchedules::ScheduleEventTimes(const QS
   const std::unique_ptr<tSchedule> schedule = LoadSchedule(scheduleId);
   if (!schedule) return std::nullopt;
   QList<QTime> times;
-  for (int i = 0; i < schedule->EventCount(); ++i) times << schedule->Event(i)->TimeOfDay();
+  for (int i = 1; i <= schedule->EventCount(); ++i) times << schedule->Event(i)->TimeOfDay();
   return times;
 }
 
@@ -31,7 +31,7 @@ void TSchedAutoScheduleRunner::OfferOverdue(const QList<TOverdueSchedule>& overd
   for (const TOverdueSchedule& late : overdue) {
     std::unique_ptr<tSchedule> schedule = LoadSchedule(late.scheduleId);
     if (!schedule) continue;
-    for (int i = 0; i < schedule->EventCount(); ++i) {
+    for (int i = 1; i <= schedule->EventCount(); ++i) {
       tSchEvent* event = schedule->Event(i);
       if (event->TimeOfDay() < late.before) event->SetTimeOfDay(late.movedTo);
     }

@@ -119,6 +119,7 @@ public:
   TArray& Events() const { return *m_events; }
   int EventCount() const { return m_events->GetCount(); }
   // Index from 1.
+  // Index runs from 1 to EventCount(), as in every container of the store.
   tSchEvent* Event(int index) const;
   void AddEvent(std::unique_ptr<tSchEvent> event);
   void ClearEvents();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -126,6 +127,16 @@ bool GuiMessages::AskText(const QString& caption, const QString& prompt, QString
   const QString text = QInputDialog::getText(Parent(), caption, prompt, QLineEdit::Normal, value, &ok);
   if (ok) value = text;
   return ok;
+}
+
+bool GuiMessages::AskSaveFile(const QString& caption, const QString& filter, const QString& defaultSuffix,
+                              QString& fileName) {
+  QFileDialog dialog(Parent(), caption, fileName, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(defaultSuffix);
+  if (ExecDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  fileName = dialog.selectedFiles().front();
+  return true;
 }
 
 TSelfOpeningTest SetSelfOpeningTest(TSelfOpeningTest test) {

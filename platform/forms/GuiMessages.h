@@ -16,6 +16,8 @@ public:
   TMsgButton Ask(TMsgKind kind, const QString& text, TMsgButtons buttons, const QString& caption = QString()) override;
   int Choose(const QString& caption, const QString& prompt, const QStringList& items, int current = 0) override;
   bool AskText(const QString& caption, const QString& prompt, QString& value) override;
+  bool AskSaveFile(const QString& caption, const QString& filter, const QString& defaultSuffix,
+                   QString& fileName) override;
 
   static QString DefaultCaption(TMsgKind kind);
 };

@@ -69,7 +69,7 @@ protected:
     return db.ScalarValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ?")
                               .arg(DbSql::Quote(table), DbSql::Quote(QStringLiteral("Machine Id")),
                                    DbSql::Quote(QStringLiteral("Report Name"))),
-                          {QStringLiteral("M1"), QStringLiteral("Financial")})
+                          {QStringLiteral("M1"), QStringLiteral("Financial")}, QStringLiteral("Counting polls"))
         .toInt();
   }
 

@@ -17,6 +17,7 @@
 #include "platform/db/DbAliases.h"
 #include "platform/db/DbSql.h"
 #include "platform/db/Query.h"
+#include "shell/PollExport.h"
 #include "support/RootVariable.h"
 #include "support/TempDir.h"
 #include "tools/pollrun/PollRun.h"
@@ -26,17 +27,6 @@
 namespace {
 
 namespace sim = TecSimModels;
-
-// The export of a poll as the schedule hands it on: one line per poll into
-// the file named, appended or not as the run says.
-class TRecordingExport : public TPolledDataServices {
-public:
-  void AutoExport(tEcrRpt& sender, const QString& fileName) override {
-    QFile file(fileName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | (sender.AppendFile ? QIODevice::Append : QIODevice::Truncate)));
-    file.write(QByteArray::number(sender.PollId()) + ' ' + sender.RptName().toUtf8() + '\n');
-  }
-};
 
 class PollRunSchedTest : public ::testing::Test {
 protected:
@@ -50,10 +40,8 @@ protected:
       registry.WriteString(QStringLiteral("DLLPath"),
                            QFileInfo(QString::fromLocal8Bit(TW_COMM_TBLSCN_LIBRARY)).absolutePath());
     for (TTecSim& register_ : registers) sim::Serve(register_, TTecSimModel::Fs1450);
-    m_previous = SetCurrentPolledDataServices(&exports);
   }
   ~PollRunSchedTest() override {
-    SetCurrentPolledDataServices(m_previous);
     TdmCommTec::SetTimeScale(1);
     SetAliasFileName(QString());
   }
@@ -83,11 +71,7 @@ protected:
   TestTempDir dir;
   TRootVariable root{dir.path()};
   TTecSim registers[3];
-  TRecordingExport exports;
   QString last;
-
-private:
-  TPolledDataServices* m_previous = nullptr;
 };
 
 TEST_F(PollRunSchedTest, AScheduleOfThreeMachinesPollsEachOnceAndASilentRegisterFailsAlone) {
@@ -138,14 +122,24 @@ TEST_F(PollRunSchedTest, AScheduleOfThreeMachinesPollsEachOnceAndASilentRegister
   EXPECT_EQ(polls.count("M3"), 0u);
   ASSERT_EQ(polls.at("M1").size(), 1);
   ASSERT_EQ(polls.at("M2").size(), 1);
-  // Both polls went to the one file, each once.
+  // Both polls went to the one file, each once, in the layout of the settings.
   QFile file(exportFile);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  QStringList exported = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+  QStringList exported = QString::fromLatin1(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
   exported.sort();
-  QStringList expected = {QString::number(polls.at("M1")[0]) + " Financial",
-                          QString::number(polls.at("M2")[0]) + " Financial"};
+  QStringList expected;
+  ASSERT_TRUE(OpenObjectDatabase());
+  {
+    TDatabase& db = EcrDatabase(GetAliasName());
+    for (const QString& m : {QStringLiteral("M1"), QStringLiteral("M2")}) {
+      const int32_t id = polls.at(m)[0];
+      expected << QString::fromLatin1(PollExport::PollLines(db, PollExport::ReadPoll(db, id), PollExport::SettingsExportType()).text)
+                      .split("\r\n", Qt::SkipEmptyParts);
+    }
+  }
+  ReleasePollRunUnits();
   expected.sort();
+  EXPECT_FALSE(expected.isEmpty());
   EXPECT_EQ(exported, expected);
 }
 

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include "platform/report/ReportPresenter.h"
 #include "shell/AllPollsGrid.h"
 #include "shell/Effector.h"
+#include "shell/PollExport.h"
 #include "shell/forms/AllPollsFrmU.h"
 #include "shell/forms/CommSetupFm.h"
 #include "shell/forms/ConsolidateFM.h"
@@ -224,6 +227,36 @@ TEST_F(AllPollsFrmTest, ConsolidatesTheClickedPollFromTheWindowAndLeavesNoTrace)
   EXPECT_EQ(messages.Texts(), (QStringList{QLatin1StringView(kNoReportsSelected), QLatin1StringView(kOptionsNotOk)}));
   EXPECT_EQ(Count("AllPolls"), polls);
   EXPECT_EQ(Count("tEcrRptTecDept"), rows);
+}
+
+TEST_F(AllPollsFrmTest, ExportAppendsTheSelectedPollsToTheFileAskedForAndSaysWhere) {
+  ReadPolls();
+  PollExport::InstallPollExportServices();
+  const QString file = dir.path() + "/browser-export.txt";
+  std::vector<int32_t> chosen;
+  WithBrowser([&](TfrmAllPolls& form) {
+    auto* button = form.findChild<QPushButton*>("btnExport");
+    ASSERT_TRUE(button);
+    // Cancel at the file's name writes nothing and says nothing.
+    Click(form, 0);
+    messages.QueueTextCancel();
+    button->click();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    // Two polls selected: both, in the order of the selection.
+    Click(form, 1, Qt::ShiftModifier);
+    chosen = Selected(form);
+    messages.QueueText(file);
+    button->click();
+  });
+  EXPECT_EQ(messages.Texts(), (QStringList{"File name:", "File name:", "Data exported to " + file}));
+  QFile exported(file);
+  ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromLatin1(exported.readAll()).split("\r\n", Qt::SkipEmptyParts);
+  // Type 0: a line for each report row of both polls.
+  ASSERT_EQ(chosen.size(), 2u);
+  qint64 rows = 0;
+  for (const int32_t id : chosen) rows += RowsOf(PollExport::ReadPoll(Db(), id).tableName, id);
+  EXPECT_EQ(lines.size(), rows);
 }
 
 }  // namespace

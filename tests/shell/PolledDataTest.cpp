@@ -4,6 +4,7 @@
 // and every report class of the family that can be consolidated added up.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <map>
 
@@ -172,6 +173,23 @@ TEST_F(PolledDataTest, PollrunConsolidatesPrintsAndNamesBadRangesAndEmptyResults
       << last.toStdString();
   EXPECT_TRUE(out.contains("status: Consolidated")) << out.toStdString();
   EXPECT_GT(QFileInfo(text).size(), 0);
+
+  // Exported as well: the summed rows between the consolidation's own lines.
+  const QString exported = dir.path() + "/consolidated-export.txt";
+  EXPECT_EQ(Pollrun({"consolidate", QString::number(first), "--from", today, "--to", today, "--text", text, "--export",
+                     exported, "--type", "0"},
+                    &out),
+            0)
+      << last.toStdString();
+  QFile exportFile(exported);
+  ASSERT_TRUE(exportFile.open(QIODevice::ReadOnly)) << last.toStdString();
+  const QStringList lines = QString::fromLatin1(exportFile.readAll()).split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_GE(lines.size(), 3);
+  EXPECT_TRUE(lines.front().startsWith("!CONSOLIDATED,Department,")) << lines.front().toStdString();
+  EXPECT_EQ(lines.back(), "!ENDCONSOLIDATED");
+  EXPECT_EQ(Pollrun({"consolidate", QString::number(first), "--from", today, "--to", today, "--text", text, "--type",
+                     "0"}),
+            2);
 
   struct TBad {
     QStringList options;

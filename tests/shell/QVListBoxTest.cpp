@@ -83,9 +83,9 @@ TEST_F(SetupMenuTest, ItsButtonsReachTheDispatcherAndAltXClosesIt) {
   for (const char* name : {"btnMachMaint", "BtnScrpt", "btnSched", "btnExprts", "btnFlNames", "btnCal"})
     captions << setup.Button(name)->text();
   EXPECT_EQ(captions, (QStringList{"&Machines", "Sc&ripts", "&Schedules", "&Exports", "&Preferences", "&Calendar"}));
-  setup.Button("btnSched")->click();
-  EXPECT_TRUE(setup.Button("btnSched")->isEnabled());
-  EXPECT_EQ(messages.Texts(), QStringList{NotAvailableText("Schedules")});
+  setup.Button("btnExprts")->click();
+  EXPECT_TRUE(setup.Button("btnExprts")->isEnabled());
+  EXPECT_EQ(messages.Texts(), QStringList{NotAvailableText("Exports")});
 
   setup.show();
   QKeyEvent x(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");

@@ -450,7 +450,7 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
         << "       pollrun --root DIR export POLLID [--type N] --file FILE\n"
         << "       pollrun --root DIR polls\n"
         << "       pollrun --root DIR consolidate POLLID --from YYYY-MM-DD --to YYYY-MM-DD [--stores A-B] "
-           "[--machines A-B] [--type ALL|X|Z] [--area ALL|\"AREA n\"] (--pdf FILE | --text FILE)\n"
+           "[--machines A-B] [--type ALL|X|Z] [--area ALL|\"AREA n\"] (--pdf FILE | --text FILE) [--export FILE [--type N]]\n"
         << "       pollrun --root DIR delete POLLID\n";
     err.flush();
     return 2;

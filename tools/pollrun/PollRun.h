@@ -37,6 +37,7 @@ class TClass;
 //   pollrun --root DIR consolidate POLLID --from YYYY-MM-DD --to YYYY-MM-DD
 //           [--stores A-B] [--machines A-B] [--type ALL|X|Z]
 //           [--area ALL|"AREA n"] (--pdf FILE | --text FILE)
+//           [--export FILE [--type N]]
 //   pollrun --root DIR delete POLLID
 //
 // polls, consolidate and delete run the polled-data browser's code (see

@@ -16,6 +16,7 @@
 #include "platform/report/ReportFilePresenter.h"
 #include "shell/AllPollsDmU.h"
 #include "shell/ConsolidatePolls.h"
+#include "shell/PollExport.h"
 #include "tools/pollrun/PollRunArgs.h"
 
 namespace {
@@ -62,10 +63,13 @@ int Consolidate(TArgs& args, QTextStream& out) {
   const int pollId = args.NextInt("poll id");
   TConsolidateRanges ranges;
   int stores[2] = {0, INT_MAX}, machines[2] = {0, INT_MAX};
-  QString path;
+  QString path, exportFile;
+  int exportType = -1;
   while (!args.AtEnd()) {
     const QString option = args.Next("option");
-    if (option == QLatin1StringView("--from") || option == QLatin1StringView("--to")) {
+    if (option == QLatin1StringView("--export")) {
+      exportFile = args.Next("export file");
+    } else if (option == QLatin1StringView("--from") || option == QLatin1StringView("--to")) {
       const QString text = args.Next("date");
       const QDate date = QDate::fromString(text, Qt::ISODate);
       if (!date.isValid()) throw TUsage{option + QStringLiteral(" is YYYY-MM-DD: ") + text};
@@ -75,7 +79,16 @@ int Consolidate(TArgs& args, QTextStream& out) {
     } else if (option == QLatin1StringView("--machines")) {
       ReadRange(args, "--machines", machines[0], machines[1]);
     } else if (option == QLatin1StringView("--type")) {
-      ranges.pollType = args.Next("type").toUpper();
+      // A number is the export's type, ALL, X or Z the polls'.
+      const QString type = args.Next("type");
+      bool number = false;
+      const int n = type.toInt(&number);
+      if (number) {
+        if (n < 0 || n > PollExport::kLastExportType) throw TUsage{"the export --type is 0 to 6"};
+        exportType = n;
+        continue;
+      }
+      ranges.pollType = type.toUpper();
       if (ranges.pollType != QLatin1StringView("ALL") && ranges.pollType != QLatin1StringView("X") &&
           ranges.pollType != QLatin1StringView("Z"))
         throw TUsage{"--type is ALL, X or Z"};
@@ -95,6 +108,8 @@ int Consolidate(TArgs& args, QTextStream& out) {
   }
   if (!ranges.startDate.isValid() || !ranges.endDate.isValid()) throw TUsage{"--from and --to are needed"};
   if (path.isEmpty()) throw TUsage{"--pdf or --text FILE is needed"};
+  if (exportType >= 0 && exportFile.isEmpty()) throw TUsage{"an export --type needs --export FILE"};
+  ranges.exportToFile = !exportFile.isEmpty();
   if (!ReadConsolidateRanges(QString::number(stores[0]), QString::number(stores[1]), QString::number(machines[0]),
                              QString::number(machines[1]), ranges)) {
     out << "status: " << kOptionsNotOk << '\n';
@@ -108,6 +123,8 @@ int Consolidate(TArgs& args, QTextStream& out) {
   ZeroSkip = OpenSettingsSection(QStringLiteral("Reports"))->ReadBool(QStringLiteral("Zero Skip"), true);
   TFileReportPresenter file(path);
   TConsolidateSteps steps;
+  steps.exportFileName = exportFile;
+  steps.exportType = exportType;
   steps.display = [&file](tEcrRpt& rpt, int32_t id) {
     TScopedReportPresenter toFile(file);
     rpt.Present(true, id);

@@ -10,7 +10,7 @@ class TArgs;
 //   pollrun --root DIR polls
 //   pollrun --root DIR consolidate POLLID --from YYYY-MM-DD --to YYYY-MM-DD
 //           [--stores A-B] [--machines A-B] [--type ALL|X|Z] [--area ALL|"AREA n"]
-//           (--pdf FILE | --text FILE)
+//           (--pdf FILE | --text FILE) [--export FILE [--type N]]
 //   pollrun --root DIR delete POLLID
 //
 // polls lists every stored poll, a line each, its "Poll Id", "Machine Id",
@@ -19,7 +19,8 @@ class TArgs;
 //
 // consolidate adds up the polls of the poll's report over the ranges as the
 // browser's "&Consolidate" does (stores and machines default to all), prints
-// the consolidated report into the file and removes the temporary poll: it
+// the consolidated report into the file, exports it with --export (in the
+// export type N, else the settings'), and removes the temporary poll: it
 // prints "status: Consolidated" and answers 0, or "status: " with the
 // message ("Options Not OK", "This report cannot be consolidated", "No
 // reports of selected type in these ranges.") and answers 1.
