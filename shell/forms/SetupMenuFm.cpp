@@ -33,13 +33,13 @@ TfmSetup::TfmSetup(TdmEffector& effector, QString dataDir, QWidget* parent)
     const char* name;
     const char* caption;
     void (TfmSetup::*handler)();
-    void (TdmEffector::*operation)();
+    void (*operation)(TdmEffector&);
   } buttons[] = {
-      {"btnMachMaint", "&Machines", nullptr, &TdmEffector::DoMachineMaint},
-      {"BtnScrpt", "Sc&ripts", nullptr, &TdmEffector::ScriptMaint},
+      {"btnMachMaint", "&Machines", nullptr, [](TdmEffector& e) { e.DoMachineMaint(); }},
+      {"BtnScrpt", "Sc&ripts", nullptr, [](TdmEffector& e) { e.ScriptMaint(); }},
       {"btnSched", "&Schedules", &TfmSetup::btnSchedClick, nullptr},
-      {"btnExprts", "&Exports", nullptr, &TdmEffector::DoExports},
-      {"btnFlNames", "&Preferences", nullptr, &TdmEffector::DoFileNames},
+      {"btnExprts", "&Exports", nullptr, [](TdmEffector& e) { e.DoExports(); }},
+      {"btnFlNames", "&Preferences", nullptr, [](TdmEffector& e) { e.DoFileNames(); }},
       {"btnCal", "&Calendar", &TfmSetup::btnCalClick, nullptr},
   };
   auto* grid = new QGridLayout(this);
@@ -52,7 +52,7 @@ TfmSetup::TfmSetup(TdmEffector& effector, QString dataDir, QWidget* parent)
     if (b.handler)
       connect(button, &QPushButton::clicked, this, b.handler);
     else
-      connect(button, &QPushButton::clicked, this, [this, op = b.operation] { (m_effector.*op)(); });
+      connect(button, &QPushButton::clicked, this, [this, op = b.operation] { op(m_effector); });
     button->installEventFilter(this);
     grid->addWidget(button, i / 2, i % 2);
     ++i;
