@@ -10,6 +10,7 @@
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
 #include "framework/forms/EcrFormDialogs.h"
+#include "models/fs2600/EcrTecFs2600.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
 #include "models/tec1450_1650/report/EcrTec1450.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
   RegisterTecReportDialogs();
   RegisterTecReportPrintouts();
   RegisterTec1450Family();
+  RegisterTecFs2600();
   RegisterScheduleUnit();
   // The calendar plans and starts the stored schedules.
   InstallScheduleCalendar();

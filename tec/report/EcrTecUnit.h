@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <vector>
 
 #include "framework/EcrUnit.h"
 
@@ -64,3 +65,18 @@ void RegisterTecLinkModuleClass(const TClass* linkModuleClass);
 // Registers tEcrTec for streaming (the model record of tEcr) and as the maker
 // of the brand; does nothing the second time.
 void RegisterEcrTecUnit();
+
+// The classes of a register model's programs and reports, by class name, in
+// the order of the model's lists. Stored machines keep their lists in this
+// order and with these counts, so the order is part of the stored format.
+struct TEcrModelLists {
+  std::vector<const char*> prgs;
+  std::vector<const char*> rpts;
+};
+
+// Appends one new object of every listed class to the model's Prgs and Rpts,
+// in list order, the model as owner. A model already holding programs is left
+// as it is (the virtual constructor may run twice). A class no unit of this
+// program has registered is left out; MissingModelClasses names such classes.
+void AddModelLists(tEcr& model, const TEcrModelLists& lists);
+QStringList MissingModelClasses(const TEcrModelLists& lists);

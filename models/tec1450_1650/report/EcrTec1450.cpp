@@ -22,41 +22,6 @@
 
 TW_DEFINE_CLASS(tEcrTec1450, tEcrTec)
 
-namespace {
-
-const TClass* RegisteredClass(const char* name) {
-  try {
-    return FindStreamableClass(QString::fromLatin1(name));
-  } catch (const EClassNotRegistered&) {
-    return nullptr;
-  }
-}
-
-template <class T>
-void AddListed(tEcr& model, const std::vector<const char*>& names, T* (tEcr::*add)(std::unique_ptr<T>)) {
-  for (const char* name : names) {
-    const TClass* cls = RegisteredClass(name);
-    if (!cls) continue;
-    (model.*add)(NewComponentOf<T>(cls, &model));
-  }
-}
-
-}  // namespace
-
-void AddModelLists(tEcr& model, const TEcrModelLists& lists) {
-  if (model.PrgCount() != 0 || model.RptCount() != 0) return;
-  AddListed<tEcrPrg>(model, lists.prgs, &tEcr::AddPrg);
-  AddListed<tEcrRpt>(model, lists.rpts, &tEcr::AddRpt);
-}
-
-QStringList MissingModelClasses(const TEcrModelLists& lists) {
-  QStringList missing;
-  for (const auto* names : {&lists.prgs, &lists.rpts})
-    for (const char* name : *names)
-      if (!RegisteredClass(name)) missing << QString::fromLatin1(name);
-  return missing;
-}
-
 void tEcrTec1450::GetModelClasses(TEcrClassList& list, int high) const {
   WriteClassList(list, high, {});
 }

@@ -6,21 +6,6 @@
 
 #include "tec/report/EcrTecUnit.h"
 
-// The classes of a register model's programs and reports, by class name, in
-// the order of the model's lists. Stored machines keep their lists in this
-// order and with these counts, so the order is part of the stored format.
-struct TEcrModelLists {
-  std::vector<const char*> prgs;
-  std::vector<const char*> rpts;
-};
-
-// Appends one new object of every listed class to the model's Prgs and Rpts,
-// in list order, the model as owner. A model already holding programs is left
-// as it is (the virtual constructor may run twice). A class no unit of this
-// program has registered is left out; MissingModelClasses names such classes.
-void AddModelLists(tEcr& model, const TEcrModelLists& lists);
-QStringList MissingModelClasses(const TEcrModelLists& lists);
-
 // The shared base of the Fs1450 and the Ma1450. It is never stored and never
 // offered to the chooser: machines always carry one of the two leaves. It
 // gives the Fs1450 financial field map, which the Ma1450 replaces.

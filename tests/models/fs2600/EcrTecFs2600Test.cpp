@@ -1,0 +1,48 @@
+// The Fs2600 register model: its identity and the lists a machine of it keeps.
+
+#include "TecTest.h"
+#include "framework/ObjPerst.h"
+#include "models/fs2600/EcrTecFs2600.h"
+
+namespace {
+
+class EcrTecFs2600Test : public TecTest {
+protected:
+  EcrTecFs2600Test() { RegisterTecFs2600(); }
+};
+
+QStringList Classes(const tEcr& ecr, bool programs) {
+  QStringList list;
+  const int n = programs ? ecr.PrgCount() : ecr.RptCount();
+  for (int i = 1; i <= n; ++i) list << (programs ? ecr.Prg(i)->ClassName() : ecr.Rpt(i)->ClassName());
+  return list;
+}
+
+TEST_F(EcrTecFs2600Test, IsALeafModelOfTheBrandWithItsFixedListSizes) {
+  const std::unique_ptr<tEcr> ecr = NewComponent<tEcrTecFs2600>(nullptr);
+  EXPECT_EQ(ecr->ModelName(), QStringLiteral("Fs2600"));
+  EXPECT_EQ(ecr->MfgName(), QStringLiteral("Tec"));
+  tEcr* chosen = nullptr;
+  ecr->GetModel(chosen);
+  EXPECT_EQ(chosen, ecr.get());
+  EXPECT_EQ(tEcrTecFs2600::Lists().prgs.size(), 51u);
+  EXPECT_EQ(tEcrTecFs2600::Lists().rpts.size(), 17u);
+  // The brand's shared tables and reports the lists name are there from the start.
+  const QStringList prgs = Classes(*ecr, true);
+  for (const char* shared : {"tEcrPrgTecComboRpt", "tEcrPrgTecDateTime", "tEcrPrgTecFrCurRd1", "tEcrPrgTecFrCurRd2",
+                             "tEcrPrgTecInlineTrans", "tEcrPrgTecSlipPrt", "tEcrPrgTecTermConct"})
+    EXPECT_TRUE(prgs.contains(QString::fromLatin1(shared))) << shared;
+  const QStringList rpts = Classes(*ecr, false);
+  EXPECT_TRUE(rpts.contains(QStringLiteral("tEcrRptTecGroup")));
+  EXPECT_TRUE(rpts.contains(QStringLiteral("tEcrRptTecHourly")));
+  // The chooser offers the model.
+  const std::unique_ptr<tEcr> brand = NewComponent<tEcrTec>(nullptr);
+  TEcrClassList classes;
+  brand->GetModelClasses(classes, 20);
+  bool offered = false;
+  for (const TClass* cls : classes)
+    if (cls && cls->Name() == QLatin1StringView("tEcrTecFs2600")) offered = true;
+  EXPECT_TRUE(offered);
+}
+
+}  // namespace
