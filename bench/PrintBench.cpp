@@ -7,7 +7,7 @@
 // the ratio measures the printout's own cost over the drawing it must do.
 // The PDF printout holds one laid-out page at a time; the line "pages held"
 // says how many it held at most.
-//   print_bench [rows [rounds]]     (default 5000 rows, 3 rounds)
+//   print_bench [rows [rounds]]     (default 5000 rows, 3 rounds; 25 at least for a poll of few rows)
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -199,7 +199,9 @@ int main(int argc, char** argv) {
     const QString straight = root.filePath(QStringLiteral("straight.pdf"));
     double best = 1e9, bestStraight = 1e9;
     int pages = 0;
-    for (int round = 0; round < rounds; ++round) {
+    // A poll that prints in milliseconds takes more rounds for its best to be its own.
+    const int runs = m.rows < 100 ? std::max(rounds, 25) : rounds;
+    for (int round = 0; round < runs; ++round) {
       TStreamingPresenter stream(printed);
       TScopedReportPresenter scope(stream);
       best = std::min(best, Seconds([&] { rpt->Present(true, pollId); }));
@@ -210,7 +212,7 @@ int main(int argc, char** argv) {
     for (const TReportPage& page : keep.doc.pages)
       for (const TPlacedBand& band : page.bands) texts += band.items.size();
     std::printf("%s: %d rows, %d pages, %zu items, best of %d rounds; pages held at once: 1 of %d\n", m.what, m.rows,
-                pages, texts, rounds, pages);
+                pages, texts, runs, pages);
     std::printf("%s: straight drawing %.3f s, printout %.3f s, ratio %.2f\n", m.what, bestStraight, best,
                 best / bestStraight);
     if (pages != keep.doc.PageCount()) result = 1;

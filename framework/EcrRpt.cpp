@@ -1,8 +1,11 @@
 #include "framework/EcrRpt.h"
 
+#include <QHash>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlQuery>
 
 #include "framework/AllPolls.h"
@@ -131,8 +134,8 @@ void tEcrRpt::CreateRptTable(TTblScnRegistrar& registrar) {
   RegisterClassTable(registrar, GetTableDef(), TableName());
 }
 
-void tEcrRpt::DefineTable(const QString& folder) {
-  RunTblScnDefinition(
+bool tEcrRpt::DefineTable(const QString& folder) {
+  return RunTblScnDefinition(
       TblScnStart(folder), [this](TTblScnRegistrar& registrar) { CreateRptTable(registrar); }, TTblScnErrorMode::Show);
 }
 
@@ -247,8 +250,17 @@ QString tEcrRpt::PrepareRptTable(bool backup, bool attended) {
   TDatabase& db = Database();
   const QString folder = db.Folder();
   CheckMissingTable(db, attended);
-  DefineTable(folder);
-  db.SchemaChanged();
+  // The definition is brought in line once; again only when the file's
+  // tables have changed since, by this program or another.
+  static QHash<QString, qint64> defined;
+  const QString definedKey = folder + u'|' + TableName().toCaseFolded();
+  const auto known = defined.constFind(definedKey);
+  if (known == defined.cend() || *known != db.SchemaVersion()) {
+    defined.remove(definedKey);
+    const bool done = DefineTable(folder);
+    db.SchemaChanged();
+    if (done) defined.insert(definedKey, db.SchemaVersion());
+  }
   ProcessMessages();
 
   const QString name = TableName();

@@ -127,8 +127,9 @@ public:
   // The registration call of the table definition. The base registers
   // GetTableDef() when it has fields.
   virtual void CreateRptTable(TTblScnRegistrar& registrar);
-  // Runs the table definition; a library error is shown to the user.
-  virtual void DefineTable(const QString& folder);
+  // Runs the table definition; a library error is shown to the user. True
+  // when the definition went through without one.
+  virtual bool DefineTable(const QString& folder);
   // Removes the poll that AddPoll stored outside a read, with its report
   // rows; does nothing when there is none (a failed read stored nothing, and
   // another read's poll is never touched).

@@ -221,10 +221,10 @@ void UnloadTblScnDll() {
   loaded = TLoadedTblScn();
 }
 
-void RunTblScnDefinition(const TTblScnParams& start, const TTblScnDefinition& define, TTblScnErrorMode mode) {
+bool RunTblScnDefinition(const TTblScnParams& start, const TTblScnDefinition& define, TTblScnErrorMode mode) {
   if (!LoadTblScnDll()) {
     CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("Unable to Load ") + TblScnDllPath());
-    return;
+    return false;
   }
   if (start.isEmpty() || start.front().tag != kTblScnTagBoolean) throw ECheckTablesInvalidParameter();
 
@@ -259,4 +259,5 @@ void RunTblScnDefinition(const TTblScnParams& start, const TTblScnDefinition& de
     if (stopped) throw ETblScnAbort();
   }
   if (failure) std::rethrow_exception(failure);
+  return error.isEmpty();
 }

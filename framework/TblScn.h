@@ -134,4 +134,5 @@ void UnloadTblScnDll();
 // 7. Whatever happened in 4 to 6, "GET" is called for the error text.
 // 8. An error text is raised (Raise) or shown (Show, after which a failure of 4 to 6 passes on,
 //    and the stop of step 3 as ETblScnAbort). Without an error text a failure of 4 to 6 passes on.
-void RunTblScnDefinition(const TTblScnParams& start, const TTblScnDefinition& define, TTblScnErrorMode mode);
+//    Answers true when the library reported no error.
+bool RunTblScnDefinition(const TTblScnParams& start, const TTblScnDefinition& define, TTblScnErrorMode mode);

@@ -200,6 +200,11 @@ void TDatabase::AnythingChanged() {
   ++m_globalStamp;
 }
 
+qint64 TDatabase::SchemaVersion() {
+  return ScalarValue(QStringLiteral("PRAGMA schema_version"), {}, QStringLiteral("Reading the schema version"))
+      .toLongLong();
+}
+
 qint64 TDatabase::DataVersion() {
   if (!m_dataVersionQuery) {
     m_dataVersionQuery = std::make_unique<QSqlQuery>(m_connection);

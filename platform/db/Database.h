@@ -140,6 +140,8 @@ public:
   quint64 GlobalStamp() const { return m_globalStamp; }
   void AnythingChanged();
   qint64 DataVersion();
+  // A number that moves with every change of the file's tables or indexes, whoever makes it.
+  qint64 SchemaVersion();
   // Forgets cached definitions after a schema change.
   void SchemaChanged();
   // The stored name; EDbTableNotFound when missing.

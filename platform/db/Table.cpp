@@ -645,24 +645,29 @@ bool TTable::FindKeyString(const QVariantList& keyValues, const QString& fieldNa
                        .arg(n)
                        .arg(ix->fields.size()));
   const int field = FieldByName(fieldName).Index();
+  if (n > 32) throw EDbError(QStringLiteral("A key search on table \"%1\" got too many values.").arg(m_stored));
   QVariantList stored;
-  QStringList where;
+  quint64 nulls = 0;
   for (int i = 0; i < n; ++i) {
     stored << KeyStorage(m_keyFields[i], keyValues[i]);
-    where << (stored.back().isValid() ? KeySql(m_keyFields[i]) + QStringLiteral(" = ?")
-                                      : DbSql::Quote(m_def.fields[m_keyFields[i]].name) + QStringLiteral(" IS NULL"));
+    if (!stored.back().isValid()) nulls |= quint64(1) << i;
   }
   if (m_viewEmpty) return false;
   if (m_filter) EnsureList();
-  if (!m_viewWhere.isEmpty()) where.prepend(m_viewWhere);
-  // A filtered look-up reads every candidate: the filter decides which of them is in the walk.
-  const QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4%5")
-                          .arg(DbSql::Quote(m_def.fields[field].name), DbSql::Quote(m_stored),
-                               where.join(QStringLiteral(" AND ")), m_orderBy,
-                               m_filter ? QString() : QStringLiteral(" LIMIT 1"));
+  const quint64 shape = (quint64(field) << 40) | (nulls << 8) | (quint64(n) << 1) | (m_filter ? 1 : 0);
   const TFieldType type = m_def.fields[field].type;
-  std::unique_ptr<TStatement>& statement = m_lookupStatements[sql];
+  std::unique_ptr<TStatement>& statement = m_lookupStatements[shape];
   if (!statement) {
+    QStringList where;
+    for (int i = 0; i < n; ++i)
+      where << (stored[i].isValid() ? KeySql(m_keyFields[i]) + QStringLiteral(" = ?")
+                                    : DbSql::Quote(m_def.fields[m_keyFields[i]].name) + QStringLiteral(" IS NULL"));
+    if (!m_viewWhere.isEmpty()) where.prepend(m_viewWhere);
+    // A filtered look-up reads every candidate: the filter decides which of them is in the walk.
+    const QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4%5")
+                            .arg(DbSql::Quote(m_def.fields[field].name), DbSql::Quote(m_stored),
+                                 where.join(QStringLiteral(" AND ")), m_orderBy,
+                                 m_filter ? QString() : QStringLiteral(" LIMIT 1"));
     auto made = std::make_unique<TStatement>();
     made->connection = NativeConnection(m_db->Connection());
     try {
@@ -675,7 +680,7 @@ bool TTable::FindKeyString(const QVariantList& keyValues, const QString& fieldNa
           DbSql::Raise(made->query->lastError(), QStringLiteral("Searching table \"%1\"").arg(m_stored), m_stored);
       }
     } catch (...) {
-      m_lookupStatements.erase(sql);
+      m_lookupStatements.erase(shape);
       throw;
     }
     statement = std::move(made);

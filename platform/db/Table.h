@@ -321,5 +321,7 @@ private:
   quint64 m_aheadList = 0;
   std::unordered_map<QString, std::unique_ptr<TStatement>> m_aheadStatements;  // by their SQL
   std::unordered_map<quint64, std::unique_ptr<QSqlQuery>> m_findStatements;
-  std::unordered_map<QString, std::unique_ptr<TStatement>> m_lookupStatements;  // by their SQL
+  // By their shape: the field read, the key values given and which of them are null, and
+  // whether a filter stands (the walk's own conditions drop them when they change).
+  std::unordered_map<quint64, std::unique_ptr<TStatement>> m_lookupStatements;
 };

@@ -117,9 +117,16 @@ std::vector<TReportBand*> TReport::GroupHeaders() const {
 }
 
 TReportControl* TReport::FindControl(const QString& name) const {
-  for (const auto& b : m_bands)
-    if (TReportControl* c = b->FindControl(name)) return c;
-  return nullptr;
+  if (name.isEmpty()) return nullptr;
+  return m_controlsByName.value(name.toCaseFolded(), nullptr);
+}
+
+bool TReport::NameControl(TReportControl* control) {
+  if (control->Name().isEmpty()) return true;
+  const QString key = control->Name().toCaseFolded();
+  if (m_controlsByName.contains(key)) return false;
+  m_controlsByName.insert(key, control);
+  return true;
 }
 
 TReportDocument TReport::Prepare() {

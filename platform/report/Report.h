@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -126,8 +127,11 @@ public:
 
 private:
   friend class TReportLayout;
+  friend class TReportBand;
 
   TReportBand* Adopt(std::unique_ptr<TReportBand> band);
+  // A band's new control, by its name; false when the report has one of that name.
+  bool NameControl(TReportControl* control);
 
   QString m_name;
   QString m_title;
@@ -146,6 +150,9 @@ private:
   TRunScope m_runScope;
 
   std::vector<std::unique_ptr<TReportBand>> m_bands;
+  // The named controls of every band, by their names folded: printouts make
+  // hundreds of controls and look many of them up.
+  QHash<QString, TReportControl*> m_controlsByName;
 
   bool m_running = false;
   int m_pageNumber = 0;

@@ -10,7 +10,7 @@ TReportBand::TReportBand(TReport& report, TBandType type, QString name, double h
 
 template <class T>
 T* TReportBand::Adopt(std::unique_ptr<T> control) {
-  if (!control->Name().isEmpty() && m_report.FindControl(control->Name()))
+  if (!m_report.NameControl(control.get()))
     throw EReportError(QStringLiteral("The report already has a control named \"%1\"").arg(control->Name()));
   T* raw = control.get();
   m_controls.push_back(std::move(control));

@@ -3,6 +3,9 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QMutex>
+#include <array>
+#include <cmath>
+#include <memory>
 
 namespace {
 
@@ -98,6 +101,57 @@ const QFont& TFontCache::Font(const TReportFont& font) {
   return m_fonts.back().second;
 }
 
+namespace {
+
+// The characters numbers, amounts, dates and times print in.
+constexpr char16_t kFigures[] = u"0123456789.,-+$%()/: ";
+constexpr int kFigureCount = int(std::size(kFigures)) - 1;
+
+int FigureIndex(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  for (int i = 10; i < kFigureCount; ++i)
+    if (kFigures[i] == c) return i;
+  return -1;
+}
+
+}  // namespace
+
+struct TFigureWidths {
+  bool additive = false;
+  std::array<double, kFigureCount> width{};
+};
+
+namespace {
+
+// Whether the figures of a font add up: every pair of them as wide as its two
+// advances. Decided once per face and size for the whole program, since the
+// check shapes some hundreds of pairs.
+const TFigureWidths& FigureWidths(const QFontMetricsF& metrics, const TReportFont& font) {
+  static QMutex lock;
+  static QHash<QString, std::shared_ptr<const TFigureWidths>> known;
+  const QString key = QStringLiteral("%1|%2|%3|%4")
+                          .arg(ResolveFontFamily(font.family))
+                          .arg(font.size)
+                          .arg(int(font.bold))
+                          .arg(int(font.italic));
+  const QMutexLocker hold(&lock);
+  if (const auto it = known.constFind(key); it != known.cend()) return **it;
+  auto widths = std::make_shared<TFigureWidths>();
+  for (int i = 0; i < kFigureCount; ++i) widths->width[size_t(i)] = metrics.horizontalAdvance(QChar(kFigures[i]));
+  bool additive = true;
+  for (int i = 0; i < kFigureCount && additive; ++i)
+    for (int j = 0; j < kFigureCount && additive; ++j) {
+      const QChar chars[] = {QChar(kFigures[i]), QChar(kFigures[j])};
+      const QString pair(chars, 2);
+      additive = std::abs(metrics.horizontalAdvance(pair) - widths->width[size_t(i)] - widths->width[size_t(j)]) < 1e-6;
+    }
+  widths->additive = additive;
+  known.insert(key, widths);
+  return *widths;
+}
+
+}  // namespace
+
 TTextMeasurer::TTextMeasurer() : m_device(1, 1, QImage::Format_RGB32) {
   const int dotsPerMeter = qRound(kMeasureDpi / 0.0254);
   m_device.setDotsPerMeterX(dotsPerMeter);
@@ -113,6 +167,22 @@ TTextMeasurer::TMeasured& TTextMeasurer::Measured(const TReportFont& font) const
 
 double TTextMeasurer::TextWidth(const TReportFont& font, const QString& text) const {
   TMeasured& measured = Measured(font);
+  if (!measured.figures) measured.figures = &FigureWidths(measured.metrics, font);
+  if (measured.figures->additive) {
+    // Most texts of a printout are figures, each one new: adding their
+    // advances spares shaping every one of them.
+    double width = 0;
+    bool figures = true;
+    for (const QChar c : text) {
+      const int i = FigureIndex(c.unicode());
+      if (i < 0) {
+        figures = false;
+        break;
+      }
+      width += measured.figures->width[size_t(i)];
+    }
+    if (figures) return width / kMeasureScale;
+  }
   if (const auto it = measured.widths.constFind(text); it != measured.widths.cend()) return *it;
   // Bounded: a long report of ever new texts must not grow without end.
   constexpr qsizetype kMaxKept = 8192;

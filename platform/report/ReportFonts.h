@@ -43,6 +43,8 @@ private:
   std::vector<std::pair<TReportFont, QFont>> m_fonts;
 };
 
+struct TFigureWidths;
+
 // Measures texts in layout units (1/96 inch) the same way for every output:
 // on a fine reference grid, unhinted.
 class TTextMeasurer {
@@ -61,6 +63,9 @@ private:
     // Widths of the texts measured in this font: a printout measures the
     // same captions and figures on line after line.
     QHash<QString, double> widths;
+    // The advances of the figures when the font sets them side by side
+    // without kerning or ligatures: a number is then measured by adding.
+    const TFigureWidths* figures = nullptr;
   };
   TMeasured& Measured(const TReportFont& font) const;
   const QFontMetricsF& Metrics(const TReportFont& font) const { return Measured(font).metrics; }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFontMetricsF>
+#include <QImage>
 #include <memory>
 
 #include "platform/report/MemoryDataSet.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ReportFonts.h"
 
 namespace {
 
@@ -512,6 +515,27 @@ TEST(ReportTexts, OnlyATextWiderOrTallerThanItsBoxIsCut) {
       if (item.kind == TReportItem::Kind::Text) cut.push_back(item.clip);
   ASSERT_EQ(cut.size(), std::size(cases));
   for (size_t i = 0; i < cut.size(); ++i) EXPECT_EQ(cut[i], cases[i].cut) << cases[i].text;
+}
+
+// Figures are measured by adding their advances where the font allows it:
+// the widths must be those of the shaped text all the same.
+TEST(ReportTexts, FiguresMeasureAsTheirShapedText) {
+  const TTextMeasurer measurer;
+  QImage device(1, 1, QImage::Format_RGB32);
+  device.setDotsPerMeterX(qRound(960 / 0.0254));
+  device.setDotsPerMeterY(qRound(960 / 0.0254));
+  TReportFont bold;
+  bold.bold = true;
+  TReportFont courier;
+  courier.family = QStringLiteral("Courier New");
+  courier.size = 8;
+  for (const TReportFont& font : {TReportFont{}, bold, courier}) {
+    const QFontMetricsF metrics(ToQFont(font), &device);
+    for (const char* text : {"0", "1,234.56", "-$11.10", "(17)", "12/17/2026 10:58", "99.5%", "", "Item 12", "TAX 1"})
+      EXPECT_NEAR(measurer.TextWidth(font, QLatin1StringView(text)),
+                  metrics.horizontalAdvance(QLatin1StringView(text)) / 10, 1e-9)
+          << text << " in " << font.family.toStdString();
+  }
 }
 
 }  // namespace
