@@ -78,6 +78,48 @@ QStringList Numbered(const QString& row, int from, int to) {
 
 }  // namespace
 
+// --- what every one of these editors shares ---
+
+TEST_F(EcrPrgTecClockGroupRate, ExportKeepsWhatIsTypedAndNotYetStoredAndImportReloadsIt) {
+  auto exportAndImport = [&](TFrmEcrPrgMntCtrl& form, const std::function<void()>& type,
+                             const std::function<bool()> typedShows) {
+    type();
+    messages.Clear();
+    form.btnExport()->click();
+    ASSERT_EQ(messages.Texts().size(), 1);
+    EXPECT_TRUE(messages.Texts().first().startsWith("Data exported to "));
+    EXPECT_TRUE(typedShows()) << "what is typed is still there";
+    form.btnImport()->click();
+    EXPECT_FALSE(typedShows()) << "the table as exported";
+    type();
+    form.btnOK()->click();
+  };
+  {
+    auto& prg = Make<tEcrPrgTecComboRpt>();
+    Maintain<TfrmEcrPrgTecComboRpt>(prg, [&](TfrmEcrPrgTecComboRpt& form) {
+      exportAndImport(form, [&] { form.cbxCombi(2, 3)->setCurrentIndex(4); },
+                      [&] { return form.cbxCombi(2, 3)->currentIndex() == 4; });
+    });
+    EXPECT_EQ(Rows(prg, {"Rpt3"}).at(1), "6");
+  }
+  {
+    auto& prg = Make<tEcrPrgTecMajorGrp>();
+    Maintain<TfrmEcrPrgTecMajorGrp>(prg, [&](TfrmEcrPrgTecMajorGrp& form) {
+      exportAndImport(form, [&] { form.edtMG(4)->setText("DRINKS"); },
+                      [&] { return form.edtMG(4)->text() == "DRINKS"; });
+    });
+    EXPECT_EQ(Rows(prg, {"Name"}).at(3), "DRINKS");
+  }
+  {
+    auto& prg = Make<tEcrPrgTecHrRange>();
+    Maintain<TfrmEcrPrgTecHrRange>(prg, [&](TfrmEcrPrgTecHrRange& form) {
+      exportAndImport(form, [&] { form.DateTimePicker(6)->setTime(QTime(14, 0)); },
+                      [&] { return form.chkActive(6)->isChecked(); });
+    });
+    EXPECT_EQ(Rows(prg, {"Time", "Active"}).at(5), "14:00:00|True");
+  }
+}
+
 // --- combination reports ---
 
 TEST_F(EcrPrgTecClockGroupRate, EachModelNamesItsReportsAndGivesEveryReportTheSameCode) {
