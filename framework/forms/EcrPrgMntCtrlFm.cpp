@@ -94,7 +94,9 @@ void TFrmEcrPrgMntCtrl::ExportClick() {
   } catch (const std::exception& e) {
     CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
   }
-  FormActivate();
+  // Back into edit, and no more: an editor that writes its own controls at OK
+  // would lose what is typed there if its activation reloaded them now.
+  TFrmEcrPrgMnt::FormActivate();
 }
 
 void TFrmEcrPrgMntCtrl::ImportClick() {

@@ -71,6 +71,12 @@ const TTecTableDesc& tEcrPrgTecPercentRate::TableDesc() {
   return desc;
 }
 
+std::vector<TTecRecordField> tEcrPrgTecPercentRate::TypedFields() const {
+  std::vector<TTecRecordField> fields = Desc().record;
+  fields.insert(fields.end(), TaxRecord().begin(), TaxRecord().end());
+  return fields;
+}
+
 const std::vector<TTecRecordField>& tEcrPrgTecPercentRate::TaxRecord() {
   static const std::vector<TTecRecordField> record = [] {
     std::vector<TTecRecordField> r;

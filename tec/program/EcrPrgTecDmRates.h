@@ -19,6 +19,8 @@ public:
   const TTecTableDesc& Desc() const override { return TableDesc(); }
   // The tax block's layout.
   static const std::vector<TTecRecordField>& TaxRecord();
+  // The fields of both records, so an amount of the tax table is held to what the register takes as well.
+  std::vector<TTecRecordField> TypedFields() const override;
 
   // The size of a record in send block BlockIndex (from 0): the rates
   // record in the first, the tax block's two-byte records in every later

@@ -5,7 +5,13 @@
 #include "tec/program/EcrPrgTecDmTable.h"
 #include "tec/program/forms/EcrPrgTec1650DsplyUpRowFM.h"
 #include "tec/program/forms/EcrPrgTec1650Qr.h"
+#include "tec/program/forms/EcrPrgTecComboRptFM.h"
+#include "tec/program/forms/EcrPrgTecDateTimeFM.h"
+#include "tec/program/forms/EcrPrgTecDptPrstPrcFM.h"
 #include "tec/program/forms/EcrPrgTecEditorsFM.h"
+#include "tec/program/forms/EcrPrgTecGrpNameFM.h"
+#include "tec/program/forms/EcrPrgTecHrRangeFM.h"
+#include "tec/program/forms/EcrPrgTecPercentRateFM.h"
 #include "tec/program/forms/EcrPrgTecListingsQr.h"
 #include "tec/program/forms/EcrPrgTecPLUSaleFm.h"
 #include "tec/program/forms/EcrPrgTecTermConctFm.h"
@@ -28,6 +34,14 @@ void RegisterTecProgramForms() {
                            "TfrmEcrPrgTecMa1450Keyboard"})
     RegisterTecEditor<TFrmEcrPrgMntGrd>(QLatin1StringView(name));
   RegisterTecEditorForms();
+  RegisterTecEditor<TfrmEcrPrgTecDptPrstPrc>(QStringLiteral("TfrmEcrPrgTecDptPrstPrc"));
+  RegisterTecEditor<TfrmEcrPrgTecComboRpt>(QStringLiteral("TfrmEcrPrgTecComboRpt"));
+  RegisterTecEditor<TfrmEcrPrgTecDateTime>(QStringLiteral("TfrmEcrPrgTecDateTime"));
+  RegisterTecEditor<TfrmEcrPrgTecHrRange>(QStringLiteral("TfrmEcrPrgTecHrRange"));
+  RegisterTecEditor<TfrmEcrPrgTecMajorGrp>(QStringLiteral("TfrmEcrPrgTecMajorGrp"));
+  RegisterTecEditor<TfrmEcrPrgTecMinorGrp>(QStringLiteral("TfrmEcrPrgTecMinorGrp"));
+  RegisterTecEditor<TfrmEcrPrgTecStrComMsg>(QStringLiteral("TfrmEcrPrgTecStrComMsg"));
+  RegisterTecEditor<TfrmEcrPrgTecPercentRate>(QStringLiteral("TfrmEcrPrgTecPercentRate"));
   RegisterTecListings();
   RegisterTecEditor<TfrmEcrPrgTecTermConct>(QStringLiteral("TfrmEcrPrgTecTermConct"));
   RegisterTecEditor<TfrmEcrPrgTec1650DsplyUpRow>(QStringLiteral("TfrmEcrPrgTec1650DsplyUpRow"));
