@@ -82,7 +82,12 @@ TKeyboard::TKeyboard(QWidget* parent) : QDialog(parent) {
   };
 }
 
-TKeyboard::~TKeyboard() = default;
+TKeyboard::~TKeyboard() {
+  // The grids and the scratch window show the layout: they go before it does.
+  m_clipboard.reset();
+  delete m_sheet;
+  m_grids[0] = m_grids[1] = nullptr;
+}
 
 void TKeyboard::Setup(const TPepGeometry& geometry, TFunctionKeyList& functionKeys, TButtonList& buttons) {
   m_geometry = geometry;

@@ -335,6 +335,21 @@ TEST_F(KeyEditing, APasteThatDoesNotFitNeverCoversAnotherKey) {
   EXPECT_EQ(layout.Keys().size(), 5u);
 }
 
+TEST_F(KeyEditing, TheKeyMadeLastIsNoExceptionToTheRoomRules) {
+  const int dual = Make(0, 0, 3, Key(kKeyDualHorizontal, "DUAL"));
+  editor.Pending = Key(kKeySingle, "newest");
+  int newest = 0;
+  ASSERT_TRUE(editor.BtnCreate(0, 1, 0, &newest));
+  editor.CopyKey(dual);
+  editor.PasteAt(0, 0, 0, false);
+  EXPECT_FALSE(editor.CanDrop(dual, 0, 0, 0));
+  EXPECT_FALSE(editor.Drop(dual, 1, 7, 0));
+  EXPECT_EQ(TitleAt(0, 0, 0), "-");
+  EXPECT_EQ(TitleAt(0, 1, 0), "newest");
+  EXPECT_EQ(layout.KeyAt(0, 0, 3)->Id, dual);
+  EXPECT_EQ(NoRoomShown(messages).size(), 1);
+}
+
 TEST_F(KeyEditing, PastingOntoAKeyRestylesIt) {
   const int dual = Make(0, 0, 0, Key(kKeyDualHorizontal, "DUAL", 2, 0x0000FF));
   const int target = Make(0, 0, 3, Key(kKeySingle, "target", 4));

@@ -238,9 +238,11 @@ TEST_F(KeyboardWindow, AKeyIsDraggedOntoAFreeCellOrTheOtherGridButNeverOntoAnoth
   Drag(Widget(0, 0, 0), 0, 2, 5);
   EXPECT_EQ(TitleAt(0, 0, 0), "-");
   EXPECT_EQ(TitleAt(0, 3, 5), "DUAL");
+  ASSERT_NE(Widget(0, 2, 5), nullptr);
   EXPECT_EQ(Widget(0, 2, 5)->pos(), G(0)->CellTopLeft(2, 5));
   Drag(Widget(0, 2, 5), 1, 6, 6);
   EXPECT_EQ(TitleAt(1, 7, 6), "DUAL");
+  ASSERT_NE(Widget(1, 6, 6), nullptr);
   EXPECT_EQ(Widget(1, 6, 6)->parentWidget(), G(1));
   window->close();
   EXPECT_EQ(buttons[Cell(1, 6, 6)].Title, "DUAL");
