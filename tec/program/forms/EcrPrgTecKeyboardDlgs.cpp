@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -80,6 +81,15 @@ TButtonType::TButtonType(QWidget* parent) : QDialog(parent) {
 QString TButtonType::PictureFilter() {
   return QStringLiteral(
       "All (*.bmp *.ico *.emf *.wmf);;Bitmaps (*.bmp);;Icons (*.ico);;Enhanced Metafiles (*.emf);;Metafiles (*.wmf)");
+}
+
+void TButtonType::keyPressEvent(QKeyEvent* event) {
+  // Escape is the Cancel button's key; only the title bar closes as OK.
+  if (event->key() == Qt::Key_Escape) {
+    btnCancel->click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void TButtonType::LoadFunctions(const QStringList& titles) {

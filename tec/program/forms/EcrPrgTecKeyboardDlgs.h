@@ -8,6 +8,7 @@
 #include "tec/program/EcrPrgTecKeyEdit.h"
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -49,6 +50,9 @@ public:
   std::function<bool(QFont&)> PickFont;
   std::function<QString()> PickPictureFile;
   static QString PictureFilter();
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void ShowPreview();

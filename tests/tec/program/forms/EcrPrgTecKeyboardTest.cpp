@@ -224,6 +224,13 @@ TEST_F(KeyboardWindow, ClickingACellCreatesEachShapeAndAShapeWithoutRoomIsRefuse
             window.get());
   ClickCell(0, 10, 4);
   EXPECT_EQ(window->Layout().Keys().size(), 5u);
+  WhenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); }, window.get());
+  ClickCell(0, 10, 4);
+  EXPECT_EQ(window->Layout().Keys().size(), 5u);
+  // Closed by its title bar, the dialog counts as OK.
+  WhenModal([](QWidget* modal) { modal->close(); }, window.get());
+  ClickCell(0, 10, 4);
+  EXPECT_EQ(TitleAt(0, 10, 4), "");
 }
 
 TEST_F(KeyboardWindow, AKeyIsDraggedOntoAFreeCellOrTheOtherGridButNeverOntoAnotherKey) {
@@ -325,6 +332,29 @@ TEST_F(KeyboardWindow, MultiSelectDeletesABlockOfTheMainGridAndTheUsedKeysShowIt
   EXPECT_EQ(buttons[Cell(0, 1, 1)].Title, "Unused");
   EXPECT_EQ(buttons[Cell(0, 5, 0)].Title, "Unused");
   EXPECT_EQ(buttons[Cell(1, 0, 0)].Title, "other grid");
+}
+
+TEST_F(KeyboardWindow, AKeyCopiedFromTheRecentlyUsedKeysIsPastedBack) {
+  buttons[Cell(0, 0, 0)] = Key(kKeyDualHorizontal, "gone", 2);
+  Open();
+  KeyPopup(0, 0, 0, "&Delete");
+  EXPECT_EQ(TitleAt(0, 0, 0), "-");
+  // (The offscreen platform leaves the closed popup the active window, where
+  // no shortcut of the editor reaches: the menu item is chosen instead.)
+  window->actViewUsedKeys->trigger();
+  TClipboardfrm* used = window->UsedKeysWindow();
+  ASSERT_TRUE(used->isVisible());
+  const TLayoutKey* kept = used->Sheet().KeyAt(0, 0, 0);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->Face.Title, "gone");
+  EXPECT_FALSE(window->actGridPaste->isEnabled());
+  Popup(used->Grid()->KeyWidget(kept->Id), {5, 5}, "Copy");
+  EXPECT_TRUE(used->CopyChosen());
+  EXPECT_TRUE(window->actGridPaste->isEnabled());
+  Activate();
+  Popup(G(1), G(1)->CellCentre(2, 3), "&Paste");
+  EXPECT_EQ(TitleAt(1, 3, 3), "gone");
+  EXPECT_EQ(At(1, 2, 3)->Face.FuncIndex, 2);
 }
 
 TEST_F(KeyboardWindow, ZoomingInTwiceAndOutTwiceRestoresEveryKey) {
