@@ -140,13 +140,14 @@ protected:
     window = std::make_unique<TKeyboard>();
     window->Setup(Letter(), keys, buttons);
     window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Activate();
   }
   // The editor is the active window again once a dialog it opened has closed.
+  // (A closed popup or dialog hands the activation back a little later, and
+  // until then the editor's shortcuts do not reach it.)
   void Activate() {
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }));
   }
   TKeyGrid* G(int grid) { return window->Grid(grid); }
   void ClickCell(int grid, int col, int row, Qt::MouseButton button = Qt::LeftButton) {
@@ -325,6 +326,7 @@ TEST_F(KeyboardWindow, MultiSelectDeletesABlockOfTheMainGridAndTheUsedKeysShowIt
   // Shown again, with what was deleted since.
   Activate();
   KeyPopup(0, 5, 0, "&Delete");
+  Activate();
   QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
   EXPECT_TRUE(used->isVisible());
   EXPECT_EQ(used->Sheet().KeyAt(0, 0, 0)->Face.Title, "kept");
@@ -339,9 +341,8 @@ TEST_F(KeyboardWindow, AKeyCopiedFromTheRecentlyUsedKeysIsPastedBack) {
   Open();
   KeyPopup(0, 0, 0, "&Delete");
   EXPECT_EQ(TitleAt(0, 0, 0), "-");
-  // (The offscreen platform leaves the closed popup the active window, where
-  // no shortcut of the editor reaches: the menu item is chosen instead.)
-  window->actViewUsedKeys->trigger();
+  Activate();
+  QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
   TClipboardfrm* used = window->UsedKeysWindow();
   ASSERT_TRUE(used->isVisible());
   const TLayoutKey* kept = used->Sheet().KeyAt(0, 0, 0);
