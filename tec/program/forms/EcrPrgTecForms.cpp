@@ -6,8 +6,11 @@
 #include "tec/program/forms/EcrPrgTec1650DsplyUpRowFM.h"
 #include "tec/program/forms/EcrPrgTec1650Qr.h"
 #include "tec/program/forms/EcrPrgTecEditorsFM.h"
+#include "tec/program/forms/EcrPrgTecFinRptItemFM.h"
 #include "tec/program/forms/EcrPrgTecListingsQr.h"
 #include "tec/program/forms/EcrPrgTecPLUSaleFm.h"
+#include "tec/program/forms/EcrPrgTecPrtLineItemFM.h"
+#include "tec/program/forms/EcrPrgTecSystemOptFM.h"
 #include "tec/program/forms/EcrPrgTecTermConctFm.h"
 
 void RegisterTecProgramForms() {
@@ -28,6 +31,9 @@ void RegisterTecProgramForms() {
                            "TfrmEcrPrgTecMa1450Keyboard"})
     RegisterTecEditor<TFrmEcrPrgMntGrd>(QLatin1StringView(name));
   RegisterTecEditorForms();
+  RegisterTecSystemOptForm();
+  RegisterTecFinRptItemForm();
+  RegisterTecPrtLineItemForms();
   RegisterTecListings();
   RegisterTecEditor<TfrmEcrPrgTecTermConct>(QStringLiteral("TfrmEcrPrgTecTermConct"));
   RegisterTecEditor<TfrmEcrPrgTec1650DsplyUpRow>(QStringLiteral("TfrmEcrPrgTec1650DsplyUpRow"));
