@@ -508,6 +508,34 @@ TEST_F(EcrPrgTecOptionEditors, APrintLineTableOfFewerRowsWritesNoLineIntoAnother
   EXPECT_EQ(Column(prg, "Name"), QStringList({"1", "2", "3", "4", "5", "6", "@#QTY       "}));
 }
 
+// Import reads the exported rows back and the editor shows them.
+TEST_F(EcrPrgTecOptionEditors, AfterAnImportTheEditorsShowTheImportedRows) {
+  auto& lines = Make<tEcrPrgTecPrtLineItem>("Fs1450");
+  QStringList names(8, QString());
+  names[7] = QStringLiteral("ABCDEF      ");
+  SetColumn(lines, "Name", names);
+  Maintain<TfrmEcrPrgTecPrtLineItem>(lines, [&](TfrmEcrPrgTecPrtLineItem& form) {
+    form.btnExport()->click();
+    ASSERT_EQ(messages.Texts().size(), 1);
+    EXPECT_TRUE(messages.Texts().first().startsWith("Data exported to "));
+    SetColumn(lines, "Name", {"", "", "", "", "", "", "", "ZZYYXX"});
+    form.btnImport()->click();
+    EXPECT_EQ(form.Lines().mid(9, 3), QStringList({"AB", "CD", "EF"}));
+  });
+  EXPECT_EQ(Column(lines, "Name").at(7), "ABCDEF      ");
+
+  messages.Clear();
+  auto& options = Make<tEcrPrgTecSystemOpt>("Ma1650");
+  Maintain<TfrmEcrPrgTecSytemOpt>(options, [&](TfrmEcrPrgTecSytemOpt& form) {
+    form.btnExport()->click();
+    SetColumn(options, "Bit1", {"True"});
+    form.btnImport()->click();
+    EXPECT_FALSE(form.chkSysOp(1, 1)->isChecked());
+    EXPECT_FALSE(form.Bits(1)[0]);
+  });
+  EXPECT_EQ(Column(options, "Bit1").first(), "False");
+}
+
 TEST_F(EcrPrgTecOptionEditors, ThePrintLineEditorWritesNothingOnCancel) {
   auto& prg = Make<tEcrPrgTecPrtLineItem>("Ma1650");
   const QStringList before = Column(prg, "Name");
