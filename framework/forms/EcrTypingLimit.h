@@ -10,7 +10,9 @@ class QLineEdit;
 // typing stops at the limit. A line edit's own maximum length would cut
 // such a text as it is shown, and the cut text would be written back.
 
-// Typing into Edit stops at Limit characters (0: no limit).
+// Typing into Edit stops at Limit characters (0: no limit). An edit shown
+// through ShowWholeText keeps its limit here: set it again through this, not
+// through the edit's own maximum length.
 void SetTypingLimit(QLineEdit* edit, int limit);
 // The limit the edit was given, or else its maximum length as it was first seen.
 int TypingLimit(const QLineEdit* edit);
