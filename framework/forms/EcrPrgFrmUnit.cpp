@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include "framework/EcrPrg.h"
+#include "framework/forms/EcrTypingLimit.h"
 #include "framework/forms/EcrPrgMntGrdFm.h"
 #include "platform/Messages.h"
 #include "platform/db/DbErrors.h"
@@ -203,7 +204,7 @@ void TFrmEcrPrgMnt::LoadControls() {
     } else if (auto* spin = qobject_cast<QSpinBox*>(b.control)) {
       spin->setValue(show ? static_cast<int>(field->AsLargeInt()) : 0);
     } else if (auto* edit = qobject_cast<QLineEdit*>(b.control)) {
-      edit->setText(show ? field->AsString() : QString());
+      ShowWholeText(edit, show ? field->AsString() : QString());
     }
   }
   m_loading = false;

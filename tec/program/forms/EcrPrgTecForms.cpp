@@ -12,24 +12,20 @@
 #include "tec/program/forms/EcrPrgTecGrpNameFM.h"
 #include "tec/program/forms/EcrPrgTecHrRangeFM.h"
 #include "tec/program/forms/EcrPrgTecPercentRateFM.h"
+#include "tec/program/forms/EcrPrgTecFinRptItemFM.h"
 #include "tec/program/forms/EcrPrgTecListingsQr.h"
 #include "tec/program/forms/EcrPrgTecPLUSaleFm.h"
+#include "tec/program/forms/EcrPrgTecPrtLineItemFM.h"
+#include "tec/program/forms/EcrPrgTecSystemOptFM.h"
 #include "tec/program/forms/EcrPrgTecTermConctFm.h"
 
 void RegisterTecProgramForms() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  // The named editors of the common tables that are still to be built open
+  RegisterTecEditor<TFrmEcrPrgMntGrd>(QStringLiteral("TFrmEcrPrgMntGrd"));
+  // The PLU grids and keyboard forms of the 1450 registers still to come open
   // the grid editor meanwhile.
-  for (const char* name :
-       {"TFrmEcrPrgMntGrd", "TfrmEcrPrgTecFinRptItem", "TfrmEcrPrgTecDateTime", "TfrmEcrPrgTecHrRange",
-        "TfrmEcrPrgTecComboRpt", "TfrmEcrPrgTecDptPrstPrc", "TfrmEcrPrgTecMajorGrp", "TfrmEcrPrgTecMinorGrp",
-        "TfrmEcrPrgTecStrComMsg", "TfrmEcrPrgTecMa1650PrtLineItem", "TfrmEcrPrgTecMa1450PrtLineItem",
-        "TfrmEcrPrgTecFs1650PrtLineItem", "TfrmEcrPrgTecFs1450PrtLineItem", "TfrmEcrPrgTecSytemOpt",
-        "TfrmEcrPrgTecPercentRate"})
-    RegisterTecEditor<TFrmEcrPrgMntGrd>(QLatin1StringView(name));
-  // So are the PLU grids and keyboard forms of the 1450 registers.
   for (const char* name : {"TfrmEcrPrgTecFs1450PluGrd", "TfrmEcrPrgTecMa1450PluGrd", "TfrmEcrPrgTecFs1450Keyboard",
                            "TfrmEcrPrgTecMa1450Keyboard"})
     RegisterTecEditor<TFrmEcrPrgMntGrd>(QLatin1StringView(name));
@@ -42,6 +38,9 @@ void RegisterTecProgramForms() {
   RegisterTecEditor<TfrmEcrPrgTecMinorGrp>(QStringLiteral("TfrmEcrPrgTecMinorGrp"));
   RegisterTecEditor<TfrmEcrPrgTecStrComMsg>(QStringLiteral("TfrmEcrPrgTecStrComMsg"));
   RegisterTecEditor<TfrmEcrPrgTecPercentRate>(QStringLiteral("TfrmEcrPrgTecPercentRate"));
+  RegisterTecSystemOptForm();
+  RegisterTecFinRptItemForm();
+  RegisterTecPrtLineItemForms();
   RegisterTecListings();
   RegisterTecEditor<TfrmEcrPrgTecTermConct>(QStringLiteral("TfrmEcrPrgTecTermConct"));
   RegisterTecEditor<TfrmEcrPrgTec1650DsplyUpRow>(QStringLiteral("TfrmEcrPrgTec1650DsplyUpRow"));

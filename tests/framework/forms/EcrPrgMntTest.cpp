@@ -445,6 +445,41 @@ TEST_F(EcrPrgMntTest, TheOkShortcutOfARecordEditorPostsAndCloses) {
   EXPECT_EQ(Rows().first(), "1 Latte 0123456789");
 }
 
+// A stored text is shown and written back as it is, blanks and all, even
+// when it is longer than its edit lets the user type; typing alone stops
+// at the edit's limit.
+TEST_F(EcrPrgMntTest, AnEditShowsAStoredTextWholeAndWritesItBackUnchanged) {
+  struct TCase {
+    const char* stored;
+    const char* typed;  // put in at the end of what the edit shows
+    const char* kept;   // the row's "Name" after OK
+  };
+  const TCase cases[] = {
+      {"Espresso", "", "Espresso"},            // longer than the four the edit takes
+      {"Tea     ", "", "Tea     "},            // trailing blanks past the limit
+      {"Mocha   ", "X", "Mocha   "},           // no room to type into
+      {"Bun", "SCONE", "BunS"},                // typing stops at the limit
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.stored);
+    TTable& table = *prg->Table();
+    table.First();
+    table.Edit();
+    table.FieldByName("Name").SetAsString(QLatin1StringView(c.stored));
+    table.Post();
+    TMntPrgDtl editor;
+    editor.edName()->setMaxLength(4);
+    editor.CreateMnt(nullptr, table, prg.get());
+    editor.show();
+    EXPECT_EQ(editor.edName()->text(), QLatin1StringView(c.stored));
+    editor.edName()->end(false);
+    editor.edName()->insert(QLatin1StringView(c.typed));
+    editor.btnOKClick(nullptr);
+    table.First();
+    EXPECT_EQ(table.FieldByName("Name").AsString(), QLatin1StringView(c.kept));
+  }
+}
+
 TEST_F(EcrPrgMntTest, ARecordEditorNamesAKeyAnotherRowHasAndKeepsTheRow) {
   TMntPrgDtl editor;
   editor.CreateMnt(nullptr, *prg->Table(), prg.get());

@@ -147,18 +147,22 @@ TEST_F(EcrPrgTecForms, UpperRowSituationsEditTheMessagesAtTheirPlaces) {
   EXPECT_EQ(other->WorkingText(8), "MSG 8");
 }
 
-TEST_F(EcrPrgTecForms, ANamedEditorStillToComeOpensTheGridWithExportAndImport) {
-  auto& prg = Make<tEcrPrgTecFinRptItem>();
+TEST_F(EcrPrgTecForms, ATableOfTheGridEditorOpensItWithExportAndImport) {
+  auto& prg = Make<tEcrPrgTecReadResetRpt>();
   ASSERT_NE(prg.GetMntFrmClass(), nullptr);
-  EXPECT_EQ(prg.GetMntFrmClass()->name, "TfrmEcrPrgTecFinRptItem");
+  EXPECT_EQ(prg.GetMntFrmClass()->name, "TFrmEcrPrgMntGrd");
   EXPECT_EQ(prg.GetDtlFrmClass(), nullptr);
   bool opened = false;
   WhenModal([&](QWidget* w) {
     auto* grid = qobject_cast<TFrmEcrPrgMntGrd*>(w);
-    ASSERT_NE(grid, nullptr);
     opened = true;
-    EXPECT_EQ(grid->windowTitle(), "Financial Report Item");
-    EXPECT_EQ(grid->lblCount()->text(), "120");
+    if (!grid) {
+      ADD_FAILURE() << w->metaObject()->className();
+      w->close();
+      return;
+    }
+    EXPECT_EQ(grid->windowTitle(), "Read Reset Report Name");
+    EXPECT_EQ(grid->lblCount()->text(), "99");
     QAbstractItemModel* cells = grid->DBGrid1()->model();
     ASSERT_TRUE(cells->setData(cells->index(1, 1), "NET SALES"));
     grid->SaveClick();
@@ -279,6 +283,6 @@ TEST_F(EcrPrgTecForms, PrintLineItemsPickTheirEditorByModel) {
     auto& prg = Make<tEcrPrgTecPrtLineItem>();
     ASSERT_NE(prg.GetMntFrmClass(), nullptr);
     EXPECT_EQ(prg.GetMntFrmClass()->name, QLatin1StringView(editor)) << modelName;
-    EXPECT_TRUE(prg.GetMntFrmClass()->create) << "the grid editor stands in";
+    EXPECT_TRUE(prg.GetMntFrmClass()->create) << modelName;
   }
 }
