@@ -103,6 +103,8 @@ std::vector<TSpot> FinancialSpots(TTecSimModel model) {
              {"TRF Tl Amount", 94, TFrom::Amount},  {"PB PO Amount", 98, TFrom::Amount},
              {"Cur01 Count", 0, TFrom::Null},       {"Reset Count", 99, TFrom::Count}};
       break;
+    case TTecSimModel::Fs2600:  // its reports have a test of their own
+      break;
   }
   spots.insert(spots.end(), own.begin(), own.end());
   return spots;
@@ -134,6 +136,8 @@ std::vector<TSpot> CashierSpots(TTecSimModel model) {
     case TTecSimModel::Fs1650:
       own = {{"Chg Tip Amount", 11, TFrom::Amount}, {"Hash Amount", 12, TFrom::Amount},
              {"PB RO Amount", 96, TFrom::Amount},   {"Reset Count", 97, TFrom::Count}};
+      break;
+    case TTecSimModel::Fs2600:
       break;
   }
   spots.insert(spots.end(), own.begin(), own.end());
