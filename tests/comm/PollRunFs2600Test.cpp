@@ -234,18 +234,20 @@ std::string ReportTestName(const ::testing::TestParamInfo<size_t>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Reports, PollRunFs2600ReportTest, ::testing::Range<size_t>(0, 17), ReportTestName);
 
-// A Z whose last acknowledgement the register missed is answered until its
-// EOT: stored once, reset once, whole.
-TEST_F(PollRunFs2600Test, AZWhoseLastAcknowledgementTheRegisterMissedIsStoredOnceAndResetsOnce) {
+// A Z over a line where the register misses an acknowledgement is stored
+// once and resets the register once, whether the link took it at the first
+// try or at a later one; the poll is whole.
+TEST_F(PollRunFs2600Test, AZWhoseAcknowledgementTheRegisterMissedIsStoredOnceAndResetsOnce) {
   AddMachine();
   struct TCase {
     const char* what;
     TTecSim::TFault fault;
     int count;
+    int fromEnd;  // the acknowledgement missed, counted back from that of the last block
   } const cases[] = {
-      {"the register takes the acknowledgement for missing and asks with ENQ", TTecSim::TFault::Enq, 1},
-      {"the acknowledgement never reaches it: it asks with ENQ", TTecSim::TFault::AckLost, 1},
-      {"it misses that twice: ENQ, then the last block once more", TTecSim::TFault::AckLost, 2},
+      {"the last block's acknowledgement is taken for missing: ENQ", TTecSim::TFault::Enq, 1, 0},
+      {"the last block's acknowledgement never reaches it: ENQ", TTecSim::TFault::AckLost, 1, 0},
+      {"it misses that twice: ENQ, then the last block once more", TTecSim::TFault::AckLost, 2, 0},
   };
   tecsim.SetAckWaitMs(100);
   const fs::TReport& financial = fs::Reports().at(15);
@@ -253,15 +255,36 @@ TEST_F(PollRunFs2600Test, AZWhoseLastAcknowledgementTheRegisterMissedIsStoredOnc
   TTecSim::TRequest request;
   request.Code = financial.Code;
   const int frames = static_cast<int>(fs::Report(request, 1).size());
+  int polls = 0;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
     const int madeBefore = tecsim.FaultsMade(c.fault);
-    // Every acknowledgement before the one of the last block gets through.
-    tecsim.Inject(c.fault, c.count, frames);
-    const int32_t pollId = Poll(financial, true);
-    ASSERT_GT(pollId, 0);
+    const int counterBefore = tecsim.ZCounter();
+    const size_t answersBefore = tecsim.Answers().size();
+    // The status block's acknowledgement and those of the blocks before get through.
+    tecsim.Inject(c.fault, c.count, frames - c.fromEnd);
+    QString out;
+    ASSERT_EQ(Pollrun({"poll", "T1", financial.Name, "--mode", "z"}, &out), 0) << last.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("status: Succe"))) << out.toStdString();
     EXPECT_EQ(tecsim.FaultsMade(c.fault), madeBefore + c.count);
-    const std::vector<fs::TRow> expected = fs::ExpectedRows(financial, tecsim.Answers().back().ZCounter);
+    const std::vector<TTecSim::TAnswer> answers = tecsim.Answers();
+    int resets = 0;
+    for (size_t a = answersBefore; a < answers.size(); ++a) resets += answers[a].Reset ? 1 : 0;
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(tecsim.ZCounter(), counterBefore + 1);
+    const int32_t pollId = PrintedPollId(out);
+    ASSERT_GT(pollId, 0) << out.toStdString();
+    ++polls;
+    int stored = 0;
+    WithModel([&](tEcr&) {
+      TDatabase& db = EcrDatabase(GetAliasName());
+      TQuery query(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(DbSql::Quote(db.FindTable(QStringLiteral("AllPolls")))));
+      query.Open();
+      stored = query.Fields(0).AsInteger();
+    });
+    EXPECT_EQ(stored, polls) << "one poll a read and reset";
+    EXPECT_EQ(PollRow(pollId).zCounter, counterBefore);
+    const std::vector<fs::TRow> expected = fs::ExpectedRows(financial, counterBefore);
     ExpectRows(StoredRows(financial.Name, pollId, Columns(expected)), expected);
   }
 }
