@@ -126,9 +126,9 @@ TEST_F(EcrRptTecFs2600Test, ACashierIsOneRowOfSevenBlocksNumberedSevenTimesItsPl
   }
   ASSERT_EQ(blocks.size(), 15u);
   Read("tEcrRptTecFs2600Cashier", blocks);
-  // GS is entry 0 of part 1 (count in hundredths), Neg Hash entry 0 of part
-  // 2, Guest (a count only) entry 0 and Srvc Adjt (an amount only) entry 12
-  // of the seventh block.
+  // GS is entry 0 of a cashier's first block (count in hundredths), Neg Hash
+  // entry 0 of its second, Guest (a count only) entry 0 and Srvc Adjt (an
+  // amount only) entry 12 of its seventh.
   EXPECT_EQ(Rows("tEcrRptTecFs2600Cashier", {"Number", "Code", "Upper Name", "Lower Name", "GS Amount", "GS Count",
                                              "Tax01 Amount", "Neg Hash Count", "Guest Count", "Srvc Adjt Amount",
                                              "Reset Count"}),
