@@ -897,7 +897,7 @@ TEST_F(PollRunCommandTest, APriceTheRegisterCannotHoldFailsTheSendAtOnceNamingIt
   ReleasePollRunUnits();
 }
 
-// Every model of the family can be given to a machine, and only those.
+// Every model of the family and the Fs2600 can be given to a machine, and only those.
 TEST_F(PollRunCommandTest, TheFamilysModelsAreTheOnesAMachineCanHave) {
   QStringList names;
   for (const TClass* cls : RegisteredTecModels()) {
