@@ -20,6 +20,21 @@ public:
   void GetModelClasses(TEcrClassList& list, int high) const override;
   // A leaf is the model chosen.
   void GetModel(tEcr*& ecr) override { ecr = this; }
+
+  // The field maps the query interface reads.
+  void GetPLUPrgFields(TEcrPLUPrgFields& f) const override;
+  void GetPLURptFields(TEcrPLURptFields& f) const override;
+  void GetFnclRptFields(TEcrFnclRptFields& f) const override;
+  void GetGroupPrgFields(TEcrGroupPrgFields& f) const override;
+  void GetGroupRptFields(TEcrGroupRptFields& f) const override;
+  void GetEmplPrgFields(TEcrEmplPrgFields& f) const override;
+  void GetEmplRptFields(TEcrEmplRptFields& f) const override;
+  // The time-keeping lines of one daily clock poll: per hours-by-job row a
+  // line of employee and job and a line of time, the hours in chunks of at
+  // most 23 (the first with the minutes), then the same for the overtime;
+  // the pair count first. A poll that is not stored gives "0" alone.
+  // EConvertError for an hours text that is not "H:MM hrs".
+  void GetTKPoll(QStringList& list, int32_t pollId) const override;
 };
 
 // Registers the Fs2600 with what it holds: the model class, its own program

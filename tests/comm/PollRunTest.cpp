@@ -103,6 +103,8 @@ std::vector<TSpot> FinancialSpots(TTecSimModel model) {
              {"TRF Tl Amount", 94, TFrom::Amount},  {"PB PO Amount", 98, TFrom::Amount},
              {"Cur01 Count", 0, TFrom::Null},       {"Reset Count", 99, TFrom::Count}};
       break;
+    case TTecSimModel::Fs2600:  // its reports have a test of their own
+      break;
   }
   spots.insert(spots.end(), own.begin(), own.end());
   return spots;
@@ -134,6 +136,8 @@ std::vector<TSpot> CashierSpots(TTecSimModel model) {
     case TTecSimModel::Fs1650:
       own = {{"Chg Tip Amount", 11, TFrom::Amount}, {"Hash Amount", 12, TFrom::Amount},
              {"PB RO Amount", 96, TFrom::Amount},   {"Reset Count", 97, TFrom::Count}};
+      break;
+    case TTecSimModel::Fs2600:
       break;
   }
   spots.insert(spots.end(), own.begin(), own.end());
@@ -893,14 +897,14 @@ TEST_F(PollRunCommandTest, APriceTheRegisterCannotHoldFailsTheSendAtOnceNamingIt
   ReleasePollRunUnits();
 }
 
-// Every model of the family can be given to a machine, and only those.
+// Every model of the family and the Fs2600 can be given to a machine, and only those.
 TEST_F(PollRunCommandTest, TheFamilysModelsAreTheOnesAMachineCanHave) {
   QStringList names;
   for (const TClass* cls : RegisteredTecModels()) {
     std::unique_ptr<tEcr> model = NewComponentOf<tEcr>(cls, nullptr);
     names << model->ModelName();
   }
-  EXPECT_EQ(names, QStringList({"Fs1450", "Ma1450", "Fs1650", "Ma1650"}));
+  EXPECT_EQ(names, QStringList({"Fs1450", "Ma1450", "Fs1650", "Ma1650", "Fs2600"}));
 }
 
 }  // namespace

@@ -110,6 +110,8 @@ QString ModelName(TTecSimModel model) {
       return QStringLiteral("Fs1650");
     case TTecSimModel::Ma1650:
       return QStringLiteral("Ma1650");
+    case TTecSimModel::Fs2600:
+      return QStringLiteral("Fs2600");
   }
   return {};
 }

@@ -15,7 +15,7 @@
 // register records. Every total comes from a rule (Amount, Count, GrandTotal) that a
 // test can work out again, so what the PC stored can be checked against
 // what the register sent.
-enum class TTecSimModel { Fs1450, Ma1450, Fs1650, Ma1650 };
+enum class TTecSimModel { Fs1450, Ma1450, Fs1650, Ma1650, Fs2600 };
 
 namespace TecSimModels {
 

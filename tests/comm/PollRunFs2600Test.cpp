@@ -1,0 +1,292 @@
+// pollrun end to end with an Fs2600: a machine of the model stored from the
+// command line, then every report it offers read in X and in Z through the
+// queue, the session and the link, against the simulated Fs2600 on a pty.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFileInfo>
+#include <QTime>
+
+#include "PollRunTestSupport.h"
+#include "comm/CommTec.h"
+#include "framework/EcrRpt.h"
+#include "framework/EcrUnit.h"
+#include "framework/GlobalValues.h"
+#include "framework/MachineUnit.h"
+#include "framework/ObjPerst.h"
+#include "framework/TblScn.h"
+#include "platform/Registry.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbSql.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "support/RootVariable.h"
+#include "support/TempDir.h"
+#include "tools/tecsim/TecSim.h"
+#include "tools/tecsim/TecSimFs2600Reports.h"
+
+namespace {
+
+namespace fs = TecSimFs2600;
+
+class PollRunFs2600Test : public ::testing::Test {
+protected:
+  PollRunFs2600Test() {
+    RegisterPollRunClasses();
+    TdmCommTec::SetTimeScale(0.1);
+    TRegistry registry(TRegRoot::LocalMachine);
+    if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
+      registry.WriteString(QStringLiteral("DLLPath"),
+                           QFileInfo(QString::fromLocal8Bit(TW_COMM_TBLSCN_LIBRARY)).absolutePath());
+    fs::Serve(tecsim);
+  }
+  ~PollRunFs2600Test() override {
+    TdmCommTec::SetTimeScale(1);
+    SetAliasFileName(QString());
+  }
+
+  int Pollrun(QStringList args, QString* output = nullptr) { return RunPollRunOn(dir.path(), std::move(args), last, output); }
+
+  void AddMachine() {
+    ASSERT_EQ(Pollrun({"machine", "add", "T1", "--model", "Fs2600", "--port", tecsim.DevicePath(), "--baud", "9600",
+                       "--store", "3", "--number", "4"}),
+              0)
+        << last.toStdString();
+  }
+
+  template <typename F>
+  void WithModel(F body) {
+    ASSERT_TRUE(OpenObjectDatabase());
+    OpenMachineFile();
+    std::unique_ptr<tMachine> machine = GetMachine(QStringLiteral("T1"));
+    ASSERT_TRUE(machine);
+    body(*machine->GetEcr());
+    machine.reset();
+    FinalizeMachineUnit();
+    CloseEcrDatabases();
+    FinalizeGlobalValues();
+    UnloadTblScnDll();
+  }
+
+  // The stored rows of one poll of a report, in key order, each holding the columns of Like.
+  std::vector<fs::TRow> StoredRows(const QString& report, int32_t pollId, const fs::TRow& like) {
+    std::vector<fs::TRow> rows;
+    WithModel([&](tEcr& model) {
+      std::unique_ptr<tEcrRpt> rpt = model.CopyRptByName(report);
+      ASSERT_TRUE(rpt) << report.toStdString();
+      std::unique_ptr<TTable> table;
+      rpt->OpenRptTable(table);
+      for (table->First(); !table->Eof(); table->Next()) {
+        if (table->FieldByName(QStringLiteral("Poll Id")).AsInteger() != pollId) continue;
+        fs::TRow row;
+        for (const auto& [column, expected] : like) {
+          const TField& field = table->FieldByName(column);
+          if (field.IsNull())
+            row[column] = QVariant();
+          else if (expected.typeId() == QMetaType::QString)
+            row[column] = field.AsString();
+          else if (expected.typeId() == QMetaType::QDate)
+            row[column] = field.AsDate();
+          else if (expected.typeId() == QMetaType::QTime)
+            row[column] = field.AsTime();
+          else
+            row[column] = field.AsFloat();
+        }
+        rows.push_back(row);
+      }
+    });
+    return rows;
+  }
+
+  struct TPoll {
+    int zCounter = 0;
+    QString type;
+  };
+  TPoll PollRow(int32_t pollId) {
+    TPoll poll;
+    WithModel([&](tEcr&) {
+      TDatabase& db = EcrDatabase(GetAliasName());
+      TQuery query(db, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = :Poll")
+                           .arg(DbSql::Quote(QStringLiteral("Z Counter")), DbSql::Quote(QStringLiteral("Poll Type")),
+                                DbSql::Quote(db.FindTable(QStringLiteral("AllPolls"))),
+                                DbSql::Quote(QStringLiteral("Poll Id"))));
+      query.BindValue(QStringLiteral("Poll"), pollId);
+      query.Open();
+      ASSERT_FALSE(query.Eof());
+      poll.zCounter = query.Fields(0).AsInteger();
+      poll.type = query.Fields(1).AsString();
+    });
+    return poll;
+  }
+
+  // Every column the expected rows name, with a value of its kind.
+  static fs::TRow Columns(const std::vector<fs::TRow>& rows) {
+    fs::TRow like;
+    for (const fs::TRow& row : rows)
+      for (const auto& [column, value] : row)
+        if (!like.count(column) || !like[column].isValid()) like[column] = value;
+    return like;
+  }
+
+  static int32_t PrintedPollId(const QString& out) {
+    const qsizetype at = out.indexOf(QStringLiteral("poll id: "));
+    return at < 0 ? -1 : out.mid(at + 9).section(QLatin1Char('\n'), 0, 0).toInt();
+  }
+
+  static void ExpectRows(const std::vector<fs::TRow>& stored, const std::vector<fs::TRow>& expected) {
+    ASSERT_EQ(stored.size(), expected.size());
+    for (size_t r = 0; r < stored.size(); ++r) {
+      SCOPED_TRACE(r);
+      for (const auto& [column, want] : expected[r]) {
+        SCOPED_TRACE(column.toStdString());
+        const QVariant got = stored[r].at(column);
+        if (!want.isValid()) {
+          EXPECT_FALSE(got.isValid()) << got.toString().toStdString();
+        } else if (want.typeId() == QMetaType::Double) {
+          ASSERT_TRUE(got.isValid());
+          EXPECT_NEAR(got.toDouble(), want.toDouble(), 0.005);
+        } else {
+          EXPECT_EQ(got, want);
+        }
+      }
+    }
+  }
+
+  // Polls Report in X or Z and checks what the register took and the poll's
+  // row; the poll's id, or 0 when the poll failed.
+  int32_t Poll(const fs::TReport& report, bool reset) {
+    const int counterBefore = tecsim.ZCounter();
+    const size_t answersBefore = tecsim.Answers().size();
+    QStringList args = {"poll", "T1", report.Name, "--mode", reset ? "z" : "x"};
+    if (report.Periodic) args << "--option" << "1=1";
+    QString out;
+    if (Pollrun(args, &out) != 0) {
+      ADD_FAILURE() << last.toStdString();
+      return 0;
+    }
+    EXPECT_TRUE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
+    const int passes = reset && report.SecondPassZ ? 2 : 1;
+    const std::vector<TTecSim::TAnswer> answers = tecsim.Answers();
+    if (answers.size() != answersBefore + static_cast<size_t>(passes)) {
+      ADD_FAILURE() << answers.size() - answersBefore << " passes\n" << last.toStdString();
+      return 0;
+    }
+    const char mode = report.Periodic ? (reset ? 'V' : 'R') : (reset ? 'Z' : 'X');
+    for (size_t a = answersBefore; a < answers.size(); ++a) {
+      EXPECT_EQ(answers[a].Request.Code, report.Code);
+      EXPECT_EQ(answers[a].Request.Mode, mode);
+      EXPECT_TRUE(answers[a].Delivered);
+      EXPECT_EQ(answers[a].Reset, reset);
+    }
+    EXPECT_EQ(tecsim.ZCounter(), counterBefore + (reset ? passes : 0));
+    const int32_t pollId = PrintedPollId(out);
+    if (pollId <= 0) {
+      ADD_FAILURE() << out.toStdString();
+      return 0;
+    }
+    const TPoll poll = PollRow(pollId);
+    EXPECT_EQ(poll.zCounter, answers.back().ZCounter);
+    EXPECT_EQ(poll.type, QString(reset ? "Z" : "X"));
+    return pollId;
+  }
+
+  TestTempDir dir;
+  TRootVariable root{dir.path()};
+  TTecSim tecsim;
+  QString last;
+  TShortSessionWaits m_waits;
+};
+
+TEST_F(PollRunFs2600Test, TheMachineOffersTheModelsReportsInItsOrder) {
+  AddMachine();
+  QStringList offered;
+  WithModel([&](tEcr& model) {
+    for (int i = 1; i <= model.RptCount(); ++i) offered << model.Rpt(i)->RptName();
+  });
+  QStringList served;
+  for (const fs::TReport& report : fs::Reports()) served << report.Name;
+  EXPECT_EQ(offered, served);
+}
+
+class PollRunFs2600ReportTest : public PollRunFs2600Test, public ::testing::WithParamInterface<size_t> {};
+
+// Each report read in X and in Z: each read is one poll whose rows hold what
+// the register sent, and only Z moves its counter.
+TEST_P(PollRunFs2600ReportTest, ReadInXAndZItIsStoredAsTheRegisterSentIt) {
+  AddMachine();
+  const fs::TReport& report = fs::Reports().at(GetParam());
+  for (bool reset : {false, true}) {
+    SCOPED_TRACE(report.Name.toStdString() + (reset ? " Z" : " X"));
+    const int32_t pollId = Poll(report, reset);
+    ASSERT_GT(pollId, 0);
+    const std::vector<fs::TRow> expected = fs::ExpectedRows(report, tecsim.Answers().back().ZCounter);
+    ASSERT_FALSE(expected.empty());
+    ExpectRows(StoredRows(report.Name, pollId, Columns(expected)), expected);
+  }
+}
+
+std::string ReportTestName(const ::testing::TestParamInfo<size_t>& info) {
+  std::string name;
+  for (const QChar c : fs::Reports().at(info.param).Name)
+    if (c.isLetterOrNumber()) name += static_cast<char>(c.toLatin1());
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, PollRunFs2600ReportTest, ::testing::Range<size_t>(0, 17), ReportTestName);
+
+// A Z over a line where the register misses an acknowledgement is stored
+// once and resets the register once, whether the link took it at the first
+// try or at a later one; the poll is whole.
+TEST_F(PollRunFs2600Test, AZWhoseAcknowledgementTheRegisterMissedIsStoredOnceAndResetsOnce) {
+  AddMachine();
+  struct TCase {
+    const char* what;
+    TTecSim::TFault fault;
+    int count;
+    int fromEnd;  // the acknowledgement missed, counted back from that of the last block
+  } const cases[] = {
+      {"the last block's acknowledgement is taken for missing: ENQ", TTecSim::TFault::Enq, 1, 0},
+      {"the last block's acknowledgement never reaches it: ENQ", TTecSim::TFault::AckLost, 1, 0},
+      {"it misses that twice: ENQ, then the last block once more", TTecSim::TFault::AckLost, 2, 0},
+  };
+  tecsim.SetAckWaitMs(100);
+  const fs::TReport& financial = fs::Reports().at(15);
+  ASSERT_EQ(financial.Name, QStringLiteral("Financial"));
+  TTecSim::TRequest request;
+  request.Code = financial.Code;
+  const int frames = static_cast<int>(fs::Report(request, 1).size());
+  int polls = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int madeBefore = tecsim.FaultsMade(c.fault);
+    const int counterBefore = tecsim.ZCounter();
+    const size_t answersBefore = tecsim.Answers().size();
+    // The status block's acknowledgement and those of the blocks before get through.
+    tecsim.Inject(c.fault, c.count, frames - c.fromEnd);
+    QString out;
+    ASSERT_EQ(Pollrun({"poll", "T1", financial.Name, "--mode", "z"}, &out), 0) << last.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("status: Succe"))) << out.toStdString();
+    EXPECT_EQ(tecsim.FaultsMade(c.fault), madeBefore + c.count);
+    const std::vector<TTecSim::TAnswer> answers = tecsim.Answers();
+    int resets = 0;
+    for (size_t a = answersBefore; a < answers.size(); ++a) resets += answers[a].Reset ? 1 : 0;
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(tecsim.ZCounter(), counterBefore + 1);
+    const int32_t pollId = PrintedPollId(out);
+    ASSERT_GT(pollId, 0) << out.toStdString();
+    ++polls;
+    int stored = 0;
+    WithModel([&](tEcr&) {
+      TDatabase& db = EcrDatabase(GetAliasName());
+      TQuery query(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(DbSql::Quote(db.FindTable(QStringLiteral("AllPolls")))));
+      query.Open();
+      stored = query.Fields(0).AsInteger();
+    });
+    EXPECT_EQ(stored, polls) << "one poll a read and reset";
+    EXPECT_EQ(PollRow(pollId).zCounter, counterBefore);
+    const std::vector<fs::TRow> expected = fs::ExpectedRows(financial, counterBefore);
+    ExpectRows(StoredRows(financial.Name, pollId, Columns(expected)), expected);
+  }
+}
+
+}  // namespace
