@@ -108,10 +108,6 @@ const TTecTableDesc& tEcrPrgTecFs2600Dept::TableDesc() {
   return desc;
 }
 
-void tEcrPrgTecFs2600Dept::WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) {
-  tEcrPrgTecTable::WriteRecord(block, table, pos, rowIndex);
-}
-
 void tEcrPrgTecFs2600Dept::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) {
   // The register's first block holds one department less: the numbers run
   // on from it without a gap.

@@ -62,7 +62,15 @@ public:
 // Departments ("P5", 33 bytes). A received department takes its "Number"
 // from its place with the register's short first block counted in: 1 to 6,
 // then 7 to 13 and on.
-TW_FS2600_CODED_TABLE_CLASS(tEcrPrgTecFs2600Dept)
+class tEcrPrgTecFs2600Dept : public tEcrPrgTecFs2600 {
+  TW_DECLARE_CLASS(tEcrPrgTecFs2600Dept)
+
+public:
+  explicit tEcrPrgTecFs2600Dept(TBare) : tEcrPrgTecFs2600(TBare{}) {}
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
+  void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
+};
 // Combination offers ("pC", 54 bytes): days, a time window, a pricing method
 // and six items, each a department or a PLU.
 TW_FS2600_CODED_TABLE_CLASS(tEcrPrgTecFs2600Combo)
