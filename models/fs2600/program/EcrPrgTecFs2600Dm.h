@@ -1,0 +1,164 @@
+#pragma once
+
+#include <QTime>
+#include <optional>
+
+#include "tec/program/EcrPrgTecDmTable.h"
+
+// The program tables of the Fs2600. Each states its identity, its table and
+// its record (TTecTableDesc); the few whose records hold more than numbers,
+// texts and flags (times, pricing methods, status names) add how they code
+// those.
+
+// The group of the Fs2600's own tables. The register takes one record less
+// than a block may hold in the first block, whose header is longer, and the
+// full count in every later one. A new table's default rows carry their
+// "Number" and the values the table names; every other field stays empty
+// and goes out as its codec's zero.
+class tEcrPrgTecFs2600 : public tEcrPrgTecTable {
+  TW_DECLARE_CLASS(tEcrPrgTecFs2600)
+
+public:
+  explicit tEcrPrgTecFs2600(TBare) : tEcrPrgTecTable(TBare{}) {}
+  // M - 1 rows in the block with index 0 and M in every later one, M being
+  // GetMaxRecsInBlk while sending; length 0 when no row is left.
+  // EEcrPrgPackError when a row does not pack: the send file then holds no
+  // block at all (WriteSendFile), so the register is sent nothing.
+  void PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table) override;
+  void FillDefaults(TTable& table) override;
+
+  // Times as the register holds them: an hour byte and a minute byte of BCD.
+  // Reading refuses an hour above 23 or a minute above 59 (EConvertError).
+  static void WriteTime(tEcrPrgTec& prg, TEcrBlock& block, int at, QTime time);
+  static QTime ReadTime(tEcrPrgTec& prg, const TEcrBlock& block, int at);
+};
+
+// Declares an Fs2600 table class whose description is defined in its source file.
+#define TW_FS2600_TABLE_CLASS(Cls)                                     \
+  class Cls : public tEcrPrgTecFs2600 {                                \
+    TW_DECLARE_CLASS(Cls)                                              \
+                                                                       \
+  public:                                                              \
+    explicit Cls(TBare) : tEcrPrgTecFs2600(TBare{}) {}                 \
+    static const TTecTableDesc& TableDesc();                           \
+    const TTecTableDesc& Desc() const override { return TableDesc(); } \
+  };
+
+// The same, for a table whose record has values of its own to write and read.
+#define TW_FS2600_CODED_TABLE_CLASS(Cls)                                                  \
+  class Cls : public tEcrPrgTecFs2600 {                                                   \
+    TW_DECLARE_CLASS(Cls)                                                                 \
+                                                                                          \
+  public:                                                                                 \
+    explicit Cls(TBare) : tEcrPrgTecFs2600(TBare{}) {}                                    \
+    static const TTecTableDesc& TableDesc();                                              \
+    const TTecTableDesc& Desc() const override { return TableDesc(); }                    \
+    void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;    \
+    void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override; \
+  };
+
+// --- departments, combos and menus, employees ---
+
+// Departments ("P5", 33 bytes). A received department takes its "Number"
+// from its place with the register's short first block counted in: 1 to 6,
+// then 7 to 13 and on.
+class tEcrPrgTecFs2600Dept : public tEcrPrgTecFs2600 {
+  TW_DECLARE_CLASS(tEcrPrgTecFs2600Dept)
+
+public:
+  explicit tEcrPrgTecFs2600Dept(TBare) : tEcrPrgTecFs2600(TBare{}) {}
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
+  void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
+};
+// Combination offers ("pC", 54 bytes): days, a time window, a pricing method
+// and six items, each a department or a PLU.
+TW_FS2600_CODED_TABLE_CLASS(tEcrPrgTecFs2600Combo)
+// Menus of up to 20 PLUs ("pJ", 61 bytes).
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600Menu)
+// Employees with their cashier and ten job codes ("pD", 25 bytes).
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600Emply)
+// The ten jobs' names and statuses and the working-time rules ("pE", one
+// record of 133 bytes).
+TW_FS2600_CODED_TABLE_CLASS(tEcrPrgTecFs2600JobCdWrkTm)
+
+// --- names and messages ---
+
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600CashierName)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600CrdtCrdName)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600DsplyMsg)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600DsplyUpRow)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600ErrorMsg)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600FinRptItem)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600GuideMsg)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600InvComMsg)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600MajorGrp)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600MinorGrp)
+
+// --- keys, limits, warnings and times ---
+
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600FuncKey)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600KeyStatus)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600DiscLmt)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600CaTaxGrat)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600Cstmr)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600DrwrWarng)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600MediaWarng)
+// Hourly ranges ("PE"): a range without a time goes out as FF FF, which the
+// register holds as "no time", and comes back without one.
+TW_FS2600_CODED_TABLE_CLASS(tEcrPrgTecFs2600HrRange)
+// Day parts ("Qd"): a disabled part goes out as FF FF.
+TW_FS2600_CODED_TABLE_CLASS(tEcrPrgTecFs2600DayPrt)
+
+// The tender and common amount limits ("Pk", one record of 46 bytes). Its
+// blocks follow the common TEC packing: one record in the first block.
+TW_TEC_TABLE_CLASS(tEcrPrgTecFs2600LimitFunc)
+
+// --- lists ---
+
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600PLUGrp)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600PrtLineItem)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600ReadResetRpt)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600StrComMsg)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600RKP)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600RptPrtItem)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600SystemOpt)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600SetMenu)
+// Kept on the PC only: no program list offers them.
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600RcptPrtLogo)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600TendUp)
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600PluStock)
+// The PLU sale lists, held on the PC and edited there; the PLU send reads them.
+TW_TEC_TABLE_CLASS(tEcrPrgTecFs2600PLUSale)
+
+// --- rates and taxes ---
+
+// The percent, SI and exchange rates and the four tax tables, all in one
+// row. On the register the row is two blocks of different shapes: the rates
+// block of one 99-byte record and the 198-byte block of the 99 break amounts.
+class tEcrPrgTecFs2600PercentRate : public tEcrPrgTecTable {
+  TW_DECLARE_CLASS(tEcrPrgTecFs2600PercentRate)
+
+public:
+  static constexpr int kRatesRecSize = 99;
+  static constexpr int kAmountsRecSize = 198;
+
+  explicit tEcrPrgTecFs2600PercentRate(TBare) : tEcrPrgTecTable(TBare{}) {}
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
+  // The break amounts' layout.
+  static const std::vector<TTecRecordField>& AmountsRecord();
+
+  // The rates record in the first send block, the amounts' two-byte records
+  // in every later one; it follows from the block alone.
+  int16_t GetBlockRecSize(int32_t blockIndex) const override;
+  int32_t GetRecCount() override { return 100; }
+  void WriteRecord(TEcrBlock&, TTable&, int&, int) override {}
+  void ProcessRecord(TTable&, const TEcrBlock&, int&, int16_t) override {}
+  // Block 0: the rates of the current row; every later block: its amounts,
+  // then the next row.
+  void PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table) override;
+  // Block 1 starts the row with its rates; a later block adds the amounts
+  // and posts the row.
+  void UnpackBlock(TTable& table, const TEcrBlock& block) override;
+};
