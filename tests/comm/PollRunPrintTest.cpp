@@ -29,8 +29,6 @@
 #include "tools/tecsim/TecSim.h"
 #include "tools/tecsim/TecSimModels.h"
 
-void PrintTo(TTecSimModel model, std::ostream* os);
-
 namespace {
 
 namespace sim = TecSimModels;

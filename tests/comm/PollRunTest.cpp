@@ -39,10 +39,6 @@
 #include "tools/tecsim/TecSimModels.h"
 
 // Test names and messages show the model by its name.
-void PrintTo(TTecSimModel model, std::ostream* os) {
-  *os << TecSimModels::ModelName(model).toStdString();
-}
-
 namespace {
 
 namespace sim = TecSimModels;

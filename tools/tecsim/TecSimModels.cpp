@@ -1,5 +1,9 @@
 #include "tools/tecsim/TecSimModels.h"
 
+void PrintTo(TTecSimModel model, std::ostream* os) {
+  *os << TecSimModels::ModelName(model).toStdString();
+}
+
 namespace TecSimModels {
 
 using namespace Framing;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "tools/tecsim/TecSim.h"
@@ -16,6 +17,9 @@
 // test can work out again, so what the PC stored can be checked against
 // what the register sent.
 enum class TTecSimModel { Fs1450, Ma1450, Fs1650, Ma1650, Fs2600 };
+
+// Test output names a model by its name.
+void PrintTo(TTecSimModel model, std::ostream* os);
 
 namespace TecSimModels {
 

@@ -37,10 +37,6 @@
 #include "tools/tecsim/TecSim.h"
 #include "tools/tecsim/TecSimModels.h"
 
-void PrintTo(TTecSimModel model, std::ostream* os) {
-  *os << TecSimModels::ModelName(model).toStdString();
-}
-
 namespace {
 
 namespace sim = TecSimModels;

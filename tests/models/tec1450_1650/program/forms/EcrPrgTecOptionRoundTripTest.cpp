@@ -33,10 +33,6 @@
 #include "tests/comm/PollRunTestSupport.h"
 #include "tools/tecsim/TecSimModels.h"
 
-void PrintTo(TTecSimModel model, std::ostream* os) {
-  *os << TecSimModels::ModelName(model).toStdString();
-}
-
 namespace {
 
 namespace sim = TecSimModels;
