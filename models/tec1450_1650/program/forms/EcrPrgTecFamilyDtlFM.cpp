@@ -229,15 +229,21 @@ TfrmEcrPrgTecFamilyPLU::TfrmEcrPrgTecFamilyPLU(TTecPluModel model, QWidget* pare
 void TfrmEcrPrgTecFamilyPLU::CreateMnt(tEcrPrgMaint* dataSource, TTable& dataSet, tEcrPrg* prg) {
   TFrmEcrPrgMntCtrlDtl::CreateMnt(dataSource, dataSet, prg);
   setWindowTitle(QStringLiteral("PLU Table"));
-  m_dataChanged = dataSet.OnDataChanged.Connect([this](TTable&, int) {
-    if (m_listening) ShowCurrentCode();
+  // Another row shows its code and unit weight; a value typed into this
+  // row leaves the list as the user set it.
+  m_dataChanged = dataSet.OnDataChanged.Connect([this](TTable& table, int field) {
+    if (!m_listening) return;
+    ShowCurrentCode();
+    if (field < 0 || field != table.FieldByName(kPluCode).Index()) ShowUnitWeight();
   });
   ShowCurrentCode();
+  ShowUnitWeight();
 }
 
 void TfrmEcrPrgTecFamilyPLU::FormActivate() {
   TFrmEcrPrgMntCtrlDtl::FormActivate();
   ShowCurrentCode();
+  ShowUnitWeight();
 }
 
 void TfrmEcrPrgTecFamilyPLU::ShowCurrentCode() {
@@ -245,7 +251,6 @@ void TfrmEcrPrgTecFamilyPLU::ShowCurrentCode() {
   const TField* code = table && table->Active() ? table->FindField(kPluCode) : nullptr;
   m_shownCode = code && !code->IsNull() ? TEcrGridModel::CellText(*code) : QString();
   m_code->setText(m_shownCode);
-  ShowUnitWeight();
 }
 
 void TfrmEcrPrgTecFamilyPLU::ShowUnitWeight() {
@@ -296,6 +301,7 @@ void TfrmEcrPrgTecFamilyPLU::edtPluCodeExit() {
   m_listening = true;
   LoadControls();
   ShowCurrentCode();
+  ShowUnitWeight();
   if (QLineEdit* name = Edit(QStringLiteral("PLU Name"))) name->setFocus();
 }
 

@@ -141,7 +141,7 @@ TEST_F(EcrPrgTec1650Forms, TheDepartmentAndPluListingsPrintTheirBlocks) {
   auto grid = Grid(fs);
   grid->btnPrint()->click();
   ExpectListed({"Department", "RKP 4:", "Preset:", "Negative:", "HALO:"});
-  EXPECT_EQ(fs.GetDtlFrmClass(), nullptr) << "the Fs1650 department editor is another form's";
+  EXPECT_NE(fs.GetDtlFrmClass(), nullptr) << "the Fs1650 department editor";
   grid->close();
 
   for (int ma = 0; ma < 2; ++ma) {
@@ -161,8 +161,8 @@ TEST_F(EcrPrgTec1650Forms, TheDepartmentAndPluListingsPrintTheirBlocks) {
     ExpectListed({"PLU", "PLU Name:", "BANANAS", "4011", "Unit Wght Code:", "Tax 4:"});
     ExpectListed({ma ? "M and M Table:" : "Set Menu:"});
     EXPECT_TRUE(PdfBytes(doc).startsWith("%PDF"));
-    // The PLU grid and detail form are still to come: the grid editor opens.
-    EXPECT_EQ(plu.GetDtlFrmClass(), nullptr);
+    // The PLU grid and its detail form.
+    EXPECT_NE(plu.GetDtlFrmClass(), nullptr);
     ASSERT_NE(plu.GetMntFrmClass(), nullptr);
     EXPECT_TRUE(bool(plu.GetMntFrmClass()->create));
   }
