@@ -343,3 +343,31 @@ TEST_F(EcrPrgTec1650Forms, TheNonTaxableLimitEditorRefusesAnAmountOverItsLimit) 
   EXPECT_TRUE(opened);
   EXPECT_EQ(Rows(prg, {"Amount", "Qty"}), QStringList{"12.5|3"});
 }
+
+// A department as a shop keeps it prints whole: the amount limits and the
+// tax flags at the right of the block as well as the name at the left.
+TEST_F(EcrPrgTec1650Forms, ADepartmentListingPrintsEveryValueOfAShopsDepartmentWhole) {
+  for (int ma = 0; ma < 2; ++ma) {
+    SCOPED_TRACE(ma ? "Ma1650" : "Fs1650");
+    tEcrPrg& prg = ma ? static_cast<tEcrPrg&>(Make<tEcrPrgTecMa1650Dept>()) : Make<tEcrPrgTecFs1650Dept>();
+    TTable& table = prg.OpenTable();
+    table.First();
+    table.Edit();
+    table.FieldByName("Name").SetAsString("FROZEN FOODS 12");
+    table.FieldByName("Unit Price").SetAsFloat(1234.56);
+    table.FieldByName("HALO").SetAsFloat(90000);
+    table.FieldByName("LALO").SetAsFloat(5);
+    for (int i = 0; i < table.FieldCount(); ++i)
+      if (table.Fields(i).DataType() == TFieldType::Logical) table.Fields(i).SetAsBoolean(true);
+    table.Post();
+    std::unique_ptr<TFrmEcrPrgMntGrdQr> listing = CreateListing(prg.GetQrClass());
+    ASSERT_NE(listing, nullptr);
+    listing->SetTable(&table);
+    const TReportDocument doc = listing->Prepare();
+    const QStringList problems = ReportFitProblems(doc);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    EXPECT_TRUE(CutTexts(doc).isEmpty()) << CutTexts(doc).join(u'\n').toStdString();
+    listed = DocumentText(doc);
+    ExpectListed({"FROZEN FOODS 12", "$1,234.56", "90000", "Tax 4:", "LALO:"});
+  }
+}
