@@ -36,6 +36,9 @@ void SetValue(TField& field, const QVariant& value) {
     field.SetAsBoolean(value.toBool());
   else if (value.typeId() == QMetaType::Int)
     field.SetAsInteger(value.toInt());
+  else if (field.DataType() == TFieldType::Alpha)
+    // A name made of a long code and a descriptor keeps what the register holds.
+    field.SetAsString(value.toString().left(field.Size()));
   else
     TEcrGridModel::SetCellText(field, value.toString());
 }

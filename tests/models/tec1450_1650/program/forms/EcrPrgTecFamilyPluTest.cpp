@@ -180,17 +180,36 @@ TEST_F(EcrPrgTecFamilyPlu, TheBarcodeListLinesCarryTheUpcECheckDigitAndKeepTheir
 TEST_F(EcrPrgTecFamilyPlu, The1595RowWritesPricesToTheCent) {
   Use(kModels[3]);
   TTable& table = plu->OpenTable();
+  int number = 0;
   for (const auto& [price, text] : {std::pair{1234.56, ",1234.56,"}, {9999.99, ",9999.99,"}, {12.5, ",12.50,"}}) {
     table.Append();
     SetTecFamilyNewPlu(TTecPluModel::Ma1650, table);
+    table.FieldByName("Number").SetAsInteger(++number);
     table.FieldByName("PLU Code").SetAsFloat(4011);
     table.FieldByName("PLU Name").SetAsString("BANANAS");
     table.FieldByName("Preset Price").SetAsFloat(price);
     const QString row = TfrmEcrPrgTecMa1650PluGrd::Row1595(table);
     EXPECT_TRUE(row.startsWith(QStringLiteral("4011,BANANAS,1") + text)) << row.toStdString();
     EXPECT_TRUE(row.endsWith(",0,0,0,False,False,0,,,,0,,,False")) << row.toStdString();
-    table.Cancel();
+    table.Post();
   }
+  // With "PLU Export" the rows are the 1595 rows under the header of the layout chosen.
+  auto grid = std::make_unique<TfrmEcrPrgTecMa1650PluGrd>();
+  grid->CreateMnt(nullptr, table, plu);
+  grid->show();
+  const QString file = dir.path() + "/plus.txt";
+  grid->ChooseListingFile = [&] { return file; };
+  OpenSettingsSection("TecExport")->WriteBool("PLU Export", true);
+  OpenSettingsSection("TecExport")->WriteInteger("ListingIndex", 1);
+  grid->btnInvtExp()->click();
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromLatin1(out.readAll()).split("\r\n");
+  ASSERT_EQ(lines.size(), 5) << "the header, three rows and the end";
+  EXPECT_EQ(lines.at(0), "\"PLU Num\",\"PLU Name\",\"Price 1\"");
+  table.First();
+  EXPECT_EQ(lines.at(1), TfrmEcrPrgTecMa1650PluGrd::Row1595(table));
+  grid->close();
 }
 
 // Every model's grid from Maintain: Fill Blanks with the register's and the
