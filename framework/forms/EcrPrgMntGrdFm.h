@@ -113,7 +113,7 @@ public:
 
   void SearchClick();
   void TitleClick(int column);
-  void CopyClick();
+  virtual void CopyClick();
   void DetailClick();
   void PrintClick();
   void ExportClick();

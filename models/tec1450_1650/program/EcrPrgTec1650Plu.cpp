@@ -60,7 +60,7 @@ void Write1650PluRecord(tEcrPrgTecTable& prg, const T1650PluLayout& layout, TEcr
     salePrice = prices->Find(Tec1650PluCodeText(table));
   else if (saleLookup)
     if (const auto* model = dynamic_cast<const tEcr*>(prg.Owner()))
-      salePrice = ActiveSalePriceCents(*model, Tec1650PluCodeText(table));
+      salePrice = ActiveSalePriceCents(*model, Tec1650PluCodeText(table), TCentsRule::Truncate);
   const int64_t cents = salePrice ? *salePrice : CentsOf(table.FieldByName(kPresetPrice));
   prg.CheckBcdValue(table, salePrice ? QStringLiteral("Sale Price") : kPresetPrice, cents, 3, 100);
   prg.BcdNumToBuf(block, pos + k1650PluPriceOffset, 3, false, cents);
@@ -75,7 +75,9 @@ void Write1650PluRecord(tEcrPrgTecTable& prg, const T1650PluLayout& layout, TEcr
 
 void Write1650PluSendFile(tEcrPrgTec& prg, std::unique_ptr<TActiveSalePrices>& prices, QFile& file, bool rewrite) {
   if (const auto* model = dynamic_cast<const tEcr*>(prg.Owner()))
-    prices = std::make_unique<TActiveSalePrices>(*model, TCentsRule::Round);
+    // A sale price finer than a cent goes out cut to the cent, as the
+    // register's own price entry would take it.
+    prices = std::make_unique<TActiveSalePrices>(*model, TCentsRule::Truncate);
   struct TDrop {
     std::unique_ptr<TActiveSalePrices>& prices;
     ~TDrop() { prices.reset(); }
@@ -155,7 +157,7 @@ double Build1650ChangeList(tEcrPrgTec& change, const T1650ChangeDesc& desc) {
     // Only whole items count: one cut short at the end of a list is no match.
     for (qsizetype i = 0; i + 3 < begun.size(); i += 4) {
       if (begun.at(i) != code) continue;
-      salePrice = ParseCurrencyCents(begun.at(i + 3));
+      salePrice = ParseCurrencyCents(begun.at(i + 3), TCentsRule::Truncate);
       if (!salePrice) throw EConvertError(QStringLiteral("'%1' is not a valid currency value").arg(begun.at(i + 3)));
       stamp = true;
       break;

@@ -39,14 +39,17 @@ public:
   // up otherwise; then the PLU typed is put into edit, or a new row with
   // that code is started.
   void edtPLUExit();
-  void btnInvtExpClick();
+  virtual void btnInvtExpClick();
 
   // The save dialog of the listing export ("Text File|*.txt|All Files|*.*");
   // empty when none was chosen. Tests replace it.
   std::function<QString()> ChooseListingFile;
 
-private:
+protected:
+  // The entry and the bound controls show the current row.
   void ShowCurrentPlu();
+
+private:
 
   QPushButton* m_invtExp = nullptr;
   QLabel* m_lblPlu = nullptr;

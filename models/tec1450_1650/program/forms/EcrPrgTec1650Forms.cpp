@@ -5,6 +5,9 @@
 
 #include "framework/forms/EcrPrgMntGrdFm.h"
 #include "framework/forms/EcrPrgMntGrdQr.h"
+#include "models/tec1450_1650/program/forms/EcrPrgTec1450Qr.h"
+#include "models/tec1450_1650/program/forms/EcrPrgTecFamilyDtlFM.h"
+#include "models/tec1450_1650/program/forms/EcrPrgTecFamilyPluGrd.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecFs1650DeptQr.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecFs1650PLUQr.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecFs1650RKPFM.h"
@@ -18,6 +21,8 @@
 #include "models/tec1450_1650/program/forms/EcrPrgTecMa1650NegCardChkFM.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecMa1650NegCrdChkQr.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecMa1650NonTaxFM.h"
+#include "models/tec1450_1650/program/forms/EcrPrgTecMa1650PLUFM.h"
+#include "models/tec1450_1650/program/forms/EcrPrgTecMa1650PluGrd.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecMa1650PLUQr.h"
 #include "platform/Messages.h"
 #include "tec/program/EcrPrgTecDmTable.h"
@@ -43,10 +48,25 @@ void RegisterTec1650ProgramForms() {
   if (registered) return;
   registered = true;
   RegisterTecProgramForms();
-  // Still to come: the PLU grids and the keyboard layout forms.
-  for (const char* name : {"TfrmEcrPrgTecFs1650PluGrd", "TfrmEcrPrgTecMa1650PluGrd", "TfrmEcrPrgTecFs1650Keyboard",
-                           "TfrmEcrPrgTecMa1650Keyboard"})
+  // Still to come: the keyboard layout forms.
+  for (const char* name : {"TfrmEcrPrgTecFs1650Keyboard", "TfrmEcrPrgTecMa1650Keyboard"})
     RegisterTecEditor<TFrmEcrPrgMntGrd>(QLatin1StringView(name));
+  // The PLU grids, PLU and department forms and listings of the family.
+  RegisterTecEditor<TfrmEcrPrgTecFs1450PluGrd>(QStringLiteral("TfrmEcrPrgTecFs1450PluGrd"));
+  RegisterTecEditor<TfrmEcrPrgTecMa1450PluGrd>(QStringLiteral("TfrmEcrPrgTecMa1450PluGrd"));
+  RegisterTecEditor<TfrmEcrPrgTecFs1650PluGrd>(QStringLiteral("TfrmEcrPrgTecFs1650PluGrd"));
+  RegisterTecEditor<TfrmEcrPrgTecMa1650PluGrd>(QStringLiteral("TfrmEcrPrgTecMa1650PluGrd"));
+  RegisterTecDetailForm<TfrmEcrPrgTecFs1450PLU>(QStringLiteral("TfrmEcrPrgTecFs1450PLU"));
+  RegisterTecDetailForm<TfrmEcrPrgTecMa1450PLU>(QStringLiteral("TfrmEcrPrgTecMa1450PLU"));
+  RegisterTecDetailForm<TfrmEcrPrgTecFs1650PLU>(QStringLiteral("TfrmEcrPrgTecFs1650PLU"));
+  RegisterTecDetailForm<TfrmEcrPrgTecMa1650PLU>(QStringLiteral("TfrmEcrPrgTecMa1650PLU"));
+  RegisterTecDetailForm<TfrmEcrPrgTecFs1450Dept>(QStringLiteral("TfrmEcrPrgTecFs1450Dept"));
+  RegisterTecDetailForm<TfrmEcrPrgTecMa1450Dept>(QStringLiteral("TfrmEcrPrgTecMa1450Dept"));
+  RegisterTecDetailForm<TfrmEcrPrgTecFs1650Dept>(QStringLiteral("TfrmEcrPrgTecFs1650Dept"));
+  RegisterTecListing<TFrmEcrPrgTecFs1450DeptQr>(QStringLiteral("TFrmEcrPrgTecFs1450DeptQr"));
+  RegisterTecListing<TFrmEcrPrgTecMa1450DeptQr>(QStringLiteral("TFrmEcrPrgTecMa1450DeptQr"));
+  RegisterTecListing<TFrmEcrPrgTecFs1450PLUQr>(QStringLiteral("TFrmEcrPrgTecFs1450PLUQr"));
+  RegisterTecListing<TFrmEcrPrgTecMa1450PLUQr>(QStringLiteral("TFrmEcrPrgTecMa1450PLUQr"));
   RegisterTecEditor<TfrmEcrPrgTecMa1650AgeLimit>(QStringLiteral("TfrmEcrPrgTecMa1650AgeLimit"));
   RegisterTecEditor<TfrmEcrPrgTecMa1650NonTax>(QStringLiteral("TfrmEcrPrgTecMa1650NonTax"));
   RegisterTecDetailForm<TfrmEcrPrgTecMa1650Dept>(QStringLiteral("TfrmEcrPrgTecMa1650Dept"));

@@ -4,9 +4,9 @@
 
 class QLineEdit;
 
-// Makes the editors and listings of the Fs1650 and Ma1650 tables available
-// to their programs (and the common TEC ones); once. The PLU grids and the
-// keyboard forms that are still to come open the grid editor meanwhile.
+// Makes the editors and listings of the family's tables available to their
+// programs (and the common TEC ones); once. The keyboard forms that are
+// still to come open the grid editor meanwhile.
 void RegisterTec1650ProgramForms();
 
 // An editor's range test of one entry: the number it holds (empty is 0)

@@ -89,20 +89,32 @@ void TFrmEcrPrgTec1650BlockQr::Arrange(TTable& table) {
     return std::any_of(m_pairs.begin(), m_pairs.end(),
                        [&](const TPair& p) { return p.line == line && p.column == column; });
   };
+  const double printable = QuickRep().Page().ContentRect().width();
   // A pair whose right neighbour is empty runs on under it, so its value
   // does not widen its own column.
   std::vector<double> captions(columns, 0);
   std::vector<double> needs(columns, 0);
-  for (const TPair& p : m_pairs) {
-    double& caption = captions[p.column - 1];
-    caption = std::max(caption, measurer.TextWidth(p.caption->Font(), p.caption->Caption()));
-    if (p.column < columns && !occupied(p.line, p.column + 1)) continue;
-    double& need = needs[p.column - 1];
-    need = std::max(need, measurer.TextWidth(p.value->Font(), WidestValue(table, p.field)));
-  }
+  auto measure = [&](double size) {
+    std::fill(captions.begin(), captions.end(), 0);
+    std::fill(needs.begin(), needs.end(), 0);
+    for (const TPair& p : m_pairs) {
+      p.caption->Font().size = size;
+      p.value->Font().size = size;
+      double& caption = captions[p.column - 1];
+      caption = std::max(caption, measurer.TextWidth(p.caption->Font(), p.caption->Caption()));
+      if (p.column < columns && !occupied(p.line, p.column + 1)) continue;
+      double& need = needs[p.column - 1];
+      need = std::max(need, measurer.TextWidth(p.value->Font(), WidestValue(table, p.field)));
+    }
+    double total = kColumnGap * (columns - 1);
+    for (int c = 0; c < columns; ++c) total += captions[c] + kCaptionGap + needs[c];
+    return total;
+  };
+  // A block too wide for the page prints in a smaller type, so that no
+  // value a field can hold is cut and no caption runs into its value.
+  for (double size = 10; measure(size) > printable && size > 6;) size -= 0.5;
   // The room left for values goes first to the columns that need less than
   // an even share; the others share the rest by what they need.
-  const double printable = QuickRep().Page().ContentRect().width();
   double room = printable - kColumnGap * (columns - 1);
   for (int c = 0; c < columns; ++c) room -= captions[c] + kCaptionGap;
   if (room < 0) {

@@ -81,9 +81,10 @@ TEST_F(EcrPrgTec1650Change, TheListHoldsEditedPlusAndThoseOfListsThatBeganOrEnde
     AddPlu(1004, 4.00, old);                 // on a list that ended
     AddPlu(1005, 5.00, old);                 // on a list that began before the last send and still runs
     AddPlu(1006, 6.00, old);                 // on a list that began and on one that ended
-    AddList(1, now.addSecs(-3600), now.addSecs(3600), {Item("1003", "$3.50"), Item("1006", "$6.50")});
+    AddList(1, now.addSecs(-3600), now.addSecs(3600), {Item("1003", "$3.509"), Item("1006", "$6.50")});
     AddList(2, now.addDays(-3), now.addSecs(-3600), {Item("1004", "$0.40"), Item("1006", "$0.60")});
     AddList(3, now.addDays(-3), now.addDays(1), {Item("1005", "$0.50")});
+    // A sale price finer than a cent is cut to the cent.
     EXPECT_EQ(Changes(), (QStringList{"1002|2", "1003|3.5", "1004|4", "1006|6.5"}));
     EXPECT_EQ(Modified(1003), now);
     EXPECT_EQ(Modified(1004), now);

@@ -104,6 +104,8 @@ TEST_F(EcrPrgTec1650Plu, APluOnAnActiveSaleListGoesAtItsSalePriceExactToTheCent)
       {0.59, Items("4011", "$1.99"), "00 01 99", true},
       {9999.99, {}, "99 99 99", false},
       {0.59, Items("4011", "$9,999.99"), "99 99 99", true},
+      // A fraction of a cent is cut, not rounded.
+      {0.59, Items("4011", "$1.999"), "00 01 99", true},
       // An item cut short has no sale price: no match.
       {1.50, QByteArray("1\r\n4011\r\nBANANAS\r\n$0.59\r\n"), "00 01 50", false},
       {1.50, Items("4012", "$1.99"), "00 01 50", false},

@@ -141,7 +141,7 @@ TEST_F(EcrPrgTec1650Forms, TheDepartmentAndPluListingsPrintTheirBlocks) {
   auto grid = Grid(fs);
   grid->btnPrint()->click();
   ExpectListed({"Department", "RKP 4:", "Preset:", "Negative:", "HALO:"});
-  EXPECT_EQ(fs.GetDtlFrmClass(), nullptr) << "the Fs1650 department editor is another form's";
+  EXPECT_NE(fs.GetDtlFrmClass(), nullptr) << "the Fs1650 department editor";
   grid->close();
 
   for (int ma = 0; ma < 2; ++ma) {
@@ -161,8 +161,8 @@ TEST_F(EcrPrgTec1650Forms, TheDepartmentAndPluListingsPrintTheirBlocks) {
     ExpectListed({"PLU", "PLU Name:", "BANANAS", "4011", "Unit Wght Code:", "Tax 4:"});
     ExpectListed({ma ? "M and M Table:" : "Set Menu:"});
     EXPECT_TRUE(PdfBytes(doc).startsWith("%PDF"));
-    // The PLU grid and detail form are still to come: the grid editor opens.
-    EXPECT_EQ(plu.GetDtlFrmClass(), nullptr);
+    // The PLU grid and its detail form.
+    EXPECT_NE(plu.GetDtlFrmClass(), nullptr);
     ASSERT_NE(plu.GetMntFrmClass(), nullptr);
     EXPECT_TRUE(bool(plu.GetMntFrmClass()->create));
   }
@@ -342,4 +342,32 @@ TEST_F(EcrPrgTec1650Forms, TheNonTaxableLimitEditorRefusesAnAmountOverItsLimit) 
   prg.Maintain();
   EXPECT_TRUE(opened);
   EXPECT_EQ(Rows(prg, {"Amount", "Qty"}), QStringList{"12.5|3"});
+}
+
+// A department as a shop keeps it prints whole: the amount limits and the
+// tax flags at the right of the block as well as the name at the left.
+TEST_F(EcrPrgTec1650Forms, ADepartmentListingPrintsEveryValueOfAShopsDepartmentWhole) {
+  for (int ma = 0; ma < 2; ++ma) {
+    SCOPED_TRACE(ma ? "Ma1650" : "Fs1650");
+    tEcrPrg& prg = ma ? static_cast<tEcrPrg&>(Make<tEcrPrgTecMa1650Dept>()) : Make<tEcrPrgTecFs1650Dept>();
+    TTable& table = prg.OpenTable();
+    table.First();
+    table.Edit();
+    table.FieldByName("Name").SetAsString("FROZEN FOODS 12");
+    table.FieldByName("Unit Price").SetAsFloat(1234.56);
+    table.FieldByName("HALO").SetAsFloat(90000);
+    table.FieldByName("LALO").SetAsFloat(5);
+    for (int i = 0; i < table.FieldCount(); ++i)
+      if (table.Fields(i).DataType() == TFieldType::Logical) table.Fields(i).SetAsBoolean(true);
+    table.Post();
+    std::unique_ptr<TFrmEcrPrgMntGrdQr> listing = CreateListing(prg.GetQrClass());
+    ASSERT_NE(listing, nullptr);
+    listing->SetTable(&table);
+    const TReportDocument doc = listing->Prepare();
+    const QStringList problems = ReportFitProblems(doc);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    EXPECT_TRUE(CutTexts(doc).isEmpty()) << CutTexts(doc).join(u'\n').toStdString();
+    listed = DocumentText(doc);
+    ExpectListed({"FROZEN FOODS 12", "$1,234.56", "90000", "Tax 4:", "LALO:"});
+  }
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <utility>
+
+#include "models/tec1450_1650/program/forms/EcrPrgTec1650Qr.h"
+
+// The department and PLU listings of the Fs1450 and Ma1450: one line per
+// row, a column per field, on a landscape Letter page. Each column is as
+// wide as its heading and the widest value its field can take; when they
+// do not all fit the page, the whole listing prints in a smaller type.
+class TFrmEcrPrgTec1450LineQr : public TFrmEcrPrgTec1650Qr {
+public:
+  // Columns: (heading, field) from the left.
+  TFrmEcrPrgTec1450LineQr(const QString& title, const QList<std::pair<QString, QString>>& columns);
+
+protected:
+  void Arrange(TTable& table) override;
+
+private:
+  QList<std::pair<QString, QString>> m_columns;
+};
+
+class TFrmEcrPrgTecFs1450DeptQr : public TFrmEcrPrgTec1450LineQr {
+public:
+  TFrmEcrPrgTecFs1450DeptQr();
+};
+class TFrmEcrPrgTecMa1450DeptQr : public TFrmEcrPrgTec1450LineQr {
+public:
+  TFrmEcrPrgTecMa1450DeptQr();
+};
+class TFrmEcrPrgTecFs1450PLUQr : public TFrmEcrPrgTec1450LineQr {
+public:
+  TFrmEcrPrgTecFs1450PLUQr();
+};
+class TFrmEcrPrgTecMa1450PLUQr : public TFrmEcrPrgTec1450LineQr {
+public:
+  TFrmEcrPrgTecMa1450PLUQr();
+};

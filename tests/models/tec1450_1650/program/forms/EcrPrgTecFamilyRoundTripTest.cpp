@@ -1,0 +1,238 @@
+// The department and PLU tables of each model of the family, received from
+// the simulated register over a pty, edited in their editors (a record
+// editor, Fill Blanks, a new PLU), sent to the register and received back
+// from it: every row comes back as it was sent.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <map>
+#include <ostream>
+
+#include "PollRunTestSupport.h"
+#include "comm/CommTec.h"
+#include "framework/EcrPrg.h"
+#include "framework/EcrUnit.h"
+#include "framework/GlobalValues.h"
+#include "framework/MachineUnit.h"
+#include "framework/TblScn.h"
+#include "framework/forms/EcrPrgMntCtrlDtlFm.h"
+#include "framework/forms/EcrPrgMntGrdFm.h"
+#include "framework/forms/KorvaneEdit.h"
+#include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
+#include "models/tec1450_1650/program/forms/EcrPrgTecFamilyDtlFM.h"
+#include "models/tec1450_1650/program/forms/EcrPrgTecFamilyPluGrd.h"
+#include "platform/IniFile.h"
+#include "platform/Messages.h"
+#include "platform/Registry.h"
+#include "platform/db/Table.h"
+#include "support/RootVariable.h"
+#include "support/TempDir.h"
+#include "tec/program/forms/EcrPrgTec1350PLUFillerOptFm.h"
+#include "tools/tecsim/TecSim.h"
+#include "tools/tecsim/TecSimModels.h"
+
+namespace {
+
+namespace sim = TecSimModels;
+
+// Runs Drive on the next modal window of class T, once the event loop shows it.
+template <class T>
+void WhenModalOf(std::function<void(T*)> drive) {
+  auto* timer = new QTimer(qApp);
+  auto* tries = new int(0);
+  timer->setInterval(2);
+  QObject::connect(timer, &QTimer::timeout, [timer, tries, drive] {
+    T* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+    const bool ready = modal && modal->isVisible();
+    if (!ready && ++*tries < 10000) return;
+    timer->stop();
+    timer->deleteLater();
+    delete tries;
+    if (!ready) {
+      ADD_FAILURE() << "no modal window of the class opened";
+      return;
+    }
+    drive(modal);
+  });
+  timer->start();
+}
+
+class FamilyRoundTrip : public ::testing::TestWithParam<TTecSimModel> {
+protected:
+  FamilyRoundTrip() {
+    messages.SetFailureHandler([](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+    RegisterPollRunClasses();
+    RegisterTec1650ProgramForms();
+    TdmCommTec::SetTimeScale(0.1);
+    TRegistry registry(TRegRoot::LocalMachine);
+    if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
+      registry.WriteString(QStringLiteral("DLLPath"),
+                           QFileInfo(QString::fromLocal8Bit(TW_TEC_TBLSCN_LIBRARY)).absolutePath());
+    sim::Serve(tecsim, GetParam());
+  }
+  ~FamilyRoundTrip() override {
+    TdmCommTec::SetTimeScale(1);
+    SetAliasFileName(QString());
+  }
+
+  int Pollrun(QStringList args) { return RunPollRunOn(dir.path(), std::move(args), last); }
+
+  template <typename F>
+  void WithModel(F body) {
+    ASSERT_TRUE(OpenObjectDatabase());
+    OpenMachineFile();
+    std::unique_ptr<tMachine> machine = GetMachine(QStringLiteral("T1"));
+    ASSERT_TRUE(machine);
+    body(*machine->GetEcr());
+    machine.reset();
+    FinalizeMachineUnit();
+    CloseEcrDatabases();
+    FinalizeGlobalValues();
+    UnloadTblScnDll();
+  }
+
+  // Every row of the program's table, each field's text ("|" between them),
+  // the stamps left out; a name as the register keeps it, filled with blanks.
+  QStringList Rows(const char* program) {
+    QStringList rows;
+    WithModel([&](tEcr& model) {
+      std::unique_ptr<tEcrPrg> copy = model.CopyPrgByName(QLatin1StringView(program));
+      ASSERT_TRUE(copy);
+      TTable& table = model.FindPrgByClass(copy->ClassName())->OpenTable();
+      for (table.First(); !table.Eof(); table.Next()) {
+        QStringList values;
+        for (int i = 0; i < table.FieldCount(); ++i) {
+          const TField& field = table.Fields(i);
+          if (field.DataType() == TFieldType::Timestamp) continue;
+          QString text = field.AsString();
+          if (field.DataType() == TFieldType::Alpha) text = text.leftJustified(field.Size(), u' ');
+          values << text;
+        }
+        rows << values.join(u'|');
+      }
+      table.Close();
+    });
+    return rows;
+  }
+
+  // Sends the program and makes what the register took its answer to the next receive.
+  void SendAndKeep(const char* program, const QByteArray& code, int recordSize, int perBlock) {
+    tecsim.ClearRecord();
+    ASSERT_EQ(Pollrun({"send", "T1", QLatin1StringView(program)}), 0) << last.toStdString();
+    const auto received = tecsim.Received();
+    ASSERT_EQ(received.size(), 1u);
+    const QByteArray bytes = sim::SentRecords(received[0].Frames);
+    ASSERT_EQ(bytes.size() % recordSize, 0);
+    std::vector<QByteArray> records;
+    for (qsizetype at = 0; at < bytes.size(); at += recordSize) records.push_back(bytes.mid(at, recordSize));
+    tecsim.SetProgram(code, sim::ProgramAnswer(code, records, perBlock));
+  }
+
+  TestTempDir dir;
+  TRootVariable root{dir.path()};
+  ScriptedMessages messages;
+  TTecSim tecsim;
+  QString last;
+  TShortSessionWaits waits;
+};
+
+}  // namespace
+
+TEST_P(FamilyRoundTrip, EditedDepartmentsAndPlusGoToTheRegisterAndComeBackUnchanged) {
+  ASSERT_EQ(Pollrun({"machine", "add", "T1", "--model", sim::ModelName(GetParam()), "--port", tecsim.DevicePath(),
+                     "--baud", "9600", "--store", "3", "--number", "4"}),
+            0)
+      << last.toStdString();
+  ASSERT_EQ(Pollrun({"receive", "T1", "Department"}), 0) << last.toStdString();
+  ASSERT_EQ(Pollrun({"receive", "T1", "PLU"}), 0) << last.toStdString();
+  const bool ma1650 = GetParam() == TTecSimModel::Ma1650;
+  // The Ma1450 editor takes codes of six digits; the Ma1650 numbers its
+  // PLUs by their place, so the new one sorts last.
+  const double code = GetParam() == TTecSimModel::Ma1450 ? 888888 : 88888888;
+
+  WithModel([&](tEcr& model) {
+    // A department through its record editor.
+    std::unique_ptr<tEcrPrg> copy = model.CopyPrgByName(QStringLiteral("Department"));
+    tEcrPrg* dept = model.FindPrgByClass(copy->ClassName());
+    bool opened = false;
+    WhenModalOf<TFrmEcrPrgMntGrd>([&](TFrmEcrPrgMntGrd* grid) {
+      grid->btnDetail()->click();
+      auto* form = dynamic_cast<TFrmEcrPrgMntCtrlDtl*>(grid->DetailForm());
+      ASSERT_NE(form, nullptr);
+      opened = true;
+      form->findChild<QLineEdit*>("edtName")->setText("PRODUCE DEPT 001");
+      form->findChild<QLineEdit*>("edtLinkMGP")->setText("5");
+      form->findChild<QLineEdit*>("edtHALO")->setText("500.00");
+      form->findChild<QCheckBox*>("chkTax3")->setChecked(true);
+      form->btnOK()->click();
+      EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join('\n').toStdString();
+      grid->close();
+    });
+    dept->Maintain();
+    EXPECT_TRUE(opened);
+
+    // A PLU through its record editor, a new blank PLU filled with the register's defaults.
+    copy = model.CopyPrgByName(QStringLiteral("PLU"));
+    tEcrPrg* plu = model.FindPrgByClass(copy->ClassName());
+    opened = false;
+    WhenModalOf<TfrmEcrPrgTecFamilyPluGrd>([&](TfrmEcrPrgTecFamilyPluGrd* grid) {
+      opened = true;
+      TTable& table = *grid->tblToUse();
+      OpenSettingsSection("TECExport")->WriteBool("Default", false);
+      grid->InsertClick();
+      table.FieldByName("PLU Code").SetAsFloat(code);
+      grid->SaveClick();
+      OpenSettingsSection("TECExport")->WriteBool("Default", true);
+      WhenModalOf<TEcrPrgTec1350PLUFillerOpt>([](TEcrPrgTec1350PLUFillerOpt* d) { d->btnOK()->click(); });
+      grid->btnFill()->click();
+
+      // The new PLU found by its code in the record editor and edited there.
+      grid->btnDetail()->click();
+      auto* form = dynamic_cast<TfrmEcrPrgTecFamilyPLU*>(grid->DetailForm());
+      ASSERT_NE(form, nullptr);
+      form->edtPluCode()->setText(QString::number(qlonglong(code)));
+      form->edtPluCodeExit();
+      form->Edit("PLU Name")->setText("CHEDDAR 1KG 0001");
+      form->Edit("Preset Price")->setText("12.34");
+      // The Fs1650's fill leaves department 0, which its editor refuses.
+      form->Edit("Link-Dept")->setText("3");
+      form->Check("Tax 4")->setChecked(true);
+      form->btnOK()->click();
+      EXPECT_FALSE(form->isVisible()) << messages.Texts().join('\n').toStdString();
+      grid->btnVerify()->click();
+      EXPECT_EQ(messages.Texts().value(messages.Texts().size() - 1),
+                ma1650 ? "PLU Table Verified" : "Verify function completed")
+          << messages.Texts().join('\n').toStdString();
+      grid->close();
+    });
+    plu->Maintain();
+    EXPECT_TRUE(opened);
+  });
+
+  const QStringList depts = Rows("Department");
+  const QStringList plus = Rows("PLU");
+  ASSERT_EQ(depts.size(), sim::kDepts);
+  ASSERT_EQ(plus.size(), sim::kPlus + 1);
+  EXPECT_TRUE(depts.first().contains("PRODUCE DEPT 001")) << depts.first().toStdString();
+  EXPECT_EQ(plus.filter(ma1650 ? "88888888|CHEDDAR 1KG 0001|13|3|12.34|" : "|CHEDDAR 1KG 0001|").size(), 1)
+      << plus.join('\n').toStdString();
+
+  SendAndKeep("Department", "P5", 32, sim::kDeptsPerBlock);
+  SendAndKeep("PLU", "P7", 47, sim::kPlusPerBlock);
+  ASSERT_EQ(Pollrun({"receive", "T1", "Department"}), 0) << last.toStdString();
+  ASSERT_EQ(Pollrun({"receive", "T1", "PLU"}), 0) << last.toStdString();
+  EXPECT_EQ(Rows("Department"), depts);
+  EXPECT_EQ(Rows("PLU"), plus);
+}
+
+std::string RoundTripName(const ::testing::TestParamInfo<TTecSimModel>& info) {
+  return sim::ModelName(info.param).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, FamilyRoundTrip, ::testing::ValuesIn(sim::kAll), RoundTripName);
