@@ -24,10 +24,6 @@ void RegisterTecProgramForms() {
   if (registered) return;
   registered = true;
   RegisterTecEditor<TFrmEcrPrgMntGrd>(QStringLiteral("TFrmEcrPrgMntGrd"));
-  // The keyboard forms of the 1450 registers still to come open the grid
-  // editor meanwhile.
-  for (const char* name : {"TfrmEcrPrgTecFs1450Keyboard", "TfrmEcrPrgTecMa1450Keyboard"})
-    RegisterTecEditor<TFrmEcrPrgMntGrd>(QLatin1StringView(name));
   RegisterTecEditorForms();
   RegisterTecEditor<TfrmEcrPrgTecDptPrstPrc>(QStringLiteral("TfrmEcrPrgTecDptPrstPrc"));
   RegisterTecEditor<TfrmEcrPrgTecComboRpt>(QStringLiteral("TfrmEcrPrgTecComboRpt"));

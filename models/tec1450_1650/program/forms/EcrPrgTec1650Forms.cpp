@@ -7,6 +7,7 @@
 #include "framework/forms/EcrPrgMntGrdQr.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTec1450Qr.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecFamilyDtlFM.h"
+#include "models/tec1450_1650/program/forms/EcrPrgTecFamilyKeyboardFm.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecFamilyPluGrd.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecFs1650DeptQr.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecFs1650PLUQr.h"
@@ -48,9 +49,7 @@ void RegisterTec1650ProgramForms() {
   if (registered) return;
   registered = true;
   RegisterTecProgramForms();
-  // Still to come: the keyboard layout forms.
-  for (const char* name : {"TfrmEcrPrgTecFs1650Keyboard", "TfrmEcrPrgTecMa1650Keyboard"})
-    RegisterTecEditor<TFrmEcrPrgMntGrd>(QLatin1StringView(name));
+  RegisterTecFamilyKeyboardForms();
   // The PLU grids, PLU and department forms and listings of the family.
   RegisterTecEditor<TfrmEcrPrgTecFs1450PluGrd>(QStringLiteral("TfrmEcrPrgTecFs1450PluGrd"));
   RegisterTecEditor<TfrmEcrPrgTecMa1450PluGrd>(QStringLiteral("TfrmEcrPrgTecMa1450PluGrd"));
