@@ -33,6 +33,7 @@ public:
 
   TKeyLayout& Layout() { return *m_layout; }
   TKeyEditor& Editor() { return *m_editor; }
+  TFunctionKeyList& FunctionKeys() { return *m_functionKeys; }
   TKeyGrid* Grid(int grid) const;
   TPepBtn* KeyWidget(int id) const;
   TClipboardfrm* UsedKeysWindow() const { return m_clipboard.get(); }
