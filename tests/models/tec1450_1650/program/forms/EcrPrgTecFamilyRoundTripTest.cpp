@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <map>
 #include <ostream>
@@ -26,6 +27,7 @@
 #include "framework/forms/KorvaneEdit.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecFamilyDtlFM.h"
+#include "models/tec1450_1650/program/forms/EcrPrgTecFamilyKeyboardFm.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecFamilyPluGrd.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
@@ -34,6 +36,7 @@
 #include "support/RootVariable.h"
 #include "support/TempDir.h"
 #include "tec/program/forms/EcrPrgTec1350PLUFillerOptFm.h"
+#include "tec/program/forms/EcrPrgTecKeyboardFm.h"
 #include "tools/tecsim/TecSim.h"
 #include "tools/tecsim/TecSimModels.h"
 
@@ -229,6 +232,80 @@ TEST_P(FamilyRoundTrip, EditedDepartmentsAndPlusGoToTheRegisterAndComeBackUnchan
   ASSERT_EQ(Pollrun({"receive", "T1", "PLU"}), 0) << last.toStdString();
   EXPECT_EQ(Rows("Department"), depts);
   EXPECT_EQ(Rows("PLU"), plus);
+}
+
+// A layout stored by the keyboard form (a key restyled, a key given a PLU,
+// a PK-2 key given a PLU) goes to the register with its preset codes and
+// comes back unchanged.
+TEST_P(FamilyRoundTrip, AStoredKeyboardLayoutGoesToTheRegisterAndComesBackUnchanged) {
+  ASSERT_EQ(Pollrun({"machine", "add", "T1", "--model", sim::ModelName(GetParam()), "--port", tecsim.DevicePath(),
+                     "--baud", "9600", "--store", "3", "--number", "4"}),
+            0)
+      << last.toStdString();
+  ASSERT_EQ(Pollrun({"receive", "T1", "PLU"}), 0) << last.toStdString();
+  // A key run: the first key restyled with a blank legend, the second given the first PLU key.
+  auto edit = [](TKeyboard& editor) {
+    QTimer::singleShot(0, &editor, [&editor] {
+      const std::vector<TCellRef> cells = CellOrder(editor.Layout().Geometry());
+      const QStringList titles = editor.FunctionKeys().Titles();
+      const int plu = static_cast<int>(titles.indexOf(QRegularExpression("^PLU (- .*|\\d+)$")));
+      int done = 0;
+      for (const TCellRef& cell : cells) {
+        const TLayoutKey* key = editor.Layout().KeyAt(cell.Grid, cell.Col, cell.Row);
+        if (!key || key->Grid != cell.Grid || key->Col != cell.Col || key->Row != cell.Row) continue;
+        TButtonProps face = key->Face;
+        if (done == 0) {
+          face.Color = 0x123456;
+          face.Title.clear();
+        } else {
+          face.FuncIndex = plu;
+        }
+        editor.Layout().SetFace(key->Id, face);
+        if (++done == 2) break;
+      }
+      editor.done(QDialog::Accepted);
+    });
+  };
+  bool opened = false;
+  WithModel([&](tEcr& model) {
+    std::unique_ptr<tEcrPrg> copy = model.CopyPrgByName(QStringLiteral("Keyboard"));
+    tEcrPrg* keyboard = model.FindPrgByClass(copy->ClassName());
+    WhenModalOf<TfrmEcrPrgTecFamilyKeyboard>([&](TfrmEcrPrgTecFamilyKeyboard* form) {
+      opened = true;
+      form->PEP1().OnEditorCreated = edit;
+      // The Fs1650 register holds one level; the Fs1450's third level also
+      // restyles the other two; the Ma models' flat keyboard has every cell.
+      form->Choice(GetParam() == TTecSimModel::Fs1650 ? 0 : form->ChoiceCount() - 1)->click();
+      form->btnPK2()->click();
+      form->btnOK()->click();
+    });
+    keyboard->Maintain();
+  });
+  ASSERT_TRUE(opened);
+  const QStringList keys = Rows("Keyboard");
+  const QStringList presets = Rows("PLU Preset Code");
+  // The colour as the tables keep it, red in the low byte.
+  EXPECT_FALSE(keys.filter("|5649426|").isEmpty()) << keys.mid(0, 5).join('\n').toStdString();
+
+  // The keyboard and its preset codes go in one operation, and come back in one.
+  tecsim.ClearRecord();
+  ASSERT_EQ(Pollrun({"send", "T1", "Keyboard"}), 0) << last.toStdString();
+  const auto received = tecsim.Received();
+  ASSERT_EQ(received.size(), 2u);
+  for (const auto& program : received) {
+    const bool preset = program.Code == "PH";
+    const int size = preset ? 7 : 1;
+    const QByteArray bytes = sim::SentRecords(program.Frames);
+    ASSERT_EQ(bytes.size() % size, 0);
+    std::vector<QByteArray> records;
+    for (qsizetype at = 0; at < bytes.size(); at += size) records.push_back(bytes.mid(at, size));
+    tecsim.SetProgram(program.Code, sim::ProgramAnswer(program.Code, records, preset ? 33 : 229));
+  }
+  ASSERT_EQ(Pollrun({"receive", "T1", "Keyboard"}), 0) << last.toStdString();
+  // The Fs1650 keeps one level, which its receive copies onto the other two.
+  const int held = GetParam() == TTecSimModel::Fs1650 ? 255 : static_cast<int>(keys.size());
+  EXPECT_EQ(Rows("Keyboard").mid(0, held), keys.mid(0, held));
+  EXPECT_EQ(Rows("PLU Preset Code"), presets);
 }
 
 std::string RoundTripName(const ::testing::TestParamInfo<TTecSimModel>& info) {
