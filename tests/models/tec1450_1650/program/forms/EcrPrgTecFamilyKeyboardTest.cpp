@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <tuple>
 
 #include "TecTest.h"
 #include "models/tec1450_1650/program/EcrPrgTec1450Registry.h"
@@ -288,5 +289,46 @@ TEST_F(FamilyKeyboard, ThePk2KeyboardEditsTheUpperPresetRows) {
     EXPECT_EQ(PresetCode(c.pk2First), c.coffeeCode);
     EXPECT_EQ(PresetCode(c.pk2First + 129), 4011);
     model.reset();
+  }
+}
+
+// Level 2 of an Fs1450 on ledger paper: one 22 x 7 sheet, and the edited key
+// lands on all three levels, except where a level already has a preset-code key.
+TEST_F(FamilyKeyboard, AnFs1450LevelIsStoredOnEveryLevelButItsPresetKeysStay) {
+  const TModelCase c = Models().front();
+  Make(c);
+  SetRow(AtEntry(c, 0), 96, QVariant());
+  SetRow(AtEntry(c, 510), 61, QVariant());
+  const int number0 = AtEntry(c, 0).FieldByName("Number").AsInteger();
+  const int number2 = AtEntry(c, 255).FieldByName("Number").AsInteger();
+  const int number3 = AtEntry(c, 510).FieldByName("Number").AsInteger();
+  SetPreset(number0 % 154, 4011);
+  const auto color = [&](int entry) { return AtEntry(c, entry).FieldByName("Color").AsInteger(); };
+  const int oldColor = color(0);
+  int grids = 0, cols = 0;
+  RunEditor(
+      [](TfrmEcrPrgTecFamilyKeyboard& f) {
+        f.rgSize(1)->setChecked(true);
+        return f.Choice(1);
+      },
+      [&](TKeyboard& editor) {
+        grids = editor.Layout().GridCount();
+        cols = editor.Layout().Cols(0);
+        TButtonProps face = KeyOfEntry(editor, 0)->Face;
+        face.FuncIndex = static_cast<int>(editor.FunctionKeys().Titles().indexOf("PLU - COFFEE"));
+        face.Color = 0x0000FF;
+        editor.Layout().SetFace(KeyOfEntry(editor, 0)->Id, face);
+      });
+  EXPECT_EQ(grids, 1);
+  EXPECT_EQ(cols, 22);
+  // Level 1 keeps its preset-code key and its PLU.
+  EXPECT_EQ(AtEntry(c, 0).FieldByName("Code").AsInteger(), 96);
+  EXPECT_EQ(color(0), oldColor);
+  EXPECT_EQ(PresetCode(number0 % 154), 4011);
+  // Levels 2 and 3 get the key, its PLU in the preset row of their own position.
+  for (const auto& [entry, number, level] : {std::tuple{255, number2, 1}, std::tuple{510, number3, 2}}) {
+    EXPECT_EQ(AtEntry(c, entry).FieldByName("Code").AsInteger(), 96) << level;
+    EXPECT_EQ(color(entry), 0xFF0000) << level;  // blue, as the tables keep it
+    EXPECT_EQ(PresetCode(154 * level + (number - 255 * level) % 154), 12) << level;
   }
 }
