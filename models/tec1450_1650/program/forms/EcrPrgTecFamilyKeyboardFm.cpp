@@ -19,21 +19,27 @@ namespace {
 
 using TModel = TTecFamilyKeyboardModel;
 
-constexpr int kLevelKeys = 255;      // key positions of one keyboard level
-constexpr int kGridCells = 154;      // cells of the flat sheet, and preset rows a level
-constexpr int kTypeKeys = 154;       // rows of a keyboard with types in place of levels
+constexpr int kLevelKeys = 255;  // key positions of one keyboard level
+constexpr int kGridCells = 154;  // cells of the flat sheet, and preset rows a level
+constexpr int kTypeKeys = 154;   // rows of a keyboard with types in place of levels
 constexpr int kPk2Keys = 130;
 constexpr int32_t kPresetCode = 96;  // "PLU Preset-code Keys"
 constexpr int32_t kPluKeyBase = 9600;
 
-bool HasLevels(TModel model) { return model == TModel::Fs1450 || model == TModel::Fs1650; }
+bool HasLevels(TModel model) {
+  return model == TModel::Fs1450 || model == TModel::Fs1650;
+}
 
 QString ModelName(TModel model) {
   switch (model) {
-    case TModel::Fs1450: return QStringLiteral("Fs1450");
-    case TModel::Ma1450: return QStringLiteral("Ma1450");
-    case TModel::Fs1650: return QStringLiteral("Fs1650");
-    case TModel::Ma1650: return QStringLiteral("Ma1650");
+    case TModel::Fs1450:
+      return QStringLiteral("Fs1450");
+    case TModel::Ma1450:
+      return QStringLiteral("Ma1450");
+    case TModel::Fs1650:
+      return QStringLiteral("Fs1650");
+    case TModel::Ma1650:
+      return QStringLiteral("Ma1650");
   }
   return {};
 }
@@ -47,23 +53,20 @@ void AddFixedKeys(TModel model, TFunctionKeyList& keys) {
     for (int n = first; n <= last; ++n) add(n, prefix + QString::number(from + n - first));
   };
   series(1, 60, QStringLiteral("Dept "), 1);
-  const char* const common[] = {"RF",       "JF",        "00",       "000",      ".",        "VND CPN",  "STR CPN",
-                                "BTL RTN",  "DOLL DISC", "%I",       "%II",      "RTN MDSE", "ITEM CORR", "VOID",
-                                "ALL VOID", "AT/TL",     "CHK TEND", "CHG",      "MISC TEND", "CPN",     "CREDIT 1",
-                                "SUBTOTAL", "R/A",       "PO",       "NO SALE",  "PR OPEN",  "LC OPEN",  "OPEN",
-                                "VALIDATE", "#"};
+  const char* const common[] = {
+      "RF",       "JF",       "00",        "000",  ".",        "VND CPN", "STR CPN",  "BTL RTN", "DOLL DISC", "%I",
+      "%II",      "RTN MDSE", "ITEM CORR", "VOID", "ALL VOID", "AT/TL",   "CHK TEND", "CHG",     "MISC TEND", "CPN",
+      "CREDIT 1", "SUBTOTAL", "R/A",       "PO",   "NO SALE",  "PR OPEN", "LC OPEN",  "OPEN",    "VALIDATE",  "#"};
   for (int i = 0; i < 30; ++i) add(61 + i, QLatin1StringView(common[i]));
   const std::pair<int, const char*> upper[] = {
-      {92, "PLU"},          {93, "@/FOR"},       {94, "RECEIPT ISSUE"}, {95, "C"},
-      {96, "PLU Preset-code Keys"}, {97, "TX1/M"}, {98, "TX2/M"},       {99, "TXBL TOTAL"},
-      {100, "TAX"},         {101, "EX"},         {102, "PB"},           {104, "TOTAL"},
-      {105, "SI1/M"},       {106, "SI1/TL"},     {107, "SI2/TL"},       {108, "AMT"},
-      {109, "RPT"},         {113, "SI2/M"},      {114, "CARD No."},     {115, "FS/M"},
-      {116, "TX3/M"},       {117, "GCP LINE #"}, {118, "CHG TIP"},      {119, "TIP PAID"},
-      {120, "FSTL TEND"},   {130, "LOG/RECEIPT"}, {131, "LOG"},         {132, "SALESPERSON"},
-      {133, "CHK #"},       {134, "TX4/M"},      {135, "DP#"},          {139, "RECEIPT"},
-      {140, "TRAY TL"},     {141, "CALL #"},     {142, "GUEST #"},      {162, "RECALL"},
-      {166, "EAT IN"},      {167, "TAKE OUT"}};
+      {92, "PLU"},          {93, "@/FOR"},       {94, "RECEIPT ISSUE"}, {95, "C"},         {96, "PLU Preset-code Keys"},
+      {97, "TX1/M"},        {98, "TX2/M"},       {99, "TXBL TOTAL"},    {100, "TAX"},      {101, "EX"},
+      {102, "PB"},          {104, "TOTAL"},      {105, "SI1/M"},        {106, "SI1/TL"},   {107, "SI2/TL"},
+      {108, "AMT"},         {109, "RPT"},        {113, "SI2/M"},        {114, "CARD No."}, {115, "FS/M"},
+      {116, "TX3/M"},       {117, "GCP LINE #"}, {118, "CHG TIP"},      {119, "TIP PAID"}, {120, "FSTL TEND"},
+      {130, "LOG/RECEIPT"}, {131, "LOG"},        {132, "SALESPERSON"},  {133, "CHK #"},    {134, "TX4/M"},
+      {135, "DP#"},         {139, "RECEIPT"},    {140, "TRAY TL"},      {141, "CALL #"},   {142, "GUEST #"},
+      {162, "RECALL"},      {166, "EAT IN"},     {167, "TAKE OUT"}};
   for (const auto& [number, title] : upper) add(number, QLatin1StringView(title));
   series(121, 125, QStringLiteral("CUR "), 1);
   series(126, 128, QStringLiteral("CREDIT "), 2);
@@ -80,12 +83,17 @@ void AddFixedKeys(TModel model, TFunctionKeyList& keys) {
       break;
     case TModel::Ma1450:
       drop = {102, 104, 114, 117, 118, 119, 140, 141, 142, 162, 166, 167, 168, 169, 170, 171, 172, 173};
-      extra = {{102, QStringLiteral("PB+")}, {103, QStringLiteral("PB-")}, {104, QStringLiteral("TRF")},
-               {114, QStringLiteral("CARD #")}, {161, QStringLiteral("HOLD/RECALL")}};
+      extra = {{102, QStringLiteral("PB+")},
+               {103, QStringLiteral("PB-")},
+               {104, QStringLiteral("TRF")},
+               {114, QStringLiteral("CARD #")},
+               {161, QStringLiteral("HOLD/RECALL")}};
       break;
     case TModel::Fs1650:
       drop = {135};
-      extra = {{103, QStringLiteral("CODE OPEN")}, {110, QStringLiteral("SCALE")}, {111, QStringLiteral("TARE")},
+      extra = {{103, QStringLiteral("CODE OPEN")},
+               {110, QStringLiteral("SCALE")},
+               {111, QStringLiteral("TARE")},
                {138, QStringLiteral("RTR")}};
       break;
     case TModel::Ma1650:
@@ -110,7 +118,9 @@ void AddFixedKeys(TModel model, TFunctionKeyList& keys) {
 
 // The tables keep colours as the register program's colour values, red in
 // the low byte; the editor works in 0xRRGGBB.
-uint32_t SwapRedBlue(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+uint32_t SwapRedBlue(uint32_t c) {
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
 
 // A picture is kept as a bitmap; an image of another kind becomes one.
 QByteArray AsBitmap(const QByteArray& picture) {
@@ -149,15 +159,16 @@ TfrmEcrPrgTecFamilyKeyboard::TfrmEcrPrgTecFamilyKeyboard(TTecFamilyKeyboardModel
   m_size.front()->setChecked(true);
   Body()->addWidget(rgSize);
 
-  auto* pnlLevel = new QGroupBox(HasLevels(model) ? QStringLiteral("Keyboard Level") : QStringLiteral("Keyboard Type"), this);
+  auto* pnlLevel =
+      new QGroupBox(HasLevels(model) ? QStringLiteral("Keyboard Level") : QStringLiteral("Keyboard Type"), this);
   pnlLevel->setObjectName(QStringLiteral("pnlLevel"));
   auto* levelBox = new QHBoxLayout(pnlLevel);
   const QList<std::pair<const char*, const char*>> choices =
-      HasLevels(model) ? QList<std::pair<const char*, const char*>>{{"btnKeyboard1", "Level 1"},
-                                                                     {"btnKeyboard2", "Level 2"},
-                                                                     {"btnKeyboard3", "Level 3"}}
-                       : QList<std::pair<const char*, const char*>>{{"btnKeyboardOrd", "Ordinary"},
-                                                                     {"btnKeyboardFlat", "Flat"}};
+      HasLevels(model)
+          ? QList<std::pair<const char*, const char*>>{{"btnKeyboard1", "Level 1"},
+                                                       {"btnKeyboard2", "Level 2"},
+                                                       {"btnKeyboard3", "Level 3"}}
+          : QList<std::pair<const char*, const char*>>{{"btnKeyboardOrd", "Ordinary"}, {"btnKeyboardFlat", "Flat"}};
   for (const auto& [name, caption] : choices) {
     auto* button = new QPushButton(QLatin1StringView(caption), pnlLevel);
     button->setObjectName(QLatin1StringView(name));
@@ -183,7 +194,9 @@ TfrmEcrPrgTecFamilyKeyboard::TfrmEcrPrgTecFamilyKeyboard(TTecFamilyKeyboardModel
   }
 }
 
-TfrmEcrPrgTecFamilyKeyboard::~TfrmEcrPrgTecFamilyKeyboard() { CloseTables(); }
+TfrmEcrPrgTecFamilyKeyboard::~TfrmEcrPrgTecFamilyKeyboard() {
+  CloseTables();
+}
 
 bool TfrmEcrPrgTecFamilyKeyboard::OpenTables() {
   auto* ecr = Prg() ? dynamic_cast<tEcr*>(Prg()->Owner()) : nullptr;
@@ -370,11 +383,11 @@ void TfrmEcrPrgTecFamilyKeyboard::EditKeyboard(int choice) {
   const bool ledger = m_size.at(1)->isChecked();
   const bool ordinary = !levels && choice == 0;
   if (ordinary)
-    m_pep.Execute(ledger ? 0 : 1, ledger ? 15 : 7, 6, ledger ? 0 : 8, ledger ? 0 : 6, 0.5, 0.5, 0.25, 0.25, 0.25,
-                  false, keys, buttons, true, true);
+    m_pep.Execute(ledger ? 0 : 1, ledger ? 15 : 7, 6, ledger ? 0 : 8, ledger ? 0 : 6, 0.5, 0.5, 0.25, 0.25, 0.25, false,
+                  keys, buttons, true, true);
   else
-    m_pep.Execute(ledger ? 0 : 1, ledger ? 22 : 14, 7, ledger ? 0 : 8, ledger ? 0 : 7, 0.666, 0.5, 0.025, 0.065,
-                  0.09, false, keys, buttons, true, true);
+    m_pep.Execute(ledger ? 0 : 1, ledger ? 22 : 14, 7, ledger ? 0 : 8, ledger ? 0 : 7, 0.666, 0.5, 0.025, 0.065, 0.09,
+                  false, keys, buttons, true, true);
 
   const int emptyKey = keys.IndexOfNumber(0);
   auto store = [&](int lvl, int index, bool keepPresetKeys) {

@@ -28,26 +28,34 @@ struct TModelCase {
   TModel model;
   const char* name;
   std::vector<tTecTestModel::TMaker> makers;  // PLU, preset, keyboard
-  int64_t coffeeCode;    // the PLU code of COFFEE
-  int pk2First;          // the first preset row of the PK-2 keyboard
+  int64_t coffeeCode;                         // the PLU code of COFFEE
+  int pk2First;                               // the first preset row of the PK-2 keyboard
 };
 
 std::vector<TModelCase> Models() {
   return {
-      {TModel::Fs1450, "Fs1450",
-       {MakerOf<tEcrPrgTecFs1450PLU>(), MakerOf<tEcrPrgTecFs1450PLUPreset>(), MakerOf<tEcrPrgTecFs1450Sfkc>()}, 12,
+      {TModel::Fs1450,
+       "Fs1450",
+       {MakerOf<tEcrPrgTecFs1450PLU>(), MakerOf<tEcrPrgTecFs1450PLUPreset>(), MakerOf<tEcrPrgTecFs1450Sfkc>()},
+       12,
        463},
-      {TModel::Ma1450, "Ma1450",
-       {MakerOf<tEcrPrgTecMa1450PLU>(), MakerOf<tEcrPrgTecMa1450PLUPreset>(), MakerOf<tEcrPrgTecMa1450Sfkc>()}, 12,
+      {TModel::Ma1450,
+       "Ma1450",
+       {MakerOf<tEcrPrgTecMa1450PLU>(), MakerOf<tEcrPrgTecMa1450PLUPreset>(), MakerOf<tEcrPrgTecMa1450Sfkc>()},
+       12,
        155},
-      {TModel::Fs1650, "Fs1650",
-       {MakerOf<tEcrPrgTecFs1650PLU>(), MakerOf<tEcrPrgTecFs1650PLUPreset>(), MakerOf<tEcrPrgTecFs1650Sfkc>()}, 12,
+      {TModel::Fs1650,
+       "Fs1650",
+       {MakerOf<tEcrPrgTecFs1650PLU>(), MakerOf<tEcrPrgTecFs1650PLUPreset>(), MakerOf<tEcrPrgTecFs1650Sfkc>()},
+       12,
        463},
       // The Ma1650 puts a PLU on a key by its place in the PLU file (12), the
       // preset row keeps its code.
-      {TModel::Ma1650, "Ma1650",
+      {TModel::Ma1650,
+       "Ma1650",
        {MakerOf<tEcrPrgTecMa1650PLU>(), MakerOf<tEcrPrgTecMa1650PLUPreset>(), MakerOf<tEcrPrgTecMa1650Sfkc>()},
-       777, 155},
+       777,
+       155},
   };
 }
 
@@ -181,13 +189,13 @@ TEST_F(FamilyKeyboard, EachModelsFunctionsDifferWhereItsRegisterDoes) {
     const char* title;  // nullptr: no key of that number
   };
   const TKeyCase cases[] = {
-      {TModel::Fs1450, 102, "PB"},          {TModel::Fs1450, 103, nullptr},      {TModel::Fs1450, 135, "DP#"},
+      {TModel::Fs1450, 102, "PB"},           {TModel::Fs1450, 103, nullptr},     {TModel::Fs1450, 135, "DP#"},
       {TModel::Fs1450, 173, "MENU SHIFT 3"}, {TModel::Fs1450, 249, "9"},         {TModel::Fs1450, 91, nullptr},
-      {TModel::Ma1450, 102, "PB+"},         {TModel::Ma1450, 103, "PB-"},        {TModel::Ma1450, 161, "HOLD/RECALL"},
-      {TModel::Ma1450, 117, nullptr},       {TModel::Ma1450, 170, nullptr},      {TModel::Fs1650, 103, "CODE OPEN"},
-      {TModel::Fs1650, 138, "RTR"},         {TModel::Fs1650, 135, nullptr},      {TModel::Fs1650, 162, "RECALL"},
-      {TModel::Ma1650, 141, "COMMENT"},     {TModel::Ma1650, 170, "3rd Price"},  {TModel::Ma1650, 194, "DISPLAY 6"},
-      {TModel::Ma1650, 162, nullptr},       {TModel::Ma1650, 60, "Dept 60"},     {TModel::Ma1650, 143, "CLK1"},
+      {TModel::Ma1450, 102, "PB+"},          {TModel::Ma1450, 103, "PB-"},       {TModel::Ma1450, 161, "HOLD/RECALL"},
+      {TModel::Ma1450, 117, nullptr},        {TModel::Ma1450, 170, nullptr},     {TModel::Fs1650, 103, "CODE OPEN"},
+      {TModel::Fs1650, 138, "RTR"},          {TModel::Fs1650, 135, nullptr},     {TModel::Fs1650, 162, "RECALL"},
+      {TModel::Ma1650, 141, "COMMENT"},      {TModel::Ma1650, 170, "3rd Price"}, {TModel::Ma1650, 194, "DISPLAY 6"},
+      {TModel::Ma1650, 162, nullptr},        {TModel::Ma1650, 60, "Dept 60"},    {TModel::Ma1650, 143, "CLK1"},
   };
   for (const TModelCase& c : Models()) {
     Make(c);
