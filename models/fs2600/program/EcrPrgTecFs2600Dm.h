@@ -150,6 +150,40 @@ private:
   tEcrPrg* m_salePrg = nullptr;  // the model's sale lists, once looked up
 };
 
+// "PLU Changes Only" ("QN", 68 bytes, 3 a block): the PLUs changed since
+// both the PLU file and this list were last sent, and those on an active
+// sale list at their sale price. The register takes at most 100 records a
+// pass: each send file holds the next pass, option 6 tells the link whether
+// another follows (1) or this is the last (2).
+class tEcrPrgTecFs2600PLUChange : public tEcrPrgTecFs2600PLU, public tTecChangeList {
+  TW_DECLARE_CLASS(tEcrPrgTecFs2600PLUChange)
+
+public:
+  static constexpr int kPassRecords = 100;
+
+  explicit tEcrPrgTecFs2600PLUChange(TBare) : tEcrPrgTecFs2600PLU(TBare{}) {}
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
+  // Every price as the list holds it: the build has put the sale price in.
+  void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
+  // The records of the pass in the send file; before the first, of the pass to come.
+  int32_t GetRecCount() override;
+  // 2 records in the first block and 3 in every later one, up to the pass's 100.
+  void PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table) override;
+  // Writes the pass after the one written last (the first after a build).
+  void WriteSendFile(QFile& file, bool rewrite) override;
+  // Refills the list and stamps the PLUs taken at their sale price.
+  void BuildChangeList() override;
+  // LastSnt := when the list was built, once the whole list went out: a PLU
+  // changed while the passes ran goes out with the next list.
+  void MarkSent() override;
+
+private:
+  double m_builtAt = 0;
+  int m_passStart = 0;  // the list's rows sent in earlier passes
+  int m_passCount = 0;  // and in the pass last written
+};
+
 // The key layout ("PA", one byte a key position, 214 a block sent and 229
 // received). The PC keeps five levels of 255 positions; the register knows
 // one, so level 1 goes out and a receive writes every level.

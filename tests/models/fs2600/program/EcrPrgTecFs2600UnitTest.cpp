@@ -20,7 +20,7 @@ TEST_F(Fs2600Unit, TheTableClassesAreRegisteredInTheUnitsOrder) {
       "tEcrPrgTecFs2600JobCdWrkTm",  "tEcrPrgTecFs2600KeyStatus",   "tEcrPrgTecFs2600LimitFunc",
       "tEcrPrgTecFs2600MajorGrp",    "tEcrPrgTecFs2600MediaWarng",  "tEcrPrgTecFs2600Menu",
       "tEcrPrgTecFs2600MinorGrp",    "tEcrPrgTecFs2600PercentRate", "tEcrPrgTecFs2600PLU",
-      "tEcrPrgTecFs2600PLUGrp",      "tEcrPrgTecFs2600PLUKey",
+      "tEcrPrgTecFs2600PLUChange",   "tEcrPrgTecFs2600PLUGrp",      "tEcrPrgTecFs2600PLUKey",
       "tEcrPrgTecFs2600PLUSale",     "tEcrPrgTecFs2600PluStock",    "tEcrPrgTecFs2600PrtLineItem",
       "tEcrPrgTecFs2600RcptPrtLogo", "tEcrPrgTecFs2600ReadResetRpt", "tEcrPrgTecFs2600RKP",
       "tEcrPrgTecFs2600RptPrtItem",  "tEcrPrgTecFs2600SetMenu",     "tEcrPrgTecFs2600Sfkc",
