@@ -98,8 +98,13 @@ TEST_P(PollRunFs2600Table, IsReceivedAndSentBackByteForByte) {
     rows = table.RecordCount();
     table.Close();
   });
-  const bool rates = program.Code == "QX";
-  EXPECT_EQ(rows, rates ? 1 : static_cast<int>(program.Records.size()));
+  // The rates are one row; the key layout keeps its five levels, and the
+  // PLU keys' five columns share their 186 rows.
+  const int expectedRows = program.Code == "QX"   ? 1
+                           : program.Code == "PA" ? 1275
+                           : program.Code == "PH" ? 186
+                                                  : static_cast<int>(program.Records.size());
+  EXPECT_EQ(rows, expectedRows);
 
   tecsim.ClearRecord();
   ASSERT_EQ(Pollrun({"send", "T1", program.Name}), 0) << last.toStdString();

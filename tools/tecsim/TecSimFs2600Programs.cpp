@@ -104,6 +104,21 @@ QByteArray Amounts(int) {
   return r;
 }
 
+QByteArray Plu(int n) {
+  QByteArray r = Bcd(int64_t(n) * 100003, 7) + Text("PLU ", n, 16) + Bcd(n % 100, 1);
+  for (int i = 1; i <= 5; ++i) r += Bcd((int64_t(n) * 1234 + i * 5) % 1000000, 3);
+  for (int i = 1; i <= 5; ++i) r += Bcd((n + i) % 100, 1);
+  r += Bytes({(n * 7) & 0x77, n % 32, (n * 3) % 32, n % 16, (n * 5) % 16}) + Bcd(n % 100, 1) + Bytes({0}) +
+       Bcd((n * 3) % 100, 1) + QByteArray(5, '\0') + Bcd(n % 10, 1) + Bcd((n * 2) % 100, 1);
+  // Stock figures in hundredths, the last nibble the sign.
+  const auto stock = [](int64_t hundredths) {
+    QByteArray b = Bcd((hundredths < 0 ? -hundredths : hundredths) * 10, 4);
+    b[3] = static_cast<char>((b[3] & 0xF0) | (hundredths < 0 ? 0x0D : 0x0C));
+    return b;
+  };
+  return r + stock(n % 2 ? -1250 * n : 375 * n) + stock(n * 100);
+}
+
 TProgram Table(const char* name, const char* code, int recSize, int first, int perBlock, int count,
                const std::function<QByteArray(int)>& record) {
   TProgram p{name, code, recSize, first, perBlock, {}};
@@ -162,6 +177,11 @@ const std::vector<TProgram>& Programs() {
                 for (int i = 1; i <= 7; ++i) r += Bcd(int64_t(n) * 1000 + i, 3);
                 return r;
               }),
+        Table("PLU", "P7", 67, 4, 4, 11, Plu),
+        // Level 1 of the key layout: one code a key position.
+        Table("SFKC", "PA", 1, 229, 229, 255, [](int n) { return Bytes({(n * 41) % 256}); }),
+        // The PLU codes behind the keys, column after column over the 186 positions.
+        Table("PLU Key/Display Key", "PH", 7, 32, 33, 930, [](int n) { return Bcd(int64_t(n) * 100019 % 1000000000, 7); }),
     };
     // The rates: one rates record in the first block, the break amounts in the second.
     TProgram rates{"Percent/SI/Exchange Rate & Tax Table", "QX", 99, 1, 1, {Rates(1), Amounts(1)}};

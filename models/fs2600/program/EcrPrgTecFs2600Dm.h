@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QTime>
 #include <optional>
 
@@ -113,6 +114,132 @@ TW_FS2600_CODED_TABLE_CLASS(tEcrPrgTecFs2600DayPrt)
 // The tender and common amount limits ("Pk", one record of 46 bytes). Its
 // blocks follow the common TEC packing: one record in the first block.
 TW_TEC_TABLE_CLASS(tEcrPrgTecFs2600LimitFunc)
+
+// --- PLUs and the keyboard ---
+
+// The PLU file ("P7", 67 bytes, 3 a block sent and 4 received). A PLU on an
+// active sale list goes out at its sale price and is stamped as changed a
+// few minutes on, so that a changes-only send after the sale carries it
+// again at its own price.
+class tEcrPrgTecFs2600PLU : public tEcrPrgTecFs2600 {
+  TW_DECLARE_CLASS(tEcrPrgTecFs2600PLU)
+
+public:
+  explicit tEcrPrgTecFs2600PLU(TBare) : tEcrPrgTecFs2600(TBare{}) {}
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
+  std::vector<TTecRecordField> TypedFields() const override;
+  void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
+  void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
+  // Opens the sale lists first: a table made while the rows are read would
+  // wait on the read.
+  void WriteSendFile(QFile& file, bool rewrite) override;
+
+  // The sale price in cents of the PLU code from the model's sale lists: the
+  // first active list in "List Num" order holding the code gives it, any
+  // fraction of a cent dropped. Nothing when no active list holds it, or
+  // the model keeps no sale lists. EConvertError for a price that is no number.
+  std::optional<int64_t> SalePriceCents(int64_t pluCode);
+  // When a PLU sent at its sale price counts as changed: Now to the minute,
+  // plus five minutes.
+  static QDateTime SaleStamp(const QDateTime& now);
+
+private:
+  TTable* SaleTable();
+
+  tEcrPrg* m_salePrg = nullptr;  // the model's sale lists, once looked up
+};
+
+// "PLU Changes Only" ("QN", 68 bytes, 3 a block): the PLUs changed since
+// both the PLU file and this list were last sent, and those on an active
+// sale list at their sale price. The register takes at most 100 records a
+// pass: each send file holds the next pass, option 6 tells the link whether
+// another follows (1) or this is the last (2).
+class tEcrPrgTecFs2600PLUChange : public tEcrPrgTecFs2600PLU, public tTecChangeList {
+  TW_DECLARE_CLASS(tEcrPrgTecFs2600PLUChange)
+
+public:
+  static constexpr int kPassRecords = 100;
+
+  explicit tEcrPrgTecFs2600PLUChange(TBare) : tEcrPrgTecFs2600PLU(TBare{}) {}
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
+  // Every price as the list holds it: the build has put the sale price in.
+  void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
+  // The records of the pass in the send file; before the first, of the pass to come.
+  int32_t GetRecCount() override;
+  // 2 records in the first block and 3 in every later one, up to the pass's 100.
+  void PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table) override;
+  // Writes the pass after the one written last (the first after a build).
+  void WriteSendFile(QFile& file, bool rewrite) override;
+  // Refills the list and stamps the PLUs taken at their sale price.
+  void BuildChangeList() override;
+  // LastSnt := when the list was built, once the whole list went out: a PLU
+  // changed while the passes ran goes out with the next list.
+  void MarkSent() override;
+
+private:
+  double m_builtAt = 0;
+  int m_passStart = 0;  // the list's rows sent in earlier passes
+  int m_passCount = 0;  // and in the pass last written
+};
+
+// The key layout ("PA", one byte a key position, 214 a block sent and 229
+// received). The PC keeps five levels of 255 positions; the register knows
+// one, so level 1 goes out and a receive writes every level.
+class tEcrPrgTecFs2600Sfkc : public tEcrPrgTecFs2600 {
+  TW_DECLARE_CLASS(tEcrPrgTecFs2600Sfkc)
+
+public:
+  static constexpr int kPositions = 255;
+  static constexpr int kLevels = 5;
+
+  explicit tEcrPrgTecFs2600Sfkc(TBare) : tEcrPrgTecFs2600(TBare{}) {}
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
+  int32_t GetRecCount() override { return kPositions; }
+  void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
+  void ProcessRecord(TTable&, const TEcrBlock&, int&, int16_t) override {}
+  // 213 codes in the first block and the other 42 in the second.
+  void PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table) override;
+  // Writes each code into its position on every level; a key whose code
+  // changes loses its legend unless it becomes 255. Codes past position 255 are dropped.
+  void UnpackBlock(TTable& table, const TEcrBlock& block) override;
+  // 1275 rows, white, Arial 8, with the numeric pad's legends on every level.
+  void FillDefaults(TTable& table) override;
+  // The rows stay: colours, fonts and pictures outlive a receive.
+  void ReadRcvdFile(QFile& file) override;
+
+private:
+  int m_position = 1;  // the key position of the next received code
+};
+
+// The PLU codes behind the preset and display keys ("PH", 7 bytes, 31 a
+// block sent and 33 received): one column per keyboard level, travelling
+// column after column over the register's 186 key positions.
+class tEcrPrgTecFs2600PLUKey : public tEcrPrgTecFs2600 {
+  TW_DECLARE_CLASS(tEcrPrgTecFs2600PLUKey)
+
+public:
+  static constexpr int kKeys = 186;
+  static constexpr int kColumns = 5;
+
+  explicit tEcrPrgTecFs2600PLUKey(TBare) : tEcrPrgTecFs2600(TBare{}) {}
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
+  int32_t GetRecCount() override { return kKeys * kColumns; }
+  void WriteRecord(TEcrBlock&, TTable&, int&, int) override {}
+  void ProcessRecord(TTable&, const TEcrBlock&, int&, int16_t) override {}
+  // 30 codes in the first block and 32 in every later one; rows past 186
+  // are never sent.
+  void PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table) override;
+  // Column 1 makes the rows, columns 2 to 5 fill them.
+  void UnpackBlock(TTable& table, const TEcrBlock& block) override;
+
+private:
+  int m_column = 1;
+  int m_row = 1;
+};
 
 // --- lists ---
 
