@@ -1,5 +1,6 @@
 #include "models/fs2600/forms/EcrPrgTecFs2600Forms.h"
 
+#include "models/fs2600/forms/EcrPrgTecFs2600DtlFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600FinRptItemFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600PercentRateFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600PrtLineItemFM.h"
@@ -11,6 +12,7 @@ void RegisterFs2600ProgramForms() {
   if (registered) return;
   registered = true;
   RegisterTecProgramForms();
+  RegisterFs2600DetailForms();
   RegisterTecEditor<TfrmEcrPrgTecFs2600FinRptItem>(QStringLiteral("TfrmEcrPrgTecFs2600FinRptItem"));
   RegisterTecEditor<TfrmEcrPrgTecFs2600PrtLineItem>(QStringLiteral("TfrmEcrPrgTecFs2600PrtLineItem"));
   RegisterTecEditor<TfrmEcrPrgTecFs2600StrComMsg>(QStringLiteral("TfrmEcrPrgTecFs2600StrComMsg"));

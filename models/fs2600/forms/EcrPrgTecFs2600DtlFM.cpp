@@ -1,0 +1,83 @@
+#include "models/fs2600/forms/EcrPrgTecFs2600DtlFM.h"
+
+#include <QByteArray>
+#include <vector>
+
+#include "tec/program/forms/EcrPrgTecFieldControls.h"
+#include "tec/program/forms/EcrPrgTecForms.h"
+
+namespace {
+
+// Count numbered edits: "edt<Prefix>N" bound to "<Field>N", labelled "<Label>N", under Group.
+void AddNumbered(TFrmEcrPrgMnt& form, QVBoxLayout* body, const char* prefix, const QString& field,
+                 const QString& label, int count, int maxLength, const QString& group) {
+  // The controls keep pointers to their object names for as long as the program runs.
+  static std::vector<std::unique_ptr<QByteArray>> names;
+  for (int n = 1; n <= count; ++n) {
+    names.push_back(std::make_unique<QByteArray>(QByteArray("edt") + prefix + QByteArray::number(n)));
+    AddTecControls(form, body,
+                   {{names.back()->constData(), field + QString::number(n), label + QString::number(n), maxLength, group,
+                     false}});
+  }
+}
+
+}  // namespace
+
+TfrmEcrPrgTecFs2600Cstmr::TfrmEcrPrgTecFs2600Cstmr(QWidget* parent) : TFrmEcrPrgMntCtrlDtl(parent) {
+  setWindowTitle(QStringLiteral("Customer"));
+  AddTecControls(*this, Body(),
+                 {{"edtCode", "Code", "Customer Code", 12},
+                  {"edtName", "Name", "Name", 16},
+                  {"edtAmountLimit", "Amount Limit", "Amount Limit", 8},
+                  {"edtPriceLevel", "Price Level", "Price Level", 1}});
+}
+
+TFrmEcrPrgTecFs2600DsplyUpRowFm::TFrmEcrPrgTecFs2600DsplyUpRowFm(QWidget* parent) : TFrmEcrPrgMntCtrlDtl(parent) {
+  setWindowTitle(QStringLiteral("Display Name"));
+  AddTecControls(*this, Body(), {{"edtNumber", "Number", "Number", 3}, {"edtMessage", "Message", "Message", 16}});
+}
+
+TfrmEcrPrgTecFs2600Emply::TfrmEcrPrgTecFs2600Emply(QWidget* parent) : TFrmEcrPrgMntCtrlDtl(parent) {
+  setWindowTitle(QStringLiteral("Employee"));
+  AddTecControls(*this, Body(),
+                 {{"edtEmployeeCode", "Employee Code", "Employee Code", 4},
+                  {"edtName", "Name", "Name", 12},
+                  {"edtCashierCode", "Cashier Code", "Cashier Code", 1}});
+  AddNumbered(*this, Body(), "JobCode", QStringLiteral("Job Code"), QStringLiteral("Job Code "), 10, 2, QString());
+}
+
+TfrmEcrPrgTecFs2600Menu::TfrmEcrPrgTecFs2600Menu(QWidget* parent) : TFrmEcrPrgMntCtrlDtl(parent) {
+  setWindowTitle(QStringLiteral("Menu"));
+  AddNumbered(*this, Body(), "PLUCode", QStringLiteral("PLU Code"), QString(), 20, 0, QStringLiteral("PLU Codes"));
+  AddTecControls(*this, Body(), {{"chkStatus", "Status", "Prohibited ", 0, QString(), true}});
+}
+
+TfrmEcrPrgTecFs2600SetMenu::TfrmEcrPrgTecFs2600SetMenu(QWidget* parent) : TFrmEcrPrgMntCtrlDtl(parent) {
+  setWindowTitle(QStringLiteral("Set Menu"));
+  AddTecControls(*this, Body(),
+                 {{"edtTableNo", "Table No", "Table Number"},
+                  {"edtSubPLUs", "Sub PLUs", "Number of Sub PLUs"},
+                  {"chkStatus", "Status", "Preset Menu", 0, QString(), true}});
+  AddNumbered(*this, Body(), "PLUCode", QStringLiteral("PLU Code"), QStringLiteral("PLU Code "), 7, 0, QString());
+}
+
+TfrmEcrPrgTecFs2600RKP::TfrmEcrPrgTecFs2600RKP(QWidget* parent) : TFrmEcrPrgMntCtrlDtl(parent) {
+  setWindowTitle(QStringLiteral("RKP Message"));
+  AddTecControls(*this, Body(),
+                 {{"edtMessage1", "Message 1", "First Line", 20},
+                  {"edtMessage2", "Message 2", "Second Line", 20},
+                  {"chkPrintColor", "Print Color", "Print in Red", 0, QString(), true},
+                  {"chkRKP1", "RKP1", "RKP 1", 0, QStringLiteral("RKP Output No."), true},
+                  {"chkRKP2", "RKP2", "RKP 2", 0, QStringLiteral("RKP Output No."), true},
+                  {"chkRKP3", "RKP3", "RKP 3", 0, QStringLiteral("RKP Output No."), true},
+                  {"chkRKP4", "RKP4", "RKP 4", 0, QStringLiteral("RKP Output No."), true}});
+}
+
+void RegisterFs2600DetailForms() {
+  RegisterTecDetailForm<TfrmEcrPrgTecFs2600Cstmr>(QStringLiteral("TfrmEcrPrgTecFs2600Cstmr"));
+  RegisterTecDetailForm<TFrmEcrPrgTecFs2600DsplyUpRowFm>(QStringLiteral("TFrmEcrPrgTecFs2600DsplyUpRowFm"));
+  RegisterTecDetailForm<TfrmEcrPrgTecFs2600Emply>(QStringLiteral("TfrmEcrPrgTecFs2600Emply"));
+  RegisterTecDetailForm<TfrmEcrPrgTecFs2600Menu>(QStringLiteral("TfrmEcrPrgTecFs2600Menu"));
+  RegisterTecDetailForm<TfrmEcrPrgTecFs2600SetMenu>(QStringLiteral("TfrmEcrPrgTecFs2600SetMenu"));
+  RegisterTecDetailForm<TfrmEcrPrgTecFs2600RKP>(QStringLiteral("TfrmEcrPrgTecFs2600RKP"));
+}
