@@ -1,6 +1,7 @@
 #include "models/fs2600/forms/EcrPrgTecFs2600DtlFM.h"
 
 #include <QByteArray>
+#include <QLineEdit>
 #include <vector>
 
 #include "tec/program/forms/EcrPrgTecFieldControls.h"
@@ -22,6 +23,21 @@ void AddNumbered(TFrmEcrPrgMnt& form, QVBoxLayout* body, const char* prefix, con
 }
 
 }  // namespace
+
+TfrmEcrPrgTecFs2600Cashier::TfrmEcrPrgTecFs2600Cashier(QWidget* parent) : TFrmEcrPrgMntCtrlDtl(parent) {
+  setWindowTitle(QStringLiteral("Cashier Name"));
+  const QString status = QStringLiteral("Cashier Status");
+  AddTecControls(*this, Body(),
+                 {{"edtCode", "Code", "Cashier Code"},
+                  {"edtName", "Name", "Cashier Name", 12},
+                  {"edtCommission", "Commission", "Commission Rate"},
+                  {"edtSecretCode", "Secret Code", "Secret Code"},
+                  {"chkTraining", "Training", "Training Cashier", 0, status, true},
+                  {"chkAll", "All", "All Cashier", 0, status, true},
+                  {"chkServer", "Server", "Server", 0, status, true}});
+  // One mask character per digit: the code is never shown in the clear.
+  findChild<QLineEdit*>(QStringLiteral("edtSecretCode"))->setEchoMode(QLineEdit::Password);
+}
 
 TfrmEcrPrgTecFs2600Cstmr::TfrmEcrPrgTecFs2600Cstmr(QWidget* parent) : TFrmEcrPrgMntCtrlDtl(parent) {
   setWindowTitle(QStringLiteral("Customer"));
@@ -73,7 +89,30 @@ TfrmEcrPrgTecFs2600RKP::TfrmEcrPrgTecFs2600RKP(QWidget* parent) : TFrmEcrPrgMntC
                   {"chkRKP4", "RKP4", "RKP 4", 0, QStringLiteral("RKP Output No."), true}});
 }
 
+TfrmEcrPrgTecFs2600LimitFunc::TfrmEcrPrgTecFs2600LimitFunc(QWidget* parent) : TFrmEcrPrgMntCtrl(parent) {
+  setWindowTitle(QStringLiteral("Amount Limit for Customer Table "));
+  const QString media = QStringLiteral("Media Keys");
+  const QString depts = QStringLiteral("Common Limit for all Departments");
+  AddTecControls(*this, Body(),
+                 {{"edtATTL", "AT/TL", "Cash Tender", 0, media, false},
+                  {"edtCHKTEND", "CHK TEND", "Check Tender", 0, media, false},
+                  {"edtCHG", "CHG", "Charge Tender", 0, media, false},
+                  {"edtMISCTEND", "MISC TEND", "Miscellanous Tender", 0, media, false},
+                  {"edtCPN", "CPN", "Media-Coupon Tender", 0, media, false},
+                  {"edtCREDIT1", "CREDIT 1", "Credit 1 Tender", 0, media, false},
+                  {"edtCREDIT2", "CREDIT 2", "Credit 2 Tender", 0, media, false},
+                  {"edtCREDIT3", "CREDIT 3", "Credit 3 Tender", 0, media, false},
+                  {"edtCREDIT4", "CREDIT 4", "Credit 4 Tender", 0, media, false},
+                  {"edtFSTLTEND", "FSTL TEND", "Food Stamp Tender", 0, media, false},
+                  {"edtHALO", "HALO", "Common High Limit (HALO)", 0, depts, false},
+                  {"edtLALO", "LALO", "Common Low Limit (LALO)", 0, depts, false},
+                  {"edtCustLimit", "CustLimit", "Charge Posting Limit Amount", 0,
+                   QStringLiteral("Common Limit for all Customers"), false}});
+}
+
 void RegisterFs2600DetailForms() {
+  RegisterTecDetailForm<TfrmEcrPrgTecFs2600Cashier>(QStringLiteral("TfrmEcrPrgTecFs2600Cashier"));
+  RegisterTecEditor<TfrmEcrPrgTecFs2600LimitFunc>(QStringLiteral("TfrmEcrPrgTecFs2600LimitFunc"));
   RegisterTecDetailForm<TfrmEcrPrgTecFs2600Cstmr>(QStringLiteral("TfrmEcrPrgTecFs2600Cstmr"));
   RegisterTecDetailForm<TFrmEcrPrgTecFs2600DsplyUpRowFm>(QStringLiteral("TFrmEcrPrgTecFs2600DsplyUpRowFm"));
   RegisterTecDetailForm<TfrmEcrPrgTecFs2600Emply>(QStringLiteral("TfrmEcrPrgTecFs2600Emply"));

@@ -1,9 +1,18 @@
 #pragma once
 
 #include "framework/forms/EcrPrgMntCtrlDtlFm.h"
+#include "framework/forms/EcrPrgMntCtrlFm.h"
 
-// The detail forms of the Fs2600 tables that are their bound controls and
-// nothing more: each opens beside its grid on the grid's current row.
+// The forms of the Fs2600 tables that are their bound controls and nothing
+// more: the detail forms open beside their grid on the grid's current row.
+
+// "Cashier Name": the secret code is typed and shown masked.
+class TfrmEcrPrgTecFs2600Cashier : public TFrmEcrPrgMntCtrlDtl {
+  Q_OBJECT
+
+public:
+  explicit TfrmEcrPrgTecFs2600Cashier(QWidget* parent = nullptr);
+};
 
 // "Customer".
 class TfrmEcrPrgTecFs2600Cstmr : public TFrmEcrPrgMntCtrlDtl {
@@ -51,6 +60,15 @@ class TfrmEcrPrgTecFs2600RKP : public TFrmEcrPrgMntCtrlDtl {
 
 public:
   explicit TfrmEcrPrgTecFs2600RKP(QWidget* parent = nullptr);
+};
+
+// "Amount Limit for Customer Table ": the media limits, the common
+// department limits and the charge posting limit of the one row.
+class TfrmEcrPrgTecFs2600LimitFunc : public TFrmEcrPrgMntCtrl {
+  Q_OBJECT
+
+public:
+  explicit TfrmEcrPrgTecFs2600LimitFunc(QWidget* parent = nullptr);
 };
 
 void RegisterFs2600DetailForms();

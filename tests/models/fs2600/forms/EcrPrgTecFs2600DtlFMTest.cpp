@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "Fs2600FormsTest.h"
 #include "framework/forms/EcrPrgMntGrdFm.h"
@@ -19,6 +20,7 @@ TEST_F(Fs2600Forms, DetailFormsOpenFromTheGridAndWhatIsTypedGoesToTheRegisterAnd
     const char* field;
   };
   const TCase cases[] = {
+      {"Cashier Name", "tEcrPrgTecFs2600CashierName", "TfrmEcrPrgTecFs2600Cashier", "edtName", "ANNA", "Name"},
       {"Customer", "tEcrPrgTecFs2600Cstmr", "TfrmEcrPrgTecFs2600Cstmr", "edtName", "JONES", "Name"},
       {"Display Name", "tEcrPrgTecFs2600DsplyUpRow", "TFrmEcrPrgTecFs2600DsplyUpRowFm", "edtMessage", "WELCOME",
        "Message"},
@@ -44,6 +46,12 @@ TEST_F(Fs2600Forms, DetailFormsOpenFromTheGridAndWhatIsTypedGoesToTheRegisterAnd
         opened = true;
         EXPECT_EQ(QLatin1StringView(form->metaObject()->className()), QLatin1StringView(c.form));
         EXPECT_FALSE(form->isModal()) << "it opens beside its grid";
+        if (auto* secret = form->findChild<QLineEdit*>("edtSecretCode")) {
+          EXPECT_EQ(secret->echoMode(), QLineEdit::Password);
+          EXPECT_FALSE(secret->text().isEmpty());
+          EXPECT_FALSE(secret->displayText().contains(QRegularExpression("[0-9]"))) << "never in the clear";
+          EXPECT_EQ(secret->displayText().size(), secret->text().size()) << "one mask character per digit";
+        }
         if (c.typed) {
           auto* edit = form->findChild<QLineEdit*>(c.control);
           ASSERT_NE(edit, nullptr) << c.control;
@@ -70,5 +78,20 @@ TEST_F(Fs2600Forms, DetailFormsOpenFromTheGridAndWhatIsTypedGoesToTheRegisterAnd
     EXPECT_NE(sent, original) << "the edit went out";
     ComesBackUnchanged(c.program, sent);
   }
+  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join('\n').toStdString();
+}
+
+TEST_F(Fs2600Forms, CustomerLimitsGoToTheRegisterAsTyped) {
+  const char* name = "Amount Limit for Customer Table ";
+  Receive(name);
+  Edit<TfrmEcrPrgTecFs2600LimitFunc>("tEcrPrgTecFs2600LimitFunc", [](TfrmEcrPrgTecFs2600LimitFunc& form) {
+    form.findChild<QLineEdit*>("edtCHG")->setText("1234.56");
+    form.btnOK()->click();
+  });
+  QByteArray expected = Program(name).Records[0];
+  expected.replace(8, 4, QByteArray::fromHex("00123456"));
+  const QByteArray sent = Send(name);
+  EXPECT_EQ(sent.toHex(' '), expected.toHex(' '));
+  ComesBackUnchanged(name, sent);
   EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join('\n').toStdString();
 }

@@ -18,6 +18,7 @@ TEST_F(Fs2600Forms, EachTableOpensItsOwnEditorFromMaintain) {
       {"tEcrPrgTecFs2600PrtLineItem", "TfrmEcrPrgTecFs2600PrtLineItem"},
       {"tEcrPrgTecFs2600StrComMsg", "TfrmEcrPrgTecFs2600StrComMsg"},
       {"tEcrPrgTecFs2600PercentRate", "TfrmEcrPrgTecFs2600PercentRate"},
+      {"tEcrPrgTecFs2600LimitFunc", "TfrmEcrPrgTecFs2600LimitFunc"},
   };
   WithModel([&](tEcr& model) {
     for (const auto& [prgClass, formClass] : editors) {
