@@ -11,14 +11,15 @@ namespace {
 
 // Count numbered edits: "edt<Prefix>N" bound to "<Field>N", labelled "<Label>N", under Group.
 void AddNumbered(TFrmEcrPrgMnt& form, QVBoxLayout* body, const char* prefix, const QString& field,
-                 const QString& label, int count, int maxLength, const QString& group) {
+                 const QString& label, int count, int maxLength, const QString& group, bool checkBox = false) {
   // The controls keep pointers to their object names for as long as the program runs.
   static std::vector<std::unique_ptr<QByteArray>> names;
   for (int n = 1; n <= count; ++n) {
-    names.push_back(std::make_unique<QByteArray>(QByteArray("edt") + prefix + QByteArray::number(n)));
+    names.push_back(
+        std::make_unique<QByteArray>(QByteArray(checkBox ? "chk" : "edt") + prefix + QByteArray::number(n)));
     AddTecControls(form, body,
                    {{names.back()->constData(), field + QString::number(n), label + QString::number(n), maxLength, group,
-                     false}});
+                     checkBox}});
   }
 }
 
@@ -46,6 +47,29 @@ TfrmEcrPrgTecFs2600Cstmr::TfrmEcrPrgTecFs2600Cstmr(QWidget* parent) : TFrmEcrPrg
                   {"edtName", "Name", "Name", 16},
                   {"edtAmountLimit", "Amount Limit", "Amount Limit", 8},
                   {"edtPriceLevel", "Price Level", "Price Level", 1}});
+}
+
+TfrmEcrPrgTecFs2600Dept::TfrmEcrPrgTecFs2600Dept(QWidget* parent) : TFrmEcrPrgMntCtrlDtl(parent) {
+  setWindowTitle(QStringLiteral("Department Table"));
+  const QString link = QStringLiteral("Link Group");
+  const QString limit = QStringLiteral("Amount Limit");
+  const QString status = QStringLiteral("Status 1 Selection");
+  AddTecControls(*this, Body(),
+                 {{"edtDeptCode", "Dept Code", "Dept. Code", 0, QString(), false},
+                  {"edtName", "Name", "Dept. Name", 16, QString(), false},
+                  {"edtLinkMGP", "Link MGP", "Major Group Code", 2, link, false},
+                  {"edtLinkGP", "Link GP", "Minor Group Code", 2, link, false},
+                  {"edtHALO", "HALO", "High Limit (HALO)", 7, limit, false},
+                  {"edtLALO", "LALO", "Low Limit (LALO)", 7, limit, false},
+                  {"chkDouble", "Double", "Double Receipt", 0, status, true},
+                  {"chkIncome", "Income", "Other Income", 0, status, true},
+                  {"chkNegative", "Negative", "Negative", 0, status, true}});
+  AddNumbered(*this, Body(), "EatIn", QStringLiteral("EatIn "), QStringLiteral("Tax/Vat "), 4, 0,
+              QStringLiteral("EAT-IN"), true);
+  AddNumbered(*this, Body(), "TakeOut", QStringLiteral("TakeOut "), QStringLiteral("Tax/Vat "), 4, 0,
+              QStringLiteral("TAKE-OUT"), true);
+  AddNumbered(*this, Body(), "RKP", QStringLiteral("RKP "), QStringLiteral("RKP "), 4, 0,
+              QStringLiteral("Output to RKP"), true);
 }
 
 TFrmEcrPrgTecFs2600DsplyUpRowFm::TFrmEcrPrgTecFs2600DsplyUpRowFm(QWidget* parent) : TFrmEcrPrgMntCtrlDtl(parent) {
@@ -113,6 +137,7 @@ TfrmEcrPrgTecFs2600LimitFunc::TfrmEcrPrgTecFs2600LimitFunc(QWidget* parent) : TF
 void RegisterFs2600DetailForms() {
   RegisterTecDetailForm<TfrmEcrPrgTecFs2600Cashier>(QStringLiteral("TfrmEcrPrgTecFs2600Cashier"));
   RegisterTecEditor<TfrmEcrPrgTecFs2600LimitFunc>(QStringLiteral("TfrmEcrPrgTecFs2600LimitFunc"));
+  RegisterTecDetailForm<TfrmEcrPrgTecFs2600Dept>(QStringLiteral("TfrmEcrPrgTecFs2600Dept"));
   RegisterTecDetailForm<TfrmEcrPrgTecFs2600Cstmr>(QStringLiteral("TfrmEcrPrgTecFs2600Cstmr"));
   RegisterTecDetailForm<TFrmEcrPrgTecFs2600DsplyUpRowFm>(QStringLiteral("TFrmEcrPrgTecFs2600DsplyUpRowFm"));
   RegisterTecDetailForm<TfrmEcrPrgTecFs2600Emply>(QStringLiteral("TfrmEcrPrgTecFs2600Emply"));

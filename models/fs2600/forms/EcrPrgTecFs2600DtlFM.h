@@ -22,6 +22,15 @@ public:
   explicit TfrmEcrPrgTecFs2600Cstmr(QWidget* parent = nullptr);
 };
 
+// "Department Table": the code, name, links, limits, status, taxes and
+// remote printers of one department.
+class TfrmEcrPrgTecFs2600Dept : public TFrmEcrPrgMntCtrlDtl {
+  Q_OBJECT
+
+public:
+  explicit TfrmEcrPrgTecFs2600Dept(QWidget* parent = nullptr);
+};
+
 // "Display Name".
 class TFrmEcrPrgTecFs2600DsplyUpRowFm : public TFrmEcrPrgMntCtrlDtl {
   Q_OBJECT

@@ -21,6 +21,7 @@ TEST_F(Fs2600Forms, DetailFormsOpenFromTheGridAndWhatIsTypedGoesToTheRegisterAnd
   };
   const TCase cases[] = {
       {"Cashier Name", "tEcrPrgTecFs2600CashierName", "TfrmEcrPrgTecFs2600Cashier", "edtName", "ANNA", "Name"},
+      {"Department Table", "tEcrPrgTecFs2600Dept", "TfrmEcrPrgTecFs2600Dept", "chkTakeOut3", nullptr, "TakeOut 3"},
       {"Customer", "tEcrPrgTecFs2600Cstmr", "TfrmEcrPrgTecFs2600Cstmr", "edtName", "JONES", "Name"},
       {"Display Name", "tEcrPrgTecFs2600DsplyUpRow", "TFrmEcrPrgTecFs2600DsplyUpRowFm", "edtMessage", "WELCOME",
        "Message"},
