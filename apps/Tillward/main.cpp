@@ -11,6 +11,7 @@
 #include "framework/MachineUnit.h"
 #include "framework/forms/EcrFormDialogs.h"
 #include "models/fs2600/EcrTecFs2600.h"
+#include "models/fs2600/forms/EcrPrgTecFs2600Forms.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
 #include "models/tec1450_1650/report/EcrTec1450.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
   RegisterCommTec();
   RegisterEcrPrgTec1650Tables();
   RegisterTec1650ProgramForms();
+  RegisterFs2600ProgramForms();
   RegisterEcrPrgTecCommon();
   RegisterEcrPrgTec1650Dm();
   RegisterTecProgramForms();

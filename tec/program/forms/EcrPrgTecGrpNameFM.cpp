@@ -84,26 +84,30 @@ void TfrmEcrPrgTecGrpName::btnOKClick(QAbstractButton* sender) {
 
 // --- store and commercial messages ---
 
-TfrmEcrPrgTecStrComMsg::TfrmEcrPrgTecStrComMsg(QWidget* parent) : TFrmEcrPrgMntCtrl(parent) {
-  setWindowTitle(QStringLiteral("Store/Commercial Message"));
-  auto* store = new QGroupBox(QStringLiteral("Store Message"), this);
-  auto* commercial = new QGroupBox(QStringLiteral("Commercial Message"), this);
-  auto* storeLayout = new QFormLayout(store);
-  auto* commercialLayout = new QFormLayout(commercial);
-  for (int n = 1; n <= kLines; ++n) {
-    QGroupBox* box = n <= 4 ? store : commercial;
-    auto* edit = new QLineEdit(box);
-    edit->setObjectName(QStringLiteral("Edit%1").arg(n));
-    edit->setMaxLength(24);
-    (n <= 4 ? storeLayout : commercialLayout)->addRow(edit);
-    m_edits[n - 1] = edit;
+TfrmEcrPrgTecStrComMsg::TfrmEcrPrgTecStrComMsg(QWidget* parent)
+    : TfrmEcrPrgTecStrComMsg(QStringLiteral("Store/Commercial Message"),
+                             {{"Store Message", 4}, {"Commercial Message", 3}}, 24, parent) {}
+
+TfrmEcrPrgTecStrComMsg::TfrmEcrPrgTecStrComMsg(const QString& caption, std::initializer_list<TGroup> groups,
+                                               int length, QWidget* parent)
+    : TFrmEcrPrgMntCtrl(parent) {
+  setWindowTitle(caption);
+  for (const TGroup& group : groups) {
+    auto* box = new QGroupBox(QLatin1StringView(group.caption), this);
+    auto* layout = new QFormLayout(box);
+    for (int i = 0; i < group.lines; ++i) {
+      auto* edit = new QLineEdit(box);
+      edit->setObjectName(QStringLiteral("Edit%1").arg(m_edits.size() + 1));
+      edit->setMaxLength(length);
+      layout->addRow(edit);
+      m_edits.push_back(edit);
+    }
+    Body()->addWidget(box);
   }
-  Body()->addWidget(store);
-  Body()->addWidget(commercial);
 }
 
 QLineEdit* TfrmEcrPrgTecStrComMsg::Edit(int line) const {
-  return line >= 1 && line <= kLines ? m_edits[line - 1] : nullptr;
+  return line >= 1 && line <= Lines() ? m_edits[static_cast<size_t>(line - 1)] : nullptr;
 }
 
 void TfrmEcrPrgTecStrComMsg::FormActivate() {
@@ -111,10 +115,10 @@ void TfrmEcrPrgTecStrComMsg::FormActivate() {
   if (!table || !table->Active()) return;
   // The lines are written row by row at OK; no edit of the current row is kept open.
   CancelPending();
-  for (int n = 1; n <= kLines; ++n) {
+  for (int n = 1; n <= Lines(); ++n) {
     const bool found = table->FindKey({n});
-    m_edits[n - 1]->setText(found ? table->FieldByName(QStringLiteral("Message")).AsString() : QString());
-    m_edits[n - 1]->setEnabled(found);
+    Edit(n)->setText(found ? table->FieldByName(QStringLiteral("Message")).AsString() : QString());
+    Edit(n)->setEnabled(found);
   }
   table->First();
 }
@@ -125,9 +129,9 @@ void TfrmEcrPrgTecStrComMsg::btnOKClick(QAbstractButton* sender) {
   if (table && table->Active()) {
     try {
       CancelPending();
-      for (int n = 1; n <= kLines; ++n) {
+      for (int n = 1; n <= Lines(); ++n) {
         if (!table->FindKey({n})) continue;
-        const QString text = m_edits[n - 1]->text();
+        const QString text = Edit(n)->text();
         table->Edit();
         // The register's line is never empty: a cleared line is one blank.
         table->FieldByName(QStringLiteral("Message")).SetAsString(text.isEmpty() ? QStringLiteral(" ") : text);

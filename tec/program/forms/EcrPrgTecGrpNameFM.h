@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "framework/forms/EcrPrgMntCtrlFm.h"
 
 class QLineEdit;
@@ -52,10 +54,20 @@ public:
   explicit TfrmEcrPrgTecStrComMsg(QWidget* parent = nullptr);
 
   QLineEdit* Edit(int line) const;
+  int Lines() const { return static_cast<int>(m_edits.size()); }
 
   void FormActivate() override;
   void btnOKClick(QAbstractButton* sender) override;
 
+protected:
+  // A model's own message lines: the group boxes in order, each with its
+  // caption and number of lines, every line as long as Length.
+  struct TGroup {
+    const char* caption;
+    int lines;
+  };
+  TfrmEcrPrgTecStrComMsg(const QString& caption, std::initializer_list<TGroup> groups, int length, QWidget* parent);
+
 private:
-  QLineEdit* m_edits[kLines] = {};
+  std::vector<QLineEdit*> m_edits;
 };

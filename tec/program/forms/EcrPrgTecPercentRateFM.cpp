@@ -30,14 +30,21 @@ QVBoxLayout* Page(QTabWidget* pages, const QString& title) {
 
 }  // namespace
 
-TfrmEcrPrgTecPercentRate::TfrmEcrPrgTecPercentRate(QWidget* parent) : TFrmEcrPrgMntCtrl(parent) {
-  setWindowTitle(QStringLiteral("Rate/Tax Table"));
+TfrmEcrPrgTecPercentRate::TfrmEcrPrgTecPercentRate(QWidget* parent)
+    : TfrmEcrPrgTecPercentRate(QStringLiteral("Rate/Tax Table"),
+                               {{"edtPosPrctRate", "PosPrct", "+ % Rate", 6}, {"edtNegPrctRate", "NegPrct", "- % Rate", 6}},
+                               true, parent) {}
+
+TfrmEcrPrgTecPercentRate::TfrmEcrPrgTecPercentRate(const QString& caption, const std::vector<TTecControl>& percent,
+                                                   bool gst, QWidget* parent)
+    : TFrmEcrPrgMntCtrl(parent) {
+  setWindowTitle(caption);
   m_pages = new QTabWidget(this);
   m_pages->setObjectName(QStringLiteral("TabbedNotebook1"));
   Body()->addWidget(m_pages, 1);
 
-  AddTecControls(*this, Page(m_pages, QStringLiteral("Percent Rate Table")),
-                 {{"edtPosPrctRate", "PosPrct", "+ % Rate", 6}, {"edtNegPrctRate", "NegPrct", "- % Rate", 6}});
+  QVBoxLayout* percentPage = Page(m_pages, QStringLiteral("Percent Rate Table"));
+  for (const TTecControl& control : percent) AddTecControls(*this, percentPage, {control});
   AddTecControls(*this, Page(m_pages, QStringLiteral("SI Rate Table")),
                  {{"edtSI1", "SI 1", "SI 1 Rate", 6}, {"edtSI2", "SI 2", "SI 2 Rate", 6}});
   QVBoxLayout* exchange = Page(m_pages, QStringLiteral("Exchange Rate Table"));
@@ -80,7 +87,7 @@ TfrmEcrPrgTecPercentRate::TfrmEcrPrgTecPercentRate(QWidget* parent) : TFrmEcrPrg
                        QLatin1StringView(e.label), e.maxLength, group}});
     }
   }
-  AddTecControls(*this, Page(m_pages, QStringLiteral("GST Table")), {{"edtGST", "GST Rate", "GST Rate", 5}});
+  if (gst) AddTecControls(*this, Page(m_pages, QStringLiteral("GST Table")), {{"edtGST", "GST Rate", "GST Rate", 5}});
 }
 
 QString TfrmEcrPrgTecPercentRate::Cell(int n) const {

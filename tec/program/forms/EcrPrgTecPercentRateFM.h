@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QStringList>
+#include <vector>
 
 #include "framework/forms/EcrPrgMntCtrlFm.h"
+#include "tec/program/forms/EcrPrgTecFieldControls.h"
 
 class QTabWidget;
 class QTableWidget;
@@ -30,6 +32,12 @@ public:
 
   void FormActivate() override;
   void btnOKClick(QAbstractButton* sender) override;
+
+protected:
+  // A model's own rate pages: its percent rates in Percent, and the GST page
+  // only when Gst.
+  TfrmEcrPrgTecPercentRate(const QString& caption, const std::vector<TTecControl>& percent, bool gst,
+                           QWidget* parent);
 
 private:
   // Puts the changed cells into the row, which is in edit; false, with the

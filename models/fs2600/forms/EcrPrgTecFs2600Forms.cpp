@@ -1,0 +1,20 @@
+#include "models/fs2600/forms/EcrPrgTecFs2600Forms.h"
+
+#include "models/fs2600/forms/EcrPrgTecFs2600DtlFM.h"
+#include "models/fs2600/forms/EcrPrgTecFs2600FinRptItemFM.h"
+#include "models/fs2600/forms/EcrPrgTecFs2600PercentRateFM.h"
+#include "models/fs2600/forms/EcrPrgTecFs2600PrtLineItemFM.h"
+#include "models/fs2600/forms/EcrPrgTecFs2600StrComMsg.h"
+#include "tec/program/forms/EcrPrgTecForms.h"
+
+void RegisterFs2600ProgramForms() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  RegisterTecProgramForms();
+  RegisterFs2600DetailForms();
+  RegisterTecEditor<TfrmEcrPrgTecFs2600FinRptItem>(QStringLiteral("TfrmEcrPrgTecFs2600FinRptItem"));
+  RegisterTecEditor<TfrmEcrPrgTecFs2600PrtLineItem>(QStringLiteral("TfrmEcrPrgTecFs2600PrtLineItem"));
+  RegisterTecEditor<TfrmEcrPrgTecFs2600StrComMsg>(QStringLiteral("TfrmEcrPrgTecFs2600StrComMsg"));
+  RegisterTecEditor<TfrmEcrPrgTecFs2600PercentRate>(QStringLiteral("TfrmEcrPrgTecFs2600PercentRate"));
+}
