@@ -2,6 +2,7 @@
 
 #include "framework/PolledDataServices.h"
 #include "models/fs2600/printout/EcrRptTecFs2600CashierQr.h"
+#include "models/fs2600/printout/EcrRptTecFs2600ClkQr.h"
 #include "models/fs2600/printout/EcrRptTecFs2600FinancialQr.h"
 #include "models/fs2600/printout/EcrRptTecFs2600MediaQr.h"
 #include "platform/report/Report.h"
@@ -71,4 +72,5 @@ void RegisterTecFs2600Printouts() {
   RegisterTecFs2600MediaPrintout();
   RegisterTecFs2600CashierPrintout();
   RegisterTecFs2600FinancialPrintout();
+  RegisterTecFs2600ClkPrintouts();
 }

@@ -1,22 +1,11 @@
 // The Fs2600 printouts laid out offscreen over a stored poll: the shared
 // heading, and the media, cashier and financial lines under Zero Skip.
 
-#include "TecPrintoutTest.h"
-#include "models/fs2600/EcrTecFs2600.h"
+#include "Fs2600PrintoutTest.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportControls.h"
 
 namespace {
-
-class Fs2600PrintoutTest : public TecPrintoutTest {
-protected:
-  Fs2600PrintoutTest() { RegisterTecFs2600(); }
-
-  QStringList PrintLines(int pollId, bool zeroSkip) {
-    ZeroSkip = zeroSkip;
-    return Lines(Print(pollId));
-  }
-};
 
 struct TPrintoutCase {
   const char* cls;
