@@ -34,10 +34,11 @@ QString PdfText(const QString& path) {
 }
 
 // A line of a printout: its caption and the columns whose values it shows,
-// left to right.
+// left to right, for the rows whose "Data Type" is Kind when Kind is given.
 struct TPrintedLine {
   const char* Caption;
   std::vector<const char*> Columns;
+  const char* Kind = nullptr;
 };
 
 struct TPrintedReport {
@@ -80,6 +81,17 @@ const std::vector<TPrintedReport>& PrintedReports() {
         {"CREDIT5 ID", {"Crdt Id05 Count", "Crdt Id05 Amount"}},
         {"CUR5", {"Cur05 Count", "Cur05 Amount"}}}},
       {"All Media Sales", "All Media Sales Report", {{"Media Amount", {"Media Amount", "Media Count"}}}},
+      {"Emp Clock In/Out Daily",
+       "Emp Clock In/Out Daily",
+       {{"Employee Code", {"Code", "WrkHrs", "Overwrk"}, "0"},
+        {"Total Break", {"BrkTimeTl", "WrkTl", "Status"}, "5"},
+        {"Time By Job Code", {"JobCode", "WrkHrs", "Overwrk"}, "6"}}},
+      {"Emp Clock In/Out Monthly",
+       "Emp Clock In/Out Monthly",
+       {{"Employee Code", {"Code", "WrkHrs", "Overwrk"}, "0"}, {"Job Code", {"JobCode", "WrkHrs", "Overwrk"}, "1"}}},
+      {"Emp Clock In/Out Weekly",
+       "Emp Clock In/Out Weekly",
+       {{"Employee Code", {"Code", "WrkHrs", "Overwrk"}, "0"}, {"Job Code", {"JobCode", "WrkHrs", "Overwrk"}, "1"}}},
   };
   return reports;
 }
@@ -106,8 +118,11 @@ protected:
 
   // Reads the report in X; its "Poll Id", or 0.
   int32_t Poll(const QString& report) {
+    QStringList args{"poll", "T1", report, "--mode", "x"};
+    for (const TecSimFs2600::TReport& r : TecSimFs2600::Reports())
+      if (r.Name == report && r.Periodic) args << "--option" << "1=1";
     QString out;
-    Pollrun({"poll", "T1", report, "--mode", "x"}, &out);
+    Pollrun(args, &out);
     const qsizetype at = out.indexOf(QStringLiteral("poll id: "));
     return at < 0 ? 0 : out.mid(at + 9).section(QLatin1Char('\n'), 0, 0).toInt();
   }
@@ -191,11 +206,13 @@ TEST_F(PollRunFs2600PrintTest, EachReportReadPrintsItsLinesAsStored) {
     QStringList columns;
     for (const TPrintedLine& line : report.Lines)
       for (const char* column : line.Columns) columns << QLatin1StringView(column);
+    columns << QStringLiteral("Data Type");
     const auto rows = StoredTexts(QLatin1StringView(report.Name), pollId, columns);
     ASSERT_FALSE(rows.empty());
     int checked = 0;
     for (const auto& row : rows)
       for (const TPrintedLine& line : report.Lines) {
+        if (line.Kind && row.at("Data Type") != QLatin1StringView(line.Kind)) continue;
         QStringList values;
         for (const char* column : line.Columns) values << row.at(QLatin1StringView(column));
         values.removeAll(QString());
@@ -203,7 +220,7 @@ TEST_F(PollRunFs2600PrintTest, EachReportReadPrintsItsLinesAsStored) {
         EXPECT_TRUE(LineHolds(text, QLatin1StringView(line.Caption), values));
         ++checked;
       }
-    EXPECT_GE(checked, static_cast<int>(report.Lines.size()));
+    EXPECT_GE(checked, static_cast<int>(report.Lines.size())) << text.toStdString();
   }
 }
 
