@@ -19,7 +19,8 @@ public:
     const char* count;
     double countLeft;
     const char* amount;
-    // The fields the line's zero test reads, when not the ones it shows.
+    // The fields the line's zero test reads (separated by '|'), when not
+    // the ones it shows.
     const char* tested = nullptr;
     double height = 0;  // 0: the printout's own line height
   };
