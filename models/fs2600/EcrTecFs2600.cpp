@@ -1,6 +1,7 @@
 #include "models/fs2600/EcrTecFs2600.h"
 
 #include "framework/ObjPerst.h"
+#include "models/fs2600/printout/EcrRptTecFs2600Qr.h"
 #include "models/fs2600/program/EcrPrgTecFs2600Registry.h"
 #include "models/fs2600/report/EcrRptTecFs2600.h"
 #include "models/fs2600/report/EcrRptTecFs2600Registry.h"
@@ -173,5 +174,6 @@ void RegisterTecFs2600() {
   RegisterEcrPrgTecCommon();
   RegisterEcrPrgTecFs2600();
   RegisterEcrRptTecFs2600();
+  RegisterTecFs2600Printouts();
   RegisterStreamableClass<tEcrTecFs2600>(ReadEcr, WriteEcr);
 }

@@ -66,6 +66,10 @@ protected:
       if (!value.isValid()) continue;  // stays null
       if (value.typeId() == QMetaType::QString)
         t.FieldByName(field).SetAsString(value.toString());
+      else if (value.typeId() == QMetaType::QDate)
+        t.FieldByName(field).SetAsDate(value.toDate());
+      else if (value.typeId() == QMetaType::QTime)
+        t.FieldByName(field).SetAsTime(value.toTime());
       else
         t.FieldByName(field).SetAsFloat(value.toDouble());
     }
