@@ -4,7 +4,8 @@
 // input ends (or it is stopped): prints the device to open, then answers the
 // link with the canned opening program and reports; with --model Fs1450,
 // Ma1450, Fs1650 or Ma1650 the reports and the department and PLU tables
-// are that model's. With --record every byte
+// are that model's; with --model Fs2600 its reports and every program table
+// it keeps. With --record every byte
 // that crossed is written to FILE at the end, a line per chunk: "PC " or
 // "REG " and the bytes in hex. With --model 1350 it speaks the 1350's side.
 #include <QCoreApplication>
@@ -16,6 +17,8 @@
 #include <unistd.h>
 
 #include "tools/tecsim/TecSim.h"
+#include "tools/tecsim/TecSimFs2600Programs.h"
+#include "tools/tecsim/TecSimFs2600Reports.h"
 #include "tools/tecsim/TecSimModels.h"
 
 namespace {
@@ -60,7 +63,10 @@ int main(int argc, char** argv) {
   sim.SetBaud(baud);
   sim.Set1350(model == QLatin1StringView("1350"));
   if (rate > 0) sim.SetFaultRate(rate, seed);
-  if (!model.isEmpty() && model != QLatin1StringView("1350")) {
+  if (model.compare(QLatin1StringView("Fs2600"), Qt::CaseInsensitive) == 0) {
+    TecSimFs2600::Serve(sim);
+    TecSimFs2600Programs::Serve(sim);
+  } else if (!model.isEmpty() && model != QLatin1StringView("1350")) {
     const std::optional<TTecSimModel> family = TecSimModels::ModelNamed(model);
     if (!family) {
       Usage();
