@@ -33,13 +33,23 @@ QString PdfText(const QString& path) {
   return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
+using TStoredRow = std::map<QString, QString>;
+
 // A line of a printout: its caption and the columns whose values it shows,
-// left to right, for the rows whose "Data Type" is Kind when Kind is given.
+// left to right, for the rows whose "Data Type" is Kind when Kind is given
+// and that Takes takes when it is given. A line with no caption starts with
+// its first value; with Within the caption may follow a text of its own (a
+// name looked up).
 struct TPrintedLine {
   const char* Caption;
   std::vector<const char*> Columns;
   const char* Kind = nullptr;
+  bool (*Takes)(const TStoredRow& row) = nullptr;
+  bool Within = false;
 };
+
+// The combo detail prints a line per odd-numbered row, the combo's sales.
+bool OddNumber(const TStoredRow& row) { return row.at(QStringLiteral("Number")).toInt() % 2 != 0; }
 
 struct TPrintedReport {
   const char* Name;
@@ -92,6 +102,27 @@ const std::vector<TPrintedReport>& PrintedReports() {
       {"Emp Clock In/Out Weekly",
        "Emp Clock In/Out Weekly",
        {{"Employee Code", {"Code", "WrkHrs", "Overwrk"}, "0"}, {"Job Code", {"JobCode", "WrkHrs", "Overwrk"}, "1"}}},
+      {"PLU",
+       "PLU Report",
+       {{"PLU Code", {"Code", "LinkDp"}, nullptr, nullptr, true},
+        {"Price Level 1", {"GS Amt1", "GS Item1"}},
+        {"Price Level 2", {"GS Amt2", "GS Item2"}},
+        {"Price Level 3", {"GS Amt3", "GS Item3"}},
+        {"Price Level 4", {"GS Amt4", "GS Item4"}},
+        {"Price Level 5", {"GS Amt5", "GS Item5"}}}},
+      {"PLU By Dept",
+       "PLU Report",
+       {{"Dept:", {"Department"}},
+        {"PLU Code", {"Code", "LinkDp"}, nullptr, nullptr, true},
+        {"Price Level 1", {"GS Amt1", "GS Item1"}},
+        {"Price Level 3", {"GS Amt3", "GS Item3"}}}},
+      {"PLU Group",
+       "PLU Group Report",
+       {{nullptr, {"Code", "GS Amount", "GS Count"}, "0"}, {"Totals", {"Grp Tl Amount", "Grp Tl Count"}, "1"}}},
+      {"Customer", "Customer Report", {{nullptr, {"Code", "GS Amt", "Counter"}}}},
+      {"Day Part", "Day Part Report", {{nullptr, {"Hour", "CodeNumber", "GS Amount", "GS Count"}}}},
+      {"Combo Detail", "Combo Detail Report",
+       {{nullptr, {"Code", "Detail Amount", "Detail Count"}, nullptr, OddNumber}}},
   };
   return reports;
 }
@@ -163,12 +194,22 @@ protected:
   TShortSessionWaits m_waits;
 };
 
-// A line of the PDF that starts with Caption and holds Values in order.
-::testing::AssertionResult LineHolds(const QString& text, const QString& caption, const QStringList& values) {
+// A line of the PDF that starts with Caption (or holds it after a text of
+// its own, with within) and holds Values in order after it.
+::testing::AssertionResult LineHolds(const QString& text, const QString& caption, const QStringList& values,
+                                     bool within = false) {
   for (const QString& line : text.split(QLatin1Char('\n'))) {
-    const QString simple = line.simplified();
-    if (!simple.startsWith(caption + QLatin1Char(' '))) continue;
-    qsizetype at = caption.size();
+    // A leading blank lets a caption "within" stand first as well.
+    const QString simple = (within ? QStringLiteral(" ") : QString()) + line.simplified();
+    qsizetype at = 0;
+    if (within) {
+      at = simple.indexOf(QLatin1Char(' ') + caption + QLatin1Char(' '));
+      if (at < 0) continue;
+      at += 1;
+    } else if (!simple.startsWith(caption + QLatin1Char(' '))) {
+      continue;
+    }
+    at += caption.size();
     bool all = true;
     for (const QString& value : values) {
       at = simple.indexOf(QLatin1Char(' ') + value, at);
@@ -206,18 +247,20 @@ TEST_F(PollRunFs2600PrintTest, EachReportReadPrintsItsLinesAsStored) {
     QStringList columns;
     for (const TPrintedLine& line : report.Lines)
       for (const char* column : line.Columns) columns << QLatin1StringView(column);
-    columns << QStringLiteral("Data Type");
+    columns << QStringLiteral("Data Type") << QStringLiteral("Number");
     const auto rows = StoredTexts(QLatin1StringView(report.Name), pollId, columns);
     ASSERT_FALSE(rows.empty());
     int checked = 0;
     for (const auto& row : rows)
       for (const TPrintedLine& line : report.Lines) {
         if (line.Kind && row.at("Data Type") != QLatin1StringView(line.Kind)) continue;
+        if (line.Takes && !line.Takes(row)) continue;
         QStringList values;
         for (const char* column : line.Columns) values << row.at(QLatin1StringView(column));
         values.removeAll(QString());
         if (values.isEmpty()) continue;
-        EXPECT_TRUE(LineHolds(text, QLatin1StringView(line.Caption), values));
+        const QString caption = line.Caption ? QString::fromLatin1(line.Caption) : values.takeFirst();
+        EXPECT_TRUE(LineHolds(text, caption, values, line.Within));
         ++checked;
       }
     EXPECT_GE(checked, static_cast<int>(report.Lines.size())) << text.toStdString();

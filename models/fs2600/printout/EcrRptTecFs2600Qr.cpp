@@ -2,9 +2,13 @@
 
 #include "framework/PolledDataServices.h"
 #include "models/fs2600/printout/EcrRptTecFs2600CashierQr.h"
+#include "models/fs2600/printout/EcrRptTecFs2600ChkQr.h"
 #include "models/fs2600/printout/EcrRptTecFs2600ClkQr.h"
+#include "models/fs2600/printout/EcrRptTecFs2600ComboQr.h"
+#include "models/fs2600/printout/EcrRptTecFs2600CustomerQr.h"
 #include "models/fs2600/printout/EcrRptTecFs2600FinancialQr.h"
 #include "models/fs2600/printout/EcrRptTecFs2600MediaQr.h"
+#include "models/fs2600/printout/EcrRptTecFs2600PluQr.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportControls.h"
 #include "platform/report/ReportDataSet.h"
@@ -73,4 +77,8 @@ void RegisterTecFs2600Printouts() {
   RegisterTecFs2600CashierPrintout();
   RegisterTecFs2600FinancialPrintout();
   RegisterTecFs2600ClkPrintouts();
+  RegisterTecFs2600PluPrintouts();
+  RegisterTecFs2600CustomerPrintouts();
+  RegisterTecFs2600ComboPrintouts();
+  RegisterTecFs2600ChkPrintouts();
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/report/ReportControls.h"
 #include "tec/report/EcrRptTecQr.h"
 
 // TQrEcrRptTecFs2600: the frame every Fs2600 printout shares. Its heading is
@@ -51,6 +52,17 @@ public:
   static constexpr double kTitleHeight = 119;
   static constexpr double kMiscData3Left = 327;
 };
+
+// Puts text in a box that ends at endAt (or spans left to endAt), its text
+// flush with the box's right edge; answers text.
+template <class T>
+T* AlignRight(T* text, double endAt, double left = -1) {
+  constexpr double kWidth = 160;  // wide enough for any value the register keeps
+  text->SetLeft(left >= 0 ? left : endAt - kWidth);
+  text->SetWidth(endAt - text->Left());
+  text->SetAlignment(TTextAlign::Right);
+  return text;
+}
 
 // Gives the Fs2600 reports their printouts; RegisterTecFs2600 calls it.
 void RegisterTecFs2600Printouts();

@@ -1,0 +1,120 @@
+#include "models/fs2600/printout/EcrRptTecFs2600ComboQr.h"
+
+#include <cmath>
+
+#include "framework/PolledDataServices.h"
+#include "platform/report/FormatFloat.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportControls.h"
+#include "platform/report/ReportDataSet.h"
+#include "tec/report/EcrRptTec.h"
+
+namespace {
+
+constexpr double kScale = 10000;
+
+}  // namespace
+
+TQrEcrRptTecFs2600ComboTL::TQrEcrRptTecFs2600ComboTL(tEcrRpt* owner)
+    : TQrEcrRptTecFs2600(owner, QStringLiteral("Combo Total Report"), QStringLiteral("Reg No.:")) {
+  ColumnHeaderBand1()->SetHeight(27);
+  AddColumnHeading(QStringLiteral("lblRegHeading"), 16, QStringLiteral("Register No"));
+  AddColumnHeading(QStringLiteral("lblAmountHeading"), 224, QStringLiteral("Amount"));
+  AddColumnHeading(QStringLiteral("lblCounterHeading"), 370, QStringLiteral("Counter"));
+  AddColumnHeading(QStringLiteral("lblDiscHeading"), 508, QStringLiteral("Discount Amt"));
+  TReportBand* line = DetailBand1();
+  line->SetHeight(27);
+  line->AddDataText(QStringLiteral("dbRegNo"), 16, 2, QStringLiteral("Reg No"));
+  AlignRight(line->AddDataText(QStringLiteral("dbAmount"), 0, 2, QStringLiteral("Amount")), 294);
+  AlignRight(line->AddDataText(QStringLiteral("dbCounter"), 0, 2, QStringLiteral("Counter")), 427);
+  AlignRight(line->AddDataText(QStringLiteral("dbComboDisc"), 0, 2, QStringLiteral("Combo Disc")), 584);
+}
+
+TQrEcrRptTecFs2600ComboHr::TQrEcrRptTecFs2600ComboHr(tEcrRpt* owner)
+    : TQrEcrRptTecFs2600(owner, QStringLiteral("Combo Hourly Range"), QStringLiteral("Totalizer:"),
+                         QStringLiteral("Data Type")) {
+  ColumnHeaderBand1()->SetHeight(43);
+  AddColumnHeading(QStringLiteral("lblHourHeading"), 16, QStringLiteral("Hour"));
+  AddColumnHeading(QStringLiteral("lblAmountHeading"), 96, QStringLiteral("Amount"));
+  AddColumnHeading(QStringLiteral("lblCounterHeading"), 226, QStringLiteral("Counter"));
+  AddColumnHeading(QStringLiteral("lblDiscHeading"), 356, QStringLiteral("Discount Amt"));
+  AddColumnHeading(QStringLiteral("lblResetHeading"), 486, QStringLiteral("Reset Count"));
+  AddColumnHeading(QStringLiteral("lblRegHeading"), 616, QStringLiteral("Register No"));
+  TReportBand* line = DetailBand1();
+  line->SetHeight(50);
+  line->AddDataText(QStringLiteral("dbHour"), 16, 2, QStringLiteral("Hour"));
+  line->AddDataText(QStringLiteral("dbAmount"), 96, 2, QStringLiteral("Amount"));
+  line->AddDataText(QStringLiteral("dbCounter"), 228, 2, QStringLiteral("Counter"));
+  // Fields the hourly table does not hold: they print empty.
+  line->AddDataText(QStringLiteral("dbComboDisc"), 356, 2, QStringLiteral("Combo Disc"));
+  line->AddDataText(QStringLiteral("dbResetCnt"), 486, 2, QStringLiteral("Reset Cnt"));
+  line->AddDataText(QStringLiteral("dbRegNo"), 616, 2, QStringLiteral("Reg No"));
+}
+
+TQrEcrRptTecFs2600ComboDtl::TQrEcrRptTecFs2600ComboDtl(tEcrRpt* owner)
+    : TQrEcrRptTecFs2600(owner, QStringLiteral("Combo Detail Report"), QStringLiteral("Reg No:")) {
+  TReport& r = Report();
+  ColumnHeaderBand1()->SetHeight(27);
+  AddColumnHeading(QStringLiteral("lblCodeHeading"), 32, QStringLiteral("Code"));
+  AddColumnHeading(QStringLiteral("lblAmountHeading"), 192, QStringLiteral("Amount"));
+  AddColumnHeading(QStringLiteral("lblCounterHeading"), 358, QStringLiteral("Counter"));
+  AddColumnHeading(QStringLiteral("lblDiscHeading"), 531, QStringLiteral("Discount Amt"));
+  TReportBand* line = DetailBand1();
+  line->SetHeight(20);
+  AlignRight(line->AddDataText(QStringLiteral("dbCode"), 0, 2, QStringLiteral("Code")), 66);
+  AlignRight(line->AddDataText(QStringLiteral("dbDetailAmount"), 0, 2, QStringLiteral("Detail Amount")), 242);
+  AlignRight(line->AddDataText(QStringLiteral("dbDetailCount"), 0, 2, QStringLiteral("Detail Count")), 409);
+  m_discAmt = AlignRight(line->AddLabel(QStringLiteral("DiscAmt"), 0, 2, QString()), 617);
+  line->SetBeforePrint([this](TReportBand& band, bool& print) { DetailBand1BeforePrint(band, print); });
+
+  TReportBand* summary = r.AddBand(TBandType::Summary, QStringLiteral("SummaryBand1"), 20);
+  summary->Frame().top = true;
+  summary->AddLabel(QStringLiteral("lblTotal"), 33, 2, QStringLiteral("Total"))->Font().bold = true;
+  AlignRight(summary->AddExpr(QStringLiteral("qrTotalAmount"), 0, 2, QStringLiteral("SUM(TheTable.Detail Amount)"),
+                              QStringLiteral("$#,##0.00")),
+             242, 9);
+  AlignRight(summary->AddExpr(QStringLiteral("qrTotalCount"), 0, 2, QStringLiteral("SUM(TheTable.Detail Count)")), 409,
+             250);
+  m_discTotal = AlignRight(summary->AddLabel(QStringLiteral("DiscTotal"), 0, 2, QString()), 617);
+  summary->SetBeforePrint([this](TReportBand& band, bool& print) { SummaryBand1BeforePrint(band, print); });
+  r.SetBeforePrint([this](TReport&, bool&) { m_discountTotal = 0; });
+}
+
+void TQrEcrRptTecFs2600ComboDtl::DetailBand1BeforePrint(TReportBand&, bool& printBand) {
+  TReport& r = Report();
+  const TReportDataSet* row = r.DataSet();
+  if (r.RecordNumber() == 1) m_discountTotal = 0;
+  printBand = LinePrints({QStringLiteral("Detail Amount"), QStringLiteral("Detail Count"),
+                          QStringLiteral("Detail Disc Amount")});
+  // A combo's sales without the row of its discount: the register cut it off.
+  if (!row || row->IsLastRow()) {
+    printBand = false;
+    return;
+  }
+  const std::optional<double> number = RowNumber(QStringLiteral("Number"));
+  if (!number || std::fmod(*number, 2) == 0) {
+    printBand = false;
+    return;
+  }
+  // The discount counts even where Zero Skip leaves its combo's line out.
+  const QVariant discount = row->PeekFieldValue(QStringLiteral("Detail Disc Amount"));
+  m_discAmt->SetCaption(FieldDisplayText(discount, TFieldKind::Currency));
+  if (!IsNullValue(discount))
+    m_discountTotal = std::llround(FieldNumber(discount) * kScale + static_cast<double>(m_discountTotal));
+}
+
+void TQrEcrRptTecFs2600ComboDtl::SummaryBand1BeforePrint(TReportBand&, bool&) {
+  m_discTotal->SetCaption(QStringLiteral("$") + FloatToStr(static_cast<double>(m_discountTotal) / kScale));
+}
+
+void RegisterTecFs2600ComboPrintouts() {
+  RegisterTecRptPrintout(
+      QStringLiteral("TQrEcrRptTecFs2600ComboTL"),
+      TQrEcrRpt::ClassOf<TQrEcrRptTecFs2600ComboTL>(QStringLiteral("TQrEcrRptTecFs2600ComboTL")).create);
+  RegisterTecRptPrintout(
+      QStringLiteral("TQrEcrRptTecFs2600ComboHr"),
+      TQrEcrRpt::ClassOf<TQrEcrRptTecFs2600ComboHr>(QStringLiteral("TQrEcrRptTecFs2600ComboHr")).create);
+  RegisterTecRptPrintout(
+      QStringLiteral("TQrEcrRptTecFs2600ComboDtl"),
+      TQrEcrRpt::ClassOf<TQrEcrRptTecFs2600ComboDtl>(QStringLiteral("TQrEcrRptTecFs2600ComboDtl")).create);
+}
