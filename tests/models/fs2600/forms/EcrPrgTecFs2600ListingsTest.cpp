@@ -197,6 +197,7 @@ TEST_F(Fs2600Listings, EveryListingPrintsFromItsGridWithItsTitleAndColumnsWithin
       for (const char* stamp : {"DtAdded", "DtModified", "DtDeleted"}) EXPECT_FALSE(text.contains(stamp));
       const QStringList problems = ReportFitProblems(doc);
       EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+      EXPECT_TRUE(CutTexts(doc).isEmpty()) << "every value prints whole: " << CutTexts(doc).join(u'|').toStdString();
       EXPECT_EQ(BandTexts(doc, TBandType::Detail).size(), 3u) << "a block a row";
       table.Close();
     }
@@ -207,4 +208,277 @@ TEST_F(Fs2600Listings, EveryListingPrintsFromItsGridWithItsTitleAndColumnsWithin
   found.sort();
   EXPECT_EQ(found.join(u' ').toStdString(), all.join(u' ').toStdString()) << "every listing is named by a table of the model";
   EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join('\n').toStdString();
+}
+
+
+namespace {
+
+// The captions (texts ending in ":") of a band, line by line from the top, each line from the left.
+std::vector<QStringList> CaptionLines(const std::vector<TReportItem>& items) {
+  std::map<int, std::map<double, QString>> lines;
+  for (const TReportItem& item : items)
+    if (item.text.endsWith(u':')) lines[qRound(item.box.top())][item.box.left()] = item.text;
+  std::vector<QStringList> out;
+  for (const auto& [top, line] : lines) {
+    QStringList texts;
+    for (const auto& [left, text] : line) texts << text;
+    out.push_back(texts);
+  }
+  return out;
+}
+
+// The same captions column by column from the left, each column from the top.
+std::vector<QStringList> CaptionColumns(const std::vector<TReportItem>& items) {
+  std::map<int, std::map<double, QString>> columns;
+  for (const TReportItem& item : items)
+    if (item.text.endsWith(u':')) columns[qRound(item.box.left())][item.box.top()] = item.text;
+  std::vector<QStringList> out;
+  for (const auto& [left, column] : columns) {
+    QStringList texts;
+    for (const auto& [top, text] : column) texts << text;
+    out.push_back(texts);
+  }
+  return out;
+}
+
+QStringList Split(const char* texts) { return QString::fromLatin1(texts).split(u'|'); }
+
+struct TCardCase {
+  const char* prgClass;
+  bool byLine;         // the captions read along a line, else down a column
+  int index;           // which line or column, from 0
+  const char* captions;
+};
+const TCardCase kCards[] = {
+    {"tEcrPrgTecFs2600Combo", true, 1, "Code:|Wednesday:|Process Status:|Grouping code2:|Grouping code5:"},
+    {"tEcrPrgTecFs2600Combo", true, 4, "Sunday:|Saturday:|Classification1:|Classification4:"},
+    {"tEcrPrgTecFs2600Combo", true, 5, "Monday:|Start Time:|Grouping code1:|Grouping code4:"},
+    {"tEcrPrgTecFs2600Dept", true, 0, "Number:|Name:|1:|1:|1:|HALO:"},
+    {"tEcrPrgTecFs2600Dept", true, 3, "Link GP:|Negative:|4:|4:|4:"},
+    {"tEcrPrgTecFs2600HrRange", true, 0, "Number:|Sunday:|Wednesday:|Saturday:|Sunday:|Wednesday:|Saturday:"},
+    {"tEcrPrgTecFs2600HrRange", true, 2, "Tuesday:|Friday:|Tuesday:|Friday:"},
+    {"tEcrPrgTecFs2600Menu", true, 1, "Status:|2:|4:|6:|8:|10:|12:|14:|16:|18:|20:"},
+    {"tEcrPrgTecFs2600PLU", false, 0, "PLU Code:|Name:|Link Dept:|Price 1:|Price 2:|Price 3:|Price 4:|Price 5:"},
+    {"tEcrPrgTecFs2600PLU", false, 5, "PLU Group:|Set Menu:|Tare:|Unit Wght:|Stock Qty:|Min Stock:"},
+    {"tEcrPrgTecFs2600PercentRate", false, 1,
+     "Prct1:|Acntr2:|Bcntr2:|DollAmt2:|CentAmt2:|Aamt2:|Prct2:|Acntr3:|Bcntr3:|DollAmt3:|CentAmt3:|Aamt3:|Prct3:|"
+     "Acntr4:|Bcntr4:|DollAmt4:|CentAmt4:|Aamt4:|Prct4:"},
+    {"tEcrPrgTecFs2600PercentRate", false, 7, "96:|97:|98:|99:"},
+};
+
+// Group headings and the caption (its first appearance on the block's first line, after Skip others) each stands over.
+struct TGroupCase {
+  const char* prgClass;
+  const char* heading;
+  const char* over;
+  int skip;
+};
+const TGroupCase kGroups[] = {
+    {"tEcrPrgTecFs2600Dept", "RKP#", "1:", 0},       {"tEcrPrgTecFs2600Dept", "Eatin#", "1:", 1},
+    {"tEcrPrgTecFs2600Dept", "TakeOut#", "1:", 2},   {"tEcrPrgTecFs2600HrRange", "Price Level", "Wednesday:", 0},
+    {"tEcrPrgTecFs2600HrRange", "Menu Level", "Wednesday:", 1}, {"tEcrPrgTecFs2600Menu", "PLU Code#", "9:", 0},
+    {"tEcrPrgTecFs2600PercentRate", "Amount#", "58:", 0},
+};
+
+}  // namespace
+
+TEST_F(Fs2600Listings, CardsSetTheirPairsOutInTheirLinesAndColumnsUnderTheirGroupHeadings) {
+  std::map<QString, TReportDocument> docs;
+  WithModel([&](tEcr& model) {
+    for (const char* cls : {"tEcrPrgTecFs2600Combo", "tEcrPrgTecFs2600Dept", "tEcrPrgTecFs2600HrRange",
+                            "tEcrPrgTecFs2600Menu", "tEcrPrgTecFs2600PLU", "tEcrPrgTecFs2600PercentRate"}) {
+      tEcrPrg* prg = model.FindPrgByClass(QLatin1StringView(cls));
+      ASSERT_NE(prg, nullptr) << cls;
+      AFewRows(prg->OpenTable());
+      docs[cls] = PrintFromGrid(*prg, dir.path() + "/" + cls + ".pdf");
+      prg->OpenTable().Close();
+    }
+  });
+  for (const TCardCase& c : kCards) {
+    SCOPED_TRACE(std::string(c.prgClass) + " " + c.captions);
+    const auto blocks = BandTexts(docs[c.prgClass], TBandType::Detail);
+    ASSERT_EQ(blocks.size(), 3u);
+    const auto lines = c.byLine ? CaptionLines(blocks[0]) : CaptionColumns(blocks[0]);
+    ASSERT_GT(lines.size(), size_t(c.index));
+    EXPECT_EQ(lines[size_t(c.index)].join(u'|').toStdString(), c.captions);
+  }
+  for (const TGroupCase& g : kGroups) {
+    SCOPED_TRACE(std::string(g.prgClass) + " " + g.heading);
+    const TReportDocument& doc = docs[g.prgClass];
+    const auto headers = BandTexts(doc, TBandType::ColumnHeader);
+    ASSERT_FALSE(headers.empty());
+    const TReportItem* heading = FindText(headers[0], QLatin1StringView(g.heading));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_TRUE(heading->font.bold);
+    const auto details = BandTexts(doc, TBandType::Detail);
+    const TReportItem* caption = FindText(details[0], QLatin1StringView(g.over), g.skip);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_LE(heading->box.left(), caption->box.left() + 0.5);
+    EXPECT_GE(heading->box.right(), caption->box.left());
+  }
+  // The Hourly range's group headings are underlined too; the captions of these cards are bold.
+  EXPECT_TRUE(FindText(BandTexts(docs["tEcrPrgTecFs2600HrRange"], TBandType::ColumnHeader)[0], "Price Level")->font.underline);
+  for (const char* cls : {"tEcrPrgTecFs2600Dept", "tEcrPrgTecFs2600HrRange", "tEcrPrgTecFs2600Menu",
+                          "tEcrPrgTecFs2600PLU", "tEcrPrgTecFs2600PercentRate"}) {
+    const auto blocks = BandTexts(docs[cls], TBandType::Detail);
+    for (const TReportItem& item : blocks[0])
+      if (item.text.endsWith(u':')) EXPECT_TRUE(item.font.bold) << cls << " " << item.text.toStdString();
+  }
+  // The department, hourly range, rate and PLU cards are ruled off above and below each block.
+  for (const char* cls : {"tEcrPrgTecFs2600Dept", "tEcrPrgTecFs2600HrRange", "tEcrPrgTecFs2600PLU",
+                          "tEcrPrgTecFs2600PercentRate"}) {
+    int lines = 0;
+    for (const TReportPage& page : docs[cls].pages)
+      for (const TPlacedBand& band : page.bands)
+        if (band.type == TBandType::Detail)
+          for (const TReportItem& item : band.items) lines += item.kind == TReportItem::Kind::Line;
+    EXPECT_GE(lines, 6) << cls;
+  }
+}
+
+TEST_F(Fs2600Listings, TheCashierListingPrintsAMaskForEverySecretCodeAndNeverTheCode) {
+  TReportDocument doc;
+  WithModel([&](tEcr& model) {
+    tEcrPrg* prg = model.FindPrgByClass("tEcrPrgTecFs2600CashierName");
+    ASSERT_NE(prg, nullptr);
+    TTable& table = prg->OpenTable();
+    AFewRows(table);
+    int secret = 4321;
+    for (table.First(); !table.Eof(); table.Next()) {
+      table.Edit();
+      table.FieldByName("Secret Code").SetAsInteger(secret);
+      table.Post();
+      secret += 1111;
+    }
+    doc = PrintFromGrid(*prg, dir.path() + "/cashiers.pdf");
+    table.Close();
+  });
+  const QString text = DocumentText(doc);
+  for (const char* code : {"4321", "5432", "6543"}) EXPECT_FALSE(text.contains(code)) << code;
+  const auto rows = BandTexts(doc, TBandType::Detail);
+  ASSERT_EQ(rows.size(), 3u);
+  const auto headers = BandTexts(doc, TBandType::ColumnHeader);
+  const TReportItem* heading = FindText(headers[0], "Secret Code");
+  ASSERT_NE(heading, nullptr);
+  for (const auto& row : rows) {
+    const TReportItem* mask = FindText(row, "****");
+    ASSERT_NE(mask, nullptr) << "a mask in every row";
+    EXPECT_NEAR(mask->box.left(), heading->box.left(), 0.5) << "under its heading";
+  }
+}
+
+TEST_F(Fs2600Listings, RowsPrintInKeyOrderWhateverOrderTheGridShows) {
+  for (const char* cls : {"tEcrPrgTecFs2600PLU", "tEcrPrgTecFs2600Cstmr"}) {
+    SCOPED_TRACE(cls);
+    TReportDocument doc;
+    WithModel([&](tEcr& model) {
+      tEcrPrg* prg = model.FindPrgByClass(QLatin1StringView(cls));
+      ASSERT_NE(prg, nullptr);
+      TTable& table = prg->OpenTable();
+      AFewRows(table);
+      const bool plu = table.FindField("PLU Name");
+      // Names that run the other way from the keys.
+      const QStringList names = {"CHARLIE", "BRAVO", "ALPHA"};
+      for (table.First(); !table.Eof(); table.Next()) {
+        // Row n's key: n, or 1.5 n for the customer's code, a number (FillRow).
+        const int key = plu ? table.FieldByName("PLU Code").AsInteger() : qRound(table.FieldByName("Code").AsFloat() / 1.5);
+        ASSERT_TRUE(key >= 1 && key <= 3) << key;
+        table.Edit();
+        table.FieldByName(plu ? "PLU Name" : "Name").SetAsString(names[key - 1]);
+        table.Post();
+      }
+      // The grid shows the rows by name, or in the order it was given them.
+      if (table.FindField("PLU Name")) table.SetIndexName("Name");
+      doc = PrintFromGrid(*prg, dir.path() + "/order.pdf");
+      table.Close();
+    });
+    const QString text = DocumentText(doc);
+    EXPECT_LT(text.indexOf("CHARLIE"), text.indexOf("BRAVO"));
+    EXPECT_LT(text.indexOf("BRAVO"), text.indexOf("ALPHA"));
+  }
+}
+
+TEST_F(Fs2600Listings, TheThreeTitleBandListingsPrintTheirTitleOnceAndTheirHeadingsOnEveryPage) {
+  struct TCase {
+    const char* prgClass;
+    const char* title;
+    const char* heading;
+    bool once;
+  };
+  const TCase cases[] = {
+      {"tEcrPrgTecFs2600DsplyUpRow", "Display Name", "Number", true},
+      {"tEcrPrgTecFs2600SystemOpt", "System Options", "Bit3", true},
+      {"tEcrPrgTecFs2600PLUSale", "PLU Sale", "List Number", true},
+      {"tEcrPrgTecFs2600ErrorMsg", "Error Message", "Number", false},
+      {"tEcrPrgTecFs2600Dept", "Department Tabel", "RKP#", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.prgClass);
+    TReportDocument doc;
+    WithModel([&](tEcr& model) {
+      tEcrPrg* prg = model.FindPrgByClass(QLatin1StringView(c.prgClass));
+      ASSERT_NE(prg, nullptr);
+      TTable& table = prg->OpenTable();
+      AFewRows(table);
+      for (int n = 4; n <= 80; ++n) {
+        table.Append();
+        FillRow(table, n);
+        table.Post();
+      }
+      doc = PrintFromGrid(*prg, dir.path() + "/pages.pdf");
+      table.Close();
+    });
+    ASSERT_GE(doc.pages.size(), 2u);
+    for (const TReportPage& page : doc.pages) {
+      int titles = 0;
+      int headings = 0;
+      int numbers = 0;
+      for (const TPlacedBand& band : page.bands)
+        for (const TReportItem& item : band.items) {
+          titles += item.text == QLatin1StringView(c.title);
+          headings += band.type == TBandType::ColumnHeader && item.text == QLatin1StringView(c.heading);
+          numbers += item.text.endsWith(QString::number(page.number)) && item.box.left() > 300 &&
+                     (band.type == TBandType::Title || band.type == TBandType::PageHeader);
+        }
+      const bool first = page.number == 1;
+      EXPECT_EQ(titles, c.once && !first ? 0 : 1) << "page " << page.number;
+      EXPECT_EQ(numbers, c.once && !first ? 0 : 1) << "page " << page.number;
+      EXPECT_EQ(headings, 1) << "page " << page.number;
+    }
+  }
+}
+
+TEST_F(Fs2600Listings, TheSaleListingPrintsTheFirstLineOfTheItemsAndItsPageCaption) {
+  TReportDocument doc;
+  WithModel([&](tEcr& model) {
+    tEcrPrg* prg = model.FindPrgByClass("tEcrPrgTecFs2600PLUSale");
+    ASSERT_NE(prg, nullptr);
+    AFewRows(prg->OpenTable());
+    doc = PrintFromGrid(*prg, dir.path() + "/sale.pdf");
+    prg->OpenTable().Close();
+  });
+  const QString text = DocumentText(doc);
+  EXPECT_TRUE(text.contains("Page # : 1"));
+  EXPECT_FALSE(text.contains("BANANAS")) << "only the item count";
+  const auto rows = BandTexts(doc, TBandType::Detail);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_NE(FindText(rows[0], "1"), nullptr);
+}
+
+TEST_F(Fs2600Listings, AnEmptyTableGivesNoPage) {
+  WithModel([&](tEcr& model) {
+    for (const char* cls : {"tEcrPrgTecFs2600CashierName", "tEcrPrgTecFs2600Dept"}) {
+      tEcrPrg* prg = model.FindPrgByClass(QLatin1StringView(cls));
+      ASSERT_NE(prg, nullptr);
+      TTable& table = prg->OpenTable();
+      AFewRows(table);
+      while (!table.IsEmpty()) {
+        table.First();
+        table.Delete();
+      }
+      EXPECT_TRUE(PrintFromGrid(*prg, dir.path() + "/empty.pdf").IsEmpty()) << cls;
+      EXPECT_FALSE(QFile::exists(dir.path() + "/empty.pdf")) << cls;
+      table.Close();
+    }
+  });
 }
