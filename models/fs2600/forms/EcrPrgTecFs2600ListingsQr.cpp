@@ -205,6 +205,7 @@ TFs2600CardListingDesc ComboCard() {
 }
 
 TFs2600CardListingDesc DeptCard() {
+  // The title as the register's shops have always seen it printed.
   TFs2600CardListingDesc d = Card("TFrmEcrPrgTecFs2600DeptTblQr", "Department Tabel", false, 4);
   d.ruled = true;
   d.boldCaptions = true;

@@ -164,22 +164,32 @@ protected:
   }
 };
 
-TEST_F(Fs2600Listings, EveryListingPrintsFromItsGridWithItsTitleAndColumnsWithinItsPage) {
-  const std::map<QString, TListed> listings = ListingsByName();
-  ASSERT_EQ(listings.size(), 34u);
+TEST_F(Fs2600Listings, EveryListingIsNamedByATableOfTheModel) {
+  QStringList named;
+  WithModel([&](tEcr& model) {
+    for (int i = 1; i <= model.PrgCount(); ++i)
+      if (const TEcrFormClass* cls = model.Prg(i)->GetQrClass(); cls && CreateListing(cls)) named << cls->name;
+  });
+  QStringList all;
+  for (const auto& [name, listed] : ListingsByName()) all << name;
+  EXPECT_EQ(all.size(), 34);
+  for (const QString& name : all) EXPECT_TRUE(named.contains(name)) << name.toStdString();
+}
+
+class Fs2600Listing : public Fs2600Listings, public ::testing::WithParamInterface<QString> {};
+
+TEST_P(Fs2600Listing, PrintsFromItsGridWithItsTitleAndColumnsWithinItsPage) {
+  const TListed listed = ListingsByName().at(GetParam());
   // Maintained in forms of their own, or not offered for maintenance at all.
   const QSet<QString> notFromAGrid = {"Percent/SI/Exchange Rate & Tax Table", "Print Line Item Name", "PLU Stock",
                                       "Reciept Printer Logo", "PLU Changes Only"};
-  QSet<QString> named;
+  int tables = 0;
   WithModel([&](tEcr& model) {
     for (int i = 1; i <= model.PrgCount(); ++i) {
       tEcrPrg& prg = *model.Prg(i);
-      if (!prg.GetQrClass()) continue;
-      const QString cls = prg.GetQrClass()->name;
-      const auto it = listings.find(cls);
-      if (it == listings.end()) continue;  // a table the model shares with the brand, and its listing
-      SCOPED_TRACE((prg.PrgName() + " " + cls).toStdString());
-      named << cls;
+      if (!prg.GetQrClass() || prg.GetQrClass()->name != GetParam()) continue;
+      SCOPED_TRACE(prg.PrgName().toStdString());
+      ++tables;
       TTable& table = prg.OpenTable();
       AFewRows(table);
       const QString pdf = dir.path() + QStringLiteral("/listing%1.pdf").arg(i);
@@ -190,10 +200,10 @@ TEST_F(Fs2600Listings, EveryListingPrintsFromItsGridWithItsTitleAndColumnsWithin
       QFile file(pdf);
       ASSERT_TRUE(file.open(QIODevice::ReadOnly));
       EXPECT_TRUE(file.readAll().startsWith("%PDF"));
-      EXPECT_EQ(doc.setup.Orientation(), it->second.landscape ? TPageOrientation::Landscape : TPageOrientation::Portrait);
+      EXPECT_EQ(doc.setup.Orientation(), listed.landscape ? TPageOrientation::Landscape : TPageOrientation::Portrait);
       const QString text = DocumentText(doc);
-      EXPECT_TRUE(text.contains(it->second.title));
-      for (const QString& heading : it->second.headings) EXPECT_TRUE(text.contains(heading)) << heading.toStdString();
+      EXPECT_TRUE(text.contains(listed.title));
+      for (const QString& heading : listed.headings) EXPECT_TRUE(text.contains(heading)) << heading.toStdString();
       for (const char* stamp : {"DtAdded", "DtModified", "DtDeleted"}) EXPECT_FALSE(text.contains(stamp));
       const QStringList problems = ReportFitProblems(doc);
       EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
@@ -202,14 +212,16 @@ TEST_F(Fs2600Listings, EveryListingPrintsFromItsGridWithItsTitleAndColumnsWithin
       table.Close();
     }
   });
-  QStringList all;
-  for (const auto& [name, listed] : listings) all << name;
-  QStringList found = named.values();
-  found.sort();
-  EXPECT_EQ(found.join(u' ').toStdString(), all.join(u' ').toStdString()) << "every listing is named by a table of the model";
+  EXPECT_GE(tables, 1);
   EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join('\n').toStdString();
 }
 
+INSTANTIATE_TEST_SUITE_P(Fs2600, Fs2600Listing, ::testing::ValuesIn([] {
+                           std::vector<QString> names;
+                           for (const auto& [name, listed] : ListingsByName()) names.push_back(name);
+                           return names;
+                         }()),
+                         [](const ::testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
 
 namespace {
 
