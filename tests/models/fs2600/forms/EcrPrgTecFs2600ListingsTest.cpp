@@ -176,10 +176,12 @@ TEST_F(Fs2600Listings, EveryListingIsNamedByATableOfTheModel) {
   for (const QString& name : all) EXPECT_TRUE(named.contains(name)) << name.toStdString();
 }
 
-class Fs2600Listing : public Fs2600Listings, public ::testing::WithParamInterface<QString> {};
+// A listing's class name.
+class Fs2600Listing : public Fs2600Listings, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(Fs2600Listing, PrintsFromItsGridWithItsTitleAndColumnsWithinItsPage) {
-  const TListed listed = ListingsByName().at(GetParam());
+  const QString name = QString::fromStdString(GetParam());
+  const TListed listed = ListingsByName().at(name);
   // Maintained in forms of their own, or not offered for maintenance at all.
   const QSet<QString> notFromAGrid = {"Percent/SI/Exchange Rate & Tax Table", "Print Line Item Name", "PLU Stock",
                                       "Reciept Printer Logo", "PLU Changes Only"};
@@ -187,7 +189,7 @@ TEST_P(Fs2600Listing, PrintsFromItsGridWithItsTitleAndColumnsWithinItsPage) {
   WithModel([&](tEcr& model) {
     for (int i = 1; i <= model.PrgCount(); ++i) {
       tEcrPrg& prg = *model.Prg(i);
-      if (!prg.GetQrClass() || prg.GetQrClass()->name != GetParam()) continue;
+      if (!prg.GetQrClass() || prg.GetQrClass()->name != name) continue;
       SCOPED_TRACE(prg.PrgName().toStdString());
       ++tables;
       TTable& table = prg.OpenTable();
@@ -217,11 +219,11 @@ TEST_P(Fs2600Listing, PrintsFromItsGridWithItsTitleAndColumnsWithinItsPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fs2600, Fs2600Listing, ::testing::ValuesIn([] {
-                           std::vector<QString> names;
-                           for (const auto& [name, listed] : ListingsByName()) names.push_back(name);
+                           std::vector<std::string> names;
+                           for (const auto& [name, listed] : ListingsByName()) names.push_back(name.toStdString());
                            return names;
                          }()),
-                         [](const ::testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 namespace {
 
