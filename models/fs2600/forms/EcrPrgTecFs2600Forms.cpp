@@ -2,6 +2,7 @@
 
 #include "models/fs2600/forms/EcrPrgTecFs2600DtlFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600FinRptItemFM.h"
+#include "models/fs2600/forms/EcrPrgTecFs2600ListingsQr.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600PercentRateFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600PrtLineItemFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600StrComMsg.h"
@@ -13,6 +14,7 @@ void RegisterFs2600ProgramForms() {
   registered = true;
   RegisterTecProgramForms();
   RegisterFs2600DetailForms();
+  RegisterFs2600Listings();
   RegisterTecEditor<TfrmEcrPrgTecFs2600FinRptItem>(QStringLiteral("TfrmEcrPrgTecFs2600FinRptItem"));
   RegisterTecEditor<TfrmEcrPrgTecFs2600PrtLineItem>(QStringLiteral("TfrmEcrPrgTecFs2600PrtLineItem"));
   RegisterTecEditor<TfrmEcrPrgTecFs2600StrComMsg>(QStringLiteral("TfrmEcrPrgTecFs2600StrComMsg"));

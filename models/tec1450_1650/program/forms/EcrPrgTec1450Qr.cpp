@@ -13,7 +13,8 @@ namespace {
 using TColumns = QList<std::pair<QString, QString>>;
 
 // The widest text a field of this kind shows: a flag's "False", money to
-// $99,999.99, whole numbers of six digits, codes of fourteen, names in capitals.
+// $99,999.99, whole numbers of six digits, dates and times as the listing
+// shows them, codes of fourteen, names in capitals.
 QString WidestValue(TTable& table, const QString& fieldName) {
   const TField* field = table.FindField(fieldName);
   if (!field) return {};
@@ -28,6 +29,12 @@ QString WidestValue(TTable& table, const QString& fieldName) {
       return QStringLiteral("999999");
     case TFieldType::Alpha:
       return QString(std::max(field->Size(), 1), u'X');
+    case TFieldType::Date:
+      return QStringLiteral("12/28/2026");
+    case TFieldType::Time:
+      return QStringLiteral("12:00:00 AM");
+    case TFieldType::Timestamp:
+      return QStringLiteral("12/28/2026 12:00:00 AM");
     default:
       return fieldName == QLatin1StringView("PLU Code") ? QStringLiteral("99999999999999")
                                                          : QStringLiteral("99999.99");
@@ -48,9 +55,13 @@ const TColumns kDeptColumns = {
 }  // namespace
 
 TFrmEcrPrgTec1450LineQr::TFrmEcrPrgTec1450LineQr(const QString& title, const TColumns& columns)
-    : TFrmEcrPrgTec1650Qr(title, 14, QStringLiteral("Page:")), m_columns(columns) {
+    : TFrmEcrPrgTec1450LineQr(title, 14, QStringLiteral("Page:"), true, 8, columns) {}
+
+TFrmEcrPrgTec1450LineQr::TFrmEcrPrgTec1450LineQr(const QString& title, double titleSize, const QString& pageCaption,
+                                                 bool landscape, double fontSize, const TColumns& columns)
+    : TFrmEcrPrgTec1650Qr(title, titleSize, pageCaption), m_columns(columns), m_fontSize(fontSize) {
   TReport& report = QuickRep();
-  report.Page().SetOrientation(TPageOrientation::Landscape);
+  report.Page().SetOrientation(landscape ? TPageOrientation::Landscape : TPageOrientation::Portrait);
   const double width = report.Page().ContentRect().width();
   report.Control<TReportLabel>(QStringLiteral("qrTitle"))->SetLeft(width / 2);
   report.Control<TReportSysData>(QStringLiteral("qrPageNumber"))->SetLeft(width);
@@ -68,7 +79,7 @@ void TFrmEcrPrgTec1450LineQr::Arrange(TTable& table) {
     double need;
   };
   std::vector<TCell> cells;
-  double size = 8;
+  double size = m_fontSize;
   for (const auto& [heading, field] : m_columns) {
     auto* h = report.Control<TReportLabel>(QStringLiteral("h") + ControlName(field));
     auto* v = report.Control<TReportDataText>(ControlName(field));

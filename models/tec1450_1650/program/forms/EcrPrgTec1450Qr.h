@@ -15,10 +15,15 @@ public:
   TFrmEcrPrgTec1450LineQr(const QString& title, const QList<std::pair<QString, QString>>& columns);
 
 protected:
+  // The same layout with its own title size, page caption and orientation,
+  // its columns starting at FontSize (points) before they shrink to fit.
+  TFrmEcrPrgTec1450LineQr(const QString& title, double titleSize, const QString& pageCaption, bool landscape,
+                          double fontSize, const QList<std::pair<QString, QString>>& columns);
   void Arrange(TTable& table) override;
 
 private:
   QList<std::pair<QString, QString>> m_columns;
+  double m_fontSize = 8;
 };
 
 class TFrmEcrPrgTecFs1450DeptQr : public TFrmEcrPrgTec1450LineQr {

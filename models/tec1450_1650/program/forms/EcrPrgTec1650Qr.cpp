@@ -31,7 +31,8 @@ TFrmEcrPrgTec1650Qr::TFrmEcrPrgTec1650Qr(const QString& title, double titleSize,
   // The page number stands in the page header, at the right.
   report.Control<TReportSysData>(QStringLiteral("qrPage"))->SetEnabled(false);
   TReportSysData* number = PageHeaderBand1()->AddSysData(QStringLiteral("qrPageNumber"), width, 8,
-                                                          TSysDataKind::PageNumber, pageCaption + u' ');
+                                                          TSysDataKind::PageNumber,
+                                                          pageCaption.isEmpty() ? QString() : pageCaption + u' ');
   number->SetAlignment(TTextAlign::Right);
   number->SetLeft(width);
 }
