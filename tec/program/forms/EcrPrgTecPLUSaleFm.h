@@ -41,10 +41,19 @@ public:
   void btnAddClick();
   void btnRemoveClick();
   void btnPriceChangeClick();
-  void btnSearchClick();
+  virtual void btnSearchClick();
   void btnSearchNextClick();
   // Makes PLU row Row (from 0) the current one.
   void SelectPlu(int row);
+
+protected:
+  // What a model's PLU table and its sale lists differ in.
+  virtual QString RegPriceField() const { return QStringLiteral("Preset Price"); }
+  virtual bool ShowsPluColumn(const QString& fieldName) const;
+  // A price the user typed, shown again after it could not be placed.
+  virtual QString GeneralNumberText(double value) const { return QString::number(value, 'g', 15); }
+  // Told when a search is started with nothing to search for.
+  virtual void SearchValueBlank();
 
 private:
   void ShowRegPrice();
