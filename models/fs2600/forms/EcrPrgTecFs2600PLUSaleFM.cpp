@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
+#include "framework/EcrUnit.h"
 #include "framework/forms/EcrTypingLimit.h"
 #include "platform/Messages.h"
 #include "platform/db/Table.h"
@@ -25,6 +26,10 @@ TfrmEcrPrgTecFs2600PLUSale::TfrmEcrPrgTecFs2600PLUSale(QWidget* parent) : TfrmEc
   edtSalePrice()->setObjectName(QStringLiteral("edtSalePrice"));
   edtRegPrice()->setObjectName(QStringLiteral("edtRegPrice"));
   edtSearchValue()->setObjectName(QStringLiteral("edtSearchValue"));
+}
+
+tEcrPrg* TfrmEcrPrgTecFs2600PLUSale::FindPluProgram(const tEcr& model) const {
+  return model.FindPrgByClass(QStringLiteral("tEcrPrgTecFs2600PLU"));
 }
 
 void TfrmEcrPrgTecFs2600PLUSale::SearchValueBlank() {

@@ -20,6 +20,7 @@ public:
   void btnSearchClick() override;
 
 protected:
+  tEcrPrg* FindPluProgram(const tEcr& model) const override;
   QString RegPriceField() const override { return QStringLiteral("Price 1"); }
   bool ShowsPluColumn(const QString&) const override { return true; }
   QString GeneralNumberText(double value) const override { return QString::number(value, 'g', 8); }

@@ -132,7 +132,7 @@ void TfrmEcrPrgTecPLUSale::FormActivate() {
   }
 
   const auto* model = Prg() ? dynamic_cast<const tEcr*>(Prg()->Owner()) : nullptr;
-  tEcrPrg* plu = model ? FindModelPluProgram(*model) : nullptr;
+  tEcrPrg* plu = model ? FindPluProgram(*model) : nullptr;
   if (plu && !m_pluTable) {
     m_pluTable = &plu->OpenTable();
     m_pluModel = std::make_unique<TEcrGridModel>(*m_pluTable);
@@ -154,6 +154,10 @@ void TfrmEcrPrgTecPLUSale::FormActivate() {
       if (drop < m_searchBy->count()) m_searchBy->removeItem(drop);
     }
   }
+}
+
+tEcrPrg* TfrmEcrPrgTecPLUSale::FindPluProgram(const tEcr& model) const {
+  return FindModelPluProgram(model);
 }
 
 bool TfrmEcrPrgTecPLUSale::ShowsPluColumn(const QString& name) const {

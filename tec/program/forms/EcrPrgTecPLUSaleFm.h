@@ -12,6 +12,8 @@ class QTableView;
 class QTableWidget;
 class QTimeEdit;
 class TEcrGridModel;
+class tEcr;
+class tEcrPrg;
 
 // TfrmEcrPrgTecPLUSale ("PLU Sale List"): one sale list: its validity, and
 // its items picked from the model's PLU table, each with its sale price.
@@ -48,6 +50,7 @@ public:
 
 protected:
   // What a model's PLU table and its sale lists differ in.
+  virtual tEcrPrg* FindPluProgram(const tEcr& model) const;
   virtual QString RegPriceField() const { return QStringLiteral("Preset Price"); }
   virtual bool ShowsPluColumn(const QString& fieldName) const;
   // A price the user typed, shown again after it could not be placed.
