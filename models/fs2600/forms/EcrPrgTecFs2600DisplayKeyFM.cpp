@@ -5,12 +5,11 @@
 #include <QGroupBox>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <array>
 
 #include "models/fs2600/forms/EcrPrgTecFs2600KeyboardFm.h"
 #include "platform/Messages.h"
 #include "platform/db/Table.h"
-
-#include <array>
 
 namespace {
 using TKeyboardForm = TfrmEcrPrgTecFs2600Keyboard;
@@ -87,7 +86,8 @@ void TfrmEcrPrgTecFs2600DisplayKey::btnOKClick(QAbstractButton*) {
     return;
   }
   const TFunctionKey& chosen = m_keys[index];
-  const bool perLevel = chosen.KeyNumber == TKeyboardForm::kDisplayCode || chosen.KeyNumber == TKeyboardForm::kPresetCode;
+  const bool perLevel =
+      chosen.KeyNumber == TKeyboardForm::kDisplayCode || chosen.KeyNumber == TKeyboardForm::kPresetCode;
   std::array<qlonglong, TFs2600KeyImage::kLevels> codes{};
   for (int level = 0; perLevel && level < m_levels.size(); ++level) {
     QComboBox* box = m_levels.at(level).Code;

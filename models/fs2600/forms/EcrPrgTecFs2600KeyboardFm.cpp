@@ -61,7 +61,8 @@ void TFs2600KeyImage::Load(TTable& keyboard, TTable& pluKeys) {
   const TBookmark atPlu = pluKeys.GetBookmark();
   for (pluKeys.First(); !pluKeys.Eof(); pluKeys.Next()) {
     TPluRow row;
-    for (int level = 0; level < kLevels; ++level) row.Codes[level] = pluKeys.FieldByName(PluKeyField(level)).AsLargeInt();
+    for (int level = 0; level < kLevels; ++level)
+      row.Codes[level] = pluKeys.FieldByName(PluKeyField(level)).AsLargeInt();
     m_plu[static_cast<int>(pluKeys.FieldByName(QStringLiteral("Number")).AsLargeInt())] = row;
   }
   pluKeys.GotoBookmark(atPlu);
@@ -258,23 +259,60 @@ void TfrmEcrPrgTecFs2600Keyboard::BuildFunctionKeys(TTable* plus, TFunctionKeyLi
   auto series = [&](int first, int last, const QString& prefix, int from) {
     for (int n = first; n <= last; ++n) add(n, prefix + QString::number(from + n - first));
   };
-  const std::pair<int, const char*> lower[] = {
-      {0, ""},         {63, "00"},        {64, "000"},       {65, "."},        {69, "DISC"},
-      {70, "%1"},      {71, "%2"},        {73, "ITEM CORR"}, {74, "VOID"},     {75, "ALL VOID"},
-      {76, "AT/TL"},   {77, "CHECK"},     {78, "CHG"},       {79, "MISC"},     {80, "CPN"},
-      {81, "CREDIT 1"}, {82, "ST"},       {83, "R/A"},       {84, "PO"},       {85, "NS"},
-      {86, "PR OPEN"}, {87, "LC OPEN"},   {88, "OPEN"},      {90, "#"},        {92, "PLU"},
-      {93, "X"},       {94, "RECEIPT ISSUE"}, {95, "C"},     {96, "PLU Preset-code Keys"},
-      {97, "TX1/M"},   {98, "TX2/M"},     {100, "TAX"},      {101, "EX"},      {102, "START CHECK"},
-      {104, "TOTAL"},  {105, "SI1/M"},    {106, "SI1/TL"},   {107, "SI2/TL"},  {108, "AMT"},
-      {109, "RPT"},    {110, "SCALE"},    {111, "TARE"},     {112, "STOCK"},   {113, "SI2/M"},
-      {114, "CARD No."}, {116, "TX3/M"},  {118, "CHG TIP"},  {119, "TIP PAID"}};
+  const std::pair<int, const char*> lower[] = {{0, ""},
+                                               {63, "00"},
+                                               {64, "000"},
+                                               {65, "."},
+                                               {69, "DISC"},
+                                               {70, "%1"},
+                                               {71, "%2"},
+                                               {73, "ITEM CORR"},
+                                               {74, "VOID"},
+                                               {75, "ALL VOID"},
+                                               {76, "AT/TL"},
+                                               {77, "CHECK"},
+                                               {78, "CHG"},
+                                               {79, "MISC"},
+                                               {80, "CPN"},
+                                               {81, "CREDIT 1"},
+                                               {82, "ST"},
+                                               {83, "R/A"},
+                                               {84, "PO"},
+                                               {85, "NS"},
+                                               {86, "PR OPEN"},
+                                               {87, "LC OPEN"},
+                                               {88, "OPEN"},
+                                               {90, "#"},
+                                               {92, "PLU"},
+                                               {93, "X"},
+                                               {94, "RECEIPT ISSUE"},
+                                               {95, "C"},
+                                               {96, "PLU Preset-code Keys"},
+                                               {97, "TX1/M"},
+                                               {98, "TX2/M"},
+                                               {100, "TAX"},
+                                               {101, "EX"},
+                                               {102, "START CHECK"},
+                                               {104, "TOTAL"},
+                                               {105, "SI1/M"},
+                                               {106, "SI1/TL"},
+                                               {107, "SI2/TL"},
+                                               {108, "AMT"},
+                                               {109, "RPT"},
+                                               {110, "SCALE"},
+                                               {111, "TARE"},
+                                               {112, "STOCK"},
+                                               {113, "SI2/M"},
+                                               {114, "CARD No."},
+                                               {116, "TX3/M"},
+                                               {118, "CHG TIP"},
+                                               {119, "TIP PAID"}};
   for (const auto& [number, title] : lower) add(number, QLatin1StringView(title));
   series(121, 125, QStringLiteral("CUR "), 1);
   series(126, 129, QStringLiteral("CREDIT "), 2);
-  const std::pair<int, const char*> middle[] = {{130, "SERVER #/RECEIPT"}, {131, "SERVER #"}, {134, "TX4/M"},
-                                                {138, "RTR"},              {139, "RECEIPT"},  {140, "TRAY TL"},
-                                                {142, "GUEST #"}};
+  const std::pair<int, const char*> middle[] = {
+      {130, "SERVER #/RECEIPT"}, {131, "SERVER #"}, {134, "TX4/M"},  {138, "RTR"},
+      {139, "RECEIPT"},          {140, "TRAY TL"},  {142, "GUEST #"}};
   for (const auto& [number, title] : middle) add(number, QLatin1StringView(title));
   series(143, 150, QStringLiteral("CLK"), 1);
   series(151, 160, QStringLiteral("FUNCTION "), 1);
@@ -284,17 +322,17 @@ void TfrmEcrPrgTecFs2600Keyboard::BuildFunctionKeys(TTable* plus, TFunctionKeyLi
   series(168, 170, QStringLiteral("PRICE SHIFT "), 1);
   series(171, 173, QStringLiteral("MENU SHIFT "), 1);
   const std::pair<int, const char*> upper[] = {
-      {174, "CHECK MERGE"}, {175, "CHECK TRANS"}, {176, "SPLIT CHECK"},   {177, "INVERT"},     {178, "POSITION #"},
-      {179, "PRINT CHECK"}, {181, "RKP CUT"},     {182, "PUB MODE"},      {183, "END"},        {184, "RECEIPT PRINT"},
-      {185, "READ"},        {188, "MANUAL TARE"}, {189, "IN"},            {190, "OUT"}};
+      {174, "CHECK MERGE"}, {175, "CHECK TRANS"}, {176, "SPLIT CHECK"}, {177, "INVERT"}, {178, "POSITION #"},
+      {179, "PRINT CHECK"}, {181, "RKP CUT"},     {182, "PUB MODE"},    {183, "END"},    {184, "RECEIPT PRINT"},
+      {185, "READ"},        {188, "MANUAL TARE"}, {189, "IN"},          {190, "OUT"}};
   for (const auto& [number, title] : upper) add(number, QLatin1StringView(title));
   series(191, 200, QStringLiteral("RKP MSG "), 1);
   add(201, QStringLiteral("RKP MSG #"));
   add(202, QStringLiteral("PICK UP BAL"));
   add(203, QStringLiteral("CODE OPEN"));
   series(204, 209, QStringLiteral("% "), 3);
-  const std::pair<int, const char*> shifts[] = {{210, "DISPLAY"},       {211, "PRICE SHIFT 4"}, {212, "PRICE SHIFT 5"},
-                                                {213, "MENU SHIFT 4"},  {214, "MENU SHIFT 5"}};
+  const std::pair<int, const char*> shifts[] = {
+      {210, "DISPLAY"}, {211, "PRICE SHIFT 4"}, {212, "PRICE SHIFT 5"}, {213, "MENU SHIFT 4"}, {214, "MENU SHIFT 5"}};
   for (const auto& [number, title] : shifts) add(number, QLatin1StringView(title));
   series(215, 219, QStringLiteral("CODE SHIFT "), 1);
   add(220, QStringLiteral("RKP"));
@@ -319,7 +357,7 @@ void TfrmEcrPrgTecFs2600Keyboard::BuildFunctionKeys(TTable* plus, TFunctionKeyLi
 }
 
 TButtonList TfrmEcrPrgTecFs2600Keyboard::ButtonsOfLevel(const TFs2600KeyImage& image, const TFunctionKeyList& keys,
-                                                         int level) {
+                                                        int level) {
   TButtonList buttons;
   for (int p = 1; p <= TFs2600KeyImage::kPositions; ++p) {
     const TFs2600KeyImage::TKey& key = image.Key(level, p);

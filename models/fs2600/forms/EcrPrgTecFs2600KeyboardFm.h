@@ -31,8 +31,8 @@ public:
     bool Present = false;  // the keyboard table has the row
     int32_t Code = 0;
     bool TitleNull = true;
-    QString Title;     // as stored: the blank-legend marker stands for an empty legend
-    TButtonProps Face;  // colours, font, type and picture as the editor works with them
+    QString Title;            // as stored: the blank-legend marker stands for an empty legend
+    TButtonProps Face;        // colours, font, type and picture as the editor works with them
     bool NewPicture = false;  // Face.Picture replaces the stored one
     bool Dirty = false;
   };
@@ -74,7 +74,7 @@ class TfrmEcrPrgTecFs2600Keyboard : public TFrmEcrPrgMntCtrl {
   Q_OBJECT
 
 public:
-  static constexpr int32_t kPresetCode = 96;   // "PLU Preset-code Keys"
+  static constexpr int32_t kPresetCode = 96;    // "PLU Preset-code Keys"
   static constexpr int32_t kDisplayCode = 210;  // "DISPLAY"
   static constexpr int32_t kPluKeyBase = 9600;
   static constexpr int kShownPositions = 180;  // the sheet's 12 columns of 15

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <map>
 
 #include "Fs2600FormsTest.h"
 #include "framework/forms/EcrPrgMntGrdFm.h"
@@ -29,13 +30,14 @@ int Row(int level, int position) {
 
 }  // namespace
 
-class Fs2600Keyboard : public Fs2600Forms {
+class Fs2600KeyboardForms : public Fs2600Forms {
 protected:
-  Fs2600Keyboard() {
+  Fs2600KeyboardForms() {
     Receive("PLU");
     Receive("SFKC");
-    Receive("PLU Key/Display Key");
   }
+  // The tests that read or write the PLU codes behind the keys take them from the register first.
+  void ReceivePluKeys() { Receive("PLU Key/Display Key"); }
 
   // Sets keyboard row Number; an invalid title makes it null.
   void SetKeys(const std::vector<std::tuple<int, int, QVariant>>& keys) {
@@ -64,13 +66,14 @@ protected:
   QStringList PluKeys() {
     return Rows(kPluKey, {"Number", "PLU/Display1", "PLU/Display2", "PLU/Display3", "PLU/Display4", "PLU/Display5"});
   }
-  // Code and title of keyboard row Number.
-  QString KeyAt(int number) {
-    const QStringList rows = Rows(kSfkc, {"Number", "Code", "Title"});
-    for (const QString& r : rows)
-      if (r.section('|', 0, 0).toInt() == number) return r.section('|', 1);
-    return {};
+  // Code and title of each keyboard row, by "Number".
+  std::map<int, QString> KeyRows() {
+    std::map<int, QString> rows;
+    for (const QString& r : Rows(kSfkc, {"Number", "Code", "Title"}))
+      rows[r.section('|', 0, 0).toInt()] = r.section('|', 1);
+    return rows;
   }
+  QString KeyAt(int number) { return KeyRows()[number]; }
   QString PluKeyAt(int number) {
     for (const QString& r : PluKeys())
       if (r.section('|', 0, 0).toInt() == number) return r.section('|', 1);
@@ -115,14 +118,25 @@ protected:
   }
 };
 
-TEST_F(Fs2600Keyboard, TheKeyListHolds162FunctionsAndAPluKeyPerPlu) {
+TEST_F(Fs2600KeyboardForms, TheKeyListHolds162FunctionsAndAPluKeyPerPlu) {
   TFunctionKeyList keys;
   TForm::BuildFunctionKeys(nullptr, keys);
   EXPECT_EQ(keys.Count(), 162);
-  const std::pair<int, const char*> named[] = {
-      {0, ""},           {65, "."},           {96, "PLU Preset-code Keys"}, {125, "CUR 5"},   {126, "CREDIT 2"},
-      {129, "CREDIT 5"}, {150, "CLK8"},       {160, "FUNCTION 10"},         {204, "% 3"},     {209, "% 8"},
-      {210, "DISPLAY"},  {219, "CODE SHIFT 5"}, {221, "FUNCTION 11"},        {230, "FUNCTION 20"}, {255, "Numeral"}};
+  const std::pair<int, const char*> named[] = {{0, ""},
+                                               {65, "."},
+                                               {96, "PLU Preset-code Keys"},
+                                               {125, "CUR 5"},
+                                               {126, "CREDIT 2"},
+                                               {129, "CREDIT 5"},
+                                               {150, "CLK8"},
+                                               {160, "FUNCTION 10"},
+                                               {204, "% 3"},
+                                               {209, "% 8"},
+                                               {210, "DISPLAY"},
+                                               {219, "CODE SHIFT 5"},
+                                               {221, "FUNCTION 11"},
+                                               {230, "FUNCTION 20"},
+                                               {255, "Numeral"}};
   for (const auto& [number, title] : named) {
     const int at = keys.IndexOfNumber(number);
     ASSERT_GE(at, 0) << number;
@@ -154,8 +168,15 @@ TEST_F(Fs2600Keyboard, TheKeyListHolds162FunctionsAndAPluKeyPerPlu) {
 
 // Level 3 puts "TOTAL" on position 1; position 2 is a display key on levels
 // 1 and 3, and level 1 keeps its own legend there.
-TEST_F(Fs2600Keyboard, ALevelEditGoesOntoAllFiveLevelsAndToTheRegister) {
+TEST_F(Fs2600KeyboardForms, ALevelEditGoesOntoAllFiveLevelsAndToTheRegister) {
   SetKeys({{Row(0, 2), 210, "MINE"}, {Row(2, 2), 210, "THEIRS"}, {Row(2, 3), 74, QVariant()}});
+  const QByteArray picture = QByteArray("BM") + QByteArray(60, '\x7f');
+  WithTable(kSfkc, [&](TTable& kb) {
+    ASSERT_TRUE(kb.FindKey({Row(1, 1)}));
+    kb.Edit();
+    kb.FieldByName("Picture").SetAsBytes(picture);
+    kb.Post();
+  });
   QString shown;
   RunLevel(2, [&](TKeyboard& editor) {
     const TLayoutKey* voidKey = KeyOfPosition(editor, 3);
@@ -165,10 +186,15 @@ TEST_F(Fs2600Keyboard, ALevelEditGoesOntoAllFiveLevelsAndToTheRegister) {
     Put(editor, 4, "VOID", "");
   });
   EXPECT_EQ(shown, "VOID=VOID") << "a null legend shows the function's title";
+  WithTable(kSfkc, [&](TTable& kb) {
+    ASSERT_TRUE(kb.FindKey({Row(1, 1)}));
+    EXPECT_EQ(kb.FieldByName("Picture").AsBytes(), picture) << "a key given no picture keeps its own";
+  });
+  auto stored = KeyRows();
   for (int level = 0; level < 5; ++level) {
-    EXPECT_EQ(KeyAt(Row(level, 1)), "104|TOTAL") << level;
-    EXPECT_EQ(KeyAt(Row(level, 4)), "74|" + kBlank) << "an empty legend is kept as the marker";
-    EXPECT_EQ(KeyAt(Row(level, 2)), level == 0 ? "210|MINE" : "210|THEIRS") << level;
+    EXPECT_EQ(stored[Row(level, 1)], "104|TOTAL") << level;
+    EXPECT_EQ(stored[Row(level, 4)], "74|" + kBlank) << "an empty legend is kept as the marker";
+    EXPECT_EQ(stored[Row(level, 2)], level == 0 ? "210|MINE" : "210|THEIRS") << level;
   }
   const QByteArray sent = Send("SFKC");
   ASSERT_EQ(sent.size(), 255);
@@ -180,7 +206,8 @@ TEST_F(Fs2600Keyboard, ALevelEditGoesOntoAllFiveLevelsAndToTheRegister) {
 
 // Position 5 is a preset key of its own on level 4; level 2 puts the first
 // PLU there.
-TEST_F(Fs2600Keyboard, APluKeyGoesWhereNoOtherLevelHasAPresetKey) {
+TEST_F(Fs2600KeyboardForms, APluKeyGoesWhereNoOtherLevelHasAPresetKey) {
+  ReceivePluKeys();
   SetKeys({{Row(3, 5), 96, "LEVEL4"}});
   SetPluKey(5, 3, 4444);
   int64_t plu = 0;
@@ -194,8 +221,9 @@ TEST_F(Fs2600Keyboard, APluKeyGoesWhereNoOtherLevelHasAPresetKey) {
     pluTitle = keys[keys.IndexOfNumber(static_cast<int32_t>(9600 + plu))].Title;
     Put(editor, 5, pluTitle, "COFFEE");
   });
+  auto stored = KeyRows();
   for (int level = 0; level < 5; ++level)
-    EXPECT_EQ(KeyAt(Row(level, 5)), level == 3 ? "96|LEVEL4" : "96|COFFEE") << level;
+    EXPECT_EQ(stored[Row(level, 5)], level == 3 ? "96|LEVEL4" : "96|COFFEE") << level;
   const QString p = QString::number(plu);
   EXPECT_EQ(PluKeyAt(5), QStringList({p, p, p, "4444", p}).join('|'));
 
@@ -214,7 +242,8 @@ TEST_F(Fs2600Keyboard, APluKeyGoesWhereNoOtherLevelHasAPresetKey) {
   EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join('\n').toStdString();
 }
 
-TEST_F(Fs2600Keyboard, CancelWritesNothing) {
+TEST_F(Fs2600KeyboardForms, CancelWritesNothing) {
+  ReceivePluKeys();
   const QStringList keys = Keys();
   const QStringList pluKeys = PluKeys();
   RunLevel(
@@ -237,7 +266,7 @@ TEST_F(Fs2600Keyboard, CancelWritesNothing) {
   EXPECT_EQ(PluKeys(), pluKeys);
 }
 
-TEST_F(Fs2600Keyboard, LetterAndLedgerShowTheSame180Positions) {
+TEST_F(Fs2600KeyboardForms, LetterAndLedgerShowTheSame180Positions) {
   for (const bool ledger : {false, true}) {
     std::vector<TCellRef> cells;
     int grids = 0;
@@ -265,7 +294,8 @@ TEST_F(Fs2600Keyboard, LetterAndLedgerShowTheSame180Positions) {
 
 // A PLU key whose PLU key row is gone, and rows past the five levels: no
 // other row of either table is touched.
-TEST_F(Fs2600Keyboard, AKeyWithoutItsRowsChangesNoOtherRow) {
+TEST_F(Fs2600KeyboardForms, AKeyWithoutItsRowsChangesNoOtherRow) {
+  ReceivePluKeys();
   WithTable(kPluKey, [&](TTable& t) {
     ASSERT_TRUE(t.FindKey({7}));
     t.Delete();
@@ -313,7 +343,7 @@ TEST_F(Fs2600Keyboard, AKeyWithoutItsRowsChangesNoOtherRow) {
 }
 
 // The editor hands back more entries than a level has: those past 255 go nowhere.
-TEST_F(Fs2600Keyboard, EntriesPastPosition255AreLeftOut) {
+TEST_F(Fs2600KeyboardForms, EntriesPastPosition255AreLeftOut) {
   WithModel([&](tEcr& model) {
     TTable& kb = model.FindPrgByClass(QString::fromLatin1(kSfkc))->OpenTable();
     TTable& pk = model.FindPrgByClass(QString::fromLatin1(kPluKey))->OpenTable();
@@ -336,7 +366,8 @@ TEST_F(Fs2600Keyboard, EntriesPastPosition255AreLeftOut) {
   });
 }
 
-TEST_F(Fs2600Keyboard, TheDisplayKeyFormSetsTheFunctionAndThePluCodes) {
+TEST_F(Fs2600KeyboardForms, TheDisplayKeyFormSetsTheFunctionAndThePluCodes) {
+  ReceivePluKeys();
   SetKeys({{181, 210, "D1"}});
   SetPluKey(181, 0, 0);
   const QStringList pluKeys = PluKeys();
@@ -381,7 +412,8 @@ TEST_F(Fs2600Keyboard, TheDisplayKeyFormSetsTheFunctionAndThePluCodes) {
   QString row181;
   for (const QString& r : pluKeys)
     if (r.startsWith("181|")) row181 = r;
-  EXPECT_EQ(PluKeyAt(181), QStringList({p1, p0, "999", row181.section('|', 4, 4), row181.section('|', 5, 5)}).join('|'));
+  EXPECT_EQ(PluKeyAt(181),
+            QStringList({p1, p0, "999", row181.section('|', 4, 4), row181.section('|', 5, 5)}).join('|'));
   for (const QString& r : PluKeys())
     if (!r.startsWith("181|")) {
       EXPECT_TRUE(pluKeys.contains(r)) << r.toStdString();
@@ -390,7 +422,8 @@ TEST_F(Fs2600Keyboard, TheDisplayKeyFormSetsTheFunctionAndThePluCodes) {
   EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join('\n').toStdString();
 }
 
-TEST_F(Fs2600Keyboard, ThePluKeyFormOpensFromItsGridAndStoresTheChosenCodes) {
+TEST_F(Fs2600KeyboardForms, ThePluKeyFormOpensFromItsGridAndStoresTheChosenCodes) {
+  ReceivePluKeys();
   const QStringList plus = Rows("tEcrPrgTecFs2600PLU", {"PLU Code", "PLU Name"});
   WithModel([&](tEcr& model) {
     tEcrPrg* prg = model.FindPrgByClass(QString::fromLatin1(kPluKey));

@@ -130,8 +130,8 @@ TEST_F(Fs2600PluSale, ItemsAreAddedRemovedAndRepricedAndTheListIsSavedAsItsText)
     EXPECT_EQ(Cell(items, 1, 3), SaleCurrencyText(0.5));
     form.btnOK()->click();
   });
-  const QString lines = QStringList({"2", code(0), name(0), price(0), SaleCurrencyText(1.23), code(2), name(2), price(2),
-                                     SaleCurrencyText(0.5)})
+  const QString lines = QStringList({"2", code(0), name(0), price(0), SaleCurrencyText(1.23), code(2), name(2),
+                                     price(2), SaleCurrencyText(0.5)})
                             .join("\r\n") +
                         "\r\n";
   EXPECT_EQ(QString::fromLatin1(Items()), lines);
