@@ -3,6 +3,7 @@
 #include "models/fs2600/forms/EcrPrgTecFs2600DtlFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600FinRptItemFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600ListingsQr.h"
+#include "models/fs2600/forms/EcrPrgTecFs2600KeyboardFm.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600PercentRateFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600PrtLineItemFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600StrComMsg.h"
@@ -19,4 +20,5 @@ void RegisterFs2600ProgramForms() {
   RegisterTecEditor<TfrmEcrPrgTecFs2600PrtLineItem>(QStringLiteral("TfrmEcrPrgTecFs2600PrtLineItem"));
   RegisterTecEditor<TfrmEcrPrgTecFs2600StrComMsg>(QStringLiteral("TfrmEcrPrgTecFs2600StrComMsg"));
   RegisterTecEditor<TfrmEcrPrgTecFs2600PercentRate>(QStringLiteral("TfrmEcrPrgTecFs2600PercentRate"));
+  RegisterFs2600KeyboardForms();
 }

@@ -132,7 +132,7 @@ void TfrmEcrPrgTecPLUSale::FormActivate() {
   }
 
   const auto* model = Prg() ? dynamic_cast<const tEcr*>(Prg()->Owner()) : nullptr;
-  tEcrPrg* plu = model ? FindModelPluProgram(*model) : nullptr;
+  tEcrPrg* plu = model ? FindPluProgram(*model) : nullptr;
   if (plu && !m_pluTable) {
     m_pluTable = &plu->OpenTable();
     m_pluModel = std::make_unique<TEcrGridModel>(*m_pluTable);
@@ -142,11 +142,8 @@ void TfrmEcrPrgTecPLUSale::FormActivate() {
       if (current.isValid() && m_pluTable && m_pluTable->Active() && current.row() != m_pluTable->RecNo())
         SelectPlu(current.row());
     });
-    for (int c = 0; c < m_pluTable->FieldCount(); ++c) {
-      const QString name = m_pluTable->Fields(c).FieldName();
-      m_plu->setColumnHidden(c, name != QLatin1StringView("PLU Code") && name != QLatin1StringView("PLU Name") &&
-                                    name != QLatin1StringView("Preset Price"));
-    }
+    for (int c = 0; c < m_pluTable->FieldCount(); ++c)
+      m_plu->setColumnHidden(c, !ShowsPluColumn(m_pluTable->Fields(c).FieldName()));
   }
   if (m_pluTable && m_pluTable->Active() && !m_pluTable->IsEmpty()) {
     ShowRegPrice();
@@ -157,6 +154,19 @@ void TfrmEcrPrgTecPLUSale::FormActivate() {
       if (drop < m_searchBy->count()) m_searchBy->removeItem(drop);
     }
   }
+}
+
+tEcrPrg* TfrmEcrPrgTecPLUSale::FindPluProgram(const tEcr& model) const {
+  return FindModelPluProgram(model);
+}
+
+bool TfrmEcrPrgTecPLUSale::ShowsPluColumn(const QString& name) const {
+  return name == QLatin1StringView("PLU Code") || name == QLatin1StringView("PLU Name") ||
+         name == QLatin1StringView("Preset Price");
+}
+
+void TfrmEcrPrgTecPLUSale::SearchValueBlank() {
+  CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("Searching value is blank"));
 }
 
 void TfrmEcrPrgTecPLUSale::SelectPlu(int row) {
@@ -171,7 +181,7 @@ void TfrmEcrPrgTecPLUSale::ShowRegPrice() {
     m_regPrice->clear();
     return;
   }
-  m_regPrice->setText(SaleCurrencyText(m_pluTable->FieldByName(QStringLiteral("Preset Price")).AsFloat()));
+  m_regPrice->setText(SaleCurrencyText(m_pluTable->FieldByName(RegPriceField()).AsFloat()));
 }
 
 bool TfrmEcrPrgTecPLUSale::ReadSalePrice(double& price) {
@@ -202,7 +212,7 @@ void TfrmEcrPrgTecPLUSale::btnAddClick() {
   const int row = m_items->rowCount() - 1;
   SetCell(m_items, row, 0, number);
   SetCell(m_items, row, 1, m_pluTable->FieldByName(QStringLiteral("PLU Name")).AsString());
-  SetCell(m_items, row, 2, SaleCurrencyText(m_pluTable->FieldByName(QStringLiteral("Preset Price")).AsFloat()));
+  SetCell(m_items, row, 2, SaleCurrencyText(m_pluTable->FieldByName(RegPriceField()).AsFloat()));
   SetCell(m_items, row, 3, m_salePrice->text());
   m_salePrice->clear();
   // The PLU counts as changed for the change lists from now on.
@@ -238,7 +248,7 @@ void TfrmEcrPrgTecPLUSale::btnPriceChangeClick() {
     return;
   }
   CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("There are no PLUs in your sale to edit"));
-  m_salePrice->setText(QString::number(price, 'g', 15));
+  m_salePrice->setText(GeneralNumberText(price));
 }
 
 void TfrmEcrPrgTecPLUSale::btnSearchClick() {
@@ -260,7 +270,7 @@ void TfrmEcrPrgTecPLUSale::btnSearchClick() {
 void TfrmEcrPrgTecPLUSale::btnSearchNextClick() {
   const QString value = m_searchValue->text();
   if (value.isEmpty()) {
-    CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("Searching value is blank"));
+    SearchValueBlank();
     return;
   }
   if (!m_pluTable || !m_pluTable->Active() || m_searchBy->currentText().isEmpty()) return;

@@ -12,6 +12,8 @@ class QTableView;
 class QTableWidget;
 class QTimeEdit;
 class TEcrGridModel;
+class tEcr;
+class tEcrPrg;
 
 // TfrmEcrPrgTecPLUSale ("PLU Sale List"): one sale list: its validity, and
 // its items picked from the model's PLU table, each with its sale price.
@@ -41,10 +43,20 @@ public:
   void btnAddClick();
   void btnRemoveClick();
   void btnPriceChangeClick();
-  void btnSearchClick();
+  virtual void btnSearchClick();
   void btnSearchNextClick();
   // Makes PLU row Row (from 0) the current one.
   void SelectPlu(int row);
+
+protected:
+  // What a model's PLU table and its sale lists differ in.
+  virtual tEcrPrg* FindPluProgram(const tEcr& model) const;
+  virtual QString RegPriceField() const { return QStringLiteral("Preset Price"); }
+  virtual bool ShowsPluColumn(const QString& fieldName) const;
+  // A price the user typed, shown again after it could not be placed.
+  virtual QString GeneralNumberText(double value) const { return QString::number(value, 'g', 15); }
+  // Told when a search is started with nothing to search for.
+  virtual void SearchValueBlank();
 
 private:
   void ShowRegPrice();
