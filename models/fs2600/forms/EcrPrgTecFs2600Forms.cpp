@@ -4,7 +4,9 @@
 #include "models/fs2600/forms/EcrPrgTecFs2600FinRptItemFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600ListingsQr.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600KeyboardFm.h"
+#include "models/fs2600/forms/EcrPrgTecFs2600PLUFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600PercentRateFM.h"
+#include "models/fs2600/forms/EcrPrgTecFs2600PluGrd.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600PrtLineItemFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600StrComMsg.h"
 #include "tec/program/forms/EcrPrgTecForms.h"
@@ -21,4 +23,6 @@ void RegisterFs2600ProgramForms() {
   RegisterTecEditor<TfrmEcrPrgTecFs2600StrComMsg>(QStringLiteral("TfrmEcrPrgTecFs2600StrComMsg"));
   RegisterTecEditor<TfrmEcrPrgTecFs2600PercentRate>(QStringLiteral("TfrmEcrPrgTecFs2600PercentRate"));
   RegisterFs2600KeyboardForms();
+  RegisterTecEditor<TfrmEcrPrgTecFs2600PluGrd>(QStringLiteral("TfrmEcrPrgTecFs2600PluGrd"));
+  RegisterTecDetailForm<TfrmEcrPrgTecFs2600PLU>(QStringLiteral("TfrmEcrPrgTecFs2600PLU"));
 }

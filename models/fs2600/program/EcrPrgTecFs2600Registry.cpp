@@ -3,6 +3,7 @@
 #include "framework/ObjPerst.h"
 #include "models/fs2600/program/EcrPrgTecFs2600Dm.h"
 #include "tec/program/EcrPrgTecDmRegistry.h"
+#include "tec/program/EcrPrgTecPluStamps.h"
 
 namespace {
 
@@ -40,4 +41,5 @@ void RegisterEcrPrgTecFs2600() {
   registered = true;
   RegisterEcrPrgTecCommon();
   for (const TFs2600PrgClass& c : Fs2600PrgClasses()) c.Register();
+  AddTecPluStampRule(QStringLiteral("tEcrPrgTecFs2600PLU"));
 }

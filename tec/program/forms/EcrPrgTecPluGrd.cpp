@@ -26,6 +26,24 @@ bool Editing(const TTable& table) {
 
 }  // namespace
 
+void TecGoToPlu(TTable& table, const QString& entered, const std::function<void()>& store) {
+  if (Editing(table)) {
+    if (store) store();
+    if (table.FieldByName(kPluCode).AsFloat() > 0)
+      table.Post();
+    else
+      table.Cancel();
+  }
+  if (entered.isEmpty()) return;
+  table.SetIndexName(QString());
+  if (table.FindKey({entered})) {
+    table.Edit();
+  } else {
+    table.Append();
+    TEcrGridModel::SetCellText(table.FieldByName(kPluCode), entered);
+  }
+}
+
 TfrmEcrPrgTecPluGrd::TfrmEcrPrgTecPluGrd(QWidget* parent) : TFrmEcrPrgMntGrd(parent) {
   auto* row = new QHBoxLayout;
   m_lblPlu = new QLabel(QStringLiteral("PLU Number"), this);
@@ -87,24 +105,7 @@ void TfrmEcrPrgTecPluGrd::edtPLUExit() {
   const QString entered = m_plu->text().trimmed();
   m_listening = false;
   try {
-    if (Editing(*table)) {
-      StoreControls();
-      if (table->FieldByName(kPluCode).AsFloat() > 0)
-        table->Post();
-      else
-        table->Cancel();
-    }
-    if (!entered.isEmpty()) {
-      bool found = false;
-      table->SetIndexName(QString());
-      found = table->FindKey({entered});
-      if (found) {
-        table->Edit();
-      } else {
-        table->Append();
-        TEcrGridModel::SetCellText(table->FieldByName(kPluCode), entered);
-      }
-    }
+    TecGoToPlu(*table, entered, [this] { StoreControls(); });
   } catch (const std::exception& e) {
     CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
   }
@@ -123,7 +124,7 @@ void TfrmEcrPrgTecPluGrd::btnInvtExpClick() {
   const bool headers = settings->ReadBool(QStringLiteral("Headers"), true);
   try {
     if (!GridModel()->PostRow()) return;
-    SafeSave(fileName, TecPluListingText(*table, layout, headers));
+    SafeSave(fileName, TecPluListingText(*table, layout, headers, ListingShape()));
   } catch (const std::exception& e) {
     CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
   }

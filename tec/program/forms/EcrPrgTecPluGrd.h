@@ -3,11 +3,19 @@
 #include <functional>
 
 #include "framework/forms/EcrPrgMntGrdFm.h"
+#include "tec/program/EcrPrgTecPluListing.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class TKorvaneEdit;
+
+// The jump to a PLU by its code, for every PLU editor with a code entry:
+// the row being edited (Store puts the form's controls into it first) is
+// posted when its "PLU Code" is above 0 and given up otherwise; then, on
+// the primary index, the PLU Entered is put into edit, or a new row with
+// that code is appended. An empty Entered only leaves the row.
+void TecGoToPlu(TTable& table, const QString& entered, const std::function<void()>& store);
 
 // TfrmEcrPrgTecPluGrd: the grid editor of a TEC PLU table, the base of the
 // models' PLU grids. Beside the grid it has the PLU number entry, which goes
@@ -48,6 +56,8 @@ public:
 protected:
   // The entry and the bound controls show the current row.
   void ShowCurrentPlu();
+  // The fields and manner of the listing export.
+  virtual TTecPluListingShape ListingShape() const { return {}; }
 
 private:
 

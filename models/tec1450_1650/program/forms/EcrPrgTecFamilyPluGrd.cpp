@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <memory>
 
 #include "framework/GlobalValues.h"
 #include "framework/forms/KorvaneEdit.h"
@@ -187,14 +188,20 @@ void TfrmEcrPrgTecFamilyPluGrd::btnFillClick() {
   if (option == 0) {
     done = FillRows([this](const QString& field, TTable& row, int record) { return RegisterDefault(field, row, record); });
   } else {
-    TfrmEcrPrgTecFamilyFillPLU form(m_model, this);
-    if (form.exec() != QDialog::Accepted) return;
-    done = FillRows([&form](const QString& field, TTable& row, int record) {
+    const TFillValue valueFor = AskUserDefaults();
+    if (!valueFor) return;
+    done = FillRows([&valueFor](const QString& field, TTable& row, int record) {
       if (field == kPluCode || IsStamp(field)) return QVariant();
-      return form.ValueFor(field, row, record);
+      return valueFor(field, row, record);
     });
   }
   if (done) CurrentMessages().Show(TMsgKind::Plain, FillCompletedText());
+}
+
+TfrmEcrPrgTecFamilyPluGrd::TFillValue TfrmEcrPrgTecFamilyPluGrd::AskUserDefaults() {
+  auto form = std::make_shared<TfrmEcrPrgTecFamilyFillPLU>(m_model, this);
+  if (form->exec() != QDialog::Accepted) return {};
+  return [form](const QString& field, TTable& row, int record) { return form->ValueFor(field, row, record); };
 }
 
 bool TfrmEcrPrgTecFamilyPluGrd::FillRows(const std::function<QVariant(const QString&, TTable&, int)>& valueFor) {

@@ -46,6 +46,11 @@ protected:
   // Record is the row's place in the table, from 1.
   virtual QVariant RegisterDefault(const QString& field, TTable& row, int record) const;
   virtual QString FillCompletedText() const { return QStringLiteral("Fill blanks function completed"); }
+  // What a blank field gets from "User Defined Defaults", asked of the user
+  // in the model's form; empty when the user gives up. The answer keeps the
+  // form for as long as it is used.
+  using TFillValue = std::function<QVariant(const QString&, TTable&, int)>;
+  virtual TFillValue AskUserDefaults();
   // With "TECExport" "Default" false a new PLU starts blank: every field
   // but the code and the three stamps is cleared.
   void ClearNewPluUnlessDefault(TTable& table);

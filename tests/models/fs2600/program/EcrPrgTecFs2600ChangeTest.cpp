@@ -46,6 +46,13 @@ TEST_F(Fs2600Change, TakesPlusChangedSinceBothSendsAndThoseOnSale) {
   AddPlu(3, kNoon.addSecs(-60));
   AddPlu(4, kNoon.addDays(-30));          // on sale
   AddPlu(5, QVariant());                  // never stamped
+  {
+    // The table stamps every post: a row without a stamp is one kept from before it did.
+    TTable& plus = Plu().OpenTable();
+    const QString sql = QStringLiteral("UPDATE \"%1\" SET \"DtModified\" = NULL WHERE \"PLU Code\" = ?");
+    plus.Database()->Exec(sql.arg(plus.TableName()), {5}, QStringLiteral("clear the stamp"), plus.TableName());
+    plus.Refresh();
+  }
   AddRow(Prg<tEcrPrgTecFs2600PLUSale>(), {{"List Num", 1}, {"List Begin Date", kNoon.addDays(-1)},
                                            {"List End Date", kNoon.addDays(1)},
                                            {"List Items", WriteSaleItems({{"4", "Tea", "$1.00", "$0.45"}})}});
