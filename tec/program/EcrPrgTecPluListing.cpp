@@ -16,22 +16,17 @@ QString CodeText(const TField& field) {
   return QString::number(value, 'g', 15);
 }
 
-QString PriceText(const TField& field, bool exact) {
-  if (exact) {
-    // Whole cents, as the register holds the price: no binary fraction rounds it.
-    const qint64 cents = std::llround(field.AsFloat() * 100);
-    const qint64 whole = cents / 100;
-    const qint64 part = std::llabs(cents % 100);
-    const QString sign = cents < 0 && whole == 0 ? QStringLiteral("-") : QString();
-    return sign + QString::number(whole) + u'.' + QStringLiteral("%1").arg(part, 2, 10, QLatin1Char('0'));
-  }
-  // Five significant digits first, as the listing always printed its prices.
-  const double rounded = QString::number(field.AsFloat(), 'g', 5).toDouble();
-  return QString::number(rounded, 'f', 2);
+QString PriceText(const TField& field) {
+  // Whole cents, as the register holds the price: no binary fraction rounds it.
+  const qint64 cents = std::llround(field.AsFloat() * 100);
+  const qint64 whole = cents / 100;
+  const qint64 part = std::llabs(cents % 100);
+  const QString sign = cents < 0 && whole == 0 ? QStringLiteral("-") : QString();
+  return sign + QString::number(whole) + u'.' + QStringLiteral("%1").arg(part, 2, 10, QLatin1Char('0'));
 }
 
-QString Quoted(const QString& text, bool escaped = false) {
-  return u'"' + (escaped ? QString(text).replace(u'"', QStringLiteral("\"\"")) : text) + u'"';
+QString Quoted(const QString& text) {
+  return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
 }  // namespace
@@ -61,8 +56,8 @@ QByteArray TecPluListingText(TTable& table, int layout, bool headers, const TTec
     QStringList values;
     if (layout == 0) values << QString::number(number);
     values << CodeText(table.FieldByName(QStringLiteral("PLU Code")))
-           << Quoted(table.FieldByName(QStringLiteral("PLU Name")).AsString(), shape.exact)
-           << PriceText(table.FieldByName(shape.price), shape.exact);
+           << Quoted(table.FieldByName(QStringLiteral("PLU Name")).AsString())
+           << PriceText(table.FieldByName(shape.price));
     if (layout == 2) values << QString::number(table.FieldByName(shape.dept).AsLargeInt());
     lines << values.join(u',');
   }

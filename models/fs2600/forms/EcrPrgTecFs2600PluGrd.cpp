@@ -98,5 +98,5 @@ TfrmEcrPrgTecFamilyPluGrd::TFillValue TfrmEcrPrgTecFs2600PluGrd::AskUserDefaults
 }
 
 TTecPluListingShape TfrmEcrPrgTecFs2600PluGrd::ListingShape() const {
-  return {QStringLiteral("Price 1"), QStringLiteral("Link Dept"), true};
+  return {QStringLiteral("Price 1"), QStringLiteral("Link Dept")};
 }

@@ -189,12 +189,12 @@ TEST_F(EcrPrgTecPluGrdTest, TheListingExportWritesTheLayoutTheSettingsChoose) {
     bool headers;
     QString text;
   } cases[] = {
-      {0, true, "\"AutoNum\",\"PLU Num\",\"PLU Name\",\"Price 1\"\r\n1,123,\"MILK\",2.00\r\n2,4011,\"BANANA \"BIG\"\",1234.60\r\n"},
-      {0, false, "1,123,\"MILK\",2.00\r\n2,4011,\"BANANA \"BIG\"\",1234.60\r\n"},
-      {1, true, "\"PLU Num\",\"PLU Name\",\"Price 1\"\r\n123,\"MILK\",2.00\r\n4011,\"BANANA \"BIG\"\",1234.60\r\n"},
-      {1, false, "123,\"MILK\",2.00\r\n4011,\"BANANA \"BIG\"\",1234.60\r\n"},
-      {2, true, "\"PLU Num\",\"PLU Name\",\"Price 1\",\"Dept Num\"\r\n123,\"MILK\",2.00,4\r\n4011,\"BANANA \"BIG\"\",1234.60,7\r\n"},
-      {2, false, "123,\"MILK\",2.00,4\r\n4011,\"BANANA \"BIG\"\",1234.60,7\r\n"},
+      {0, true, "\"AutoNum\",\"PLU Num\",\"PLU Name\",\"Price 1\"\r\n1,123,\"MILK\",2.00\r\n2,4011,\"BANANA \"\"BIG\"\"\",1234.56\r\n"},
+      {0, false, "1,123,\"MILK\",2.00\r\n2,4011,\"BANANA \"\"BIG\"\"\",1234.56\r\n"},
+      {1, true, "\"PLU Num\",\"PLU Name\",\"Price 1\"\r\n123,\"MILK\",2.00\r\n4011,\"BANANA \"\"BIG\"\"\",1234.56\r\n"},
+      {1, false, "123,\"MILK\",2.00\r\n4011,\"BANANA \"\"BIG\"\"\",1234.56\r\n"},
+      {2, true, "\"PLU Num\",\"PLU Name\",\"Price 1\",\"Dept Num\"\r\n123,\"MILK\",2.00,4\r\n4011,\"BANANA \"\"BIG\"\"\",1234.56,7\r\n"},
+      {2, false, "123,\"MILK\",2.00,4\r\n4011,\"BANANA \"\"BIG\"\"\",1234.56,7\r\n"},
       {7, true, ""},
   };
   Open();
