@@ -1,4 +1,5 @@
-// The Fs2600's list of changed PLUs, sent in passes of at most 100.
+// The Fs2600's lists of changed PLUs: the changes-only list, sent in passes
+// of at most 100, and the price change list.
 
 #include <QFile>
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "tec/program/EcrPrgTecDmSale.h"
 
 TW_DEFINE_CLASS(tEcrPrgTecFs2600PLUChange, tEcrPrgTecFs2600PLU)
+TW_DEFINE_CLASS(tEcrPrgTecFs2600PLUPrstPrc, tEcrPrgTecFs2600)
 
 using namespace Fs2600Fields;
 
@@ -126,6 +128,75 @@ void tEcrPrgTecFs2600PLUChange::BuildChangeList() {
 }
 
 void tEcrPrgTecFs2600PLUChange::MarkSent() {
+  SetLastSnt(m_builtAt > 0 ? m_builtAt : EcrClock::Now());
+  m_builtAt = 0;
+}
+
+// --- the price change list ---
+
+const TTecTableDesc& tEcrPrgTecFs2600PLUPrstPrc::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s = Fs2600Desc("PLU Price Change", "Pg", 23, 10, 10, false);
+    s.caps = {tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgNotSendAll};
+    std::vector<TFieldDef> fields{TecLong("Code")};
+    s.record = {Bcd("Code", 0, 7)};
+    for (int n = 1; n <= 5; ++n) {
+      const char* price = TecFieldName(QStringLiteral("Price %1").arg(n));
+      const char* preset = TecFieldName(QStringLiteral("Preset %1").arg(n));
+      fields.push_back(TecMoney(QLatin1StringView(price)));
+      fields.push_back(TecLogical(QLatin1StringView(preset)));
+      s.record.push_back(Bcd(price, 7 + 3 * (n - 1), 3, 100));
+      s.record.push_back(Bit(preset, 22, n - 1));
+    }
+    s.table = TecTableDef(fields);
+    return s;
+  }();
+  return desc;
+}
+
+void tEcrPrgTecFs2600PLUPrstPrc::BuildChangeList() {
+  const QDateTime started = tEcrPrgTecPLUPrstPrc::Clock()();
+  TTable& own = OpenTable();
+  own.Close();
+  Database().EmptyTable(PrgTableName());
+  own.Open();
+  m_builtAt = EcrClock::FromQt(started);
+  const auto* model = dynamic_cast<const tEcr*>(Owner());
+  auto* source = model
+                     ? dynamic_cast<tEcrPrgTecFs2600PLU*>(model->FindPrgByClass(QStringLiteral("tEcrPrgTecFs2600PLU")))
+                     : nullptr;
+  if (!source) return;
+  const tEcrPrg* changes = model->FindPrgByClass(QStringLiteral("tEcrPrgTecFs2600PLUChange"));
+  const double sent[] = {LastSnt(), source->LastSnt(), changes ? changes->LastSnt() : 0.0};
+  TTable& plus = source->OpenTable();
+  for (plus.First(); !plus.Eof(); plus.Next()) {
+    TField& code = plus.FieldByName(QStringLiteral("PLU Code"));
+    const std::optional<int64_t> sale = source->SalePriceCents(code.AsLargeInt());
+    TField& modified = plus.FieldByName(QStringLiteral("DtModified"));
+    if (!sale && !std::all_of(std::begin(sent), std::end(sent), [&](double at) { return NotEarlier(modified, at); }))
+      continue;
+    own.Append();
+    own.FieldByName(QStringLiteral("Code")).SetValue(code.Value());
+    for (int n = 1; n <= 5; ++n) {
+      const QString price = QStringLiteral("Price %1").arg(n);
+      const QString preset = QStringLiteral("Preset %1").arg(n);
+      if (n == 1 && sale)
+        own.FieldByName(price).SetAsFloat(static_cast<double>(*sale) / 100.0);
+      else
+        own.FieldByName(price).SetValue(plus.FieldByName(price).Value());
+      own.FieldByName(preset).SetValue(plus.FieldByName(preset).Value());
+    }
+    own.Post();
+    if (sale) {
+      plus.Edit();
+      modified.SetAsDateTime(tEcrPrgTecFs2600PLU::SaleStamp(tEcrPrgTecPLUPrstPrc::Clock()()));
+      plus.Post();
+    }
+  }
+  own.First();
+}
+
+void tEcrPrgTecFs2600PLUPrstPrc::MarkSent() {
   SetLastSnt(m_builtAt > 0 ? m_builtAt : EcrClock::Now());
   m_builtAt = 0;
 }
