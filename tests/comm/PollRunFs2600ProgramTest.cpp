@@ -172,6 +172,27 @@ QByteArray EditedPlu(int n) {
   return record;
 }
 
+// The register got the change list in passes of Counts records, each
+// announcing its own and the closing command after the last, and in them
+// the PLU records Plus, each with the 0 that ends a change record.
+void ExpectPasses(const std::vector<TTecSim::TReceived>& received, const std::vector<int>& counts,
+                  const QByteArray& plus) {
+  ASSERT_EQ(received.size(), counts.size());
+  QByteArray sent;
+  for (size_t pass = 0; pass < received.size(); ++pass) {
+    SCOPED_TRACE(pass);
+    EXPECT_EQ(received[pass].Code, QByteArray("QN"));
+    EXPECT_EQ(received[pass].Closed, pass + 1 == received.size());
+    const QByteArray records = TecSimModels::SentRecords(received[pass].Frames);
+    EXPECT_EQ(records.size(), counts[pass] * 68);
+    EXPECT_EQ(AnnouncedRecords(received[pass]), counts[pass]);
+    sent += records;
+  }
+  QByteArray expected;
+  for (qsizetype at = 0; at < plus.size(); at += 67) expected += plus.mid(at, 67) + QByteArray(1, '\0');
+  EXPECT_EQ(sent.toHex(' '), expected.toHex(' '));
+}
+
 // 250 PLUs edited after the PLU file went out: the change list goes in
 // three passes of 100, 100 and 50 records, each announcing its own, every
 // PLU once; the list then counts as sent and the next one is empty.
@@ -195,23 +216,9 @@ TEST_F(PollRunFs2600, AChangeListOf250EditedPlusGoesInThreePassesEachPluOnce) {
   });
   tecsim.ClearRecord();
   ASSERT_EQ(Pollrun({"send", "T1", "PLU Changes Only"}), 0) << last.toStdString();
-  const auto received = tecsim.Received();
-  ASSERT_EQ(received.size(), 3u);
-  const int passRecords[] = {100, 100, 50};
-  QByteArray sent;
-  for (size_t pass = 0; pass < received.size(); ++pass) {
-    SCOPED_TRACE(pass);
-    EXPECT_EQ(received[pass].Code, QByteArray("QN"));
-    // The closing command follows the last pass only.
-    EXPECT_EQ(received[pass].Closed, pass + 1 == received.size());
-    const QByteArray records = TecSimModels::SentRecords(received[pass].Frames);
-    EXPECT_EQ(records.size(), passRecords[pass] * 68);
-    EXPECT_EQ(AnnouncedRecords(received[pass]), passRecords[pass]);
-    sent += records;
-  }
   QByteArray expected;
-  for (int n = 1; n <= kPlus; ++n) expected += EditedPlu(n) + QByteArray(1, '\0');
-  EXPECT_EQ(sent.toHex(' '), expected.toHex(' '));
+  for (int n = 1; n <= kPlus; ++n) expected += EditedPlu(n);
+  ExpectPasses(tecsim.Received(), {100, 100, 50}, expected);
 
   double listSent = 0;
   WithProgram("PLU Changes Only", [&](tEcrPrg& prg) { listSent = prg.LastSnt(); });
@@ -275,6 +282,31 @@ TEST_F(PollRunFs2600, ThePriceChangeListCarriesTheEditedPlusAndThoseOnSaleEveryT
     EXPECT_EQ(AnnouncedRecords(received[0]), want.size() / 23);
     EXPECT_EQ(TecSimModels::SentRecords(received[0].Frames).toHex(' '), want.toHex(' '));
   }
+}
+
+// A change list the register stops taking in its second pass: the send
+// fails, and its retry builds the list anew and carries every PLU again,
+// each once, as if the failed send had never been.
+TEST_F(PollRunFs2600, AChangeListThatFailsInItsSecondPassGoesOutWholeWhenTheSendIsRetried) {
+  constexpr int kPlus = 150;
+  tecsim.SetProgram("P7", sim::Answer(sim::Plus(kPlus)));
+  AddMachine();
+  ASSERT_EQ(Pollrun({"receive", "T1", "PLU"}), 0) << last.toStdString();
+  tecsim.ClearRecord();
+  // The first pass is some 36 frames; from the 45th on ten frames are refused.
+  tecsim.Inject(TTecSim::TFault::NakGood, 10, 44);
+  QString out;
+  ASSERT_EQ(Pollrun({"send", "T1", "PLU Changes Only"}, &out), 0) << last.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("status: Success With Retry\n"))) << out.toStdString();
+  std::vector<TTecSim::TReceived> received = tecsim.Received();
+  ASSERT_EQ(received.size(), 4u);
+  EXPECT_EQ(TecSimModels::SentRecords(received[0].Frames).size(), 100 * 68);
+  EXPECT_FALSE(received[1].Closed);
+  EXPECT_LT(TecSimModels::SentRecords(received[1].Frames).size(), 50 * 68);
+  received.erase(received.begin(), received.begin() + 2);
+  QByteArray plus;
+  for (int n = 1; n <= kPlus; ++n) plus += sim::PluRecord(n);
+  ExpectPasses(received, {100, 50}, plus);
 }
 
 }  // namespace
