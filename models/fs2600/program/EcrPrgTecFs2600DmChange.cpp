@@ -3,6 +3,9 @@
 
 #include <QFile>
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "framework/EcrFnct.h"
 #include "framework/EcrUnit.h"
@@ -27,6 +30,48 @@ bool NotEarlier(TField& stamp, double lastSent) {
   if (lastSent <= 0) return true;
   if (stamp.IsNull()) return false;
   return stamp.AsDateTime().toMSecsSinceEpoch() >= EcrClock::ToQt(lastSent).toMSecsSinceEpoch();
+}
+
+using TCopyPlu = std::function<void(TTable& row, TTable& plu, const std::optional<int64_t>& salePrice)>;
+
+// Refills a change list from the model's PLU file: Copy fills a new row of
+// the list from each PLU on an active sale list and from each changed since
+// the list, the PLU file and the programs of AlsoSent were all last sent.
+// A PLU taken at its sale price is stamped, so that it goes out again once
+// the sale has ended. Answers when the build began.
+double RefillFromPlus(tEcrPrgTec& list, std::initializer_list<const char*> alsoSent, const TCopyPlu& copy) {
+  const QDateTime started = tEcrPrgTecPLUPrstPrc::Clock()();
+  TTable& own = list.OpenTable();
+  own.Close();
+  list.Database().EmptyTable(list.PrgTableName());
+  own.Open();
+  const auto* model = dynamic_cast<const tEcr*>(list.Owner());
+  auto* source = model
+                     ? dynamic_cast<tEcrPrgTecFs2600PLU*>(model->FindPrgByClass(QStringLiteral("tEcrPrgTecFs2600PLU")))
+                     : nullptr;
+  if (source) {
+    std::vector<double> sent{list.LastSnt(), source->LastSnt()};
+    for (const char* cls : alsoSent)
+      if (const tEcrPrg* prg = model->FindPrgByClass(QLatin1StringView(cls))) sent.push_back(prg->LastSnt());
+    TTable& plus = source->OpenTable();
+    for (plus.First(); !plus.Eof(); plus.Next()) {
+      const std::optional<int64_t> sale =
+          source->SalePriceCents(plus.FieldByName(QStringLiteral("PLU Code")).AsLargeInt());
+      TField& modified = plus.FieldByName(QStringLiteral("DtModified"));
+      if (!sale && !std::all_of(sent.begin(), sent.end(), [&](double at) { return NotEarlier(modified, at); }))
+        continue;
+      own.Append();
+      copy(own, plus, sale);
+      own.Post();
+      if (sale) {
+        plus.Edit();
+        modified.SetAsDateTime(tEcrPrgTecFs2600PLU::SaleStamp(tEcrPrgTecPLUPrstPrc::Clock()()));
+        plus.Post();
+      }
+    }
+  }
+  own.First();
+  return EcrClock::FromQt(started);
 }
 
 }  // namespace
@@ -93,38 +138,15 @@ void tEcrPrgTecFs2600PLUChange::PackBlock(TEcrBlock& buffer, int32_t& blockNo, i
 }
 
 void tEcrPrgTecFs2600PLUChange::BuildChangeList() {
-  const QDateTime started = tEcrPrgTecPLUPrstPrc::Clock()();
-  TTable& own = OpenTable();
-  own.Close();
-  Database().EmptyTable(PrgTableName());
-  own.Open();
-  m_builtAt = EcrClock::FromQt(started);
   m_passStart = m_passCount = 0;
-  const auto* model = dynamic_cast<const tEcr*>(Owner());
-  tEcrPrg* source = model ? model->FindPrgByClass(QStringLiteral("tEcrPrgTecFs2600PLU")) : nullptr;
-  if (!source) return;
-  TTable& plus = source->OpenTable();
-  const double ownSent = LastSnt();
-  const double pluSent = source->LastSnt();
-  for (plus.First(); !plus.Eof(); plus.Next()) {
-    const std::optional<int64_t> sale = SalePriceCents(plus.FieldByName(QStringLiteral("PLU Code")).AsLargeInt());
-    TField& modified = plus.FieldByName(QStringLiteral("DtModified"));
-    if (!sale && !(NotEarlier(modified, ownSent) && NotEarlier(modified, pluSent))) continue;
-    own.Append();
-    for (int i = 0; i < own.FieldCount(); ++i) {
-      TField& field = own.Fields(i);
+  m_builtAt = RefillFromPlus(*this, {}, [](TTable& row, TTable& plu, const std::optional<int64_t>& sale) {
+    for (int i = 0; i < row.FieldCount(); ++i) {
+      TField& field = row.Fields(i);
       if (field.FieldName().startsWith(QLatin1StringView("Dt"))) continue;
-      field.SetValue(plus.FieldByName(field.FieldName()).Value());
+      field.SetValue(plu.FieldByName(field.FieldName()).Value());
     }
-    if (sale) own.FieldByName(QStringLiteral("Price 1")).SetAsFloat(static_cast<double>(*sale) / 100.0);
-    own.Post();
-    if (sale) {
-      plus.Edit();
-      modified.SetAsDateTime(SaleStamp(tEcrPrgTecPLUPrstPrc::Clock()()));
-      plus.Post();
-    }
-  }
-  own.First();
+    if (sale) row.FieldByName(QStringLiteral("Price 1")).SetAsFloat(static_cast<double>(*sale) / 100.0);
+  });
 }
 
 void tEcrPrgTecFs2600PLUChange::MarkSent() {
@@ -155,45 +177,19 @@ const TTecTableDesc& tEcrPrgTecFs2600PLUPrstPrc::TableDesc() {
 }
 
 void tEcrPrgTecFs2600PLUPrstPrc::BuildChangeList() {
-  const QDateTime started = tEcrPrgTecPLUPrstPrc::Clock()();
-  TTable& own = OpenTable();
-  own.Close();
-  Database().EmptyTable(PrgTableName());
-  own.Open();
-  m_builtAt = EcrClock::FromQt(started);
-  const auto* model = dynamic_cast<const tEcr*>(Owner());
-  auto* source = model
-                     ? dynamic_cast<tEcrPrgTecFs2600PLU*>(model->FindPrgByClass(QStringLiteral("tEcrPrgTecFs2600PLU")))
-                     : nullptr;
-  if (!source) return;
-  const tEcrPrg* changes = model->FindPrgByClass(QStringLiteral("tEcrPrgTecFs2600PLUChange"));
-  const double sent[] = {LastSnt(), source->LastSnt(), changes ? changes->LastSnt() : 0.0};
-  TTable& plus = source->OpenTable();
-  for (plus.First(); !plus.Eof(); plus.Next()) {
-    TField& code = plus.FieldByName(QStringLiteral("PLU Code"));
-    const std::optional<int64_t> sale = source->SalePriceCents(code.AsLargeInt());
-    TField& modified = plus.FieldByName(QStringLiteral("DtModified"));
-    if (!sale && !std::all_of(std::begin(sent), std::end(sent), [&](double at) { return NotEarlier(modified, at); }))
-      continue;
-    own.Append();
-    own.FieldByName(QStringLiteral("Code")).SetValue(code.Value());
+  const auto copy = [](TTable& row, TTable& plu, const std::optional<int64_t>& sale) {
+    row.FieldByName(QStringLiteral("Code")).SetValue(plu.FieldByName(QStringLiteral("PLU Code")).Value());
     for (int n = 1; n <= 5; ++n) {
       const QString price = QStringLiteral("Price %1").arg(n);
       const QString preset = QStringLiteral("Preset %1").arg(n);
       if (n == 1 && sale)
-        own.FieldByName(price).SetAsFloat(static_cast<double>(*sale) / 100.0);
+        row.FieldByName(price).SetAsFloat(static_cast<double>(*sale) / 100.0);
       else
-        own.FieldByName(price).SetValue(plus.FieldByName(price).Value());
-      own.FieldByName(preset).SetValue(plus.FieldByName(preset).Value());
+        row.FieldByName(price).SetValue(plu.FieldByName(price).Value());
+      row.FieldByName(preset).SetValue(plu.FieldByName(preset).Value());
     }
-    own.Post();
-    if (sale) {
-      plus.Edit();
-      modified.SetAsDateTime(tEcrPrgTecFs2600PLU::SaleStamp(tEcrPrgTecPLUPrstPrc::Clock()()));
-      plus.Post();
-    }
-  }
-  own.First();
+  };
+  m_builtAt = RefillFromPlus(*this, {"tEcrPrgTecFs2600PLUChange"}, copy);
 }
 
 void tEcrPrgTecFs2600PLUPrstPrc::MarkSent() {
