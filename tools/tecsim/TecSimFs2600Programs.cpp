@@ -168,7 +168,9 @@ const std::vector<TProgram>& Programs() {
         TextList("Read Reset Report", "Q6", 12, 19, 25),
         TextList("Store/Commercial Message", "PF", 40, 5, 9),
         Table("RKP Message", "p:", 42, 5, 5, 12,
-              [](int n) { return Text("KITCHEN ", n, 20) + Text("BAR ", n, 20) + Bytes({n % 16, n % 2}); }),
+              [](int n) {
+                return Text("KITCHEN ", n, 20) + Text("BAR ", n, 20) + Bytes({n % 16, n % 2});
+              }),
         Table("Report Print Item", "Pw", 1, 131, 131, 130, [](int n) { return Bytes({n % 2}); }),
         Table("System Option", "PB", 1, 51, 51, 50, [](int n) { return Bytes({(n * 53) % 256}); }),
         Table("Set Menu", "Q9", 24, 9, 9, 11,
@@ -177,11 +179,12 @@ const std::vector<TProgram>& Programs() {
                 for (int i = 1; i <= 7; ++i) r += Bcd(int64_t(n) * 1000 + i, 3);
                 return r;
               }),
-        Table("PLU", "P7", 67, 4, 4, 11, Plu),
+        Plus(11),
         // Level 1 of the key layout: one code a key position.
         Table("SFKC", "PA", 1, 229, 229, 255, [](int n) { return Bytes({(n * 41) % 256}); }),
         // The PLU codes behind the keys, column after column over the 186 positions.
-        Table("PLU Key/Display Key", "PH", 7, 32, 33, 930, [](int n) { return Bcd(int64_t(n) * 100019 % 1000000000, 7); }),
+        Table("PLU Key/Display Key", "PH", 7, 32, 33, 930,
+              [](int n) { return Bcd(int64_t(n) * 100019 % 1000000000, 7); }),
     };
     // The rates: one rates record in the first block, the break amounts in the second.
     TProgram rates{"Percent/SI/Exchange Rate & Tax Table", "QX", 99, 1, 1, {Rates(1), Amounts(1)}};
@@ -189,6 +192,14 @@ const std::vector<TProgram>& Programs() {
     return p;
   }();
   return programs;
+}
+
+QByteArray PluRecord(int n) {
+  return Plu(n);
+}
+
+TProgram Plus(int count) {
+  return Table("PLU", "P7", 67, 4, 4, count, Plu);
 }
 
 const TProgram* ProgramNamed(const QString& name) {

@@ -26,6 +26,11 @@ struct TProgram {
 const std::vector<TProgram>& Programs();
 const TProgram* ProgramNamed(const QString& name);
 
+// The register's PLU record N, as "PLU" holds it; and a PLU file of Count of
+// them, served in the blocks of "PLU".
+QByteArray PluRecord(int n);
+TProgram Plus(int count);
+
 // The register's answer to a request for Program: its records in blocks.
 std::vector<QByteArray> Answer(const TProgram& program);
 

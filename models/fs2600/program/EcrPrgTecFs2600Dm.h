@@ -184,6 +184,28 @@ private:
   int m_passCount = 0;  // and in the pass last written
 };
 
+// "PLU Price Change" ("Pg", 23 bytes, 10 a block): code, five prices and
+// five preset flags of the PLUs changed since the PLU file, the changes-only
+// list and this list were last sent, and of those on an active sale list at
+// their sale price. Refilled before every send.
+class tEcrPrgTecFs2600PLUPrstPrc : public tEcrPrgTecFs2600, public tTecChangeList {
+  TW_DECLARE_CLASS(tEcrPrgTecFs2600PLUPrstPrc)
+
+public:
+  explicit tEcrPrgTecFs2600PLUPrstPrc(TBare) : tEcrPrgTecFs2600(TBare{}) {}
+  static const TTecTableDesc& TableDesc();
+  const TTecTableDesc& Desc() const override { return TableDesc(); }
+  void ProcessRecord(TTable&, const TEcrBlock&, int&, int16_t) override {}
+  // Refills the list and stamps the PLUs taken at their sale price.
+  void BuildChangeList() override;
+  // LastSnt := when the list was built: a PLU changed while it went out
+  // goes out with the next list.
+  void MarkSent() override;
+
+private:
+  double m_builtAt = 0;
+};
+
 // The key layout ("PA", one byte a key position, 214 a block sent and 229
 // received). The PC keeps five levels of 255 positions; the register knows
 // one, so level 1 goes out and a receive writes every level.

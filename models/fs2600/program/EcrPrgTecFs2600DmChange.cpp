@@ -1,7 +1,11 @@
-// The Fs2600's list of changed PLUs, sent in passes of at most 100.
+// The Fs2600's lists of changed PLUs: the changes-only list, sent in passes
+// of at most 100, and the price change list.
 
 #include <QFile>
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "framework/EcrFnct.h"
 #include "framework/EcrUnit.h"
@@ -12,6 +16,7 @@
 #include "tec/program/EcrPrgTecDmSale.h"
 
 TW_DEFINE_CLASS(tEcrPrgTecFs2600PLUChange, tEcrPrgTecFs2600PLU)
+TW_DEFINE_CLASS(tEcrPrgTecFs2600PLUPrstPrc, tEcrPrgTecFs2600)
 
 using namespace Fs2600Fields;
 
@@ -25,6 +30,48 @@ bool NotEarlier(TField& stamp, double lastSent) {
   if (lastSent <= 0) return true;
   if (stamp.IsNull()) return false;
   return stamp.AsDateTime().toMSecsSinceEpoch() >= EcrClock::ToQt(lastSent).toMSecsSinceEpoch();
+}
+
+using TCopyPlu = std::function<void(TTable& row, TTable& plu, const std::optional<int64_t>& salePrice)>;
+
+// Refills a change list from the model's PLU file: Copy fills a new row of
+// the list from each PLU on an active sale list and from each changed since
+// the list, the PLU file and the programs of AlsoSent were all last sent.
+// A PLU taken at its sale price is stamped, so that it goes out again once
+// the sale has ended. Answers when the build began.
+double RefillFromPlus(tEcrPrgTec& list, std::initializer_list<const char*> alsoSent, const TCopyPlu& copy) {
+  const QDateTime started = tEcrPrgTecPLUPrstPrc::Clock()();
+  TTable& own = list.OpenTable();
+  own.Close();
+  list.Database().EmptyTable(list.PrgTableName());
+  own.Open();
+  const auto* model = dynamic_cast<const tEcr*>(list.Owner());
+  auto* source = model
+                     ? dynamic_cast<tEcrPrgTecFs2600PLU*>(model->FindPrgByClass(QStringLiteral("tEcrPrgTecFs2600PLU")))
+                     : nullptr;
+  if (source) {
+    std::vector<double> sent{list.LastSnt(), source->LastSnt()};
+    for (const char* cls : alsoSent)
+      if (const tEcrPrg* prg = model->FindPrgByClass(QLatin1StringView(cls))) sent.push_back(prg->LastSnt());
+    TTable& plus = source->OpenTable();
+    for (plus.First(); !plus.Eof(); plus.Next()) {
+      const std::optional<int64_t> sale =
+          source->SalePriceCents(plus.FieldByName(QStringLiteral("PLU Code")).AsLargeInt());
+      TField& modified = plus.FieldByName(QStringLiteral("DtModified"));
+      if (!sale && !std::all_of(sent.begin(), sent.end(), [&](double at) { return NotEarlier(modified, at); }))
+        continue;
+      own.Append();
+      copy(own, plus, sale);
+      own.Post();
+      if (sale) {
+        plus.Edit();
+        modified.SetAsDateTime(tEcrPrgTecFs2600PLU::SaleStamp(tEcrPrgTecPLUPrstPrc::Clock()()));
+        plus.Post();
+      }
+    }
+  }
+  own.First();
+  return EcrClock::FromQt(started);
 }
 
 }  // namespace
@@ -91,41 +138,61 @@ void tEcrPrgTecFs2600PLUChange::PackBlock(TEcrBlock& buffer, int32_t& blockNo, i
 }
 
 void tEcrPrgTecFs2600PLUChange::BuildChangeList() {
-  const QDateTime started = tEcrPrgTecPLUPrstPrc::Clock()();
-  TTable& own = OpenTable();
-  own.Close();
-  Database().EmptyTable(PrgTableName());
-  own.Open();
-  m_builtAt = EcrClock::FromQt(started);
   m_passStart = m_passCount = 0;
-  const auto* model = dynamic_cast<const tEcr*>(Owner());
-  tEcrPrg* source = model ? model->FindPrgByClass(QStringLiteral("tEcrPrgTecFs2600PLU")) : nullptr;
-  if (!source) return;
-  TTable& plus = source->OpenTable();
-  const double ownSent = LastSnt();
-  const double pluSent = source->LastSnt();
-  for (plus.First(); !plus.Eof(); plus.Next()) {
-    const std::optional<int64_t> sale = SalePriceCents(plus.FieldByName(QStringLiteral("PLU Code")).AsLargeInt());
-    TField& modified = plus.FieldByName(QStringLiteral("DtModified"));
-    if (!sale && !(NotEarlier(modified, ownSent) && NotEarlier(modified, pluSent))) continue;
-    own.Append();
-    for (int i = 0; i < own.FieldCount(); ++i) {
-      TField& field = own.Fields(i);
+  m_builtAt = RefillFromPlus(*this, {}, [](TTable& row, TTable& plu, const std::optional<int64_t>& sale) {
+    for (int i = 0; i < row.FieldCount(); ++i) {
+      TField& field = row.Fields(i);
       if (field.FieldName().startsWith(QLatin1StringView("Dt"))) continue;
-      field.SetValue(plus.FieldByName(field.FieldName()).Value());
+      field.SetValue(plu.FieldByName(field.FieldName()).Value());
     }
-    if (sale) own.FieldByName(QStringLiteral("Price 1")).SetAsFloat(static_cast<double>(*sale) / 100.0);
-    own.Post();
-    if (sale) {
-      plus.Edit();
-      modified.SetAsDateTime(SaleStamp(tEcrPrgTecPLUPrstPrc::Clock()()));
-      plus.Post();
-    }
-  }
-  own.First();
+    if (sale) row.FieldByName(QStringLiteral("Price 1")).SetAsFloat(static_cast<double>(*sale) / 100.0);
+  });
 }
 
 void tEcrPrgTecFs2600PLUChange::MarkSent() {
+  SetLastSnt(m_builtAt > 0 ? m_builtAt : EcrClock::Now());
+  m_builtAt = 0;
+}
+
+// --- the price change list ---
+
+const TTecTableDesc& tEcrPrgTecFs2600PLUPrstPrc::TableDesc() {
+  static const TTecTableDesc desc = [] {
+    TTecTableDesc s = Fs2600Desc("PLU Price Change", "Pg", 23, 10, 10, false);
+    s.caps = {tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgNotSendAll};
+    std::vector<TFieldDef> fields{TecLong("Code")};
+    s.record = {Bcd("Code", 0, 7)};
+    for (int n = 1; n <= 5; ++n) {
+      const char* price = TecFieldName(QStringLiteral("Price %1").arg(n));
+      const char* preset = TecFieldName(QStringLiteral("Preset %1").arg(n));
+      fields.push_back(TecMoney(QLatin1StringView(price)));
+      fields.push_back(TecLogical(QLatin1StringView(preset)));
+      s.record.push_back(Bcd(price, 7 + 3 * (n - 1), 3, 100));
+      s.record.push_back(Bit(preset, 22, n - 1));
+    }
+    s.table = TecTableDef(fields);
+    return s;
+  }();
+  return desc;
+}
+
+void tEcrPrgTecFs2600PLUPrstPrc::BuildChangeList() {
+  const auto copy = [](TTable& row, TTable& plu, const std::optional<int64_t>& sale) {
+    row.FieldByName(QStringLiteral("Code")).SetValue(plu.FieldByName(QStringLiteral("PLU Code")).Value());
+    for (int n = 1; n <= 5; ++n) {
+      const QString price = QStringLiteral("Price %1").arg(n);
+      const QString preset = QStringLiteral("Preset %1").arg(n);
+      if (n == 1 && sale)
+        row.FieldByName(price).SetAsFloat(static_cast<double>(*sale) / 100.0);
+      else
+        row.FieldByName(price).SetValue(plu.FieldByName(price).Value());
+      row.FieldByName(preset).SetValue(plu.FieldByName(preset).Value());
+    }
+  };
+  m_builtAt = RefillFromPlus(*this, {"tEcrPrgTecFs2600PLUChange"}, copy);
+}
+
+void tEcrPrgTecFs2600PLUPrstPrc::MarkSent() {
   SetLastSnt(m_builtAt > 0 ? m_builtAt : EcrClock::Now());
   m_builtAt = 0;
 }

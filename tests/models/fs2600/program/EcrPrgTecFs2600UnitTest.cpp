@@ -21,11 +21,11 @@ TEST_F(Fs2600Unit, TheTableClassesAreRegisteredInTheUnitsOrder) {
       "tEcrPrgTecFs2600MajorGrp",    "tEcrPrgTecFs2600MediaWarng",  "tEcrPrgTecFs2600Menu",
       "tEcrPrgTecFs2600MinorGrp",    "tEcrPrgTecFs2600PercentRate", "tEcrPrgTecFs2600PLU",
       "tEcrPrgTecFs2600PLUChange",   "tEcrPrgTecFs2600PLUGrp",      "tEcrPrgTecFs2600PLUKey",
-      "tEcrPrgTecFs2600PLUSale",     "tEcrPrgTecFs2600PluStock",    "tEcrPrgTecFs2600PrtLineItem",
-      "tEcrPrgTecFs2600RcptPrtLogo", "tEcrPrgTecFs2600ReadResetRpt", "tEcrPrgTecFs2600RKP",
-      "tEcrPrgTecFs2600RptPrtItem",  "tEcrPrgTecFs2600SetMenu",     "tEcrPrgTecFs2600Sfkc",
-      "tEcrPrgTecFs2600StrComMsg",
-      "tEcrPrgTecFs2600SystemOpt",   "tEcrPrgTecFs2600TendUp"};
+      "tEcrPrgTecFs2600PLUPrstPrc",  "tEcrPrgTecFs2600PLUSale",     "tEcrPrgTecFs2600PluStock",
+      "tEcrPrgTecFs2600PrtLineItem", "tEcrPrgTecFs2600RcptPrtLogo", "tEcrPrgTecFs2600ReadResetRpt",
+      "tEcrPrgTecFs2600RKP",         "tEcrPrgTecFs2600RptPrtItem",  "tEcrPrgTecFs2600SetMenu",
+      "tEcrPrgTecFs2600Sfkc",        "tEcrPrgTecFs2600StrComMsg",   "tEcrPrgTecFs2600SystemOpt",
+      "tEcrPrgTecFs2600TendUp"};
   QStringList registered;
   for (const TFs2600PrgClass& c : Fs2600PrgClasses()) {
     registered << c.Name;
