@@ -1,7 +1,11 @@
 #include "models/fs2600/forms/EcrPrgTecFs2600Forms.h"
 
+#include "models/fs2600/forms/EcrPrgTecFs2600ComboFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600DtlFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600FinRptItemFM.h"
+#include "models/fs2600/forms/EcrPrgTecFs2600HrRangeFM.h"
+#include "models/fs2600/forms/EcrPrgTecFs2600JobCdWrkTmFM.h"
+#include "models/fs2600/forms/EcrPrgTecFs2600PLUStockFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600PercentRateFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600PrtLineItemFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600StrComMsg.h"
@@ -17,4 +21,8 @@ void RegisterFs2600ProgramForms() {
   RegisterTecEditor<TfrmEcrPrgTecFs2600PrtLineItem>(QStringLiteral("TfrmEcrPrgTecFs2600PrtLineItem"));
   RegisterTecEditor<TfrmEcrPrgTecFs2600StrComMsg>(QStringLiteral("TfrmEcrPrgTecFs2600StrComMsg"));
   RegisterTecEditor<TfrmEcrPrgTecFs2600PercentRate>(QStringLiteral("TfrmEcrPrgTecFs2600PercentRate"));
+  RegisterTecDetailForm<TfrmEcrPrgTecFs2600Combo>(QStringLiteral("TfrmEcrPrgTecFs2600Combo"));
+  RegisterTecDetailForm<TfrmEcrPrgTecFs2600HrRange>(QStringLiteral("TfrmEcrPrgTecFs2600HrRange"));
+  RegisterTecEditor<TfrmEcrPrgTecFs2600JobCdWrkTm>(QStringLiteral("TfrmEcrPrgTecFs2600JobCdWrkTm"));
+  RegisterTecDetailForm<TfrmEcrPrgTecFs2600PLUStock>(QStringLiteral("TfrmEcrPrgTecFs2600PLUStock"));
 }
