@@ -1,5 +1,6 @@
 #include "models/fs2600/forms/EcrPrgTecFs2600Forms.h"
 
+#include "framework/forms/EcrPrgMntGrdFm.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600ComboFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600DtlFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600FinRptItemFM.h"
@@ -25,4 +26,5 @@ void RegisterFs2600ProgramForms() {
   RegisterTecDetailForm<TfrmEcrPrgTecFs2600HrRange>(QStringLiteral("TfrmEcrPrgTecFs2600HrRange"));
   RegisterTecEditor<TfrmEcrPrgTecFs2600JobCdWrkTm>(QStringLiteral("TfrmEcrPrgTecFs2600JobCdWrkTm"));
   RegisterTecDetailForm<TfrmEcrPrgTecFs2600PLUStock>(QStringLiteral("TfrmEcrPrgTecFs2600PLUStock"));
+  RegisterMaskedGridFields(QStringLiteral("tEcrPrgTecFs2600CashierName"), {QStringLiteral("Secret Code")});
 }
