@@ -36,7 +36,9 @@ TfrmEcrPrgTecFs2600Combo::TfrmEcrPrgTecFs2600Combo(QWidget* parent) : TfrmEcrPrg
     const char* field;
     const char* label;
     int maxLength;
-  } edits[] = {{"edtCode", "Code", "Combo Code", 2}, {"edtName", "Name", "Name", 16}, {"edtPriority", "Priority", "Priority", 2}};
+  } edits[] = {{"edtCode", "Code", "Combo Code", 2},
+               {"edtName", "Name", "Name", 16},
+               {"edtPriority", "Priority", "Priority", 2}};
   for (const auto& e : edits) {
     QLineEdit* edit = AddEdit(this, QLatin1StringView(e.name), e.maxLength);
     plain->addRow(new QLabel(QLatin1StringView(e.label), this), edit);
@@ -74,7 +76,8 @@ TfrmEcrPrgTecFs2600Combo::TfrmEcrPrgTecFs2600Combo(QWidget* parent) : TfrmEcrPrg
   auto* grid = new QGridLayout(items);
   for (int n = 1; n <= 6; ++n) {
     grid->addWidget(new QLabel(QStringLiteral("Item %1").arg(n), items), n - 1, 0);
-    QComboBox* kind = AddList(this, QStringLiteral("cbxClassification%1").arg(n), {QStringLiteral("Dept"), QStringLiteral("PLU")});
+    QComboBox* kind =
+        AddList(this, QStringLiteral("cbxClassification%1").arg(n), {QStringLiteral("Dept"), QStringLiteral("PLU")});
     grid->addWidget(kind, n - 1, 1);
     BindField(kind, QStringLiteral("Classification%1").arg(n));
     QLineEdit* code = AddEdit(this, QStringLiteral("edtGroupingCode%1").arg(n), 6);

@@ -65,6 +65,7 @@ void TfrmEcrPrgTecFs2600JobCdWrkTm::FormActivate() {
 
 void TfrmEcrPrgTecFs2600JobCdWrkTm::tblToUseNewRecord(TTable& table) {
   TFrmEcrPrgMntCtrl::tblToUseNewRecord(table);
-  for (int n = 1; n <= 10; ++n) table.FieldByName(QStringLiteral("Status%1").arg(n)).SetAsString(QStringLiteral("Normal"));
+  for (int n = 1; n <= 10; ++n)
+    table.FieldByName(QStringLiteral("Status%1").arg(n)).SetAsString(QStringLiteral("Normal"));
   table.FieldByName(QStringLiteral("Unit Time")).SetAsString(QStringLiteral("No Correction"));
 }

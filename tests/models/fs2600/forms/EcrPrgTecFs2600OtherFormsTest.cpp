@@ -86,25 +86,26 @@ TEST_F(Fs2600OtherForms, HourlyRangeTimesGoAsPickedAndNoTimeAsNoTime) {
   const char* name = "Hourly Range Table";
   const auto& records = Program(name).Records;
   Receive(name);
-  Detail<TfrmEcrPrgTecFs2600HrRange>("tEcrPrgTecFs2600HrRange", [](TfrmEcrPrgTecFs2600HrRange& form,
-                                                                   TFrmEcrPrgMntGrd&) {
-    EXPECT_EQ(form.dtpTime()->Time(), QTime(7, 13));
-    EXPECT_EQ(form.findChild<QLineEdit*>("edtMonPrc")->text(), "2");
-    form.btnNext()->click();
-    form.dtpTime()->Clock()->setTime(QTime(23, 59));
-    form.btnNext()->click();
-    // The register holds no time for the third range: the picker shows none, not the range before's.
-    EXPECT_FALSE(form.dtpTime()->chkTime()->isChecked());
-    EXPECT_FALSE(form.dtpTime()->Time().isValid());
-    EXPECT_EQ(form.dtpTime()->Clock()->time(), QTime(0, 0));
-    form.dtpTime()->chkTime()->setChecked(true);
-    form.dtpTime()->Clock()->setTime(QTime(6, 5));
-    form.btnNext()->click();
-    EXPECT_EQ(form.dtpTime()->Time(), QTime(4, 52));
-    form.dtpTime()->chkTime()->setChecked(false);
-    form.findChild<QLineEdit*>("edtSatMenu")->setText("9");
-    form.btnOK()->click();
-  });
+  Detail<TfrmEcrPrgTecFs2600HrRange>("tEcrPrgTecFs2600HrRange",
+                                     [](TfrmEcrPrgTecFs2600HrRange& form, TFrmEcrPrgMntGrd&) {
+                                       EXPECT_EQ(form.dtpTime()->Time(), QTime(7, 13));
+                                       EXPECT_EQ(form.findChild<QLineEdit*>("edtMonPrc")->text(), "2");
+                                       form.btnNext()->click();
+                                       form.dtpTime()->Clock()->setTime(QTime(23, 59));
+                                       form.btnNext()->click();
+                                       // The register holds no time for the third range: the picker shows none, not the
+                                       // range before's.
+                                       EXPECT_FALSE(form.dtpTime()->chkTime()->isChecked());
+                                       EXPECT_FALSE(form.dtpTime()->Time().isValid());
+                                       EXPECT_EQ(form.dtpTime()->Clock()->time(), QTime(0, 0));
+                                       form.dtpTime()->chkTime()->setChecked(true);
+                                       form.dtpTime()->Clock()->setTime(QTime(6, 5));
+                                       form.btnNext()->click();
+                                       EXPECT_EQ(form.dtpTime()->Time(), QTime(4, 52));
+                                       form.dtpTime()->chkTime()->setChecked(false);
+                                       form.findChild<QLineEdit*>("edtSatMenu")->setText("9");
+                                       form.btnOK()->click();
+                                     });
   EXPECT_EQ(Rows("tEcrPrgTecFs2600HrRange", {"Time"}).mid(0, 4), QStringList({"07:13:00", "23:59:00", "06:05:00", ""}));
   std::vector<QByteArray> expected = records;
   expected[1].replace(0, 2, QByteArray::fromHex("2359"));
@@ -125,18 +126,19 @@ TEST_F(Fs2600OtherForms, ATimeOutOfRangeOpensAsNoTime) {
   const char* name = "Hourly Range Table";
   Receive(name);
   WithTable("tEcrPrgTecFs2600HrRange", [](TTable& table) {
-    table.Database()->Exec(QStringLiteral("UPDATE \"%1\" SET \"Time\" = ? WHERE \"Number\" = ?").arg(table.StoredName()),
-                           {QStringLiteral("24:30"), 2}, QStringLiteral("storing a time out of range"));
+    table.Database()->Exec(
+        QStringLiteral("UPDATE \"%1\" SET \"Time\" = ? WHERE \"Number\" = ?").arg(table.StoredName()),
+        {QStringLiteral("24:30"), 2}, QStringLiteral("storing a time out of range"));
   });
-  Detail<TfrmEcrPrgTecFs2600HrRange>("tEcrPrgTecFs2600HrRange", [](TfrmEcrPrgTecFs2600HrRange& form,
-                                                                   TFrmEcrPrgMntGrd&) {
-    EXPECT_EQ(form.dtpTime()->Time(), QTime(7, 13));
-    form.btnNext()->click();
-    EXPECT_FALSE(form.dtpTime()->chkTime()->isChecked());
-    EXPECT_EQ(form.dtpTime()->Clock()->time(), QTime(0, 0));
-    form.btnOK()->click();
-    EXPECT_FALSE(form.isVisible());
-  });
+  Detail<TfrmEcrPrgTecFs2600HrRange>("tEcrPrgTecFs2600HrRange",
+                                     [](TfrmEcrPrgTecFs2600HrRange& form, TFrmEcrPrgMntGrd&) {
+                                       EXPECT_EQ(form.dtpTime()->Time(), QTime(7, 13));
+                                       form.btnNext()->click();
+                                       EXPECT_FALSE(form.dtpTime()->chkTime()->isChecked());
+                                       EXPECT_EQ(form.dtpTime()->Clock()->time(), QTime(0, 0));
+                                       form.btnOK()->click();
+                                       EXPECT_FALSE(form.isVisible());
+                                     });
   EXPECT_EQ(Rows("tEcrPrgTecFs2600HrRange", {"Time"}).mid(0, 2), QStringList({"07:13:00", ""}));
   EXPECT_EQ(Send(name).mid(16, 2).toHex(), "ffff");
   NoMessages();
@@ -197,25 +199,25 @@ TEST_F(Fs2600OtherForms, TheJobFormMakesTheTablesOneRowAndCancelMakesNone) {
 
 TEST_F(Fs2600OtherForms, ThePluStockSignBoxesShowAndSetTheStocksSign) {
   WithTable("tEcrPrgTecFs2600PluStock", [](TTable& table) { table.AppendRecord({4711, 25, true}); });
-  Detail<TfrmEcrPrgTecFs2600PLUStock>("tEcrPrgTecFs2600PluStock", [](TfrmEcrPrgTecFs2600PLUStock& form,
-                                                                     TFrmEcrPrgMntGrd&) {
-    EXPECT_EQ(form.findChild<QLineEdit*>("edtCode")->text(), "4711");
-    EXPECT_EQ(form.edtStock()->text(), "25");
-    EXPECT_TRUE(form.chkPositive()->isChecked());
-    EXPECT_FALSE(form.chkNegative()->isChecked());
-    form.chkNegative()->click();
-    EXPECT_EQ(form.edtStock()->text(), "-25");
-    EXPECT_FALSE(form.chkPositive()->isChecked());
-    form.chkPositive()->click();
-    EXPECT_EQ(form.edtStock()->text(), "25");
-    EXPECT_FALSE(form.chkNegative()->isChecked());
-    form.edtStock()->setText("-3");
-    EXPECT_TRUE(form.chkNegative()->isChecked()) << "the boxes follow what is typed";
-    form.edtStock()->setText("30");
-    form.findChild<QCheckBox*>("chkStatus")->setChecked(false);
-    form.btnOK()->click();
-    EXPECT_FALSE(form.isVisible());
-  });
+  Detail<TfrmEcrPrgTecFs2600PLUStock>(
+      "tEcrPrgTecFs2600PluStock", [](TfrmEcrPrgTecFs2600PLUStock& form, TFrmEcrPrgMntGrd&) {
+        EXPECT_EQ(form.findChild<QLineEdit*>("edtCode")->text(), "4711");
+        EXPECT_EQ(form.edtStock()->text(), "25");
+        EXPECT_TRUE(form.chkPositive()->isChecked());
+        EXPECT_FALSE(form.chkNegative()->isChecked());
+        form.chkNegative()->click();
+        EXPECT_EQ(form.edtStock()->text(), "-25");
+        EXPECT_FALSE(form.chkPositive()->isChecked());
+        form.chkPositive()->click();
+        EXPECT_EQ(form.edtStock()->text(), "25");
+        EXPECT_FALSE(form.chkNegative()->isChecked());
+        form.edtStock()->setText("-3");
+        EXPECT_TRUE(form.chkNegative()->isChecked()) << "the boxes follow what is typed";
+        form.edtStock()->setText("30");
+        form.findChild<QCheckBox*>("chkStatus")->setChecked(false);
+        form.btnOK()->click();
+        EXPECT_FALSE(form.isVisible());
+      });
   EXPECT_EQ(Rows("tEcrPrgTecFs2600PluStock", {"Code", "Stock", "Status"}), QStringList({"4711|30|False"}));
   NoMessages();
 }
@@ -253,7 +255,8 @@ TEST_F(Fs2600OtherForms, AValueTheRegisterCannotHoldIsToldAtItsEntry) {
       messages.Clear();
     };
     if (QLatin1StringView(c.prgClass) == QLatin1StringView("tEcrPrgTecFs2600JobCdWrkTm"))
-      Edit<TfrmEcrPrgTecFs2600JobCdWrkTm>(c.prgClass, [&](TfrmEcrPrgTecFs2600JobCdWrkTm& form) { check(form); }, false);
+      Edit<TfrmEcrPrgTecFs2600JobCdWrkTm>(
+          c.prgClass, [&](TfrmEcrPrgTecFs2600JobCdWrkTm& form) { check(form); }, false);
     else
       Detail<TFrmEcrPrgMntCtrl>(c.prgClass, [&](TFrmEcrPrgMntCtrl& form, TFrmEcrPrgMntGrd&) { check(form); });
   }
