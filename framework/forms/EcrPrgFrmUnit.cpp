@@ -22,7 +22,15 @@
 
 namespace {
 const char* const kTagProperty = "ecrTag";
+
+// The item of a list that shows Text: its own spelling first, else one that
+// differs only in case; -1 for none, so that the list never goes on showing
+// another row's choice.
+int ListIndex(const QComboBox& list, const QString& text) {
+  const int exact = list.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  return exact >= 0 || text.isEmpty() ? exact : list.findText(text, Qt::MatchFixedString);
 }
+}  // namespace
 
 TFrmEcrPrgMnt::TFrmEcrPrgMnt(QWidget* parent) : QDialog(parent) {
   setModal(true);
@@ -199,8 +207,10 @@ void TFrmEcrPrgMnt::LoadControls() {
     } else if (auto* combo = qobject_cast<QComboBox*>(b.control)) {
       if (b.indexed)
         combo->setCurrentIndex(show ? static_cast<int>(field->AsLargeInt()) : -1);
-      else
+      else if (combo->isEditable())
         combo->setCurrentText(show ? field->AsString() : QString());
+      else
+        combo->setCurrentIndex(show ? ListIndex(*combo, field->AsString()) : -1);
     } else if (auto* spin = qobject_cast<QSpinBox*>(b.control)) {
       spin->setValue(show ? static_cast<int>(field->AsLargeInt()) : 0);
     } else if (auto* edit = qobject_cast<QLineEdit*>(b.control)) {
@@ -218,10 +228,14 @@ void TFrmEcrPrgMnt::StoreControls() {
   }
   // Every value converts before one is written, so a bad entry leaves the row as it was.
   QList<QVariant> values;
+  QList<bool> kept;
   for (const TBinding& b : m_bindings) {
     TField* field = b.control ? m_table->FindField(b.fieldName) : nullptr;
     QVariant value;
-    if (!field) {
+    const auto* list = qobject_cast<QComboBox*>(b.control);
+    // A list that shows no choice (the row holds none of its texts) leaves the field as it is.
+    kept.append(!field || (list && !b.indexed && !list->isEditable() && list->currentIndex() < 0));
+    if (kept.back()) {
       values.append(value);
       continue;
     }
@@ -246,7 +260,7 @@ void TFrmEcrPrgMnt::StoreControls() {
   for (qsizetype i = 0; i < m_bindings.size(); ++i) {
     const TBinding& b = m_bindings.at(i);
     TField* field = b.control ? m_table->FindField(b.fieldName) : nullptr;
-    if (!field || field->Value() == values.at(i)) continue;
+    if (kept.at(i) || !field || field->Value() == values.at(i)) continue;
     const QVariant before = field->Value();
     field->SetValue(values.at(i));
     // A value the register cannot hold is named now, not when the send refuses the program.

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -51,16 +52,21 @@ QString ErrorText(const std::exception& e) {
 }
 
 // Boolean columns pick "False" or "True".
+// A masked column is typed into unseen.
 class TBoolPickDelegate : public QStyledItemDelegate {
 public:
-  TBoolPickDelegate(TTable& table, QObject* parent) : QStyledItemDelegate(parent), m_table(table) {}
+  TBoolPickDelegate(TTable& table, const TEcrGridModel& model, QObject* parent)
+      : QStyledItemDelegate(parent), m_table(table), m_model(model) {}
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     if (IsBool(index)) {
       auto* combo = new QComboBox(parent);
       combo->addItems({QStringLiteral("False"), QStringLiteral("True")});
       return combo;
     }
-    return QStyledItemDelegate::createEditor(parent, option, index);
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && m_model.IsMasked(index.column()))
+      edit->setEchoMode(QLineEdit::Password);
+    return editor;
   }
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     if (auto* combo = qobject_cast<QComboBox*>(editor); combo && IsBool(index)) {
@@ -83,6 +89,7 @@ private:
            m_table.Fields(index.column()).DataType() == TFieldType::Logical;
   }
   TTable& m_table;
+  const TEcrGridModel& m_model;
 };
 
 const char* const kNavHints[] = {"First record  Ctrl F",     "Previous record  Ctrl P", "Next record  Ctrl N",
@@ -138,10 +145,31 @@ int TEcrGridModel::columnCount(const QModelIndex& parent) const {
   return m_table.FieldCount();
 }
 
+namespace {
+QHash<QString, QStringList>& MaskedFieldsOf() {
+  static QHash<QString, QStringList> fields;
+  return fields;
+}
+}  // namespace
+
+void RegisterMaskedGridFields(const QString& prgClass, const QStringList& fields) {
+  MaskedFieldsOf().insert(prgClass, fields);
+}
+
+QStringList MaskedGridFields(const QString& prgClass) {
+  return MaskedFieldsOf().value(prgClass);
+}
+
+bool TEcrGridModel::IsMasked(int column) const {
+  if (MaskedFields.isEmpty() || !m_table.Active() || column < 0 || column >= m_table.FieldCount()) return false;
+  return MaskedFields.contains(m_table.Fields(column).FieldName(), Qt::CaseInsensitive);
+}
+
 QVariant TEcrGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole) || !m_table.Active()) return {};
   const int column = index.column();
   if (column >= m_table.FieldCount()) return {};
+  if (role == Qt::DisplayRole && IsMasked(column)) return QString(data(index, Qt::EditRole).toString().size(), u'*');
   TField& field = m_table.Fields(column);
   QVariant value;
   const bool current = Inserting() ? index.row() == StoredRows()
@@ -485,8 +513,9 @@ void TFrmEcrPrgMntGrd::CreateMnt(tEcrPrgMaint* dataSource, TTable& dataSet, tEcr
   // The grid's columns: one per field, in field order.
   m_model = std::make_unique<TEcrGridModel>(dataSet);
   if (prg) m_model->CheckValue = [prg](TTable& table, const QString& fieldName) { prg->CheckFieldValue(table, fieldName); };
+  if (prg) m_model->MaskedFields = MaskedGridFields(prg->ClassName());
   m_grid->setModel(m_model.get());
-  m_grid->setItemDelegate(new TBoolPickDelegate(dataSet, m_grid));
+  m_grid->setItemDelegate(new TBoolPickDelegate(dataSet, *m_model, m_grid));
   connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TFrmEcrPrgMntGrd::CurrentRowChanged);
   connect(m_model.get(), &QAbstractItemModel::modelReset, this, [this] { SyncGrid(); });

@@ -62,6 +62,9 @@ public:
   // Refuses a value the table cannot send (the program's CheckFieldValue):
   // a typed value it refuses is put back and the user told.
   std::function<void(TTable&, const QString&)> CheckValue;
+  // Fields shown as one mask character a character (MaskedGridFields).
+  QStringList MaskedFields;
+  bool IsMasked(int column) const;
 
 private:
   int StoredRows() const;
@@ -71,6 +74,11 @@ private:
   mutable int m_storedRows = -1;
   THookConnection m_viewChanged, m_afterPost, m_afterDelete, m_dataChanged;
 };
+
+// The fields that every grid of a program class shows masked (a cashier's
+// secret code); the forms library that knows the table makes them known.
+void RegisterMaskedGridFields(const QString& prgClass, const QStringList& fields);
+QStringList MaskedGridFields(const QString& prgClass);
 
 // TFrmEcrPrgMntGrd: the grid editor of many rows, with its count, navigator,
 // Copy, Print, Detail, Export and Import, and the search by an index's fields.

@@ -1,10 +1,15 @@
 #include "models/fs2600/forms/EcrPrgTecFs2600Forms.h"
 
+#include "framework/forms/EcrPrgMntGrdFm.h"
+#include "models/fs2600/forms/EcrPrgTecFs2600ComboFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600DtlFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600FinRptItemFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600ListingsQr.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600KeyboardFm.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600PLUFM.h"
+#include "models/fs2600/forms/EcrPrgTecFs2600HrRangeFM.h"
+#include "models/fs2600/forms/EcrPrgTecFs2600JobCdWrkTmFM.h"
+#include "models/fs2600/forms/EcrPrgTecFs2600PLUStockFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600PercentRateFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600PluGrd.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600PrtLineItemFM.h"
@@ -25,4 +30,9 @@ void RegisterFs2600ProgramForms() {
   RegisterFs2600KeyboardForms();
   RegisterTecEditor<TfrmEcrPrgTecFs2600PluGrd>(QStringLiteral("TfrmEcrPrgTecFs2600PluGrd"));
   RegisterTecDetailForm<TfrmEcrPrgTecFs2600PLU>(QStringLiteral("TfrmEcrPrgTecFs2600PLU"));
+  RegisterTecDetailForm<TfrmEcrPrgTecFs2600Combo>(QStringLiteral("TfrmEcrPrgTecFs2600Combo"));
+  RegisterTecDetailForm<TfrmEcrPrgTecFs2600HrRange>(QStringLiteral("TfrmEcrPrgTecFs2600HrRange"));
+  RegisterTecEditor<TfrmEcrPrgTecFs2600JobCdWrkTm>(QStringLiteral("TfrmEcrPrgTecFs2600JobCdWrkTm"));
+  RegisterTecDetailForm<TfrmEcrPrgTecFs2600PLUStock>(QStringLiteral("TfrmEcrPrgTecFs2600PLUStock"));
+  RegisterMaskedGridFields(QStringLiteral("tEcrPrgTecFs2600CashierName"), {QStringLiteral("Secret Code")});
 }

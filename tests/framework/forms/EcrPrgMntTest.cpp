@@ -1,6 +1,7 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -122,6 +123,7 @@ protected:
                            QFileInfo(QString::fromLocal8Bit(TW_ECR_TBLSCN_LIBRARY)).absolutePath());
     tMntPrg::name = "Items";
     tMntPrg::withDetail = false;
+    RegisterMaskedGridFields("tMntPrg", {});
     RegisterListingClass("TMntPrgQr", [] { return std::make_unique<TMntPrgQr>(); });
     RegisterDetailFormClass("TMntPrgDtl", [] { return std::make_unique<TMntPrgDtl>(); });
     prg = NewComponent<tMntPrg>(nullptr);
@@ -605,4 +607,50 @@ TEST_F(EcrPrgMntTest, ADuplicatePluCodeIsNamedAndTheTypedRowKept) {
   EXPECT_EQ(table.RecordCount(), 3);
   EXPECT_TRUE(table.Locate("PLU Code", 20000800001.0, {}));
   EXPECT_EQ(table.FieldByName("PLU Name").AsString(), "Rolls");
+}
+
+// A list shows the row's own choice or none: never the choice of the row
+// before, which OK would then store in this one.
+TEST_F(EcrPrgMntTest, AListShowsNoChoiceForATextItLacksAndOkKeepsTheText) {
+  TTable& table = *prg->Table();
+  table.First();
+  table.Edit();
+  table.FieldByName("Name").SetAsString("tea");
+  table.Post();
+  table.First();
+  TMntPrgDtl editor;
+  auto* list = new QComboBox(&editor);
+  list->addItems({"Coffee", "Tea"});
+  editor.Body()->addWidget(list);
+  editor.BindField(list, "Name");
+  editor.CreateMnt(nullptr, table, prg.get());
+  editor.show();
+  EXPECT_EQ(list->currentText(), "Tea") << "a text that differs only in case";
+  editor.btnNext()->click();
+  EXPECT_EQ(list->currentText(), "Tea");
+  editor.btnNext()->click();
+  EXPECT_EQ(table.FieldByName("Number").AsInteger(), 3);
+  EXPECT_EQ(list->currentIndex(), -1) << "Bun is none of the list's";
+  editor.edName()->setText("Bun");
+  editor.btnOKClick(nullptr);
+  EXPECT_EQ(Rows(), QStringList({"1 Tea 0123456789", "2 Tea ", "3 Bun "}));
+}
+
+TEST_F(EcrPrgMntTest, AMaskedColumnShowsOneMaskCharacterACharacterAndIsTypedUnseen) {
+  RegisterMaskedGridFields("tMntPrg", {"name"});
+  OpenGrid();
+  EXPECT_EQ(Shown(0, 1), "******");
+  EXPECT_EQ(Shown(1, 1), "***");
+  EXPECT_EQ(Shown(0, 0), "1") << "the other columns as they are";
+  QTableView* view = grid->DBGrid1();
+  const QModelIndex index = view->model()->index(1, 1);
+  std::unique_ptr<QWidget> editor(
+      view->itemDelegateForIndex(index)->createEditor(view->viewport(), QStyleOptionViewItem(), index));
+  auto* line = qobject_cast<QLineEdit*>(editor.get());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->echoMode(), QLineEdit::Password);
+  TypeIntoCell(1, 1, "Chai");
+  EXPECT_EQ(Shown(1, 1), "****");
+  ASSERT_TRUE(grid->GridModel()->PostRow());
+  EXPECT_EQ(Rows().value(1), "2 Chai ");
 }
