@@ -395,9 +395,8 @@ void TTable::BuildView() {
   m_linkedKeys = 0;
   if (m_master && m_masterHasValues)
     while (m_linkedKeys < m_keyFields.size() &&
-           std::any_of(m_detailFields.begin(), m_detailFields.end(), [&](const QString& name) {
-             return FieldByName(name).Index() == m_keyFields[m_linkedKeys];
-           }))
+           std::any_of(m_detailFields.begin(), m_detailFields.end(),
+                       [&](const QString& name) { return FieldByName(name).Index() == m_keyFields[m_linkedKeys]; }))
       ++m_linkedKeys;
   m_listValid = false;
   m_positionKnown = false;

@@ -166,7 +166,8 @@ TEST_F(PluPrintoutTest, NamesAreReadInOneSnapshot) {
                  "renaming");
     });
   };
-  EXPECT_EQ(Body().mid(0, 2), (QStringList{"DetailBand1: 42 | BREAD | 3 | $12.50 | 2", "DetailBand1: 43 | ROLL | 3 | $1.00 | 1"}));
+  EXPECT_EQ(Body().mid(0, 2),
+            (QStringList{"DetailBand1: 42 | BREAD | 3 | $12.50 | 2", "DetailBand1: 43 | ROLL | 3 | $1.00 | 1"}));
   EXPECT_EQ(Body().value(1), "DetailBand1: 43 | RYE | 3 | $1.00 | 1");
 }
 
