@@ -1,5 +1,7 @@
 #include "framework/EcrRptQr.h"
 
+#include <algorithm>
+
 #include "framework/EcrRpt.h"
 #include "framework/PolledDataServices.h"
 #include "platform/db/Database.h"
@@ -113,21 +115,36 @@ void TQrEcrRpt::BindData() {
     m_report.SetDataSet(m_detailData.get());
     // The poll is read in one snapshot: a poll stored or removed by another
     // session while the pages are laid out is seen whole or not at all, and
-    // the rows are not locked for one by one.
-    if (TDatabase* db = TheTable()->Database())
-      m_report.SetRunScope([db]() -> std::shared_ptr<void> {
-        auto* reading = new TTransaction(*db, true);
-        return std::shared_ptr<void>(reading, [](void* p) {
-          auto* transaction = static_cast<TTransaction*>(p);
+    // the rows are not locked for one by one. So are the other tables the
+    // layout reads (a name looked up for every line).
+    m_report.SetRunScope([this]() -> std::shared_ptr<void> {
+      std::vector<TDatabase*> read;
+      for (TDatabase* db : RunDatabases())
+        if (db && std::find(read.begin(), read.end(), db) == read.end()) read.push_back(db);
+      auto* reading = new std::vector<std::unique_ptr<TTransaction>>;
+      try {
+        for (TDatabase* db : read) reading->push_back(std::make_unique<TTransaction>(*db, true));
+      } catch (...) {
+        delete reading;
+        throw;
+      }
+      return std::shared_ptr<void>(reading, [](void* p) {
+        auto* transactions = static_cast<std::vector<std::unique_ptr<TTransaction>>*>(p);
+        for (auto it = transactions->rbegin(); it != transactions->rend(); ++it) {
           try {
-            transaction->Commit();
+            (*it)->Commit();
           } catch (const std::exception&) {
             // Nothing was written: the snapshot is let go either way.
           }
-          delete transaction;
-        });
+        }
+        delete transactions;
       });
+    });
   }
+}
+
+std::vector<TDatabase*> TQrEcrRpt::RunDatabases() {
+  return {TheTable() ? TheTable()->Database() : nullptr};
 }
 
 TReportDocument TQrEcrRpt::Prepare() {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "framework/EcrUnitDialogs.h"
 #include "platform/report/Report.h"
 
 class TCursorDataSet;
+class TDatabase;
 class TMemoryDataSet;
 class TReportDataText;
 class TReportLabel;
@@ -51,6 +53,12 @@ public:
   // Relabels the heading for a consolidated poll ("Misc Info 3" = -1).
   // Descendants that override it call it first.
   virtual void TitleBand1BeforePrint(TReportBand& band, bool& printBand);
+
+protected:
+  // The databases a layout reads, each read in one snapshot from its start
+  // to its end: the report table's, and those of the tables a descendant
+  // reads as it lays out (null entries are passed over).
+  virtual std::vector<TDatabase*> RunDatabases();
 
 private:
   void BindData();

@@ -392,6 +392,12 @@ void TTable::BuildView() {
     }
   }
   m_viewWhere = where.join(QStringLiteral(" AND "));
+  m_linkedKeys = 0;
+  if (m_master && m_masterHasValues)
+    while (m_linkedKeys < m_keyFields.size() &&
+           std::any_of(m_detailFields.begin(), m_detailFields.end(),
+                       [&](const QString& name) { return FieldByName(name).Index() == m_keyFields[m_linkedKeys]; }))
+      ++m_linkedKeys;
   m_listValid = false;
   m_positionKnown = false;
 }
@@ -511,6 +517,9 @@ int TTable::PlaceOf(const std::vector<QVariant>& values, qint64 rowId) {
 namespace {
 // The rows a walk reads in one statement while its database holds a transaction.
 constexpr int kRowsAhead = 64;
+// The key of the statement that reads one row by its row id among the cursor's native ones (no
+// statement's text).
+const QString kRowById = QStringLiteral("\x01row by id");
 }  // namespace
 
 void TTable::DropAhead() {
@@ -549,10 +558,15 @@ bool TTable::LoadAhead(qint64 rowId) {
   if (!m_viewWhere.isEmpty()) where << m_viewWhere;
   QVariantList after;
   if (at > 0) {
-    // The rows after the current one in the walk's order: its key and row id.
+    // The rows after the current one in the walk's order: its key and row id. The leading key
+    // fields that the master link holds equal are left out of the comparison: with them in it,
+    // SQLite sorts every row after the current one for each batch.
     QStringList keys;
-    for (int field : m_keyFields) {
+    const qsizetype fixed = m_linkedKeys;
+    for (qsizetype i = 0; i < m_keyFields.size(); ++i) {
+      const int field = m_keyFields[i];
       if (!m_values[size_t(field)].isValid()) return false;
+      if (i < fixed) continue;
       keys << KeySql(field);
       after << m_values[size_t(field)];
     }
@@ -726,6 +740,42 @@ bool TTable::FindKeyString(const QVariantList& keyValues, const QString& fieldNa
 
 bool TTable::LoadRow(qint64 rowId) {
   if (LoadAhead(rowId)) return true;
+  if (sqlite3* connection = NativeConnection(m_db->Connection())) {
+    // Straight from SQLite, as a read ahead: a cursor that stands on a row of a wide table
+    // would otherwise pay Qt's driver for every column each time.
+    std::unique_ptr<TStatement>& statement = m_aheadStatements[kRowById];
+    if (!statement) {
+      auto made = std::make_unique<TStatement>();
+      made->connection = connection;
+      try {
+        made->native = PrepareNative(
+            connection, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(m_columnList, DbSql::Quote(m_stored)),
+            "Reading table \"%1\"", m_stored);
+      } catch (...) {
+        m_aheadStatements.erase(kRowById);
+        throw;
+      }
+      statement = std::move(made);
+    }
+    sqlite3_stmt* native = statement->native;
+    int result = sqlite3_bind_int64(native, 1, rowId);
+    if (result == SQLITE_OK) result = sqlite3_step(native);
+    const bool found = result == SQLITE_ROW;
+    if (found) {
+      m_values.resize(m_fields.size());
+      for (size_t i = 0; i < m_fields.size(); ++i) m_values[i] = NativeColumn(native, int(i));
+    } else if (result != SQLITE_DONE) {
+      const QSqlError error = NativeError(connection);
+      sqlite3_reset(native);
+      DbSql::Raise(error, QStringLiteral("Reading table \"%1\"").arg(m_stored), m_stored, &m_def);
+    }
+    sqlite3_reset(native);
+    if (found) {
+      m_rowId = rowId;
+      m_hasRow = true;
+    }
+    return found;
+  }
   if (!m_fetch) {
     m_fetch = std::make_unique<QSqlQuery>(m_db->Connection());
     m_fetch->setForwardOnly(true);

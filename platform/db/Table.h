@@ -262,6 +262,7 @@ private:
   QString m_indexName;
   int m_indexPosition = -1;
   QList<int> m_keyFields;  // field numbers of the current index's fields
+  qsizetype m_linkedKeys = 0;  // how many of them, from the first, the master link holds equal
   QString m_orderBy;
   bool m_hasRange = false;
   QVariantList m_rangeLow, m_rangeHigh;  // stored forms

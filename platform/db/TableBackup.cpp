@@ -134,6 +134,16 @@ TBackupRefresh RefreshTableBackupKeepingNotes(TDatabase& db, const QString& name
       db.ScalarValue(QStringLiteral("SELECT max(rowid) FROM %1 WHERE \"table_name\" = ?").arg(DbSql::Quote(kChanges)),
                      {stored.toLower()}, what)
           .toLongLong();
+  if (lastNote == 0) {
+    // Nothing noted and no row past the backup's last: the backup holds the table already. A
+    // printout refreshes it each time, and most times nothing changed since.
+    const qint64 last =
+        db.ScalarValue(QStringLiteral("SELECT max(rowid) FROM %1").arg(DbSql::Quote(stored)), {}, what).toLongLong();
+    const qint64 backedUp =
+        backup.ScalarValue(QStringLiteral("SELECT max(rowid) FROM %1").arg(DbSql::Quote(existing)), {}, what)
+            .toLongLong();
+    if (last <= backedUp) return refresh;
+  }
 
   QStringList columns;
   bool autoInc = false;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -31,10 +32,32 @@ void StripTrailingZeros(TDecimal& d) {
   if (d.digits.empty()) d.exponent = 0;
 }
 
+// A magnitude of at most four decimals and fifteen digits that is the double
+// nearest its decimal (an amount, a count): that decimal is its 15-digit form
+// too, so it is read off without formatting. Printouts show thousands of them.
+bool ShortDecimal(double magnitude, TDecimal& d) {
+  static constexpr double kScales[] = {1, 10, 100, 1000, 10000};
+  for (int decimals = 0; decimals < int(std::size(kScales)); ++decimals) {
+    const double scaled = std::nearbyint(magnitude * kScales[decimals]);
+    if (scaled >= 1e15) return false;
+    if (scaled / kScales[decimals] != magnitude) continue;
+    auto whole = static_cast<unsigned long long>(scaled);
+    char digits[20];
+    int count = 0;
+    for (; whole > 0; whole /= 10) digits[count++] = char('0' + whole % 10);
+    d.digits.assign(std::make_reverse_iterator(digits + count), std::make_reverse_iterator(digits));
+    d.exponent = count - decimals;
+    StripTrailingZeros(d);
+    return true;
+  }
+  return false;
+}
+
 TDecimal ToDecimal(double value, int precision) {
   TDecimal d;
   if (value == 0) return d;
   d.negative = value < 0;
+  if (precision == kMaxPrecision && std::isfinite(value) && ShortDecimal(std::fabs(value), d)) return d;
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*e", precision - 1, std::fabs(value));
   const char* p = buf;

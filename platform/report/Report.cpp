@@ -105,7 +105,10 @@ TReportBand* TReport::Band(TBandType type) const {
 
 TReportBand* TReport::FindBand(const QString& name) const {
   for (const auto& b : m_bands)
-    if (!b->Name().isEmpty() && b->Name().compare(name, Qt::CaseInsensitive) == 0) return b.get();
+    // Names of other lengths are never the same: a printout of a hundred
+    // bands checks each new one against all the others.
+    if (!b->Name().isEmpty() && b->Name().size() == name.size() && b->Name().compare(name, Qt::CaseInsensitive) == 0)
+      return b.get();
   return nullptr;
 }
 

@@ -99,9 +99,10 @@ void TReportTextControl::Render(const TRenderContext& ctx, TPlacedBand& out) con
     item.clip = !item.text.isEmpty() && (item.box.height() < lineHeight ||
                                          ctx.measurer.TextWidth(Font(), item.text) > item.box.width());
   }
-  AddFillItem(Color(), item.box, out.items);
-  if (!item.text.isEmpty()) out.items.push_back(item);
-  AddFrameItems(Frame(), item.box, out.items);
+  const QRectF box = item.box;
+  AddFillItem(Color(), box, out.items);
+  if (!item.text.isEmpty()) out.items.push_back(std::move(item));
+  AddFrameItems(Frame(), box, out.items);
 }
 
 // ---- the text controls ----

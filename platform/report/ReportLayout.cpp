@@ -54,6 +54,7 @@ TReportDocument TReportLayout::Run() {
 
 void TReportLayout::BeginRun() {
   const QRectF content = m_report.Page().ContentRect();
+  m_content = content;
   if (content.width() <= 0 || content.height() <= 0)
     throw EReportError(QStringLiteral("The page has no room inside its margins"));
 
@@ -137,8 +138,8 @@ void TReportLayout::FinishPage(bool lastPage) {
   if (print) {
     const TRenderContext ctx{m_report, m_measurer};
     const double height = footer->LaidOutHeight(ctx);
-    const double top = std::max(m_y, m_report.Page().ContentRect().height() - height);
-    m_doc.pages.back().bands.push_back(footer->Render(ctx, top, m_report.Page().ContentRect().width()));
+    const double top = std::max(m_y, m_content.height() - height);
+    m_doc.pages.back().bands.push_back(footer->Render(ctx, top, m_content.width()));
   }
   AfterBand(*footer, print);
 }
@@ -157,7 +158,7 @@ void TReportLayout::HandOff() {
 }
 
 double TReportLayout::Bottom() const {
-  double bottom = m_report.Page().ContentRect().height();
+  double bottom = m_content.height();
   if (const TReportBand* footer = m_report.Band(TBandType::PageFooter); footer && footer->Enabled())
     bottom -= footer->Height();
   return bottom;
@@ -192,7 +193,7 @@ void TReportLayout::Place(TReportBand& band) {
     const bool pageHasBody = m_y > m_bodyTop + kSlack;
     if (pageHasBody && (band.ForceNewPage() || m_y + height > Bottom() + kSlack)) NewPage();
   }
-  m_doc.pages.back().bands.push_back(band.Render(ctx, m_y, m_report.Page().ContentRect().width()));
+  m_doc.pages.back().bands.push_back(band.Render(ctx, m_y, m_content.width()));
   m_y += height;
 }
 

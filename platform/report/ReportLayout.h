@@ -69,6 +69,8 @@ private:
   bool m_lookAhead = false;
   double m_y = 0;
   double m_bodyTop = 0;
+  // The page's room inside its margins, figured once a run: every band asks.
+  QRectF m_content;
   bool m_inPageFrame = false;
   TPageSink m_sink;
   int m_pageCount = 0;

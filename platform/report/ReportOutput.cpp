@@ -37,11 +37,23 @@ QRectF Scaled(const QRectF& r, double sx, double sy) {
   return QRectF(r.left() * sx, r.top() * sy, r.width() * sx, r.height() * sy);
 }
 
-void PaintItem(QPainter& p, const TReportItem& item, const QRectF& box, double sx, TFontCache& fonts) {
+// What a page's painter was last given for texts: a page sets the same font
+// and colour for line after line, and the painter does not see that itself.
+struct TTextState {
+  bool set = false;
+  TReportFont font;
+};
+
+void PaintItem(QPainter& p, const TReportItem& item, const QRectF& box, double sx, TFontCache& fonts,
+               TTextState& text) {
   switch (item.kind) {
     case TReportItem::Kind::Text: {
-      p.setFont(fonts.Font(item.font));
-      p.setPen(item.font.color);
+      if (!text.set || !(text.font == item.font)) {
+        p.setFont(fonts.Font(item.font));
+        p.setPen(item.font.color);
+        text.font = item.font;
+        text.set = true;
+      }
       const int flags = int(ToQtAlign(item.align)) | Qt::AlignTop | Qt::TextSingleLine;
       if (item.clip) {
         p.save();
@@ -54,6 +66,7 @@ void PaintItem(QPainter& p, const TReportItem& item, const QRectF& box, double s
       break;
     }
     case TReportItem::Kind::Line: {
+      text.set = false;
       QPen pen(item.pen.isValid() ? item.pen : QColor(Qt::black));
       pen.setWidthF(std::max(item.penWidth, 0.0) * sx);
       pen.setCapStyle(Qt::SquareCap);
@@ -63,6 +76,7 @@ void PaintItem(QPainter& p, const TReportItem& item, const QRectF& box, double s
     }
     case TReportItem::Kind::Rect:
     case TReportItem::Kind::Ellipse: {
+      text.set = false;
       if (item.pen.isValid() && item.penWidth > 0) {
         QPen pen(item.pen);
         pen.setWidthF(item.penWidth * sx);
@@ -130,13 +144,14 @@ void RenderPage(QPainter& painter, const TReportDocument& doc, int pageIndex) {
   const double sy = device ? device->logicalDpiY() / kLayoutDpi : 1;
   const QPointF origin = doc.setup.ContentRect().topLeft();
   TFontCache fonts;
+  TTextState text;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   for (const TPlacedBand& band : doc.pages[pageIndex].bands)
     for (const TReportItem& item : band.items) {
       const QRectF box = item.box.translated(origin.x(), origin.y() + band.top);
-      PaintItem(painter, item, Scaled(box, sx, sy), sx, fonts);
+      PaintItem(painter, item, Scaled(box, sx, sy), sx, fonts, text);
     }
   painter.restore();
 }

@@ -74,6 +74,12 @@ void TQrEcrRptTec::TitleBand1BeforePrint(TReportBand& band, bool& printBand) {
   m_lblConsol2->SetEnabled(!IsNullValue(mark) && FieldNumber(mark, &ok) == -1 && ok);
 }
 
+std::vector<TDatabase*> TQrEcrRptTec::RunDatabases() {
+  std::vector<TDatabase*> databases = TQrEcrRpt::RunDatabases();
+  if (m_tblDesc && m_tblDesc->Active()) databases.push_back(m_tblDesc->Database());
+  return databases;
+}
+
 QString TQrEcrRptTec::CachedName(const QString& lookup, const std::function<bool(TTable&, QString&)>& find) {
   // The name table stays as it is while the printout prints: each code is
   // looked up once, not once for every line that names it.

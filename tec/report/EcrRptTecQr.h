@@ -75,6 +75,10 @@ public:
   // the heading below it.
   static constexpr double kPolledRegisterTop = 98;
 
+protected:
+  // The name table's database as well: its lookups then take no lock each.
+  std::vector<TDatabase*> RunDatabases() override;
+
 private:
   QString CachedName(const QString& lookup, const std::function<bool(TTable&, QString&)>& find);
 

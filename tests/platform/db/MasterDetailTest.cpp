@@ -106,3 +106,44 @@ TEST_F(MasterDetailTest, LinksOnSeveralFieldsAndMastersThatGoFirst) {
   EXPECT_EQ(report.Master(), nullptr);
   EXPECT_EQ(report.RecordCount(), 3);
 }
+
+TEST_F(MasterDetailTest, ADetailWalkInsideATransactionGoesAsOutsideInEveryIndex) {
+  // Each poll has more rows than one read ahead takes; the polls' rows lie between each other,
+  // and names and groups tie, so that the row id decides.
+  TTableDef def;
+  def.name = "Lines.db";
+  def.AddField("Poll Id", TFieldType::Long)
+      .AddField("Group", TFieldType::Long)
+      .AddField("Name", TFieldType::Alpha, 10)
+      .AddField("Code", TFieldType::Long);
+  def.AddIndex("", {"Poll Id", "Group", "Code"})
+      .AddIndex("ByName", {"Poll Id", "Name"}, false, true)
+      .AddIndex("ByGroup", {"Poll Id", "Group"})
+      .AddIndex("Down", {"Poll Id", "Group", "Code"}, false, false, true)
+      .AddIndex("ByCode", {"Code", "Poll Id"});
+  CreateTable(*db, def);
+  {
+    TTable lines(*db, "Lines");
+    lines.Open();
+    TTransaction fill(*db);
+    for (int n = 1; n <= 450; ++n)
+      lines.AppendRecord(
+          {n % 3 + 1, n % 4, QStringLiteral("%1n%2").arg(n % 2 ? "A" : "a").arg(n % 5), (n * 37) % 1000});
+    fill.Commit();
+  }
+  TTable polls(*db, "AllPolls");
+  polls.Open();
+  ASSERT_TRUE(polls.FindKey({2}));
+  for (const char* index : {"", "ByName", "ByGroup", "Down", "ByCode"}) {
+    SCOPED_TRACE(index);
+    TTable lines(*db, "Lines");
+    lines.SetIndexName(QLatin1StringView(index));
+    lines.SetMasterLink(&polls, "Poll Id");
+    lines.Open();
+    const QStringList outside = Walk(lines, "Code");
+    ASSERT_EQ(outside.size(), 150);
+    TTransaction transaction(*db, true);
+    EXPECT_EQ(Walk(lines, "Code"), outside);
+    transaction.Commit();
+  }
+}

@@ -1,3 +1,5 @@
+#include <QSqlQuery>
+
 #include "DbTestSupport.h"
 #include "platform/db/DbErrors.h"
 
@@ -501,13 +503,29 @@ TEST_F(DbTest, ARowReadAheadHoldsTheValuesAndTypesOfARowReadAlone) {
   TTransaction transaction(*db);
   const auto ahead = rows();
   transaction.Commit();
-  ASSERT_EQ(ahead.size(), alone.size());
-  for (size_t r = 0; r < alone.size(); ++r)
-    for (size_t i = 0; i < alone[r].size(); ++i) {
-      EXPECT_EQ(ahead[r][i].typeId(), alone[r][i].typeId()) << r << " " << i;
-      EXPECT_EQ(ahead[r][i], alone[r][i]) << r << " " << i;
-      EXPECT_EQ(ahead[r][i].isValid() && ahead[r][i].typeId() == QMetaType::QString && ahead[r][i].toString().isNull(),
-                alone[r][i].isValid() && alone[r][i].typeId() == QMetaType::QString && alone[r][i].toString().isNull())
-          << r << " " << i;
+  // Both hold what Qt's SQLite driver reads, with SQL null as no value.
+  std::vector<std::vector<QVariant>> driver;
+  QSqlQuery query(db->Connection());
+  ASSERT_TRUE(query.exec(QStringLiteral("SELECT * FROM \"Mixed\" ORDER BY rowid")));
+  while (query.next()) {
+    driver.emplace_back();
+    for (int i = 0; i < t.FieldCount(); ++i) {
+      const QVariant v = query.value(i);
+      driver.back().push_back(v.isNull() ? QVariant() : v);
     }
+  }
+  const std::vector<std::vector<QVariant>>* others[] = {&ahead, &driver};
+  for (const auto* other : others) {
+    ASSERT_EQ(other->size(), alone.size());
+    for (size_t r = 0; r < alone.size(); ++r)
+      for (size_t i = 0; i < alone[r].size(); ++i) {
+        const QVariant& a = (*other)[r][i];
+        const QVariant& b = alone[r][i];
+        EXPECT_EQ(a.typeId(), b.typeId()) << r << " " << i;
+        EXPECT_EQ(a, b) << r << " " << i;
+        EXPECT_EQ(a.isValid() && a.typeId() == QMetaType::QString && a.toString().isNull(),
+                  b.isValid() && b.typeId() == QMetaType::QString && b.toString().isNull())
+            << r << " " << i;
+      }
+  }
 }

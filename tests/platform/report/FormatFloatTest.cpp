@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/report/FormatFloat.h"
 
@@ -125,6 +127,25 @@ TEST(FloatToStr, GeneralFormDropsNoiseAndTrailingZeros) {
   EXPECT_EQ(FloatToStr(1e20), "1E20");
   EXPECT_EQ(FloatToStr(0), "0");
   EXPECT_EQ(FloatToStr(-7.25), "-7.25");
+}
+
+TEST(FloatToStr, AnyValueShowsItsFifteenDigitsRoundedOnce) {
+  // Amounts and counts of few decimals, values of many, values near the ends of fifteen digits.
+  std::vector<double> values;
+  for (int n = -3000; n <= 3000; ++n) {
+    values.push_back(n / 100.0);
+    values.push_back(n * 1.25 + 7);
+    values.push_back(n / 3.0);
+    values.push_back(n * 0.0001);
+    values.push_back(n * 33333333.33);
+    values.push_back(99999999999.0 + n / 1000.0);
+  }
+  for (double v : {2.675, 1.005, 0.1, 0.01, 0.001, 0.0001, 999999999999999.0, 99999999999999.99, 123456789012.3456})
+    values.push_back(v);
+  for (double v : values) {
+    if (v == 0 || std::fabs(v) < 1e-3 || std::fabs(v) >= 1e15) continue;
+    EXPECT_EQ(FloatToStr(v), QString::asprintf("%.15g", v)) << v;
+  }
 }
 
 TEST(CurrencyToStr, IsTheMoneyFieldForm) {

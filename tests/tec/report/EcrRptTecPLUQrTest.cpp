@@ -132,4 +132,43 @@ TEST_F(PluPrintoutTest, PluByDepartmentGroupsSubtotalsAndTotal) {
   EXPECT_FALSE(Ruled(doc, "DetailBand1", true));
 }
 
+// The names are read in one snapshot, as the poll's rows are: a name another
+// program changes while the pages are laid out prints as it was.
+TEST_F(PluPrintoutTest, NamesAreReadInOneSnapshot) {
+  MakeReport("tEcrRptTecPLU");
+  AddPoll(1, "AREA 1", 2);
+  AddRows({{-1, 42, 3, 12.5, 2}, {-1, 43, 3, 1, 1}});
+  QTemporaryDir programs;
+  {
+    TDatabase names(programs.path());
+    TTableDef def;
+    def.name = "PluNames";
+    def.AddField("PLU Code", TFieldType::Number).AddField("PLU Name", TFieldType::Alpha, 16).AddIndex("", {"PLU Code"});
+    CreateTable(names, def);
+    TTable t(names, "PluNames");
+    t.Open();
+    t.AppendRecord({42, "BREAD"});
+    t.AppendRecord({43, "ROLL"});
+  }
+  TDatabase names(programs.path());
+  beforePrint = [&](TQrEcrRpt& qr) {
+    auto& tec = dynamic_cast<TQrEcrRptTec&>(qr);
+    tec.tblDesc() = std::make_unique<TTable>(names, "PluNames");
+    tec.tblDesc()->Open();
+    // Once the first line has looked its name up, another program renames the second PLU.
+    TReportBand* detail = qr.DetailBand1();
+    detail->SetBeforePrint([&, line = detail->BeforePrint(), renamed = false](TReportBand& band, bool& print) mutable {
+      line(band, print);
+      if (renamed) return;
+      renamed = true;
+      TDatabase other(programs.path());
+      other.Exec(QStringLiteral("UPDATE \"PluNames\" SET \"PLU Name\" = 'RYE' WHERE \"PLU Code\" = 43"), {},
+                 "renaming");
+    });
+  };
+  EXPECT_EQ(Body().mid(0, 2),
+            (QStringList{"DetailBand1: 42 | BREAD | 3 | $12.50 | 2", "DetailBand1: 43 | ROLL | 3 | $1.00 | 1"}));
+  EXPECT_EQ(Body().value(1), "DetailBand1: 43 | RYE | 3 | $1.00 | 1");
+}
+
 }  // namespace
