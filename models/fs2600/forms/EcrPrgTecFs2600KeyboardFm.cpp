@@ -30,13 +30,6 @@ QString PluKeyField(int level) {
   return QStringLiteral("PLU/Display%1").arg(level + 1);
 }
 
-// The function's position in the sorted list; a number the list does not
-// name shows (and is then stored as) the list's last function.
-int IndexOrLast(const TFunctionKeyList& keys, int64_t number) {
-  const int at = number >= INT32_MIN && number <= INT32_MAX ? keys.IndexOfNumber(static_cast<int32_t>(number)) : -1;
-  return at >= 0 ? at : keys.Count() - 1;
-}
-
 }  // namespace
 
 // --- the rows in memory ---
@@ -356,7 +349,7 @@ void TfrmEcrPrgTecFs2600Keyboard::BuildFunctionKeys(TTable* plus, TFunctionKeyLi
   keys.Sort();
 }
 
-TButtonList TfrmEcrPrgTecFs2600Keyboard::ButtonsOfLevel(const TFs2600KeyImage& image, const TFunctionKeyList& keys,
+TButtonList TfrmEcrPrgTecFs2600Keyboard::ButtonsOfLevel(const TFs2600KeyImage& image, TFunctionKeyList& keys,
                                                         int level) {
   TButtonList buttons;
   for (int p = 1; p <= TFs2600KeyImage::kPositions; ++p) {
@@ -364,9 +357,13 @@ TButtonList TfrmEcrPrgTecFs2600Keyboard::ButtonsOfLevel(const TFs2600KeyImage& i
     int index = -1;
     if (key.Code == kPresetCode) {
       const int64_t plu = image.PluCode(TFs2600KeyImage::PluKeyRow(p), level).value_or(0);
-      if (plu >= 1) index = IndexOrLast(keys, kPluKeyBase + plu);
+      if (plu >= 1 && plu <= INT32_MAX - kPluKeyBase)
+        index = keys.IndexOfNumber(static_cast<int32_t>(kPluKeyBase + plu));
     }
-    if (index < 0) index = IndexOrLast(keys, key.Code);
+    // The register knows more functions than the list names, and a preset key
+    // may hold a PLU the PLU table lacks: such a key keeps a function of its
+    // own, so it goes back with the code (and the PLU code) it came with.
+    if (index < 0) index = keys.IndexForCode(key.Code);
     TButtonProps b = key.Face;
     b.FuncIndex = index;
     if (key.TitleNull)

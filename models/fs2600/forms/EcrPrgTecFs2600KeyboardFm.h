@@ -97,8 +97,9 @@ public:
   // The register's key functions, then one PLU key per row of Plus (when
   // given), sorted by title.
   static void BuildFunctionKeys(TTable* plus, TFunctionKeyList& keys);
-  // The entries of one level (from 0) for the editor, in position order.
-  static TButtonList ButtonsOfLevel(const TFs2600KeyImage& image, const TFunctionKeyList& keys, int level);
+  // The entries of one level (from 0) for the editor, in position order; a
+  // code the list does not name gets a placeholder function added to Keys.
+  static TButtonList ButtonsOfLevel(const TFs2600KeyImage& image, TFunctionKeyList& keys, int level);
   // Lays the edited entries of Level onto all five levels of the image.
   static void StoreLevel(TFs2600KeyImage& image, const TFunctionKeyList& keys, int level, const TButtonList& buttons);
 

@@ -122,7 +122,19 @@ void TfrmEcrPrgTecPLUSale::FormActivate() {
   m_endTime->setTime(end.time());
 
   TField& itemsField = table->FieldByName(QStringLiteral("List Items"));
-  const QList<TSaleItem> items = ReadSaleItems(itemsField.IsNull() ? QByteArray() : itemsField.AsBytes());
+  QList<TSaleItem> items;
+  m_itemsKept = false;
+  try {
+    items = ReadSaleItems(itemsField.IsNull() ? QByteArray() : itemsField.AsBytes());
+  } catch (const std::exception& e) {
+    // What cannot be read may still be worth something to whoever wrote it:
+    // it is replaced only by items the user gives.
+    m_itemsKept = true;
+    CurrentMessages().Show(TMsgKind::Error, QStringLiteral("The items of this sale list cannot be read (%1). The list "
+                                                           "shows no items; the stored ones are kept unless you "
+                                                           "change the items.")
+                                                .arg(QString::fromUtf8(e.what())));
+  }
   m_items->clearContents();
   m_items->setRowCount(items.isEmpty() ? 1 : int(items.size()));
   for (int r = 0; r < items.size(); ++r) {
@@ -215,6 +227,7 @@ void TfrmEcrPrgTecPLUSale::btnAddClick() {
   SetCell(m_items, row, 2, SaleCurrencyText(m_pluTable->FieldByName(RegPriceField()).AsFloat()));
   SetCell(m_items, row, 3, m_salePrice->text());
   m_salePrice->clear();
+  m_itemsKept = false;
   // The PLU counts as changed for the change lists from now on.
   if (TField* modified = m_pluTable->FindField(QStringLiteral("DtModified"))) {
     try {
@@ -293,11 +306,13 @@ void TfrmEcrPrgTecPLUSale::StoreList() {
     if (table->IsEmpty()) return;
     table->Edit();
   }
-  QList<TSaleItem> items;
-  if (!Cell(m_items, 0, 0).isEmpty())
-    for (int r = 0; r < m_items->rowCount(); ++r)
-      items.append({Cell(m_items, r, 0), Cell(m_items, r, 1), Cell(m_items, r, 2), Cell(m_items, r, 3)});
-  table->FieldByName(QStringLiteral("List Items")).SetAsBytes(WriteSaleItems(items));
+  if (!m_itemsKept) {
+    QList<TSaleItem> items;
+    if (!Cell(m_items, 0, 0).isEmpty())
+      for (int r = 0; r < m_items->rowCount(); ++r)
+        items.append({Cell(m_items, r, 0), Cell(m_items, r, 1), Cell(m_items, r, 2), Cell(m_items, r, 3)});
+    table->FieldByName(QStringLiteral("List Items")).SetAsBytes(WriteSaleItems(items));
+  }
   table->FieldByName(QStringLiteral("List Begin Date")).SetAsDateTime(QDateTime(m_begin->date(), m_beginTime->time()));
   table->FieldByName(QStringLiteral("List End Date")).SetAsDateTime(QDateTime(m_end->date(), m_endTime->time()));
 }

@@ -77,4 +77,6 @@ private:
   QLineEdit* m_searchValue = nullptr;
   TTable* m_pluTable = nullptr;
   std::unique_ptr<TEcrGridModel> m_pluModel;
+  // The stored items could not be read: they stay until the user adds one.
+  bool m_itemsKept = false;
 };

@@ -242,6 +242,49 @@ TEST_F(Fs2600KeyboardForms, APluKeyGoesWhereNoOtherLevelHasAPresetKey) {
   EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join('\n').toStdString();
 }
 
+// Most codes the register sent are not in the key list, nor is 91 on
+// position 9; the preset key on position 10 holds a PLU the PLU table lacks.
+// Level 2 puts "TOTAL" on position 1: every other code stays as it was.
+TEST_F(Fs2600KeyboardForms, ALevelEditKeepsTheCodesTheKeyListDoesNotName) {
+  ReceivePluKeys();
+  std::vector<std::tuple<int, int, QVariant>> unnamed;
+  for (int level = 0; level < 5; ++level) {
+    unnamed.emplace_back(Row(level, 9), 91, QVariant());
+    unnamed.emplace_back(Row(level, 10), 96, QVariant());
+  }
+  SetKeys(unnamed);
+  for (int level = 0; level < 5; ++level) SetPluKey(10, level, 987654);
+  auto codes = [&] {
+    std::map<int, QString> byNumber;
+    for (const QString& r : Rows(kSfkc, {"Number", "Code"})) byNumber[r.section('|', 0, 0).toInt()] = r.section('|', 1);
+    return byNumber;
+  };
+  std::map<int, QString> expected = codes();
+  const QStringList pluKeys = PluKeys();
+  QString shown;
+  RunLevel(1, [&](TKeyboard& editor) {
+    const TLayoutKey* key = KeyOfPosition(editor, 9);
+    ASSERT_NE(key, nullptr);
+    shown = key->Face.Title;
+    Put(editor, 1, "TOTAL", "TOTAL");
+  });
+  EXPECT_EQ(shown, "Code 91");
+  for (int level = 0; level < 5; ++level) expected[Row(level, 1)] = "104";
+  const std::map<int, QString> stored = codes();
+  for (const auto& [number, code] : expected) EXPECT_EQ(stored.at(number), code) << number;
+  EXPECT_EQ(PluKeys(), pluKeys);
+
+  QByteArray onRegister;
+  for (const QByteArray& r : Program("SFKC").Records) onRegister += r;
+  onRegister[0] = char(104);
+  onRegister[8] = char(91);
+  onRegister[9] = char(96);
+  const QByteArray sent = Send("SFKC");
+  EXPECT_EQ(sent.toHex(' '), onRegister.toHex(' '));
+  ComesBackUnchanged("SFKC", sent);
+  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join('\n').toStdString();
+}
+
 TEST_F(Fs2600KeyboardForms, CancelWritesNothing) {
   ReceivePluKeys();
   const QStringList keys = Keys();

@@ -212,3 +212,39 @@ TEST_F(Fs2600PluSale, FindFirstAndFindNext) {
     form.btnCancel()->click();
   });
 }
+
+// A "List Items" whose count line is no number: the form says so, opens with
+// no items, and keeps the stored text until the user changes the items.
+TEST_F(Fs2600PluSale, ListItemsThatCannotBeReadAreShownAsNoneAndKeptUntilChanged) {
+  const QByteArray broken = "two\r\n12\r\nTEA\r\n$1.00\r\n$0.50\r\n";
+  WithTable(kSale, [&](TTable& lists) {
+    lists.First();
+    lists.Edit();
+    lists.FieldByName("List Items").SetAsBytes(broken);
+    lists.Post();
+  });
+  const QString told =
+      "The items of this sale list cannot be read ('two' is not a valid integer value). The list shows no items; "
+      "the stored ones are kept unless you change the items.";
+  Open([&](TfrmEcrPrgTecFs2600PLUSale& form) {
+    EXPECT_EQ(messages.Texts(), QStringList({told}));
+    EXPECT_EQ(form.grdItems()->rowCount(), 1);
+    EXPECT_TRUE(Cell(form.grdItems(), 0, 0).isEmpty());
+    EXPECT_EQ(form.DBEdit2()->text(), "XMAS") << "the rest of the list is shown";
+    EXPECT_EQ(form.dtpBegin()->date(), QDate(2001, 12, 1));
+    form.dtpEndTime()->setTime(QTime(20, 15));
+    form.btnOK()->click();
+  });
+  EXPECT_EQ(Items(), broken) << "saved without touching the items";
+  EXPECT_EQ(Rows(kSale, {"List End Date"}).value(0).left(16), "2001-12-24 20:15");
+
+  const QString first = Plus().value(0);
+  Open([&](TfrmEcrPrgTecFs2600PLUSale& form) {
+    EXPECT_EQ(messages.Texts().size(), 2);
+    form.edtSalePrice()->setText("1");
+    form.btnAddClick();
+    form.btnOK()->click();
+  });
+  EXPECT_EQ(QString::fromLatin1(Items()).section("\r\n", 0, 1), "1\r\n" + first.section('|', 0, 0));
+  EXPECT_EQ(messages.Texts().size(), 2) << messages.Texts().join('\n').toStdString();
+}
