@@ -39,6 +39,30 @@ TFrmEcrPrgMntCtrlDtl::TFrmEcrPrgMntCtrlDtl(QWidget* parent) : TFrmEcrPrgMntCtrl(
   });
 }
 
+void TFrmEcrPrgMntCtrlDtl::CreateMnt(tEcrPrgMaint* dataSource, TTable& dataSet, tEcrPrg* prg) {
+  TFrmEcrPrgMntCtrl::CreateMnt(dataSource, dataSet, prg);
+  m_shownRow = ShownRowOf(dataSet);
+  // Only a move to another row reloads: the table also tells of its own edit
+  // starting on this row, and reloading then would drop what is typed just
+  // as the controls are written into the row.
+  m_rowChanged = dataSet.OnDataChanged.Connect([this](TTable& table, int field) {
+    if (field < 0) FollowRow(table);
+  });
+}
+
+TFrmEcrPrgMntCtrlDtl::TShownRow TFrmEcrPrgMntCtrlDtl::ShownRowOf(TTable& table) {
+  if (!table.Active()) return {};
+  const TDataSetState state = table.State();
+  return {table.GetBookmark(), state == TDataSetState::Insert || state == TDataSetState::Append};
+}
+
+void TFrmEcrPrgMntCtrlDtl::FollowRow(TTable& table) {
+  const TShownRow now = ShownRowOf(table);
+  if (now == m_shownRow) return;
+  m_shownRow = now;
+  LoadControls();
+}
+
 void TFrmEcrPrgMntCtrlDtl::FormActivate() {
   TFrmEcrPrgMntCtrl::FormActivate();
 }

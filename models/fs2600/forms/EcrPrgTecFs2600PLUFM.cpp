@@ -138,8 +138,6 @@ void TfrmEcrPrgTecFs2600PLU::CreateMnt(tEcrPrgMaint* dataSource, TTable& dataSet
   m_dataChanged = dataSet.OnDataChanged.Connect([this](TTable& table, int field) {
     if (!m_listening) return;
     ShowCurrentCode();
-    // The data controls follow the grid to another row as they would bound to it.
-    if (field < 0) LoadControls();
     if (field < 0 || field == table.FieldByName(kUnitWeight).Index()) ShowUnitWeight();
   });
   ShowCurrent();

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QCheckBox>
@@ -434,6 +436,55 @@ TEST_F(EcrPrgMntTest, DetailFormIsMadeOnceAndRecordEditorChecksBeforeMoving) {
   EXPECT_EQ(detail->edName()->text(), "Tea");
   EXPECT_EQ(Rows().first(), "1 Mocha 0123456789");
   EXPECT_TRUE(detail->isVisible());
+}
+
+// The record editor beside its grid shows the row the grid moves to, however
+// it moves; OK then writes that row only, and a value typed on the row left
+// and not posted is not carried along.
+TEST_F(EcrPrgMntTest, ARecordEditorFollowsTheGridToAnotherRowAndOkWritesThatRowOnly) {
+  struct TCase {
+    const char* how;
+    std::function<void(TFrmEcrPrgMntGrd&)> move;
+    QStringList rows;
+  };
+  const QList<TCase> cases = {
+      {"a click on the row",
+       [](TFrmEcrPrgMntGrd& g) { g.DBGrid1()->setCurrentIndex(g.DBGrid1()->model()->index(1, 1)); },
+       {"1 Coffee 0123456789", "2 Chai ", "3 Bun "}},
+      {"the grid's Next", [](TFrmEcrPrgMntGrd& g) { g.Navigate(2); }, {"1 Coffee 0123456789", "2 Chai ", "3 Bun "}},
+      {"the grid's Last", [](TFrmEcrPrgMntGrd& g) { g.Navigate(3); }, {"1 Coffee 0123456789", "2 Tea ", "3 Chai "}},
+  };
+  tMntPrg::withDetail = true;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.how);
+    TTable& table = *prg->Table();
+    const QStringList names = {"Coffee", "Tea", "Bun"};
+    table.First();
+    for (const QString& name : names) {
+      table.Edit();
+      table.FieldByName("Name").SetAsString(name);
+      table.Post();
+      table.Next();
+    }
+    OpenGrid();
+    grid->Navigate(0);
+    grid->DetailClick();
+    auto* detail = dynamic_cast<TMntPrgDtl*>(grid->DetailForm());
+    ASSERT_NE(detail, nullptr);
+    ASSERT_EQ(detail->edName()->text(), "Coffee");
+    detail->edName()->setText("Mocha");
+    c.move(*grid);
+    const QString moved = table.FieldByName("Name").AsString();
+    EXPECT_EQ(detail->edName()->text(), moved) << "the editor shows the grid's row";
+    detail->btnOK()->click();
+    EXPECT_EQ(Rows(), QStringList({"1 Coffee 0123456789", "2 Tea ", "3 Bun "})) << "OK with nothing typed";
+    grid->DetailClick();
+    ASSERT_TRUE(detail->isVisible());
+    detail->edName()->setText("Chai");
+    detail->btnOK()->click();
+    EXPECT_EQ(Rows(), c.rows);
+    grid.reset();
+  }
 }
 
 TEST_F(EcrPrgMntTest, TheOkShortcutOfARecordEditorPostsAndCloses) {
