@@ -1,5 +1,7 @@
 #include "platform/db/Database.h"
 
+#include <sqlite3.h>
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
@@ -157,6 +159,9 @@ QSqlQuery TDatabase::SetWalMode() {
 
 void TDatabase::CloseConnection() {
   m_dataVersionQuery.reset();
+  m_kept.clear();
+  for (const auto& spare : m_spare) sqlite3_finalize(spare.second);
+  m_spare.clear();
   if (m_connection.isOpen() && m_transactionDepth > 0) {
     QSqlQuery(QStringLiteral("ROLLBACK"), m_connection);
     m_transactionDepth = 0;
@@ -184,8 +189,49 @@ void TDatabase::RaiseFor(const QSqlError& error, const QString& what, const QStr
   DbSql::Raise(error, what, table, def);
 }
 
+QSqlQuery& TDatabase::Kept(const QString& sql, const QString& what) const {
+  auto it = m_kept.find(sql);
+  if (it != m_kept.end()) return *it->second;
+  // Bounded: free SQL of ever new texts must not grow the store without end.
+  constexpr size_t kMaxKept = 64;
+  if (m_kept.size() >= kMaxKept) m_kept.clear();
+  auto query = std::make_unique<QSqlQuery>(m_connection);
+  query->setForwardOnly(true);
+  if (!query->prepare(sql)) RaiseFor(query->lastError(), what, {}, nullptr);
+  return *m_kept.emplace(sql, std::move(query)).first->second;
+}
+
+sqlite3_stmt* TDatabase::TakeStatement(const QString& sql) {
+  for (auto it = m_spare.begin(); it != m_spare.end(); ++it) {
+    if (it->first != sql) continue;
+    sqlite3_stmt* statement = it->second;
+    m_spare.erase(it);
+    return statement;
+  }
+  return nullptr;
+}
+
+void TDatabase::KeepStatement(const QString& sql, sqlite3_stmt* statement) {
+  if (!statement) return;
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  m_spare.emplace_front(sql, statement);
+  // A few tables' worth: the oldest go.
+  constexpr size_t kMaxSpare = 32;
+  while (m_spare.size() > kMaxSpare) {
+    sqlite3_finalize(m_spare.back().second);
+    m_spare.pop_back();
+  }
+}
+
 QVariant TDatabase::ScalarValue(const QString& sql, const QVariantList& values, const QString& what) {
-  QSqlQuery query = Exec(sql, values, what);
+  QSqlQuery& query = Kept(sql, what);
+  for (int i = 0; i < values.size(); ++i) query.bindValue(i, values[i]);
+  if (!query.exec()) {
+    const QSqlError error = query.lastError();
+    query.finish();
+    RaiseFor(error, what, {}, nullptr);
+  }
   QVariant value;
   if (query.next()) value = query.value(0);
   query.finish();
@@ -226,18 +272,26 @@ void TDatabase::SchemaChanged() {
 QString TDatabase::FindTable(const QString& name) const {
   const QString stored = DbSql::StoredTableName(name);
   if (stored.isEmpty() || DbSql::IsReservedName(stored)) return {};
-  QSqlQuery query(m_connection);
-  query.setForwardOnly(true);
-  query.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"));
+  const QString what = QStringLiteral("Looking up table \"%1\"").arg(name);
+  QSqlQuery& query =
+      Kept(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"), what);
   query.bindValue(0, stored);
-  if (!query.exec()) DbSql::Raise(query.lastError(), QStringLiteral("Looking up table \"%1\"").arg(name));
+  if (!query.exec()) {
+    const QSqlError error = query.lastError();
+    query.finish();
+    DbSql::Raise(error, what);
+  }
   QString found;
   // lower() folds ASCII only; a name differing in other letters is matched here.
   while (query.next()) {
     const QString candidate = query.value(0).toString();
-    if (candidate == stored) return candidate;
+    if (candidate == stored) {
+      found = candidate;
+      break;
+    }
     if (candidate.compare(stored, Qt::CaseInsensitive) == 0) found = candidate;
   }
+  query.finish();
   if (found.isEmpty()) {
     for (const QString& candidate : TableNames())
       if (candidate.compare(stored, Qt::CaseInsensitive) == 0) return candidate;

@@ -7,10 +7,13 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <list>
 #include <memory>
 #include <unordered_map>
 
 #include "platform/db/TableDef.h"
+
+struct sqlite3_stmt;
 
 // What a database closes when it goes: its cursors and queries, which then report the database
 // as gone instead of touching a removed connection.
@@ -127,6 +130,11 @@ public:
                  const TTableDef* def = nullptr);
   // The value of the first column of the first row of a query; an invalid QVariant when no row.
   QVariant ScalarValue(const QString& sql, const QVariantList& values, const QString& what);
+  // Native statements that cursors let go, kept prepared on this connection for the next cursor
+  // that runs the same SQL: a printout opens its tables anew on every run. Take answers nullptr
+  // when none is kept; Keep resets the statement and owns it from then on.
+  sqlite3_stmt* TakeStatement(const QString& sql);
+  void KeepStatement(const QString& sql, sqlite3_stmt* statement);
 
   // Change stamps: cursors keep what they read until these move. A table's stamp moves with every
   // write made through this database on it; the global stamp with writes whose table is not
@@ -160,6 +168,10 @@ private:
   [[noreturn]] void RaiseFor(const QSqlError& error, const QString& what, const QString& table,
                              const TTableDef* def) const;
   void CloseConnection();
+  // A statement whose rows are read at once and let go (ScalarValue, FindTable), kept prepared
+  // for the next call: SQLite would parse it anew each time. Raises with `what` when it cannot
+  // be prepared.
+  QSqlQuery& Kept(const QString& sql, const QString& what) const;
 
   QString m_folder;
   QString m_memoryName;  // set for a database in memory
@@ -172,6 +184,8 @@ private:
   QHash<const TDatabase*, QString> m_attached;
   quint64 m_globalStamp = 0;
   std::unique_ptr<QSqlQuery> m_dataVersionQuery;
+  mutable std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_kept;  // by SQL text
+  std::list<std::pair<QString, sqlite3_stmt*>> m_spare;                     // the newest first
   std::unordered_map<QString, TTableState> m_tables;  // by lower-case stored name; references stay valid
   QHash<QString, TTableDef> m_defs;                   // by lower-case stored name
   qint64 m_defsVersion = -1;                          // the data version the definitions were read at

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSaveFile>
+#include <sys/stat.h>
 
 #include "platform/Places.h"
 #include "platform/db/DbErrors.h"
@@ -21,12 +24,84 @@ const QString kSection = QStringLiteral("[Aliases]");
 
 TDbAliases::TDbAliases(QString fileName) : m_fileName(std::move(fileName)) {}
 
+namespace {
+
+// What tells one edition of a file from the next: a safe save puts a new
+// file in place, another editor at least changes its size or time stamps.
+struct TFileStamp {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+
+  bool operator==(const TFileStamp& o) const {
+    return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+           changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+  }
+};
+
+TFileStamp StampOf(const QString& fileName) {
+  struct stat info {};
+  TFileStamp stamp;
+  if (::stat(QFile::encodeName(fileName).constData(), &info) != 0) return stamp;
+  stamp.exists = true;
+  stamp.device = info.st_dev;
+  stamp.inode = info.st_ino;
+  stamp.size = info.st_size;
+  stamp.modified = info.st_mtim;
+  stamp.changed = info.st_ctim;
+  return stamp;
+}
+
+// The alias file is read on every opening of a database; what it held is
+// kept, by file, until the file changes.
+struct TReadAliases {
+  TFileStamp stamp;
+  QByteArray text;
+};
+
+QMutex& ReadLock() {
+  static QMutex lock;
+  return lock;
+}
+
+QHash<QString, TReadAliases>& ReadFiles() {
+  static QHash<QString, TReadAliases> files;
+  return files;
+}
+
+// The file's bytes, read anew only when its stamp moved; a file that cannot
+// be read gives none.
+QByteArray AliasText(const QString& fileName) {
+  const TFileStamp stamp = StampOf(fileName);
+  const QMutexLocker hold(&ReadLock());
+  const auto known = ReadFiles().constFind(fileName);
+  if (known != ReadFiles().cend() && known->stamp.exists && known->stamp == stamp) return known->text;
+  ReadFiles().remove(fileName);
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray text = file.readAll();
+  // Kept only when the file was the same before and after the read.
+  if (file.error() == QFileDevice::NoError && StampOf(fileName) == stamp) ReadFiles().insert(fileName, {stamp, text});
+  return text;
+}
+
+void ForgetAliasText(const QString& fileName) {
+  const QMutexLocker hold(&ReadLock());
+  ReadFiles().remove(fileName);
+}
+
+}  // namespace
+
 QList<TDbAliases::Entry> TDbAliases::Read() const {
   QList<Entry> entries;
-  QFile file(m_fileName);
-  if (!file.open(QIODevice::ReadOnly)) return entries;
+  const QByteArray text = AliasText(m_fileName);
+  if (text.isEmpty()) return entries;
   bool inSection = false;
-  for (const QByteArray& raw : file.readAll().split('\n')) {
+  for (const QByteArray& raw : text.split('\n')) {
     const QString line = QString::fromUtf8(raw).trimmed();
     if (line.startsWith(u'[')) {
       inSection = line.compare(kSection, Qt::CaseInsensitive) == 0;
@@ -47,6 +122,7 @@ void TDbAliases::Write(const QList<Entry>& entries) const {
   QByteArray text = kSection.toUtf8() + '\n';
   for (const Entry& e : entries) text += (e.name + u'=' + e.folder).toUtf8() + '\n';
   file.write(text);
+  ForgetAliasText(m_fileName);
   if (!file.commit())
     throw EDbError(QStringLiteral("Cannot write the alias file %1: %2").arg(m_fileName, file.errorString()));
 }

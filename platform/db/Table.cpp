@@ -84,11 +84,20 @@ int BindNative(sqlite3_stmt* statement, int position, const QVariant& value) {
 }  // namespace
 
 // A statement run on SQLite directly where it can be, else (Query) through Qt.
+// A native statement goes back to its database when let go, for the next cursor that runs the
+// same SQL.
 struct TTable::TStatement {
   sqlite3* connection = nullptr;
   sqlite3_stmt* native = nullptr;
   std::unique_ptr<QSqlQuery> query;
-  ~TStatement() { sqlite3_finalize(native); }
+  TDatabase* db = nullptr;
+  QString sql;
+  ~TStatement() {
+    if (db && native)
+      db->KeepStatement(sql, native);
+    else
+      sqlite3_finalize(native);
+  }
 };
 
 namespace {
@@ -130,6 +139,15 @@ sqlite3_stmt* PrepareNative(sqlite3* connection, const QString& sql, const char*
 }
 
 }  // namespace
+
+// Sql prepared on the table's connection into Made, or taken from the statements that closed
+// cursors gave back to the database.
+void TTable::PrepareInto(TStatement& made, const QString& sql, const char* what) {
+  made.native = m_db->TakeStatement(sql);
+  if (!made.native) made.native = PrepareNative(made.connection, sql, what, m_stored);
+  made.db = m_db;
+  made.sql = sql;
+}
 
 TTable::TTable(TDatabase& db, const QString& tableName) : m_db(&db), m_tableName(tableName) {
   m_db->Attach(this);
@@ -596,7 +614,7 @@ bool TTable::LoadAhead(qint64 rowId) {
       auto made = std::make_unique<TStatement>();
       made->connection = connection;
       try {
-        made->native = PrepareNative(connection, sql, "Reading table \"%1\"", m_stored);
+        PrepareInto(*made, sql, "Reading table \"%1\"");
       } catch (...) {
         m_aheadStatements.erase(sql);
         throw;
@@ -686,7 +704,7 @@ bool TTable::FindKeyString(const QVariantList& keyValues, const QString& fieldNa
     made->connection = NativeConnection(m_db->Connection());
     try {
       if (made->connection) {
-        made->native = PrepareNative(made->connection, sql, "Searching table \"%1\"", m_stored);
+        PrepareInto(*made, sql, "Searching table \"%1\"");
       } else {
         made->query = std::make_unique<QSqlQuery>(m_db->Connection());
         made->query->setForwardOnly(true);
@@ -748,9 +766,8 @@ bool TTable::LoadRow(qint64 rowId) {
       auto made = std::make_unique<TStatement>();
       made->connection = connection;
       try {
-        made->native = PrepareNative(
-            connection, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(m_columnList, DbSql::Quote(m_stored)),
-            "Reading table \"%1\"", m_stored);
+        PrepareInto(*made, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(m_columnList, DbSql::Quote(m_stored)),
+                    "Reading table \"%1\"");
       } catch (...) {
         m_aheadStatements.erase(kRowById);
         throw;
@@ -1155,7 +1172,7 @@ void TTable::PostInsert() {
     made->connection = NativeConnection(m_db->Connection());
     if (made->connection) {
       try {
-        made->native = PrepareNative(made->connection, sql, "Adding a row to table \"%1\"", m_stored);
+        PrepareInto(*made, sql, "Adding a row to table \"%1\"");
       } catch (...) {
         m_inserts.erase(m_insertKey);
         throw;

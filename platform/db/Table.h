@@ -308,6 +308,7 @@ private:
   // value is left out, so that a row binds only what it holds, unless the table has a column
   // with a default value (which a left-out column would take instead of null).
   struct TStatement;
+  void PrepareInto(TStatement& made, const QString& sql, const char* what);
   std::unordered_map<std::string, std::unique_ptr<TStatement>> m_inserts;
   int m_hasDefaults = -1;  // unknown until the first insert
   std::string m_insertKey;

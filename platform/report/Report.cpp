@@ -57,9 +57,13 @@ const TReportDataSet* TReport::FindDataSet(const QString& name) const {
 }
 
 TReportBand* TReport::Adopt(std::unique_ptr<TReportBand> band) {
-  if (!band->Name().isEmpty() && FindBand(band->Name()))
-    throw EReportError(QStringLiteral("The report already has a band named \"%1\"").arg(band->Name()));
   TReportBand* raw = band.get();
+  if (!band->Name().isEmpty()) {
+    const QString key = band->Name().toCaseFolded();
+    if (m_bandsByName.contains(key))
+      throw EReportError(QStringLiteral("The report already has a band named \"%1\"").arg(band->Name()));
+    m_bandsByName.insert(key, raw);
+  }
   m_bands.push_back(std::move(band));
   return raw;
 }
@@ -104,12 +108,8 @@ TReportBand* TReport::Band(TBandType type) const {
 }
 
 TReportBand* TReport::FindBand(const QString& name) const {
-  for (const auto& b : m_bands)
-    // Names of other lengths are never the same: a printout of a hundred
-    // bands checks each new one against all the others.
-    if (!b->Name().isEmpty() && b->Name().size() == name.size() && b->Name().compare(name, Qt::CaseInsensitive) == 0)
-      return b.get();
-  return nullptr;
+  if (name.isEmpty()) return nullptr;
+  return m_bandsByName.value(name.toCaseFolded(), nullptr);
 }
 
 std::vector<TReportBand*> TReport::GroupHeaders() const {

@@ -153,6 +153,9 @@ private:
   // The named controls of every band, by their names folded: printouts make
   // hundreds of controls and look many of them up.
   QHash<QString, TReportControl*> m_controlsByName;
+  // The named bands by their names folded: a printout of a hundred bands
+  // checks each new one against all the others.
+  QHash<QString, TReportBand*> m_bandsByName;
 
   bool m_running = false;
   int m_pageNumber = 0;

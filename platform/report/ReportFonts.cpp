@@ -126,14 +126,19 @@ namespace {
 // Whether the figures of a font add up: every pair of them as wide as its two
 // advances. Decided once per face and size for the whole program, since the
 // check shapes some hundreds of pairs.
+// What sets a text's width: the face, size, weight and slant.
+QString WidthKey(const TReportFont& font) {
+  return QStringLiteral("%1|%2|%3|%4")
+      .arg(ResolveFontFamily(font.family))
+      .arg(font.size)
+      .arg(int(font.bold))
+      .arg(int(font.italic));
+}
+
 const TFigureWidths& FigureWidths(const QFontMetricsF& metrics, const TReportFont& font) {
   static QMutex lock;
   static QHash<QString, std::shared_ptr<const TFigureWidths>> known;
-  const QString key = QStringLiteral("%1|%2|%3|%4")
-                          .arg(ResolveFontFamily(font.family))
-                          .arg(font.size)
-                          .arg(int(font.bold))
-                          .arg(int(font.italic));
+  const QString key = WidthKey(font);
   const QMutexLocker hold(&lock);
   if (const auto it = known.constFind(key); it != known.cend()) return **it;
   auto widths = std::make_shared<TFigureWidths>();
@@ -152,6 +157,27 @@ const TFigureWidths& FigureWidths(const QFontMetricsF& metrics, const TReportFon
 
 }  // namespace
 
+// The widths of the texts measured in one font, kept for the whole program:
+// every printout of a report measures the same captions again.
+struct TTextWidths {
+  QMutex lock;
+  QHash<QString, double> widths;
+};
+
+namespace {
+
+TTextWidths& TextWidths(const TReportFont& font) {
+  static QMutex lock;
+  static QHash<QString, std::shared_ptr<TTextWidths>> known;
+  const QString key = WidthKey(font);
+  const QMutexLocker hold(&lock);
+  std::shared_ptr<TTextWidths>& widths = known[key];
+  if (!widths) widths = std::make_shared<TTextWidths>();
+  return *widths;
+}
+
+}  // namespace
+
 TTextMeasurer::TTextMeasurer() : m_device(1, 1, QImage::Format_RGB32) {
   const int dotsPerMeter = qRound(kMeasureDpi / 0.0254);
   m_device.setDotsPerMeterX(dotsPerMeter);
@@ -161,7 +187,7 @@ TTextMeasurer::TTextMeasurer() : m_device(1, 1, QImage::Format_RGB32) {
 TTextMeasurer::TMeasured& TTextMeasurer::Measured(const TReportFont& font) const {
   for (TMeasured& known : m_metrics)
     if (known.font == font) return known;
-  m_metrics.push_back({font, QFontMetricsF(ToQFont(font), &m_device), {}});
+  m_metrics.push_back({font, QFontMetricsF(ToQFont(font), &m_device)});
   return m_metrics.back();
 }
 
@@ -183,12 +209,18 @@ double TTextMeasurer::TextWidth(const TReportFont& font, const QString& text) co
     }
     if (figures) return width / kMeasureScale;
   }
-  if (const auto it = measured.widths.constFind(text); it != measured.widths.cend()) return *it;
+  if (!measured.texts) measured.texts = &TextWidths(font);
+  TTextWidths& known = *measured.texts;
+  {
+    const QMutexLocker hold(&known.lock);
+    if (const auto it = known.widths.constFind(text); it != known.widths.cend()) return *it;
+  }
+  const double width = measured.metrics.horizontalAdvance(text) / kMeasureScale;
+  const QMutexLocker hold(&known.lock);
   // Bounded: a long report of ever new texts must not grow without end.
   constexpr qsizetype kMaxKept = 8192;
-  if (measured.widths.size() >= kMaxKept) measured.widths.clear();
-  const double width = measured.metrics.horizontalAdvance(text) / kMeasureScale;
-  measured.widths.insert(text, width);
+  if (known.widths.size() >= kMaxKept) known.widths.clear();
+  known.widths.insert(text, width);
   return width;
 }
 

@@ -44,6 +44,7 @@ private:
 };
 
 struct TFigureWidths;
+struct TTextWidths;
 
 // Measures texts in layout units (1/96 inch) the same way for every output:
 // on a fine reference grid, unhinted.
@@ -61,8 +62,8 @@ private:
     TReportFont font;
     QFontMetricsF metrics;
     // Widths of the texts measured in this font: a printout measures the
-    // same captions and figures on line after line.
-    QHash<QString, double> widths;
+    // same captions on line after line, and each printout of a report again.
+    TTextWidths* texts = nullptr;
     // The advances of the figures when the font sets them side by side
     // without kerning or ligatures: a number is then measured by adding.
     const TFigureWidths* figures = nullptr;

@@ -156,6 +156,106 @@ TEST(DbAliases, AliasesNameFoldersWithoutRegardToCase) {
   EXPECT_THROW(GetAliasPath("Q7_TEC_DATA"), EDbAliasNotFound);
 }
 
+TEST(DbAliases, AnAliasFileChangedByAnotherWriterIsReadAnew) {
+  TestTempDir dir;
+  const QString file = dir.file("aliases.ini");
+  TDbAliases aliases(file);
+  aliases.SetPath("Q7_TEC_DATA", "/data/one");
+  EXPECT_EQ(aliases.Path("Q7_TEC_DATA"), "/data/one");
+  const auto writeInPlace = [&](const QByteArray& text) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+  };
+  // Rewritten where it lies, as an editor does.
+  writeInPlace("[Aliases]\nQ7_TEC_DATA=/data/two/longer\n");
+  EXPECT_EQ(aliases.Path("Q7_TEC_DATA"), "/data/two/longer");
+  // Put in place whole by another program: as long as before, in a file of its own.
+  {
+    QFile f(dir.file("new.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Aliases]\nQ7_TEC_DATA=/data/six/longer\n");
+  }
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_TRUE(QFile::rename(dir.file("new.ini"), file));
+  EXPECT_EQ(aliases.Path("Q7_TEC_DATA"), "/data/six/longer");
+  ASSERT_TRUE(QFile::remove(file));
+  EXPECT_FALSE(aliases.Contains("Q7_TEC_DATA"));
+  aliases.SetPath("Q7_TEC_DATA", "/data/back");
+  EXPECT_EQ(TDbAliases(file).Path("q7_tec_data"), "/data/back");
+}
+
+TEST_F(DbTest, StatementsKeptForTheNextCallFollowTablesChangedByAnyone) {
+  MakeItems();
+  const QString count = QStringLiteral("SELECT count(*) FROM \"Items\"");
+  EXPECT_EQ(db->ScalarValue(count, {}, "Counting").toInt(), 5);
+  EXPECT_EQ(db->FindTable("items"), "Items");
+  {
+    // Another program drops the table and makes it anew, with other columns.
+    TDatabase other(dir.path());
+    other.DeleteTable("Items");
+    TTableDef def;
+    def.name = "Items.db";
+    def.AddField("Code", TFieldType::Long);
+    CreateTable(other, def);
+    TTable t(other, "Items");
+    t.Open();
+    t.AppendRecord({7});
+  }
+  EXPECT_EQ(db->ScalarValue(count, {}, "Counting").toInt(), 1);
+  EXPECT_EQ(db->FindTable("ITEMS"), "Items");
+  TDatabase(dir.path()).DeleteTable("Items");
+  EXPECT_THROW(db->ScalarValue(count, {}, "Counting"), EDbError);
+  EXPECT_FALSE(db->TableExists("Items"));
+  // A kept statement neither holds the table nor blocks another attached database.
+  CreateTable(*db, ItemsDef());
+  EXPECT_EQ(db->ScalarValue(count, {}, "Counting").toInt(), 0);
+  db->DeleteTable("Items");
+  TDatabase backup(dir.file("Backup"));
+  CreateTable(backup, ItemsDef());
+  const QString databases = QStringLiteral("SELECT count(*) FROM pragma_database_list");
+  const int alone = db->ScalarValue(databases, {}, "Listing").toInt();
+  {
+    TDbAttachment attached(*db, backup);
+    EXPECT_EQ(db->ScalarValue(QStringLiteral("SELECT count(*) FROM %1.\"Items\"").arg(attached.Alias()), {},
+                              "Counting")
+                  .toInt(),
+              0);
+  }
+  EXPECT_EQ(db->ScalarValue(databases, {}, "Listing").toInt(), alone);
+}
+
+TEST_F(DbTest, ACursorOpenedAgainReadsTheTableAsItIsNow) {
+  MakeItems();
+  const auto readAll = [&] {
+    TTable t(*db, "Items");
+    t.Open();
+    QStringList seen = Walk(t, "Name");
+    seen << (t.FindKey({20}) ? t.FieldByName("Name").AsString() : QStringLiteral("-"));
+    t.Last();
+    seen << t.FieldByName("Number").AsString();
+    return seen;
+  };
+  EXPECT_EQ(readAll(), (QStringList{"e", "D", "c", "B", "a", "D", "50"}));
+  {
+    // Another program makes the table anew with the same columns and other rows.
+    TDatabase other(dir.path());
+    other.DeleteTable("Items");
+    CreateTable(other, ItemsDef());
+    TTable t(other, "Items");
+    t.Open();
+    t.AppendRecord({20, "x", 1, 1.0, QDate(2024, 2, 1)});
+    t.AppendRecord({60, "y", 1, 2.0, QDate(2024, 2, 2)});
+  }
+  EXPECT_EQ(readAll(), (QStringList{"x", "y", "x", "60"}));
+  // Rows added here since, through another cursor of this database.
+  TTable writer(*db, "Items");
+  writer.Open();
+  writer.AppendRecord({70, "z", 2, 3.0, QDate(2024, 2, 3)});
+  writer.Close();
+  EXPECT_EQ(readAll(), (QStringList{"x", "y", "z", "x", "70"}));
+}
+
 TEST_F(DbTest, ClosingTheDatabaseClosesItsCursors) {
   MakeItems();
   TTable t(*db, "Items");
