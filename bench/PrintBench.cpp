@@ -7,7 +7,7 @@
 // the ratio measures the printout's own cost over the drawing it must do.
 // The PDF printout holds one laid-out page at a time; the line "pages held"
 // says how many it held at most.
-//   print_bench [rows [rounds]]     (default 5000 rows, 3 rounds; 25 at least for a poll of few rows)
+//   print_bench [rows [rounds]]     (default 5000 rows, 3 rounds; 100 at least for a poll of few rows)
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -199,8 +199,9 @@ int main(int argc, char** argv) {
     const QString straight = root.filePath(QStringLiteral("straight.pdf"));
     double best = 1e9, bestStraight = 1e9;
     int pages = 0;
-    // A poll that prints in milliseconds takes more rounds for its best to be its own.
-    const int runs = m.rows < 100 ? std::max(rounds, 25) : rounds;
+    // A poll that prints in milliseconds takes more rounds for its best to be its own: the
+    // machine's other work decides most of a few milliseconds.
+    const int runs = m.rows < 100 ? std::max(rounds, 100) : rounds;
     for (int round = 0; round < runs; ++round) {
       TStreamingPresenter stream(printed);
       TScopedReportPresenter scope(stream);

@@ -58,10 +58,29 @@ TFileStamp StampOf(const QString& fileName) {
 
 // The alias file is read on every opening of a database; what it held is
 // kept, by file, until the file changes.
+using TAliasLines = QList<std::pair<QString, QString>>;
+
 struct TReadAliases {
   TFileStamp stamp;
-  QByteArray text;
+  TAliasLines lines;
 };
+
+// The "name=folder" lines of the section "[Aliases]".
+TAliasLines ParseAliases(const QByteArray& text) {
+  TAliasLines lines;
+  bool inSection = false;
+  for (const QByteArray& raw : text.split('\n')) {
+    const QString line = QString::fromUtf8(raw).trimmed();
+    if (line.startsWith(u'[')) {
+      inSection = line.compare(kSection, Qt::CaseInsensitive) == 0;
+      continue;
+    }
+    const int eq = line.indexOf(u'=');
+    if (!inSection || eq <= 0 || line.startsWith(u';')) continue;
+    lines.push_back({line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
+  }
+  return lines;
+}
 
 QMutex& ReadLock() {
   static QMutex lock;
@@ -73,20 +92,22 @@ QHash<QString, TReadAliases>& ReadFiles() {
   return files;
 }
 
-// The file's bytes, read anew only when its stamp moved; a file that cannot
-// be read gives none.
-QByteArray AliasText(const QString& fileName) {
+// The file's aliases, read anew only when its stamp moved; a file that
+// cannot be read gives none.
+TAliasLines AliasLines(const QString& fileName) {
   const TFileStamp stamp = StampOf(fileName);
   const QMutexLocker hold(&ReadLock());
   const auto known = ReadFiles().constFind(fileName);
-  if (known != ReadFiles().cend() && known->stamp.exists && known->stamp == stamp) return known->text;
+  if (known != ReadFiles().cend() && known->stamp.exists && known->stamp == stamp) return known->lines;
   ReadFiles().remove(fileName);
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) return {};
   const QByteArray text = file.readAll();
+  TAliasLines lines = ParseAliases(text);
   // Kept only when the file was the same before and after the read.
-  if (file.error() == QFileDevice::NoError && StampOf(fileName) == stamp) ReadFiles().insert(fileName, {stamp, text});
-  return text;
+  if (file.error() == QFileDevice::NoError && StampOf(fileName) == stamp)
+    ReadFiles().insert(fileName, {stamp, lines});
+  return lines;
 }
 
 void ForgetAliasText(const QString& fileName) {
@@ -98,19 +119,7 @@ void ForgetAliasText(const QString& fileName) {
 
 QList<TDbAliases::Entry> TDbAliases::Read() const {
   QList<Entry> entries;
-  const QByteArray text = AliasText(m_fileName);
-  if (text.isEmpty()) return entries;
-  bool inSection = false;
-  for (const QByteArray& raw : text.split('\n')) {
-    const QString line = QString::fromUtf8(raw).trimmed();
-    if (line.startsWith(u'[')) {
-      inSection = line.compare(kSection, Qt::CaseInsensitive) == 0;
-      continue;
-    }
-    const int eq = line.indexOf(u'=');
-    if (!inSection || eq <= 0 || line.startsWith(u';')) continue;
-    entries.push_back({line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
-  }
+  for (const auto& [name, folder] : AliasLines(m_fileName)) entries.push_back({name, folder});
   return entries;
 }
 

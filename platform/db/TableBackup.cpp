@@ -35,13 +35,13 @@ bool NotesInserts(const TTableDef& def) {
 bool Watched(TDatabase& db, const QString& stored, const TTableDef& def) {
   QStringList wanted{TriggerName(stored, "update"), TriggerName(stored, "delete")};
   if (NotesInserts(def)) wanted << TriggerName(stored, "insert");
-  QSqlQuery q = db.Exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?"),
-                        {stored}, QStringLiteral("Reading the backup triggers of \"%1\"").arg(stored));
-  QStringList found;
-  while (q.next()) {
-    const QString name = q.value(0).toString();
-    if (name.startsWith(QStringLiteral("__tw_backup_"))) found << name;
-  }
+  // One value, so that the statement is kept prepared: every printout asks.
+  const QString names =
+      db.ScalarValue(QStringLiteral("SELECT group_concat(name, char(10)) FROM sqlite_master WHERE type = 'trigger' "
+                                    "AND tbl_name = ? AND substr(name, 1, 12) = '__tw_backup_'"),
+                     {stored}, QStringLiteral("Reading the backup triggers of \"%1\"").arg(stored))
+          .toString();
+  QStringList found = names.isEmpty() ? QStringList() : names.split(u'\n');
   // A table watched by an earlier edition noted its inserts as well: watched
   // anew (and copied whole once), it notes only what it must.
   std::sort(wanted.begin(), wanted.end());
