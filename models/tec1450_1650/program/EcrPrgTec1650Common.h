@@ -24,8 +24,8 @@ inline TTecRecordField Tec1650Bcd(const char* field, int offset, int width = 1, 
 inline const tEcrPrgCapSet kTec1650SendReceiveMaint{tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgReceive,
                                                     tEcrPrgCaps::EcrPrgMaint};
 
-// The error a 1650 table's own block packer ends a send with, as the TEC
-// packer does: "Got Exception Converting Data, Aborting" and the cause.
+// The error a 1650 table's own block packer ends a send with: TecPackError,
+// or the cause itself when it already is a pack error.
 EEcrPrgPackError Tec1650PackError(const std::exception& cause);
 
 // Appends Rows default rows in one transaction: "Number" 1 to Rows (and
