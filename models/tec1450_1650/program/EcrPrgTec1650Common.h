@@ -57,6 +57,24 @@ int Tec1650RecordsInBlock(tEcrPrgTec& prg, int& first);
 // skipped. No row is added, and "Number" is never changed.
 void Unpack1650Preset(tEcrPrgTec& prg, TTable& table, const TEcrBlock& block, int32_t& counter);
 
+// The PLU preset codes of a 1650 model, under the model's group of tables:
+// a received block updates the stored rows (Unpack1650Preset), a record
+// gives "Code" alone, and the received file is replayed into the rows in
+// place. The model's class states the description and the default rows.
+template <class Group>
+class T1650PresetTable : public Group {
+public:
+  using Group::Group;
+  void UnpackBlock(TTable& table, const TEcrBlock& block) override { Unpack1650Preset(*this, table, block, m_counter); }
+  void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t) override {
+    this->ReadField(block, pos, this->Desc().record.front(), table);
+  }
+  void ReadRcvdFile(QFile& file) override { this->ReplayRcvdFile(file, Group::tEcrRcvdMode::InPlace); }
+
+private:
+  int32_t m_counter = 1;
+};
+
 // Appends Rows keyboard or preset rows, "Number" 1 to Rows, with the key
 // defaults and what Extra adds to row N; the other fields stay empty.
 void Fill1650KeyRows(TTable& table, int rows, const std::function<void(TTable&, int)>& extra = {});
