@@ -207,25 +207,33 @@ int16_t tEcrPrgTec::GetMaxRecsInBlk() const {
   return recSize == 0 ? 0 : static_cast<int16_t>(static_cast<const tEcrTec*>(owner)->BlkMaxBytes() / recSize);
 }
 
-void tEcrPrgTec::PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table) {
+EEcrPrgPackError TecPackError(const std::exception& cause) {
+  const auto* own = dynamic_cast<const Exception*>(&cause);
+  return EEcrPrgPackError(QStringLiteral("Got Exception Converting Data, Aborting\n") +
+                          (own ? own->Message() : QString::fromLocal8Bit(cause.what())));
+}
+
+bool tEcrPrgTec::BeginPackBlock(int32_t& blockNo, int32_t& blockLen, TTable& table) {
   const int32_t firstDataBlk = GetFirstDataBlk();
   if (blockNo < firstDataBlk - 1) {
     ++blockNo;
-    return;
+    return false;
   }
   if (blockNo == firstDataBlk - 1) table.First();
   if (table.Eof()) {
     blockLen = 0;
-    return;
+    return false;
   }
+  return true;
+}
+
+void tEcrPrgTec::PackRows(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table, int firstExtra,
+                          int laterExtra) {
   try {
     blockLen = GetRecOffset();
     TecSending = true;
     const int recSize = GetPrgRecSize();
-    const int maxRecs = GetMaxRecsInBlk();
-    // The register takes one record less in the first block, whose header
-    // is longer, and one more in every later block.
-    const int rowsInBlock = blockNo == 0 ? maxRecs - 1 : maxRecs + 1;
+    const int rowsInBlock = GetMaxRecsInBlk() + (blockNo == 0 ? firstExtra : laterExtra);
     int row = 0;
     do {
       int pos = recSize * row + blockLen;
@@ -237,10 +245,14 @@ void tEcrPrgTec::PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLe
     blockLen += recSize * row;
   } catch (const std::exception& e) {
     blockLen = 0;
-    const auto* own = dynamic_cast<const Exception*>(&e);
-    throw EEcrPrgPackError(QStringLiteral("Got Exception Converting Data, Aborting\n") +
-                           (own ? own->Message() : QString::fromLocal8Bit(e.what())));
+    throw TecPackError(e);
   }
+}
+
+void tEcrPrgTec::PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table) {
+  // The register takes one record less in the first block, whose header
+  // is longer, and one more in every later block.
+  if (BeginPackBlock(blockNo, blockLen, table)) PackRows(buffer, blockNo, blockLen, table, -1, +1);
 }
 
 void tEcrPrgTec::UnpackBlock(TTable& table, const TEcrBlock& block) {

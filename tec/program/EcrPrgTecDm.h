@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <exception>
 
 #include "framework/EcrPrg.h"
 #include "tec/report/EcrTecUnit.h"
@@ -10,6 +11,10 @@
 // field that does not convert). The send file is left holding no block, so
 // nothing of the program goes to the register.
 TW_EXCEPTION_CLASS(EEcrPrgPackError, Exception)
+
+// The error a send ends with when a row does not pack: "Got Exception
+// Converting Data, Aborting", a line break and the cause's message.
+EEcrPrgPackError TecPackError(const std::exception& cause);
 
 // A row's value that its field in the register's record cannot hold. The
 // message names the table, the row's key, the field and the limit in the
@@ -119,6 +124,16 @@ public:
   }
 
 protected:
+  // What every row packer does first: the blocks before the first data block
+  // are only counted, the first data block starts at the first row, and a
+  // block with no row left has length 0. False when no rows go into this block.
+  bool BeginPackBlock(int32_t& blockNo, int32_t& blockLen, TTable& table);
+  // Packs the rows from the current one through WriteRecord, from
+  // GetRecOffset(): at most M + FirstExtra rows into block 0 and M +
+  // LaterExtra into every later one, M being GetMaxRecsInBlk. A row that does
+  // not pack leaves length 0 and raises TecPackError.
+  void PackRows(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table, int firstExtra,
+                int laterExtra);
   // The records of the received block being unpacked (BlockNo, BlockLen) and
   // the offset of the first; ERecMismatch when the length does not fit.
   int ReceivedRecords(int& first);

@@ -19,13 +19,6 @@ using C = TTecCodec;
 
 const tEcrPrgCapSet kSendReceiveMaint{tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgReceive, tEcrPrgCaps::EcrPrgMaint};
 
-// A conversion error ends the send like the base packer's.
-[[noreturn]] void PackFailed(const std::exception& e) {
-  const auto* own = dynamic_cast<const Exception*>(&e);
-  throw EEcrPrgPackError(QStringLiteral("Got Exception Converting Data, Aborting\n") +
-                         (own ? own->Message() : QString::fromLocal8Bit(e.what())));
-}
-
 }  // namespace
 
 // --- rates and tax ---
@@ -92,55 +85,11 @@ int16_t tEcrPrgTecPercentRate::GetBlockRecSize(int32_t blockIndex) const {
 }
 
 void tEcrPrgTecPercentRate::PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table) {
-  const int32_t firstDataBlk = GetFirstDataBlk();
-  if (blockNo < firstDataBlk - 1) {
-    ++blockNo;
-    return;
-  }
-  if (blockNo == firstDataBlk - 1) table.First();
-  if (table.Eof()) {
-    blockLen = 0;
-    return;
-  }
-  try {
-    blockLen = GetRecOffset();
-    TecSending = true;
-    if (blockNo == 0) {
-      for (const TTecRecordField& f : Desc().record) WriteField(buffer, blockLen, f, table);
-    } else {
-      for (const TTecRecordField& f : TaxRecord()) WriteField(buffer, blockLen, f, table);
-      table.Next();
-    }
-    ++blockNo;
-    blockLen += blockNo == 1 ? kRatesRecSize : kTaxRecSize;
-  } catch (const std::exception& e) {
-    blockLen = 0;
-    PackFailed(e);
-  }
+  PackTwoShapeBlock(buffer, blockNo, blockLen, table, TaxRecord(), kRatesRecSize, kTaxRecSize);
 }
 
 void tEcrPrgTecPercentRate::UnpackBlock(TTable& table, const TEcrBlock& block) {
-  const int32_t blockNo = BlockNo();
-  const int32_t length = BlockLen();
-  if (blockNo < GetFirstDataBlk() || blockNo > GetLastDataBlk()) return;
-  TecSending = false;
-  const int extra = GetBlkExtraBytes();
-  const bool rates = blockNo == 1;
-  const int count = rates ? RecsInThisBlock(length - extra - 6, kRatesRecSize, 1)
-                          : RecsInThisBlock(length - extra, kTaxRecSize, GetMaxRecsInBlk());
-  int pos = (rates ? kFirstRcvdRecOffset : kLaterRcvdRecOffset) + GetRecOffset();
-  const int size = rates ? kRatesRecSize : kTaxRecSize;
-  for (int i = 0; i < count; ++i, pos += size) {
-    if (rates) {
-      table.Append();
-      for (const TTecRecordField& f : Desc().record) ReadField(block, pos, f, table);
-      continue;
-    }
-    // A tax block without its rates block still makes a row.
-    if (table.State() != TDataSetState::Insert && table.State() != TDataSetState::Append) table.Append();
-    for (const TTecRecordField& f : TaxRecord()) ReadField(block, pos, f, table);
-    table.Post();
-  }
+  UnpackTwoShapeBlock(table, block, TaxRecord(), kRatesRecSize, kTaxRecSize);
 }
 
 // --- terminal connection ---
@@ -166,34 +115,7 @@ const TTecTableDesc& tEcrPrgTecTermConct::TableDesc() {
 // --- the 1650 message tables ---
 
 void tEcrPrgTec1650::PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table) {
-  const int32_t firstDataBlk = GetFirstDataBlk();
-  if (blockNo < firstDataBlk - 1) {
-    ++blockNo;
-    return;
-  }
-  if (blockNo == firstDataBlk - 1) table.First();
-  if (table.Eof()) {
-    blockLen = 0;
-    return;
-  }
-  try {
-    blockLen = GetRecOffset();
-    TecSending = true;
-    const int recSize = GetPrgRecSize();
-    const int rowsInBlock = GetMaxRecsInBlk() - 1;
-    int row = 0;
-    do {
-      int pos = recSize * row + blockLen;
-      WriteRecord(buffer, table, pos, row - 1);
-      ++row;
-      table.Next();
-    } while (!table.Eof() && row < rowsInBlock);
-    ++blockNo;
-    blockLen += recSize * row;
-  } catch (const std::exception& e) {
-    blockLen = 0;
-    PackFailed(e);
-  }
+  if (BeginPackBlock(blockNo, blockLen, table)) PackRows(buffer, blockNo, blockLen, table, -1, -1);
 }
 
 namespace {

@@ -311,6 +311,50 @@ void tEcrPrgTecTable::FillDefaults(TTable& table) {
   table.First();
 }
 
+void tEcrPrgTecTable::PackTwoShapeBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table,
+                                        const std::vector<TTecRecordField>& later, int firstSize, int laterSize) {
+  if (!BeginPackBlock(blockNo, blockLen, table)) return;
+  try {
+    blockLen = GetRecOffset();
+    TecSending = true;
+    if (blockNo == 0) {
+      for (const TTecRecordField& f : Desc().record) WriteField(buffer, blockLen, f, table);
+    } else {
+      for (const TTecRecordField& f : later) WriteField(buffer, blockLen, f, table);
+      table.Next();
+    }
+    ++blockNo;
+    blockLen += blockNo == 1 ? firstSize : laterSize;
+  } catch (const std::exception& e) {
+    blockLen = 0;
+    throw TecPackError(e);
+  }
+}
+
+void tEcrPrgTecTable::UnpackTwoShapeBlock(TTable& table, const TEcrBlock& block,
+                                          const std::vector<TTecRecordField>& later, int firstSize, int laterSize) {
+  const int32_t blockNo = BlockNo();
+  const int32_t length = BlockLen();
+  if (blockNo < GetFirstDataBlk() || blockNo > GetLastDataBlk()) return;
+  TecSending = false;
+  const int extra = GetBlkExtraBytes();
+  const bool first = blockNo == 1;
+  const int count = first ? RecsInThisBlock(length - extra - 6, firstSize, 1)
+                          : RecsInThisBlock(length - extra, laterSize, GetMaxRecsInBlk());
+  int pos = (first ? kFirstRcvdRecOffset : kLaterRcvdRecOffset) + GetRecOffset();
+  const int size = first ? firstSize : laterSize;
+  for (int i = 0; i < count; ++i, pos += size) {
+    if (first) {
+      table.Append();
+      for (const TTecRecordField& f : Desc().record) ReadField(block, pos, f, table);
+      continue;
+    }
+    if (table.State() != TDataSetState::Insert && table.State() != TDataSetState::Append) table.Append();
+    for (const TTecRecordField& f : later) ReadField(block, pos, f, table);
+    table.Post();
+  }
+}
+
 void tEcrPrgTecTable::CheckFieldValue(TTable& table, const QString& fieldName) {
   TField* field = table.FindField(fieldName);
   if (!field || field->IsNull()) return;

@@ -120,6 +120,15 @@ public:
   static QVariant ZeroOf(TFieldType type);
 
 protected:
+  // A program of one row a pass in blocks of two shapes (the rates tables):
+  // send block 0 and received block 1 hold the row's Desc().record of
+  // FirstSize bytes; every later block holds Later, LaterSize bytes, and ends
+  // the row. A later block received without its first block still makes a row.
+  void PackTwoShapeBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table,
+                         const std::vector<TTecRecordField>& later, int firstSize, int laterSize);
+  void UnpackTwoShapeBlock(TTable& table, const TEcrBlock& block, const std::vector<TTecRecordField>& later,
+                           int firstSize, int laterSize);
+
   // The table's field that a record value names (EDbFieldNotFound when it has none), found by
   // name once for a table's set of fields rather than once a row.
   TField& RecordField(TTable& table, const char* name);

@@ -12,7 +12,6 @@
 #include <algorithm>
 
 #include "framework/forms/EcrPrgMntGrdFm.h"
-#include "models/tec1450_1650/program/forms/EcrPrgTecFamilyFillPLU.h"
 #include "platform/Messages.h"
 #include "platform/db/Table.h"
 
@@ -56,37 +55,29 @@ const std::pair<const char*, const char*> kEntries[] = {
     {"Min. Stock", "edtMinStock"},
 };
 
-// An entry's number; false when it holds none.
-bool NumberOf(const QLineEdit* entry, double& value) {
-  const QString text = entry->text().trimmed();
-  bool ok = false;
-  value = QLocale::c().toDouble(text, &ok);
-  if (!ok) value = QLocale().toDouble(text, &ok);
-  return ok;
-}
-
 }  // namespace
 
-QLineEdit* TfrmEcrPrgTecFs2600FillPLU::AddEdit(QFormLayout* form, const QString& name, const QString& caption,
-                                               const char* text, int length) {
-  auto* edit = new QLineEdit(QLatin1StringView(text), this);
-  edit->setObjectName(name);
-  if (length > 0) edit->setMaxLength(length);
-  form->addRow(caption, edit);
-  m_edits.insert(name, edit);
-  return edit;
+std::vector<TTecEntryRange> Fs2600PluRanges(const QString& dept, const QString& group, const QString& setMenu,
+                                            const QString& stock, const QString& minStock) {
+  // The two-digit entries' upper bounds are their length.
+  const double big = 1e15;
+  std::vector<TTecEntryRange> ranges = {
+      {dept, 1, big, "Linked Dept. Code must be between 1 and 99"},
+      {group, 0, big, "PLU Group must be between 0 and 99"},
+      {setMenu, 0, 50, "Set Menu Number must be between 0 and 50"},
+      {stock, 0, 9999.99, "Stock Qty must be between 0.00 and 9999.99"},
+      {minStock, 0, 9999.99, "Minimum Stock must be between 0.00 and 9999.99"},
+  };
+  for (int n = 1; n <= 5; ++n)
+    ranges.push_back(
+        {QStringLiteral("edtLink%1").arg(n), 0, big, QStringLiteral("Menu Table %1 must be between 0 and 99").arg(n)});
+  for (int n = 1; n <= 5; ++n)
+    ranges.push_back({QStringLiteral("edtPrice%1").arg(n), 0, 9999.99,
+                      QStringLiteral("Price %1 must be between $0.00 and $9,999.99").arg(n)});
+  return ranges;
 }
 
-QCheckBox* TfrmEcrPrgTecFs2600FillPLU::AddCheck(QLayout* layout, QWidget* box, const QString& name,
-                                                const QString& caption) {
-  auto* check = new QCheckBox(caption, box);
-  check->setObjectName(name);
-  layout->addWidget(check);
-  m_checks.insert(name, check);
-  return check;
-}
-
-TfrmEcrPrgTecFs2600FillPLU::TfrmEcrPrgTecFs2600FillPLU(QWidget* parent) : QDialog(parent) {
+TfrmEcrPrgTecFs2600FillPLU::TfrmEcrPrgTecFs2600FillPLU(QWidget* parent) : TfrmEcrPrgTecFillPLUBase(parent) {
   setWindowTitle(QStringLiteral("User Defined Defaults"));
   auto* layout = new QVBoxLayout(this);
   auto* panels = new QHBoxLayout;
@@ -99,11 +90,7 @@ TfrmEcrPrgTecFs2600FillPLU::TfrmEcrPrgTecFs2600FillPLU(QWidget* parent) : QDialo
   AddEdit(first, "edtStock", "Stock Qty", "0", 7);
   AddEdit(first, "edtMinStock", "Minimum Stock", "0", 7);
   AddEdit(first, "edtTare", "Tare", "0", 1);
-  m_unitWeight = new QComboBox(this);
-  m_unitWeight->setObjectName(QStringLiteral("cbUnitWeightCode"));
-  m_unitWeight->addItems(TecUnitWeightItems());
-  m_unitWeight->setCurrentIndex(0);
-  first->addRow(QStringLiteral("Unit Weight Code"), m_unitWeight);
+  AddUnitWeight(first, QStringLiteral("cbUnitWeightCode"));
   panels->addLayout(first);
 
   auto* links = new QGroupBox(QStringLiteral("Menu Table Links"), this);
@@ -152,58 +139,15 @@ TfrmEcrPrgTecFs2600FillPLU::TfrmEcrPrgTecFs2600FillPLU(QWidget* parent) : QDialo
   groups->addWidget(tax);
   layout->addLayout(groups);
 
-  auto* buttons = new QHBoxLayout;
-  m_ok = new QPushButton(QStringLiteral("&OK"), this);
-  m_ok->setObjectName(QStringLiteral("btnOK"));
-  m_cancel = new QPushButton(QStringLiteral("C&ancel"), this);
-  m_cancel->setObjectName(QStringLiteral("btnCancel"));
-  buttons->addStretch();
-  buttons->addWidget(m_ok);
-  buttons->addWidget(m_cancel);
-  layout->addLayout(buttons);
-  connect(m_ok, &QPushButton::clicked, this, &TfrmEcrPrgTecFs2600FillPLU::btnOKClick);
-  connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+  AddButtons(layout);
 }
 
 void TfrmEcrPrgTecFs2600FillPLU::btnOKClick() {
-  struct TCheck {
-    QString entry;
-    double low, high;
-    QString message;
-  };
-  // The two-digit entries' upper bounds are their length.
-  const double big = 1e15;
-  std::vector<TCheck> checks = {
-      {"edtDept", 1, big, "Linked Dept. Code must be between 1 and 99"},
-      {"edtGroup", 0, big, "PLU Group must be between 0 and 99"},
-      {"edtSetMenu", 0, 50, "Set Menu Number must be between 0 and 50"},
-      {"edtStock", 0, 9999.99, "Stock Qty must be between 0.00 and 9999.99"},
-      {"edtMinStock", 0, 9999.99, "Minimum Stock must be between 0.00 and 9999.99"},
-  };
-  for (int n = 1; n <= 5; ++n)
-    checks.push_back(
-        {QStringLiteral("edtLink%1").arg(n), 0, big, QStringLiteral("Menu Table %1 must be between 0 and 99").arg(n)});
-  for (int n = 1; n <= 5; ++n)
-    checks.push_back({QStringLiteral("edtPrice%1").arg(n), 0, 9999.99,
-                      QStringLiteral("Price %1 must be between $0.00 and $9,999.99").arg(n)});
-  for (const TCheck& c : checks) {
-    QLineEdit* entry = Edit(c.entry);
-    double value = 0;
-    if (NumberOf(entry, value) && value >= c.low && value <= c.high) continue;
-    CurrentMessages().Show(TMsgKind::Plain, c.message);
-    entry->setFocus();
-    return;
-  }
-  accept();
+  AcceptInRange(Fs2600PluRanges("edtDept", "edtGroup", "edtSetMenu", "edtStock", "edtMinStock"));
 }
 
 QVariant TfrmEcrPrgTecFs2600FillPLU::ValueFor(const QString& field, TTable& row) const {
-  if (field == QLatin1StringView("PLU Name")) {
-    QString name = Edit(QStringLiteral("edtPLUName"))->text();
-    const TField& code = row.FieldByName(QStringLiteral("PLU Code"));
-    if (Check(QStringLiteral("chkAddNum"))->isChecked() && !code.IsNull()) name += TEcrGridModel::CellText(code);
-    return name;
-  }
+  if (field == QLatin1StringView("PLU Name")) return NameFor(QStringLiteral("edtPLUName"), row);
   if (field == QLatin1StringView("Unit Wght")) return std::max(0, m_unitWeight->currentIndex());
   for (const auto& [name, box] : kFlags)
     if (field == QLatin1StringView(name)) return Check(QLatin1StringView(box))->isChecked();

@@ -11,6 +11,7 @@
 
 #include "framework/forms/EcrPrgMntGrdFm.h"
 #include "framework/forms/KorvaneEdit.h"
+#include "models/fs2600/forms/EcrPrgTecFs2600FillPLU.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600PluGrd.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecFamilyFillPLU.h"
@@ -207,27 +208,8 @@ bool TfrmEcrPrgTecFs2600PLU::CheckFields() {
     m_code->setFocus();
     return false;
   }
-  struct TCheck {
-    QString entry;
-    double low, high;
-    QString message;
-  };
-  // The two-digit entries' upper bounds are their length.
-  const double big = 1e15;
-  std::vector<TCheck> checks = {
-      {"edtLinkDpt", 1, big, "Linked Dept. Code must be between 1 and 99"},
-      {"edtPLUGroup", 0, big, "PLU Group must be between 0 and 99"},
-      {"edtSetMenu", 0, 50, "Set Menu Number must be between 0 and 50"},
-      {"edtStockQty", 0, 9999.99, "Stock Qty must be between 0.00 and 9999.99"},
-      {"edtMinStock", 0, 9999.99, "Minimum Stock must be between 0.00 and 9999.99"},
-  };
-  for (int n = 1; n <= 5; ++n)
-    checks.push_back(
-        {QStringLiteral("edtLink%1").arg(n), 0, big, QStringLiteral("Menu Table %1 must be between 0 and 99").arg(n)});
-  for (int n = 1; n <= 5; ++n)
-    checks.push_back({QStringLiteral("edtPrice%1").arg(n), 0, 9999.99,
-                      QStringLiteral("Price %1 must be between $0.00 and $9,999.99").arg(n)});
-  for (const TCheck& c : checks)
+  for (const TTecEntryRange& c :
+       Fs2600PluRanges("edtLinkDpt", "edtPLUGroup", "edtSetMenu", "edtStockQty", "edtMinStock"))
     if (!Tec1650EntryInRange(Edit(c.entry), c.low, c.high, c.message)) return false;
   return true;
 }

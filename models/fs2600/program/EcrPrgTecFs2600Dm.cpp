@@ -16,35 +16,7 @@ using namespace Fs2600Fields;
 // --- the shared packing, defaults and time codec ---
 
 void tEcrPrgTecFs2600::PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table) {
-  const int32_t firstDataBlk = GetFirstDataBlk();
-  if (blockNo < firstDataBlk - 1) {
-    ++blockNo;
-    return;
-  }
-  if (blockNo == firstDataBlk - 1) table.First();
-  if (table.Eof()) {
-    blockLen = 0;
-    return;
-  }
-  try {
-    blockLen = GetRecOffset();
-    TecSending = true;
-    const int recSize = GetPrgRecSize();
-    const int maxRecs = GetMaxRecsInBlk();
-    const int rowsInBlock = blockNo == 0 ? maxRecs - 1 : maxRecs;
-    int row = 0;
-    do {
-      int pos = recSize * row + blockLen;
-      WriteRecord(buffer, table, pos, row - 1);
-      ++row;
-      table.Next();
-    } while (!table.Eof() && row < rowsInBlock);
-    ++blockNo;
-    blockLen += recSize * row;
-  } catch (const std::exception& e) {
-    blockLen = 0;
-    throw Fs2600PackError(e);
-  }
+  if (BeginPackBlock(blockNo, blockLen, table)) PackRows(buffer, blockNo, blockLen, table, -1, 0);
 }
 
 void tEcrPrgTecFs2600::FillDefaults(TTable& table) {

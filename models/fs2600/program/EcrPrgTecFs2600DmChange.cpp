@@ -133,7 +133,7 @@ void tEcrPrgTecFs2600PLUChange::PackBlock(TEcrBlock& buffer, int32_t& blockNo, i
     blockLen += written * recSize;
   } catch (const std::exception& e) {
     blockLen = 0;
-    throw Fs2600PackError(e);
+    throw TecPackError(e);
   }
 }
 

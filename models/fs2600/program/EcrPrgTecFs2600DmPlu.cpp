@@ -198,7 +198,7 @@ void tEcrPrgTecFs2600Sfkc::PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_
     blockLen += written;
   } catch (const std::exception& e) {
     blockLen = 0;
-    throw Fs2600PackError(e);
+    throw TecPackError(e);
   }
 }
 
@@ -303,7 +303,7 @@ void tEcrPrgTecFs2600PLUKey::PackBlock(TEcrBlock& buffer, int32_t& blockNo, int3
     blockLen += written * 7;
   } catch (const std::exception& e) {
     blockLen = 0;
-    throw Fs2600PackError(e);
+    throw TecPackError(e);
   }
 }
 

@@ -62,54 +62,11 @@ int16_t tEcrPrgTecFs2600PercentRate::GetBlockRecSize(int32_t blockIndex) const {
   return blockIndex == 0 ? kRatesRecSize : 2;
 }
 
-void tEcrPrgTecFs2600PercentRate::PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table) {
-  const int32_t firstDataBlk = GetFirstDataBlk();
-  if (blockNo < firstDataBlk - 1) {
-    ++blockNo;
-    return;
-  }
-  if (blockNo == firstDataBlk - 1) table.First();
-  if (table.Eof()) {
-    blockLen = 0;
-    return;
-  }
-  try {
-    blockLen = GetRecOffset();
-    TecSending = true;
-    if (blockNo == 0) {
-      for (const TTecRecordField& f : Desc().record) WriteField(buffer, blockLen, f, table);
-    } else {
-      for (const TTecRecordField& f : AmountsRecord()) WriteField(buffer, blockLen, f, table);
-      table.Next();
-    }
-    ++blockNo;
-    blockLen += blockNo == 1 ? kRatesRecSize : kAmountsRecSize;
-  } catch (const std::exception& e) {
-    blockLen = 0;
-    throw Fs2600PackError(e);
-  }
+void tEcrPrgTecFs2600PercentRate::PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen,
+                                            TTable& table) {
+  PackTwoShapeBlock(buffer, blockNo, blockLen, table, AmountsRecord(), kRatesRecSize, kAmountsRecSize);
 }
 
 void tEcrPrgTecFs2600PercentRate::UnpackBlock(TTable& table, const TEcrBlock& block) {
-  const int32_t blockNo = BlockNo();
-  const int32_t length = BlockLen();
-  if (blockNo < GetFirstDataBlk() || blockNo > GetLastDataBlk()) return;
-  TecSending = false;
-  const int extra = GetBlkExtraBytes();
-  const bool rates = blockNo == 1;
-  const int count = rates ? RecsInThisBlock(length - extra - 6, kRatesRecSize, 1)
-                          : RecsInThisBlock(length - extra, kAmountsRecSize, GetMaxRecsInBlk());
-  int pos = (rates ? kFirstRcvdRecOffset : kLaterRcvdRecOffset) + GetRecOffset();
-  const int size = rates ? kRatesRecSize : kAmountsRecSize;
-  for (int i = 0; i < count; ++i, pos += size) {
-    if (rates) {
-      table.Append();
-      for (const TTecRecordField& f : Desc().record) ReadField(block, pos, f, table);
-      continue;
-    }
-    // Amounts without their rates block still make a row.
-    if (table.State() != TDataSetState::Insert && table.State() != TDataSetState::Append) table.Append();
-    for (const TTecRecordField& f : AmountsRecord()) ReadField(block, pos, f, table);
-    table.Post();
-  }
+  UnpackTwoShapeBlock(table, block, AmountsRecord(), kRatesRecSize, kAmountsRecSize);
 }

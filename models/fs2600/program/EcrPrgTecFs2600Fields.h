@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <exception>
 #include <iterator>
 
 #include "tec/program/EcrPrgTecDmTable.h"
@@ -50,13 +49,6 @@ int TextCode(const QString& text, const char* const (&texts)[N], int other) {
 template <size_t N>
 QString CodeText(int code, const char* const (&texts)[N], int other) {
   return QString::fromLatin1(texts[code >= 0 && code < other ? code : other]);
-}
-
-// The error a send ends with when a row does not pack.
-inline EEcrPrgPackError Fs2600PackError(const std::exception& cause) {
-  const auto* own = dynamic_cast<const Exception*>(&cause);
-  return EEcrPrgPackError(QStringLiteral("Got Exception Converting Data, Aborting\n") +
-                          (own ? own->Message() : QString::fromLocal8Bit(cause.what())));
 }
 
 }  // namespace Fs2600Fields

@@ -51,12 +51,6 @@ int64_t StampMs(double dateTime) {
   return std::llround(dateTime * 86400000.0);
 }
 
-QString PackFailure(const std::exception& e) {
-  const auto* own = dynamic_cast<const Exception*>(&e);
-  return QStringLiteral("Got Exception Converting Data, Aborting\n") +
-         (own ? own->Message() : QString::fromLocal8Bit(e.what()));
-}
-
 }  // namespace
 
 int Tec1450KeyCell(int position) {
@@ -167,7 +161,7 @@ void tEcrPrgTec1450::PackChange(TEcrBlock& buffer, int32_t& blockNo, int32_t& bl
     blockLen += GetPrgRecSize();
   } catch (const std::exception& e) {
     blockLen = 0;
-    throw EEcrPrgPackError(PackFailure(e));
+    throw TecPackError(e);
   }
 }
 
@@ -274,7 +268,7 @@ void tEcrPrgTec1450::PackKeyboard(TEcrBlock& buffer, int32_t& blockNo, int32_t& 
     blockLen += n;
   } catch (const std::exception& e) {
     blockLen = 0;
-    throw EEcrPrgPackError(PackFailure(e));
+    throw TecPackError(e);
   }
 }
 

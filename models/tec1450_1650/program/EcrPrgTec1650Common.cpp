@@ -7,9 +7,7 @@
 
 EEcrPrgPackError Tec1650PackError(const std::exception& cause) {
   if (const auto* packError = dynamic_cast<const EEcrPrgPackError*>(&cause)) return *packError;
-  const auto* own = dynamic_cast<const Exception*>(&cause);
-  return EEcrPrgPackError(QStringLiteral("Got Exception Converting Data, Aborting\n") +
-                          (own ? own->Message() : QString::fromLocal8Bit(cause.what())));
+  return TecPackError(cause);
 }
 
 void Fill1650Defaults(TTable& table, int rows, bool numberedCodes,

@@ -24,8 +24,8 @@ inline TTecRecordField Tec1650Bcd(const char* field, int offset, int width = 1, 
 inline const tEcrPrgCapSet kTec1650SendReceiveMaint{tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgReceive,
                                                     tEcrPrgCaps::EcrPrgMaint};
 
-// The error a 1650 table's own block packer ends a send with, as the TEC
-// packer does: "Got Exception Converting Data, Aborting" and the cause.
+// The error a 1650 table's own block packer ends a send with: TecPackError,
+// or the cause itself when it already is a pack error.
 EEcrPrgPackError Tec1650PackError(const std::exception& cause);
 
 // Appends Rows default rows in one transaction: "Number" 1 to Rows (and
@@ -56,6 +56,24 @@ int Tec1650RecordsInBlock(tEcrPrgTec& prg, int& first);
 // across the blocks) is updated by ProcessRecord; a counter without a row is
 // skipped. No row is added, and "Number" is never changed.
 void Unpack1650Preset(tEcrPrgTec& prg, TTable& table, const TEcrBlock& block, int32_t& counter);
+
+// The PLU preset codes of a 1650 model, under the model's group of tables:
+// a received block updates the stored rows (Unpack1650Preset), a record
+// gives "Code" alone, and the received file is replayed into the rows in
+// place. The model's class states the description and the default rows.
+template <class Group>
+class T1650PresetTable : public Group {
+public:
+  using Group::Group;
+  void UnpackBlock(TTable& table, const TEcrBlock& block) override { Unpack1650Preset(*this, table, block, m_counter); }
+  void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t) override {
+    this->ReadField(block, pos, this->Desc().record.front(), table);
+  }
+  void ReadRcvdFile(QFile& file) override { this->ReplayRcvdFile(file, Group::tEcrRcvdMode::InPlace); }
+
+private:
+  int32_t m_counter = 1;
+};
 
 // Appends Rows keyboard or preset rows, "Number" 1 to Rows, with the key
 // defaults and what Extra adds to row N; the other fields stay empty.

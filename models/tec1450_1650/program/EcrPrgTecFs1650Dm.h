@@ -4,6 +4,7 @@
 #include <array>
 
 #include "comm/CommTec.h"
+#include "models/tec1450_1650/program/EcrPrgTec1650Common.h"
 #include "tec/program/EcrPrgTecDmSale.h"
 #include "tec/program/EcrPrgTecDmTable.h"
 
@@ -79,23 +80,14 @@ private:
 
 // The PLU codes of the preset keys ("PH", 7 bytes), sent and received after
 // the keyboard: 592 rows, three levels of 154 keys and the PK-2's 130.
-class tEcrPrgTecFs1650PLUPreset : public tEcrPrgTecFs1650 {
+class tEcrPrgTecFs1650PLUPreset : public T1650PresetTable<tEcrPrgTecFs1650> {
   TW_DECLARE_CLASS(tEcrPrgTecFs1650PLUPreset)
 
 public:
-  explicit tEcrPrgTecFs1650PLUPreset(TBare) : tEcrPrgTecFs1650(TBare{}) {}
+  explicit tEcrPrgTecFs1650PLUPreset(TBare) : T1650PresetTable(TBare{}) {}
   static const TTecTableDesc& TableDesc();
   const TTecTableDesc& Desc() const override { return TableDesc(); }
-  // Updates the existing rows in key order; "Number" is never changed.
-  void UnpackBlock(TTable& table, const TEcrBlock& block) override;
-  // "Code" only.
-  void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
   void FillDefaults(TTable& table) override;
-  // The received codes update the rows in place.
-  void ReadRcvdFile(QFile& file) override;
-
-private:
-  int32_t m_counter = 1;
 };
 
 // The remote kitchen printers of each of 8 rows ("QT", 1 byte).

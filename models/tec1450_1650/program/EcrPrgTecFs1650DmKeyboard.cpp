@@ -186,18 +186,6 @@ const TTecTableDesc& tEcrPrgTecFs1650PLUPreset::TableDesc() {
   return desc;
 }
 
-void tEcrPrgTecFs1650PLUPreset::UnpackBlock(TTable& table, const TEcrBlock& block) {
-  Unpack1650Preset(*this, table, block, m_counter);
-}
-
-void tEcrPrgTecFs1650PLUPreset::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t) {
-  ReadField(block, pos, Desc().record.front(), table);
-}
-
-void tEcrPrgTecFs1650PLUPreset::ReadRcvdFile(QFile& file) {
-  ReplayRcvdFile(file, tEcrRcvdMode::InPlace);
-}
-
 void tEcrPrgTecFs1650PLUPreset::FillDefaults(TTable& table) {
   Fill1650KeyRows(table, 592);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/CommTec.h"
+#include "models/tec1450_1650/program/EcrPrgTec1650Common.h"
 #include "tec/program/EcrPrgTecDmSale.h"
 #include "tec/program/EcrPrgTecDmTable.h"
 
@@ -139,20 +140,14 @@ private:
 
 // The PLU codes of the preset keys ("PH", 7 bytes), sent and received after
 // the keyboard: key positions 1 to 154, then the PK-2's 130 keys.
-class tEcrPrgTecMa1650PLUPreset : public tEcrPrgTecMa1650 {
+class tEcrPrgTecMa1650PLUPreset : public T1650PresetTable<tEcrPrgTecMa1650> {
   TW_DECLARE_CLASS(tEcrPrgTecMa1650PLUPreset)
 
 public:
-  explicit tEcrPrgTecMa1650PLUPreset(TBare) : tEcrPrgTecMa1650(TBare{}) {}
+  explicit tEcrPrgTecMa1650PLUPreset(TBare) : T1650PresetTable(TBare{}) {}
   static const TTecTableDesc& TableDesc();
   const TTecTableDesc& Desc() const override { return TableDesc(); }
-  void UnpackBlock(TTable& table, const TEcrBlock& block) override;
-  void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
   void FillDefaults(TTable& table) override;
-  void ReadRcvdFile(QFile& file) override;
-
-private:
-  int32_t m_counter = 1;
 };
 
 // PLU unit prices ("p;", 4 bytes).

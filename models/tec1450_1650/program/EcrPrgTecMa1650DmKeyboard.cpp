@@ -125,18 +125,6 @@ const TTecTableDesc& tEcrPrgTecMa1650PLUPreset::TableDesc() {
   return desc;
 }
 
-void tEcrPrgTecMa1650PLUPreset::UnpackBlock(TTable& table, const TEcrBlock& block) {
-  Unpack1650Preset(*this, table, block, m_counter);
-}
-
-void tEcrPrgTecMa1650PLUPreset::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t) {
-  ReadField(block, pos, Desc().record.front(), table);
-}
-
 void tEcrPrgTecMa1650PLUPreset::FillDefaults(TTable& table) {
   Fill1650KeyRows(table, 284);
-}
-
-void tEcrPrgTecMa1650PLUPreset::ReadRcvdFile(QFile& file) {
-  ReplayRcvdFile(file, tEcrRcvdMode::InPlace);
 }

@@ -75,26 +75,69 @@ const QStringList& TecUnitWeightItems() {
   return items;
 }
 
-QLineEdit* TfrmEcrPrgTecFamilyFillPLU::AddEdit(QFormLayout* form, const char* name, const char* caption,
-                                               const char* text, int length) {
+QLineEdit* TfrmEcrPrgTecFillPLUBase::AddEdit(QFormLayout* form, const QString& name, const QString& caption,
+                                             const char* text, int length) {
   auto* edit = new QLineEdit(QLatin1StringView(text), this);
-  edit->setObjectName(QLatin1StringView(name));
-  edit->setMaxLength(length);
-  form->addRow(QLatin1StringView(caption), edit);
-  m_edits.insert(QLatin1StringView(name), edit);
+  edit->setObjectName(name);
+  if (length > 0) edit->setMaxLength(length);
+  form->addRow(caption, edit);
+  m_edits.insert(name, edit);
   return edit;
 }
 
-QCheckBox* TfrmEcrPrgTecFamilyFillPLU::AddCheck(QLayout* layout, QWidget* box, const char* name, const char* caption) {
-  auto* check = new QCheckBox(QLatin1StringView(caption), box);
-  check->setObjectName(QLatin1StringView(name));
+QCheckBox* TfrmEcrPrgTecFillPLUBase::AddCheck(QLayout* layout, QWidget* box, const QString& name,
+                                              const QString& caption) {
+  auto* check = new QCheckBox(caption, box);
+  check->setObjectName(name);
   layout->addWidget(check);
-  m_checks.insert(QLatin1StringView(name), check);
+  m_checks.insert(name, check);
   return check;
 }
 
+void TfrmEcrPrgTecFillPLUBase::AddUnitWeight(QFormLayout* form, const QString& name) {
+  m_unitWeight = new QComboBox(this);
+  m_unitWeight->setObjectName(name);
+  m_unitWeight->addItems(TecUnitWeightItems());
+  m_unitWeight->setCurrentIndex(0);
+  form->addRow(QStringLiteral("Unit Weight Code"), m_unitWeight);
+}
+
+void TfrmEcrPrgTecFillPLUBase::AddButtons(QBoxLayout* layout) {
+  auto* buttons = new QHBoxLayout;
+  m_ok = new QPushButton(QStringLiteral("&OK"), this);
+  m_ok->setObjectName(QStringLiteral("btnOK"));
+  m_cancel = new QPushButton(QStringLiteral("C&ancel"), this);
+  m_cancel->setObjectName(QStringLiteral("btnCancel"));
+  buttons->addStretch();
+  buttons->addWidget(m_ok);
+  buttons->addWidget(m_cancel);
+  layout->addLayout(buttons);
+  connect(m_ok, &QPushButton::clicked, this, [this] { btnOKClick(); });
+  connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmEcrPrgTecFillPLUBase::AcceptInRange(const std::vector<TTecEntryRange>& ranges) {
+  for (const TTecEntryRange& c : ranges) {
+    QLineEdit* entry = Edit(c.entry);
+    if (!entry) continue;
+    double value = 0;
+    if (NumberOf(entry, value) && value >= c.low && value <= c.high) continue;
+    CurrentMessages().Show(TMsgKind::Plain, c.message);
+    entry->setFocus();
+    return;
+  }
+  accept();
+}
+
+QString TfrmEcrPrgTecFillPLUBase::NameFor(const QString& entry, TTable& row) const {
+  QString name = Edit(entry)->text();
+  const TField& code = row.FieldByName(QStringLiteral("PLU Code"));
+  if (Check(QStringLiteral("chkAddNum"))->isChecked() && !code.IsNull()) name += TEcrGridModel::CellText(code);
+  return name;
+}
+
 TfrmEcrPrgTecFamilyFillPLU::TfrmEcrPrgTecFamilyFillPLU(TTecPluModel model, QWidget* parent)
-    : QDialog(parent), m_model(model) {
+    : TfrmEcrPrgTecFillPLUBase(parent), m_model(model) {
   const bool fs1450 = model == TTecPluModel::Fs1450;
   const bool ma1450 = model == TTecPluModel::Ma1450;
   const bool fs1650 = model == TTecPluModel::Fs1650;
@@ -120,13 +163,8 @@ TfrmEcrPrgTecFamilyFillPLU::TfrmEcrPrgTecFamilyFillPLU(TTecPluModel model, QWidg
   }
   if (fs1650) AddEdit(second, "Edit1", "Tare No.", "0", 2);
   if (ma1650) AddEdit(second, "edtTare", "Tare No.", "0", 1);
-  if (fs1650 || ma1650) {
-    m_unitWeight = new QComboBox(this);
-    m_unitWeight->setObjectName(fs1650 ? QStringLiteral("cbUnitWeight") : QStringLiteral("cbUnitWeightCode"));
-    m_unitWeight->addItems(TecUnitWeightItems());
-    m_unitWeight->setCurrentIndex(0);
-    second->addRow(QStringLiteral("Unit Weight Code"), m_unitWeight);
-  }
+  if (fs1650 || ma1650)
+    AddUnitWeight(second, fs1650 ? QStringLiteral("cbUnitWeight") : QStringLiteral("cbUnitWeightCode"));
   if (ma1650) AddEdit(second, "edtDollar", "Dollar Disc/Extra Charge Code", "0", 1);
   panels->addLayout(second);
   layout->addLayout(panels);
@@ -168,52 +206,22 @@ TfrmEcrPrgTecFamilyFillPLU::TfrmEcrPrgTecFamilyFillPLU(TTecPluModel model, QWidg
     groups->addWidget(status2);
   }
   layout->addLayout(groups);
-
-  auto* buttons = new QHBoxLayout;
-  m_ok = new QPushButton(QStringLiteral("&OK"), this);
-  m_ok->setObjectName(QStringLiteral("btnOK"));
-  m_cancel = new QPushButton(QStringLiteral("C&ancel"), this);
-  m_cancel->setObjectName(QStringLiteral("btnCancel"));
-  buttons->addStretch();
-  buttons->addWidget(m_ok);
-  buttons->addWidget(m_cancel);
-  layout->addLayout(buttons);
-  connect(m_ok, &QPushButton::clicked, this, &TfrmEcrPrgTecFamilyFillPLU::btnOKClick);
-  connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+  AddButtons(layout);
 }
 
 void TfrmEcrPrgTecFamilyFillPLU::btnOKClick() {
-  const struct {
-    const char* entry;
-    double low, high;
-    const char* message;
-  } checks[] = {
+  AcceptInRange({
       {"edtPrice", 0, 9999.99, "Preset Price must be between $0.00 and $9,999.99"},
       {"edtUnitPrice", 0, 9999.99, "Unit Price must be between $0.00 and $9,999.99"},
       {"edtDept", 1, 60, "Linked Dept. Code must be between 1 and 60"},
       {"edtWholeQTY", 0, 99, "Whole Package Qty must be between 0 and 99"},
       {"edtGroup", 0, 99, "PLU Group No. must be between 0 and 99"},
       {"edtMixMatch", 0, 255, "M and M Table No. must be between 0 and 255"},
-  };
-  for (const auto& c : checks) {
-    QLineEdit* entry = Edit(QLatin1StringView(c.entry));
-    if (!entry) continue;
-    double value = 0;
-    if (NumberOf(entry, value) && value >= c.low && value <= c.high) continue;
-    CurrentMessages().Show(TMsgKind::Plain, QLatin1StringView(c.message));
-    entry->setFocus();
-    return;
-  }
-  accept();
+  });
 }
 
 QVariant TfrmEcrPrgTecFamilyFillPLU::ValueFor(const QString& field, TTable& row, int record) const {
-  if (field == QLatin1StringView("PLU Name")) {
-    QString name = Edit(QStringLiteral("edtDescriptor"))->text();
-    const TField& code = row.FieldByName(QStringLiteral("PLU Code"));
-    if (Check(QStringLiteral("chkAddNum"))->isChecked() && !code.IsNull()) name += TEcrGridModel::CellText(code);
-    return name;
-  }
+  if (field == QLatin1StringView("PLU Name")) return NameFor(QStringLiteral("edtDescriptor"), row);
   // The form has no entry for it: the row's place, as the register's fill gives.
   if (field == QLatin1StringView("Number")) return m_model == TTecPluModel::Ma1650 ? QVariant(record) : QVariant();
   if (field == QLatin1StringView("Unit Weight Code"))
