@@ -614,7 +614,80 @@ void TdmCommTec::Step(void (TdmCommTec::*machine)()) {
 
 TdmCommTec::TStep TdmCommTec::BeginStep() {
   m_acted = false;
-  return {TmrBlock().Enabled(), CurrentState()};
+  const TStep step{TmrBlock().Enabled(), CurrentState()};
+  TmrBlock().Stop();
+  Trace(m_tracePrefix + PollStateName(CurrentState()) + QStringLiteral("-Msg_") + PollMsgName(CurrentEvent()));
+  return step;
+}
+
+void TdmCommTec::NakGarbled(PollMsg event, std::initializer_list<TDataPacket*> packets) {
+  if (event == CommErr)
+    Marks(QStringLiteral("c"));
+  else
+    LastMsg = event;
+  StartTimer();
+  if (Retry()) {
+    Arm(packets);
+    SendNak();
+  }
+}
+
+void TdmCommTec::OpenWithSelect() {
+  if (!SendEot()) return;
+  Pause(10, false);
+  SetCurrentState(PollSntSelct);
+  SendSelect();
+}
+
+bool TdmCommTec::RetryCommand(PollMsg event, const QString& ack0Mark, bool (TdmCommTec::*askAgain)(), int pause) {
+  auto pauseFirst = [this, pause] {
+    if (pause > 0) Pause(pause);
+  };
+  if (event == GotAck0) {
+    Mark(ack0Mark);
+    if (StepRetries >= 4) {
+      SetCurrentState(PollFailed);
+      return false;
+    }
+    ++StepRetries;
+    if (LastMsg == TimeOut) return true;
+    Arm({&adpAck1(), &adpAck0(), &adpNak(), &adpEot()});
+    StartTimer();
+    (this->*askAgain)();
+  } else if (event == GotNak) {
+    Mark(QStringLiteral("N"));
+    if (!Retry()) return false;
+    pauseFirst();
+    return true;
+  } else if (event == TimeOut) {
+    if (Port() && Port()->BytesWaiting() > 0) {
+      Mark(QStringLiteral("G"));
+      SendNak();
+    } else {
+      Marks(QStringLiteral("T"));
+      if (Retry()) {
+        Arm({&adpAck1(), &adpAck0(), &adpNak(), &adpEot()});
+        StartTimer();
+        pauseFirst();
+        (this->*askAgain)();
+      }
+    }
+  } else if (event == GotEot) {
+    Mark(QStringLiteral(" Nothing allocated"));
+    SetCurrentState(PollFailed);
+  }
+  return false;
+}
+
+void TdmCommTec::StopLine() {
+  TmrBlock().Stop();
+  Disarm({&adpBlk(), &adpEot(), &adpNak(), &adpAck(), &adpAck0(), &adpAck1(), &adpEnq()});
+  CloseWorkFile();
+}
+
+void TdmCommTec::PostEnd(const QString& tracePrefix) {
+  PostResult(CurrentState() == PollDone ? MpmSuccessfull : MpmFailed);
+  Trace(tracePrefix + PollStateName(CurrentState()));
 }
 
 void TdmCommTec::EndStep(const TStep& step) {

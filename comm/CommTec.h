@@ -235,14 +235,30 @@ protected:
     bool timerRunning;
     PollState state;
   };
+  // Also stops the block timer and traces the state and the event.
   TStep BeginStep();
   void EndStep(const TStep& step);
+  // A frame that came garbled (CommErr) or failed its check (BadCrc): NAK,
+  // with Packets armed for the frame again, while the retries last.
+  void NakGarbled(PollMsg event, std::initializer_list<TDataPacket*> packets);
+  // The register's answer to a program command was not its ACK1: the answer
+  // is asked for again (AskAgain, after Pause ticks where a time-out or a NAK
+  // makes it wait), or the operation fails. True when the select must go
+  // again first; the ACK0 is marked Ack0Mark.
+  // The opening of an operation: EOT, the gap before its first select, and
+  // the select.
+  void OpenWithSelect();
+  bool RetryCommand(PollMsg event, const QString& ack0Mark, bool (TdmCommTec::*askAgain)(), int pause);
 
 private:
   // The ends of the machines.
   void EndSend();
   void EndReceive();
   void EndReport();
+  // The block timer stopped, nothing armed, the work file closed.
+  void StopLine();
+  // Posts the operation's result and traces it after Prefix.
+  void PostEnd(const QString& tracePrefix);
   // The follower of Prg in the model, or nullptr.
   tEcrPrg* FollowerOf(tEcrPrg& prg) const;
   // Prepares the change list of a send by the program's class.

@@ -65,8 +65,6 @@ void TdmCommTec::SndPrgMachine() {
   ProcessMessages();
   if (m_ended) return;
   const TStep step = BeginStep();
-  TmrBlock().Stop();
-  Trace(m_tracePrefix + PollStateName(CurrentState()) + QStringLiteral("-Msg_") + PollMsgName(CurrentEvent()));
   tEcrPrg& prg = *CurrentPrg();
   const PollMsg event = CurrentEvent();
   const QByteArray code = TecPrgCode(prg);
@@ -121,10 +119,7 @@ void TdmCommTec::SndPrgMachine() {
       SetInterval(2000);
       Arm({&adpAck0(), &adpAck1(), &adpNak(), &adpEot()});
       StartTimer();
-      if (!SendEot()) break;
-      Pause(10, false);
-      SetCurrentState(PollSntSelct);
-      SendSelect();
+      OpenWithSelect();
       break;
 
     case PollSntSelct:
@@ -158,42 +153,9 @@ void TdmCommTec::SndPrgMachine() {
         Pause(10);
         SetCurrentState(PollNextBlk);
         SendPoll();
-      } else if (event == GotAck0) {
-        Mark(QStringLiteral("a"));
-        if (StepRetries >= 4) {
-          SetCurrentState(PollFailed);
-        } else if (LastMsg == TimeOut) {
-          ++StepRetries;
-          runAs(PollSntSelct, GotAck1);
-          return;
-        } else {
-          ++StepRetries;
-          Arm({&adpAck1(), &adpAck0(), &adpNak(), &adpEot()});
-          StartTimer();
-          SendEnq();
-        }
-      } else if (event == GotNak) {
-        Mark(QStringLiteral("N"));
-        if (Retry()) {
-          runAs(PollSntSelct, GotAck1);
-          return;
-        }
-        break;
-      } else if (event == TimeOut) {
-        if (Port() && Port()->BytesWaiting() > 0) {
-          Mark(QStringLiteral("G"));
-          SendNak();
-        } else {
-          Marks(QStringLiteral("T"));
-          if (Retry()) {
-            Arm({&adpAck1(), &adpAck0(), &adpNak(), &adpEot()});
-            StartTimer();
-            SendEnq();
-          }
-        }
-      } else if (event == GotEot) {
-        Mark(QStringLiteral(" Nothing allocated"));
-        SetCurrentState(PollFailed);
+      } else if (RetryCommand(event, QStringLiteral("a"), &TdmCommTec::SendEnq, 0)) {
+        runAs(PollSntSelct, GotAck1);
+        return;
       }
       break;
 
@@ -407,9 +369,7 @@ void TdmCommTec::SndPrgMachine() {
 
 void TdmCommTec::EndSend() {
   m_ended = true;
-  TmrBlock().Stop();
-  Disarm({&adpBlk(), &adpEot(), &adpNak(), &adpAck(), &adpAck0(), &adpAck1(), &adpEnq()});
-  CloseWorkFile();
+  StopLine();
   tEcrPrg* prg = CurrentPrg();
   if (CurrentState() == PollDone && prg) {
     Mark(QStringLiteral("E"));
@@ -424,8 +384,7 @@ void TdmCommTec::EndSend() {
     // What the send file's writer stamped does not stand: nothing was sent.
     if (prg) prg->SetLastSnt(m_lastSntBefore);
   }
-  PostResult(CurrentState() == PollDone ? MpmSuccessfull : MpmFailed);
-  Trace(QStringLiteral("SndPrgComplt-") + PollStateName(CurrentState()));
+  PostEnd(QStringLiteral("SndPrgComplt-"));
   ResetChangeOptions();
 }
 
@@ -486,8 +445,6 @@ void TdmCommTec::GetPrgMachine() {
   ProcessMessages();
   if (m_ended) return;
   const TStep step = BeginStep();
-  TmrBlock().Stop();
-  Trace(m_tracePrefix + PollStateName(CurrentState()) + QStringLiteral("-Msg_") + PollMsgName(CurrentEvent()));
   tEcrPrg& prg = *CurrentPrg();
   const PollMsg event = CurrentEvent();
   auto runAs = [this](PollState state, PollMsg msg) {
@@ -507,10 +464,7 @@ void TdmCommTec::GetPrgMachine() {
       SetInterval(2000);
       StartTimer();
       Arm({&adpAck0(), &adpAck1(), &adpNak(), &adpEot()});
-      if (!SendEot()) break;
-      Pause(10, false);
-      SetCurrentState(PollSntSelct);
-      SendSelect();
+      OpenWithSelect();
       break;
 
     case PollSntSelct:
@@ -548,44 +502,9 @@ void TdmCommTec::GetPrgMachine() {
         LastPrgBlock.clear();
         StepRetries = 0;
         SendPoll();
-      } else if (event == GotAck0) {
-        Mark(QStringLiteral("E"));
-        if (StepRetries >= 4) {
-          SetCurrentState(PollFailed);
-        } else if (LastMsg == TimeOut) {
-          ++StepRetries;
-          runAs(PollSntSelct, GotAck1);
-          return;
-        } else {
-          ++StepRetries;
-          Arm({&adpAck1(), &adpAck0(), &adpNak(), &adpEot()});
-          StartTimer();
-          SendPoll();
-        }
-      } else if (event == GotNak) {
-        Mark(QStringLiteral("N"));
-        if (Retry()) {
-          Pause(15);
-          runAs(PollSntSelct, GotAck1);
-          return;
-        }
-        break;
-      } else if (event == GotEot) {
-        Mark(QStringLiteral(" Nothing allocated"));
-        SetCurrentState(PollFailed);
-      } else if (event == TimeOut) {
-        if (Port() && Port()->BytesWaiting() > 0) {
-          Mark(QStringLiteral("G"));
-          SendNak();
-        } else {
-          Marks(QStringLiteral("T"));
-          if (Retry()) {
-            Arm({&adpAck1(), &adpAck0(), &adpNak(), &adpEot()});
-            StartTimer();
-            Pause(15);
-            SendPoll();
-          }
-        }
+      } else if (RetryCommand(event, QStringLiteral("E"), &TdmCommTec::SendPoll, 15)) {
+        runAs(PollSntSelct, GotAck1);
+        return;
       }
       break;
 
@@ -612,15 +531,7 @@ void TdmCommTec::GetPrgMachine() {
         else
           SendPoll();
       } else if (event == CommErr || event == BadCrc) {
-        if (event == CommErr)
-          Marks(QStringLiteral("c"));
-        else
-          LastMsg = event;
-        StartTimer();
-        if (Retry()) {
-          Arm({&adpEot(), &adpBlk(), &adpEnq()});
-          SendNak();
-        }
+        NakGarbled(event, {&adpEot(), &adpBlk(), &adpEnq()});
       } else if (event == TimeOut) {
         Mark(QStringLiteral("T"));
         SetInterval(3000);
@@ -683,12 +594,9 @@ void TdmCommTec::EndReceive() {
       return;
     }
   }
-  TmrBlock().Stop();
-  Disarm({&adpEnq(), &adpBlk(), &adpEot(), &adpNak(), &adpAck0(), &adpAck1()});
-  CloseWorkFile();
+  StopLine();
   ProcessMessages();
-  PostResult(CurrentState() == PollDone ? MpmSuccessfull : MpmFailed);
-  Trace(QStringLiteral("GetPrgCmplt-") + PollStateName(CurrentState()));
+  PostEnd(QStringLiteral("GetPrgCmplt-"));
 }
 
 // ---------------------------------------------------------------------------
@@ -1115,8 +1023,6 @@ void TdmCommTec::ReadRptMachine() {
     SetCurrentEvent(arrived);
   }
   const TStep step = BeginStep();
-  TmrBlock().Stop();
-  Trace(m_tracePrefix + PollStateName(CurrentState()) + QStringLiteral("-Msg_") + PollMsgName(CurrentEvent()));
   tEcrRpt& rpt = *CurrentRpt();
   const PollMsg event = CurrentEvent();
   const bool ma1650 = ModelName() == QLatin1StringView("Ma1650");
@@ -1125,7 +1031,19 @@ void TdmCommTec::ReadRptMachine() {
     SetCurrentEvent(msg);
     ReadRptMachine();
   };
-  auto lastWasOnly = [this] { return RcvLen() > 11 && RcvBuf()[11] == 0x26; };
+  // What follows the register's EOT: the next select after a block marked
+  // 0x26 or in a further pass of a 1350, else the next poll.
+  auto askAfterEot = [this](int pause) {
+    const bool lastWasOnly = RcvLen() > 11 && RcvBuf()[11] == 0x26;
+    if (lastWasOnly || (Is1350() && !FirstPass)) {
+      if (!SendEot()) return;
+      Pause(pause);
+      SendSelect();
+    } else {
+      Pause(pause);
+      SendPoll();
+    }
+  };
 
   switch (CurrentState()) {
     case PollInit:
@@ -1147,10 +1065,7 @@ void TdmCommTec::ReadRptMachine() {
       NewWorkFile = true;
       BlockNo = 0;
       PassBlocks = 0;
-      if (!SendEot()) break;
-      Pause(10, false);
-      SetCurrentState(PollSntSelct);
-      SendSelect();
+      OpenWithSelect();
       break;
 
     case PollSntSelct:
@@ -1231,15 +1146,7 @@ void TdmCommTec::ReadRptMachine() {
         SetCurrentState(PollNextBlk);
         SendPoll();
       } else if (event == BadCrc || event == CommErr) {
-        if (event == CommErr)
-          Marks(QStringLiteral("c"));
-        else
-          LastMsg = event;
-        StartTimer();
-        if (Retry()) {
-          Arm({&adpEot(), &adpBlk()});
-          SendNak();
-        }
+        NakGarbled(event, {&adpEot(), &adpBlk()});
       } else if (event == GotBlock && RptCmndSent) {
         // The register answered the command with its report at once.
         SetCurrentState(PollNextBlk);
@@ -1281,14 +1188,7 @@ void TdmCommTec::ReadRptMachine() {
           Disarm({&adpEot()});
         Arm({&adpBlk()});
         if (!ma1650) Arm({&adpEnq()});
-        if (lastWasOnly() || (Is1350() && !FirstPass)) {
-          if (!SendEot()) break;
-          Pause(5);
-          SendSelect();
-        } else {
-          Pause(5);
-          SendPoll();
-        }
+        askAfterEot(5);
       } else if (event == TimeOut) {
         Mark(QStringLiteral("T"));
         ++NakCount;
@@ -1311,28 +1211,13 @@ void TdmCommTec::ReadRptMachine() {
         if (LastMsg == GotBlock) {
           SendAck0();
         } else if (LastMsg == GotEot) {
-          if (lastWasOnly() || (Is1350() && !FirstPass)) {
-            if (!SendEot()) break;
-            Pause(15);
-            SendSelect();
-          } else {
-            Pause(15);
-            SendPoll();
-          }
+          askAfterEot(15);
         } else if (LastMsg != TimeOut && LastMsg != InitMsg) {
           runAs(PollNextBlk, LastMsg);
           return;
         }
       } else if (event == CommErr || event == BadCrc) {
-        if (event == CommErr)
-          Marks(QStringLiteral("c"));
-        else
-          LastMsg = event;
-        StartTimer();
-        if (Retry()) {
-          Arm({&adpEot(), &adpBlk()});
-          SendNak();
-        }
+        NakGarbled(event, {&adpEot(), &adpBlk()});
       } else if (event == GotAck0) {
         if (Is1350()) {
           // Armed first: the register may answer the command at once.
@@ -1395,9 +1280,7 @@ void TdmCommTec::ReadRptMachine() {
 void TdmCommTec::EndReport() {
   m_ended = true;
   if (CurrentState() == PollFailed) Mark(QStringLiteral("F"));
-  TmrBlock().Stop();
-  Disarm({&adpBlk(), &adpEot(), &adpNak(), &adpEnq(), &adpAck0(), &adpAck1()});
-  CloseWorkFile();
+  StopLine();
   // An acknowledged last block whose answer was never stored: the register
   // may have reset, so the answer is kept for its replay.
   if (AnswerMarked()) {
@@ -1407,6 +1290,5 @@ void TdmCommTec::EndReport() {
                : QStringLiteral("The register may have reset this report; its data is kept in ") + kept);
   }
   ProcessMessages();
-  PostResult(CurrentState() == PollDone ? MpmSuccessfull : MpmFailed);
-  Trace(QStringLiteral("ReadRptCmplt-") + PollStateName(CurrentState()));
+  PostEnd(QStringLiteral("ReadRptCmplt-"));
 }

@@ -1,7 +1,6 @@
 #include "comm/HistoryUnit.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
 #include "framework/OdbBde.h"
+#include "framework/OdbUnitFile.h"
 #include "platform/Messages.h"
 #include "platform/Waits.h"
 #include "platform/db/Database.h"
@@ -58,36 +58,7 @@ template <class TFile>
 void OpenEventFile(std::unique_ptr<TFile>& slot) {
   if (slot) return;
   RegisterHistoryUnit();
-  if (!OpenObjectDatabase()) OdbError<EOdbDatabaseNotOpened>();
-  static const bool finalizeAtEnd = [] {
-    qAddPostRoutine(FinalizeHistoryUnit);
-    return true;
-  }();
-  Q_UNUSED(finalizeAtEnd);
-  TObjectDatabase* db = ObjectDatabase();
-  if (!db) OdbError<EOdbDatabaseNotOpened>();
-  auto file = std::make_unique<TFile>(*db);
-  try {
-    file->Open();
-  } catch (const EDbTableNotFound&) {
-    file->CreateFile();
-    file->Open();
-  }
-  slot = std::move(file);
-  AddOpenObjectFile();
-}
-
-template <class TFile>
-void CloseEventFile(std::unique_ptr<TFile>& slot) {
-  if (!slot) return;
-  try {
-    slot->Close();
-  } catch (const std::exception&) {
-    // The file goes in any case.
-  }
-  slot.reset();
-  ReleaseOpenObjectFile();
-  CloseObjectDatabase();
+  OpenUnitFile(slot, FinalizeHistoryUnit);
 }
 
 // Stands the file on the record of Id; false when there is none.
@@ -113,13 +84,7 @@ bool FindEventRecord(TObjectFile& file, const QString& id) {
 // The event of a stored record; the stream's own error when the bytes are
 // no event record.
 std::unique_ptr<tHistoryEvent> DecodeEvent(const QByteArray& record) {
-  auto buffer = std::make_unique<QBuffer>();
-  buffer->setData(record);
-  buffer->open(QIODevice::ReadOnly);
-  TObjectStream stream(std::move(buffer));
-  std::unique_ptr<TObject> object = stream.ReadObject();
-  if (!object || !object->InheritsFrom(tHistoryEvent::StaticClass())) throw EInvalidObjectType();
-  return std::unique_ptr<tHistoryEvent>(static_cast<tHistoryEvent*>(object.release()));
+  return DecodeStoredObject<tHistoryEvent>(record);
 }
 
 const tHistoryEvent& CurrentEvent(TObjectFile& file) {
@@ -1215,8 +1180,8 @@ bool HistoryExists() {
 void FinalizeHistoryUnit() {
   THistoryUnitState& state = UnitState();
   state.queue.reset();
-  CloseEventFile(state.pending);
-  CloseEventFile(state.history);
+  CloseUnitFile(state.pending);
+  CloseUnitFile(state.history);
   state.historyBusy = false;
 }
 

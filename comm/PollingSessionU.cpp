@@ -297,19 +297,10 @@ void TPollSession::DispatchOnce() {
           return;
         case MpmUserCancel:
           Line(QStringLiteral("Cancelling Initializing Communications"));
-          m_message = MpmUserCancelAll;
-          DispatchOnce();
+          CancelAllAtLogon();
           return;
         case MpmUserCancelAll:
-          Line(QStringLiteral("Cancelling All Events for Machine:"));
-          Line(QStringLiteral("    ") + id);
-          History().CancelMachineEvents(id);
-          m_event->Status = kHisUserCancel;
-          m_event->State = kHisLogon;
-          m_event->Location = kHistoryLocation;
-          Store();
-          m_event->Notify(kEventFailed);
-          m_state = MpsDone;
+          CancelAllAtLogon();
           return;
         case MpmBusyTimeOut:
           if (m_form) m_form->NoActivityTimer().SetEnabled(true);
@@ -347,19 +338,10 @@ void TPollSession::DispatchOnce() {
           return;
         case MpmUserCancel:
           Line(QStringLiteral("Cancelling Initializing Communications"));
-          m_message = MpmUserCancelAll;
-          DispatchOnce();
+          CancelAllAtLogon();
           return;
         case MpmUserCancelAll:
-          Line(QStringLiteral("Cancelling All Events for Machine:"));
-          Line(QStringLiteral("    ") + id);
-          History().CancelMachineEvents(id);
-          m_event->Status = kHisUserCancel;
-          m_event->State = kHisLogon;
-          m_event->Location = kHistoryLocation;
-          Store();
-          m_event->Notify(kEventFailed);
-          m_state = MpsDone;
+          CancelAllAtLogon();
           return;
         case MpmBusyTimeOut:
           if (m_busyTimeOuts >= 5) {
@@ -508,6 +490,20 @@ void TPollSession::DispatchOnce() {
       UnexpectedState();
       return;
   }
+}
+
+void TPollSession::CancelAllAtLogon() {
+  m_message = MpmUserCancelAll;
+  const QString id = m_machine->MachineId();
+  Line(QStringLiteral("Cancelling All Events for Machine:"));
+  Line(QStringLiteral("    ") + id);
+  History().CancelMachineEvents(id);
+  m_event->Status = kHisUserCancel;
+  m_event->State = kHisLogon;
+  m_event->Location = kHistoryLocation;
+  Store();
+  m_event->Notify(kEventFailed);
+  m_state = MpsDone;
 }
 
 void TPollSession::BeginLogon() {

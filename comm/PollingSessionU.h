@@ -113,7 +113,9 @@ private:
   void StopLink();
   bool ReloadIfNoTarget();
   void GoOn(bool prompt);
-  void CancelAll();
+  // The user cancels while the session logs on: every event of the machine
+  // is cancelled, this one with them, and the session ends.
+  void CancelAllAtLogon();
   void LogonRetryRule();
   // The machine's set-up does not fit the line: failed at once, with a notice.
   void FailForSetup(const QString& reason);

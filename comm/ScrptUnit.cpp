@@ -1,7 +1,5 @@
 #include "comm/ScrptUnit.h"
 
-#include <QBuffer>
-#include <QCoreApplication>
 #include <vector>
 
 #include "comm/ActnUnit.h"
@@ -11,9 +9,9 @@
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
 #include "framework/ObjPerst.h"
+#include "framework/OdbUnitFile.h"
 #include "platform/Messages.h"
 #include "platform/Waits.h"
-#include "platform/db/DbErrors.h"
 
 TW_DEFINE_CLASS(tScrpt, TComponent)
 TW_DEFINE_ABSTRACT_CLASS(tScrptFile, TObjectFile)
@@ -47,15 +45,9 @@ std::unique_ptr<TArray> NewActionArray() {
 }
 
 bool FindScrptRecord(tScrptFile& file, const QString& id) {
-  file.SetIndexName(kScrptIdField);
-  if (file.IsEmpty()) return false;
   auto key = NewComponent<tScrpt>(nullptr);
   key->ScrptID = id;
-  if (!file.FindRecord(*key)) return false;
-  // The record may not decode: the key stands in as the file's object, so
-  // that it can still be deleted or rewritten.
-  file.SetObject(key.get());
-  return true;
+  return FindUndecodedRecord(file, kScrptIdField, *key);
 }
 
 QString DamagedText(const QString& id, const QString& why) {
@@ -67,13 +59,7 @@ QString DamagedText(const QString& id, const QString& why) {
 std::unique_ptr<tScrpt> DecodeScrpt(const QString& id, const QByteArray& record) {
   std::unique_ptr<tScrpt> script;
   try {
-    auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(record);
-    buffer->open(QIODevice::ReadOnly);
-    TObjectStream stream(std::move(buffer));
-    std::unique_ptr<TObject> object = stream.ReadObject();
-    if (!object || !object->InheritsFrom(tScrpt::StaticClass())) throw EInvalidObjectType();
-    script.reset(static_cast<tScrpt*>(object.release()));
+    script = DecodeStoredObject<tScrpt>(record);
   } catch (const std::exception& e) {
     throw EScrptDamaged(DamagedText(id, QString::fromUtf8(e.what())));
   }
@@ -263,25 +249,7 @@ QString& ScrptCurrentMachineId() {
 }
 
 void OpenScrptFile() {
-  TScrptUnitState& state = UnitState();
-  if (state.file) return;
-  OpenObjectDatabase();
-  static const bool finalizeAtEnd = [] {
-    qAddPostRoutine(FinalizeScrptUnit);
-    return true;
-  }();
-  Q_UNUSED(finalizeAtEnd);
-  TObjectDatabase* db = ObjectDatabase();
-  if (!db) OdbError<EOdbDatabaseNotOpened>();
-  auto file = std::make_unique<tScrptFile>(*db);
-  try {
-    file->Open();
-  } catch (const EDbTableNotFound&) {
-    file->CreateFile();
-    file->Open();
-  }
-  state.file = std::move(file);
-  AddOpenObjectFile();
+  OpenUnitFile(UnitState().file, FinalizeScrptUnit);
 }
 
 tScrptFile* ScrptFile() {
@@ -343,14 +311,7 @@ void InsertScrpt(const tScrpt& script) {
   TScrptUnitState& state = UnitState();
   TBusyFlagHold hold(state.busy);
   OpenScrptFile();
-  state.file->SetObject(&script);
-  try {
-    state.file->Insert();
-  } catch (...) {
-    state.file->SetObject(nullptr);
-    throw;
-  }
-  state.file->SetObject(nullptr);
+  WriteThroughFile(*state.file, script, &TObjectFile::Insert);
 }
 
 bool RewriteScrpt(const tScrpt& script, const QString& storedId) {
@@ -359,14 +320,7 @@ bool RewriteScrpt(const tScrpt& script, const QString& storedId) {
   OpenScrptFile();
   tScrptFile& file = *state.file;
   if (!FindScrptRecord(file, storedId)) return false;
-  file.SetObject(&script);
-  try {
-    file.Update();
-  } catch (...) {
-    file.SetObject(nullptr);
-    throw;
-  }
-  file.SetObject(nullptr);
+  WriteThroughFile(file, script, &TObjectFile::Update);
   return true;
 }
 
@@ -435,14 +389,5 @@ void RegisterScrptUnit() {
 }
 
 void FinalizeScrptUnit() {
-  TScrptUnitState& state = UnitState();
-  if (!state.file) return;
-  try {
-    state.file->Close();
-  } catch (const std::exception&) {
-    // The file goes in any case.
-  }
-  state.file.reset();
-  ReleaseOpenObjectFile();
-  CloseObjectDatabase();
+  CloseUnitFile(UnitState().file);
 }

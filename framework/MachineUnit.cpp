@@ -1,15 +1,12 @@
 #include "framework/MachineUnit.h"
 
-#include <QBuffer>
-#include <QCoreApplication>
-
 #include "framework/EcrPrg.h"
 #include "framework/EcrRpt.h"
 #include "framework/EcrUnit.h"
 #include "framework/EcrUnitDialogs.h"
 #include "framework/GlobalValues.h"
+#include "framework/OdbUnitFile.h"
 #include "platform/Waits.h"
-#include "platform/db/DbErrors.h"
 
 TW_DEFINE_CLASS(tMachine, TComponent)
 TW_DEFINE_ABSTRACT_CLASS(tMachineFile, TObjectFile)
@@ -52,13 +49,7 @@ bool FindMachineRecord(tMachineFile& file, const QString& id) {
 // record does not decode into a machine.
 std::unique_ptr<tMachine> DecodeMachine(const QString& id, const QByteArray& record) {
   try {
-    auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(record);
-    buffer->open(QIODevice::ReadOnly);
-    TObjectStream stream(std::move(buffer));
-    std::unique_ptr<TObject> object = stream.ReadObject();
-    if (!object || !object->InheritsFrom(tMachine::StaticClass())) throw EInvalidObjectType();
-    return std::unique_ptr<tMachine>(static_cast<tMachine*>(object.release()));
+    return DecodeStoredObject<tMachine>(record);
   } catch (const std::exception& e) {
     throw EMachineDamaged(QStringLiteral("The stored record of the machine \"%1\" is damaged and cannot be read (%2).")
                               .arg(id, QString::fromUtf8(e.what())));
@@ -236,28 +227,7 @@ void tMachineFile::DefineIndexes() {
 // --- the unit's functions ---
 
 void OpenMachineFile() {
-  TMachineUnitState& state = UnitState();
-  if (state.file) return;
-  OpenObjectDatabase();
-  // Registered after the object database's own: post routines run last
-  // first, so the file is closed before the database goes.
-  static const bool finalizeAtEnd = [] {
-    qAddPostRoutine(FinalizeMachineUnit);
-    return true;
-  }();
-  Q_UNUSED(finalizeAtEnd);
-  TObjectDatabase* db = ObjectDatabase();
-  if (!db) OdbError<EOdbDatabaseNotOpened>();
-  auto file = std::make_unique<tMachineFile>(*db);
-  try {
-    file->Open();
-  } catch (const EDbTableNotFound&) {
-    // The first run on this data: the table does not exist yet.
-    file->CreateFile();
-    file->Open();
-  }
-  state.file = std::move(file);
-  AddOpenObjectFile();
+  OpenUnitFile(UnitState().file, FinalizeMachineUnit);
 }
 
 void EnsureMachineFile() {
@@ -437,15 +407,6 @@ void RegisterMachineUnit() {
 
 void FinalizeMachineUnit() {
   TMachineUnitState& state = UnitState();
-  if (state.file) {
-    try {
-      state.file->Close();
-    } catch (const std::exception&) {
-      // The file goes in any case.
-    }
-    state.file.reset();
-    ReleaseOpenObjectFile();
-    CloseObjectDatabase();
-  }
+  CloseUnitFile(state.file);
   state.cached.reset();
 }

@@ -74,25 +74,37 @@ TTable& SharedAllPolls() {
   return *dmAllPolls()->tblAllPolls();
 }
 
-TPollHeader PollHeaderOf(TTable& polls) {
+namespace {
+
+// The header of the "AllPolls" row a cursor or a query stands on; Stamp reads
+// a date column.
+template <class TRow, class TStamp>
+TPollHeader HeaderOfRow(TRow& row, TStamp stamp) {
   TPollHeader h;
-  auto text = [&polls](const char* name) { return polls.FieldByName(QLatin1StringView(name)).AsString(); };
-  auto number = [&polls](const char* name) { return polls.FieldByName(QLatin1StringView(name)).AsInteger(); };
+  auto field = [&row](const char* name) -> const TField& { return row.FieldByName(QLatin1StringView(name)); };
+  auto text = [&field](const char* name) { return field(name).AsString(); };
+  auto number = [&field](const char* name) { return field(name).AsInteger(); };
   h.pollId = number("Poll Id");
   h.rptClass = text("EcrRptClass");
   h.reportName = text("Report Name");
   h.ecrClass = text("EcrClass");
-  h.pollDate = polls.FieldByName(QStringLiteral("Poll Date")).AsDateTime();
-  h.ecrDate = polls.FieldByName(QStringLiteral("Ecr Date")).AsDateTime();
+  h.pollDate = stamp(field("Poll Date"));
+  h.ecrDate = stamp(field("Ecr Date"));
   h.pollType = text("Poll Type");
   h.area = text("Polled Area");
   h.machineId = text("Machine Id");
   h.storeNumber = number("Store Number");
   h.machineNumber = number("Machine Number");
-  const TField& z = polls.FieldByName(QStringLiteral("Z Counter"));
+  const TField& z = field("Z Counter");
   if (!z.IsNull()) h.zCounter = z.AsInteger();
   h.miscInfo3 = number("Misc Info 3");
   return h;
+}
+
+}  // namespace
+
+TPollHeader PollHeaderOf(TTable& polls) {
+  return HeaderOfRow(polls, [](const TField& f) { return f.AsDateTime(); });
 }
 
 std::optional<TPollHeader> ReadPollHeader(TDatabase& db, int32_t pollId) {
@@ -102,28 +114,8 @@ std::optional<TPollHeader> ReadPollHeader(TDatabase& db, int32_t pollId) {
   query.BindValue(QStringLiteral("PollId"), pollId);
   query.Open();
   if (query.Eof()) return std::nullopt;
-  TPollHeader h;
-  auto text = [&query](const char* name) { return query.FieldByName(QLatin1StringView(name)).AsString(); };
-  auto number = [&query](const char* name) { return query.FieldByName(QLatin1StringView(name)).AsInteger(); };
-  auto stamp = [&query](const char* name) {
-    const TField& f = query.FieldByName(QLatin1StringView(name));
-    return f.IsNull() ? QDateTime() : DbValue::ParseTimestamp(f.AsString());
-  };
-  h.pollId = number("Poll Id");
-  h.rptClass = text("EcrRptClass");
-  h.reportName = text("Report Name");
-  h.ecrClass = text("EcrClass");
-  h.pollDate = stamp("Poll Date");
-  h.ecrDate = stamp("Ecr Date");
-  h.pollType = text("Poll Type");
-  h.area = text("Polled Area");
-  h.machineId = text("Machine Id");
-  h.storeNumber = number("Store Number");
-  h.machineNumber = number("Machine Number");
-  const TField& z = query.FieldByName(QStringLiteral("Z Counter"));
-  if (!z.IsNull()) h.zCounter = z.AsInteger();
-  h.miscInfo3 = number("Misc Info 3");
-  return h;
+  return HeaderOfRow(query,
+                     [](const TField& f) { return f.IsNull() ? QDateTime() : DbValue::ParseTimestamp(f.AsString()); });
 }
 
 TPollReport::TPollReport() = default;

@@ -52,6 +52,21 @@ QTime ParseTimeText(const QString& text) {
   throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(text));
 }
 
+// A number as a line holds it: 15 digits, with the desk's decimal point.
+QString FloatText(double value) {
+  QString text = QString::number(value, 'g', 15);
+  const QString point = QLocale().decimalPoint();
+  if (point != QStringLiteral(".")) text.replace(u'.', point);
+  return text;
+}
+
+// A time stamp as a line holds it: the time only where it is not midnight.
+QString StampText(const QDateTime& stamp) {
+  QString text = stamp.date().toString(kDateFormat);
+  if (stamp.time() != QTime(0, 0)) text += u' ' + stamp.time().toString(kTimeFormat);
+  return text;
+}
+
 double ParseFloatText(const QString& text) {
   bool ok = false;
   double value = QLocale().toDouble(text, &ok);
@@ -246,12 +261,8 @@ QString TKDBBackup::FieldText(const TField& field) {
   if (field.IsNull()) return {};
   switch (field.DataType()) {
     case TFieldType::Number:
-    case TFieldType::Money: {
-      QString text = QString::number(field.AsFloat(), 'g', 15);
-      const QString point = QLocale().decimalPoint();
-      if (point != QStringLiteral(".")) text.replace(u'.', point);
-      return text;
-    }
+    case TFieldType::Money:
+      return FloatText(field.AsFloat());
     case TFieldType::Short:
     case TFieldType::Long:
     case TFieldType::AutoInc:
@@ -262,12 +273,8 @@ QString TKDBBackup::FieldText(const TField& field) {
       return field.AsDate().toString(kDateFormat);
     case TFieldType::Time:
       return field.AsTime().toString(kTimeFormat);
-    case TFieldType::Timestamp: {
-      const QDateTime stamp = field.AsDateTime();
-      QString text = stamp.date().toString(kDateFormat);
-      if (stamp.time() != QTime(0, 0)) text += u' ' + stamp.time().toString(kTimeFormat);
-      return text;
-    }
+    case TFieldType::Timestamp:
+      return StampText(field.AsDateTime());
     default:
       return field.AsString();
   }
@@ -278,12 +285,8 @@ QString TKDBBackup::StoredText(TFieldType type, const QVariant& stored) {
   const QString none;
   switch (type) {
     case TFieldType::Number:
-    case TFieldType::Money: {
-      QString text = QString::number(DbValue::AsFloat(type, stored, none, none), 'g', 15);
-      const QString point = QLocale().decimalPoint();
-      if (point != QStringLiteral(".")) text.replace(u'.', point);
-      return text;
-    }
+    case TFieldType::Money:
+      return FloatText(DbValue::AsFloat(type, stored, none, none));
     case TFieldType::Short:
     case TFieldType::Long:
     case TFieldType::AutoInc:
@@ -294,12 +297,8 @@ QString TKDBBackup::StoredText(TFieldType type, const QVariant& stored) {
       return DbValue::AsDate(type, stored, none, none).toString(kDateFormat);
     case TFieldType::Time:
       return DbValue::AsTime(type, stored, none, none).toString(kTimeFormat);
-    case TFieldType::Timestamp: {
-      const QDateTime stamp = DbValue::AsDateTime(type, stored, none, none);
-      QString text = stamp.date().toString(kDateFormat);
-      if (stamp.time() != QTime(0, 0)) text += u' ' + stamp.time().toString(kTimeFormat);
-      return text;
-    }
+    case TFieldType::Timestamp:
+      return StampText(DbValue::AsDateTime(type, stored, none, none));
     default:
       return DbValue::AsString(type, stored);
   }

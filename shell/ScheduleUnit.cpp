@@ -1,7 +1,5 @@
 #include "shell/ScheduleUnit.h"
 
-#include <QBuffer>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -14,10 +12,10 @@
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
 #include "framework/ObjPerst.h"
+#include "framework/OdbUnitFile.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Waits.h"
-#include "platform/db/DbErrors.h"
 #include "shell/ScheduleRun.h"
 
 TW_DEFINE_CLASS(tSchEvent, TComponent)
@@ -56,25 +54,9 @@ double DayFraction(double value) {
 }
 
 bool FindSchedRecord(tSchedFile& file, const QString& id) {
-  file.SetIndexName(kSchedIdField);
-  if (file.IsEmpty()) return false;
   auto key = NewComponent<tSchedule>(nullptr);
   key->ScheduleId = id;
-  if (!file.FindRecord(*key)) return false;
-  // The record may not decode: the key stands in as the file's object, so
-  // that it can still be deleted or rewritten.
-  file.SetObject(key.get());
-  return true;
-}
-
-std::unique_ptr<tSchedule> DecodeSchedule(const QByteArray& record) {
-  auto buffer = std::make_unique<QBuffer>();
-  buffer->setData(record);
-  buffer->open(QIODevice::ReadOnly);
-  TObjectStream stream(std::move(buffer));
-  std::unique_ptr<TObject> object = stream.ReadObject();
-  if (!object || !object->InheritsFrom(tSchedule::StaticClass())) throw EInvalidObjectType();
-  return std::unique_ptr<tSchedule>(static_cast<tSchedule*>(object.release()));
+  return FindUndecodedRecord(file, kSchedIdField, *key);
 }
 
 // Stores Schedule over the record the file stands on.
@@ -337,25 +319,7 @@ void tSchedFile::DefineIndexes() {
 }
 
 void OpenSchedFile() {
-  TScheduleUnitState& state = UnitState();
-  if (state.file) return;
-  OpenObjectDatabase();
-  static const bool finalizeAtEnd = [] {
-    qAddPostRoutine(FinalizeScheduleUnit);
-    return true;
-  }();
-  Q_UNUSED(finalizeAtEnd);
-  TObjectDatabase* db = ObjectDatabase();
-  if (!db) OdbError<EOdbDatabaseNotOpened>();
-  auto file = std::make_unique<tSchedFile>(*db);
-  try {
-    file->Open();
-  } catch (const EDbTableNotFound&) {
-    file->CreateFile();
-    file->Open();
-  }
-  state.file = std::move(file);
-  AddOpenObjectFile();
+  OpenUnitFile(UnitState().file, FinalizeScheduleUnit);
 }
 
 tSchedFile* SchedFile() {
@@ -374,7 +338,7 @@ std::unique_ptr<tSchedule> LoadSchedule(const QString& scheduleId) {
   std::unique_ptr<tSchedule> schedule;
   if (FindSchedRecord(file, scheduleId)) {
     try {
-      schedule = DecodeSchedule(file.RecordData());
+      schedule = DecodeStoredObject<tSchedule>(file.RecordData());
     } catch (const std::exception&) {
       schedule.reset();
     }
@@ -404,7 +368,7 @@ void ListSchedules(QStringList& list, QStringList* unreadableOut) {
       const QString id = file.FieldByName(kSchedIdField).GetAsString();
       std::unique_ptr<tSchedule> schedule;
       try {
-        schedule = DecodeSchedule(file.RecordData());
+        schedule = DecodeStoredObject<tSchedule>(file.RecordData());
       } catch (const std::exception& e) {
         tell(QStringLiteral("The stored record of the schedule \"%1\" cannot be read (%2).")
                  .arg(id, QString::fromUtf8(e.what())));
@@ -463,14 +427,7 @@ void InsertSchedule(const tSchedule& schedule) {
   TScheduleUnitState& state = UnitState();
   TBusyFlagHold hold(state.busy);
   OpenSchedFile();
-  state.file->SetObject(&schedule);
-  try {
-    state.file->Insert();
-  } catch (...) {
-    state.file->SetObject(nullptr);
-    throw;
-  }
-  state.file->SetObject(nullptr);
+  WriteThroughFile(*state.file, schedule, &TObjectFile::Insert);
 }
 
 bool RewriteSchedule(const tSchedule& schedule, const QString& storedId) {
@@ -479,13 +436,7 @@ bool RewriteSchedule(const tSchedule& schedule, const QString& storedId) {
   OpenSchedFile();
   tSchedFile& file = *state.file;
   if (!FindSchedRecord(file, storedId)) return false;
-  try {
-    UpdateCurrent(file, schedule);
-  } catch (...) {
-    file.SetObject(nullptr);
-    throw;
-  }
-  file.SetObject(nullptr);
+  WriteThroughFile(file, schedule, &TObjectFile::Update);
   return true;
 }
 
@@ -634,15 +585,7 @@ int HeadlessScheduleRuns() {
 void FinalizeScheduleUnit() {
   TScheduleUnitState& state = UnitState();
   state.headlessRuns.clear();
-  if (!state.file) return;
-  try {
-    state.file->Close();
-  } catch (const std::exception&) {
-    // The file goes in any case.
-  }
-  state.file.reset();
-  ReleaseOpenObjectFile();
-  CloseObjectDatabase();
+  CloseUnitFile(state.file);
 }
 
 void RegisterScheduleUnit() {

@@ -98,6 +98,62 @@ TEST_F(TecLineEnds, ARegisterThatNeverMovesOnFailsTheOperation) {
   }
 }
 
+// The answer to a program command goes wrong: the send and the receive each
+// ask for it again in their own way and go on whole, or give up once their
+// retries are spent.
+TEST_F(TecLineEnds, AProgramCommandWhoseAnswerWentWrongIsAskedForAgain) {
+  struct Case {
+    const char* name;
+    TFault fault;
+    int count;
+    int skip;  // opportunities of the fault let pass first
+    int result;
+    bool receiveToo;
+  } cases[] = {
+      {"the command refused once", TFault::NakGood, 1, 0, MpmSuccessfull, true},
+      // A receive polls after the time-out and the register's first block
+      // comes where the command's answer is awaited: that is not asked again.
+      {"the command's ACK1 lost once", TFault::LostAnswer, 1, 1, MpmSuccessfull, false},
+      {"the select's ACK0 repeated, behind the command", TFault::RepeatAnswer, 1, 0, MpmSuccessfull, true},
+      {"the command refused every time", TFault::NakGood, 1000000, 0, MpmFailed, true},
+  };
+  for (const Case& c : cases) {
+    for (const bool send : {true, false}) {
+      if (!send && !c.receiveToo) continue;
+      SCOPED_TRACE(std::string(c.name) + (send ? ", send" : ", receive"));
+      sim.ClearRecord();
+      sim.ClearFaults();
+      memo.Clear();
+      NewModule();
+      sim.SetProgram("P5", ProgramBodies("P5", kNames, 1));
+      tTecTestPrg& plu = Prg("tTecTestPLU");
+      plu.FillRows(send ? kNames : QStringList{"Old"});
+      sim.Inject(c.fault, c.count, c.skip);
+      const int result = Run(
+          [&] {
+            if (send)
+              dm->SendPrg(plu);
+            else
+              dm->GetPrg(plu);
+          },
+          60000);
+      ASSERT_EQ(result, c.result) << MemoText().toStdString();
+      EXPECT_GT(sim.FaultsMade(c.fault), 0);
+      if (c.result == MpmFailed) {
+        EXPECT_TRUE(MemoText().endsWith(QLatin1Char('F'))) << MemoText().toStdString();
+        EXPECT_TRUE(sim.Received().empty() || !sim.Received()[0].Closed);
+      } else if (send) {
+        const auto received = sim.Received();
+        ASSERT_EQ(received.size(), 1u) << MemoText().toStdString();
+        EXPECT_EQ(received[0].Frames.size(), 3u) << "each block kept once";
+        EXPECT_TRUE(received[0].Closed);
+      } else {
+        EXPECT_EQ(plu.Names(), kNames) << MemoText().toStdString();
+      }
+    }
+  }
+}
+
 // A line event runs the machine only inside the guard that keeps sessions,
 // windows and link modules from being freed under it, and a step that raises
 // ends the operation, whichever packet ran it.
