@@ -86,7 +86,7 @@ void tEcrRptTecDept::SetSQLSumFieldsList() {
   tEcrRpt::SetSQLSumFieldsList(SumFields());
 }
 
-TTableDef tEcrRptTecDept::GetTableDef() const {
+TTableDef tEcrRptTecDept::DeptTableDef() {
   TTableDef def;
   def.AddField("Poll Id", TFieldType::Long).AddField("Number", TFieldType::Long).AddField("Code", TFieldType::Long);
   def.AddField("GS Amount", TFieldType::Money).AddField("GS Count", TFieldType::Number);
@@ -111,6 +111,10 @@ TTableDef tEcrRptTecDept::GetTableDef() const {
   def.AddField("Data Type", TFieldType::Short);
   def.AddIndex("", {"Poll Id", "Number", "Code"});
   return def;
+}
+
+TTableDef tEcrRptTecDept::GetTableDef() const {
+  return DeptTableDef();
 }
 
 void tEcrRptTecDept::ProcessBlock(TTable& table, const TEcrBlock& block) {

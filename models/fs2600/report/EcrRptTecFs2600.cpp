@@ -6,6 +6,7 @@
 #include "framework/EcrFnct.h"
 #include "framework/EcrUnit.h"
 #include "platform/db/Table.h"
+#include "tec/report/EcrRptTecDept.h"
 
 TW_DEFINE_CLASS(tEcrRptTecFs2600, tEcrRptTec)
 TW_DEFINE_CLASS(tEcrRptTecFs2600AllMedia, tEcrRptTecAllMedia)
@@ -449,30 +450,7 @@ void tEcrRptTecFs2600Dept::SetSQLSumFieldsList() {
 }
 
 TTableDef tEcrRptTecFs2600Dept::GetTableDef() const {
-  TTableDef def;
-  def.AddField("Poll Id", TFieldType::Long).AddField("Number", TFieldType::Long).AddField("Code", TFieldType::Long);
-  def.AddField("GS Amount", TFieldType::Money).AddField("GS Count", TFieldType::Number);
-  def.AddField("GS2 Count", TFieldType::Long);
-  def.AddField("Disc Amount", TFieldType::Money).AddField("Disc Count", TFieldType::Long);
-  for (const char* item : {"RTN", "SCPN"})
-    def.AddField(QString::fromLatin1(item) + " Amount", TFieldType::Money)
-        .AddField(QString::fromLatin1(item) + " Count", TFieldType::Number);
-  def.AddField("Vd/Cor Amount", TFieldType::Money).AddField("Vd/Cor Count", TFieldType::Long);
-  for (const char* item : {"Reg Neg", "DP", "Neg DP"})
-    def.AddField(QString::fromLatin1(item) + " Amount", TFieldType::Money)
-        .AddField(QString::fromLatin1(item) + " Count", TFieldType::Number);
-  def.AddField("GP Code", TFieldType::Long);
-  for (const char* item : {"GP GS", "GP TL"})
-    def.AddField(QString::fromLatin1(item) + " Amount", TFieldType::Money)
-        .AddField(QString::fromLatin1(item) + " Count", TFieldType::Number);
-  def.AddField("MGP Code", TFieldType::Long);
-  for (const char* item : {"MGP GS", "Mgptl"})
-    def.AddField(QString::fromLatin1(item) + " Amount", TFieldType::Money)
-        .AddField(QString::fromLatin1(item) + " Count", TFieldType::Number);
-  def.AddField("Reset Amount", TFieldType::Long).AddField("Reset Count", TFieldType::Long);
-  def.AddField("Data Type", TFieldType::Short);
-  def.AddIndex("", {"Poll Id", "Number", "Code"});
-  return def;
+  return tEcrRptTecDept::DeptTableDef();
 }
 
 void tEcrRptTecFs2600Dept::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) {
