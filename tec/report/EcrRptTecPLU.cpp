@@ -163,7 +163,7 @@ QString tEcrRptTecPLU::PluProgramClass() const {
 
 // --- PLU by department ---
 
-TTableDef tEcrRptTecPLUByDept::GetTableDef() const {
+TTableDef tEcrRptTecPLUByDept::PluByDeptTableDef() {
   TTableDef def;
   def.AddField("Poll Id", TFieldType::Long)
       .AddField("Department", TFieldType::Long)
@@ -174,6 +174,10 @@ TTableDef tEcrRptTecPLUByDept::GetTableDef() const {
       .AddField("GS Item", TFieldType::Number)
       .AddIndex("", {"Poll Id", "Department", "Number", "Code"});
   return def;
+}
+
+TTableDef tEcrRptTecPLUByDept::GetTableDef() const {
+  return PluByDeptTableDef();
 }
 
 void tEcrRptTecPLUByDept::ProcessBlock(TTable& table, const TEcrBlock& block) {
