@@ -6,10 +6,7 @@
 TW_DEFINE_CLASS(tEcrRptTecDept, tEcrRptTec)
 
 const TEcrOptionsDialogClass* TecRptModelOptionsDialog(const tEcrRpt& rpt) {
-  const auto* model = dynamic_cast<const tEcr*>(rpt.Owner());
-  const QString modelName = model ? model->ModelName() : QString();
-  return TecRptOptionsDialog(modelName == QLatin1StringView("Fs1450") || modelName == QLatin1StringView("Ma1450")
-                                 ? QStringLiteral("TfmEcrRptOptTec1450")
+  return TecRptOptionsDialog(TecRptOn1450(rpt) ? QStringLiteral("TfmEcrRptOptTec1450")
                                  : QStringLiteral("TfmEcrRptOptTec"));
 }
 
@@ -50,8 +47,7 @@ const TEcrOptionsDialogClass* tEcrRptTecDept::GetOptFrmClass() const {
 }
 
 QString tEcrRptTecDept::DeptProgramClass() const {
-  const auto* model = dynamic_cast<const tEcr*>(Owner());
-  const QString modelName = model ? model->ModelName() : QString();
+  const QString modelName = TecRptModelName(*this);
   if (modelName == QLatin1StringView("Ma1650")) return QStringLiteral("tEcrPrgTecMa1650Dept");
   if (modelName == QLatin1StringView("Ma1450")) return QStringLiteral("tEcrPrgTecMa1450Dept");
   if (modelName == QLatin1StringView("Fs1650")) return QStringLiteral("tEcrPrgTecFs1650Dept");
