@@ -213,6 +213,45 @@ void tEcrRptTecFs2600::Zero(TTable& table, const QStringList& fields) {
   }
 }
 
+void tEcrRptTecFs2600::ProcessPairedRecords(TTable& table, const TEcrBlock& block, const QStringList& zeroFields,
+                                            const char* firstRowMissing) {
+  if (!Accepted(block)) return;
+  TakeKind(block);
+  HeaderStep(table, block);
+  if (!HeaderDone()) return;
+  try {
+    if (BlockNo() == 1) {
+      table.Append();
+      table.FieldByName(QStringLiteral("Poll Id")).SetAsInteger(PollId());
+      Zero(table, zeroFields);
+      table.Post();
+      return;
+    }
+    const int recSize = GetPrgRecSize();
+    const int count = RecordCount(recSize, GetMaxRecsInBlk());
+    for (int i = 0; i < count; ++i) {
+      int pos = RecPos(recSize, i);
+      if (i % 2 == 0) {
+        if (Editing(table)) table.Post();
+        if (firstRowMissing && BlockNo() == 2 && i == 0) {
+          if (!table.Locate(QStringList{"Poll Id", "Number"}, {PollId(), 0}))
+            throw ERecMismatch(QString::fromLatin1(firstRowMissing).arg(PollId()));
+          table.Edit();
+        } else {
+          table.Append();
+        }
+      }
+      ProcessRecord(table, block, pos, static_cast<int16_t>(i));
+      if (i % 2 == 1) table.Post();
+    }
+    // A record without its partner at the end of the report is kept all the same.
+    if (EndBlock() && Editing(table)) table.Post();
+  } catch (...) {
+    if (Editing(table)) table.Cancel();
+    throw;
+  }
+}
+
 void tEcrRptTecFs2600::ProcessBlock(TTable& table, const TEcrBlock& block) {
   if (!Accepted(block)) return;
   TakeKind(block);
