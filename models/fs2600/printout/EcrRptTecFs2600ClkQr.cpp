@@ -154,13 +154,7 @@ TQrEcrRptTecFs2600ClkWkly::TQrEcrRptTecFs2600ClkWkly(tEcrRpt* owner)
     : TQrEcrRptTecFs2600ClkPrdc(owner, QStringLiteral("Emp Clock In/Out Weekly")) {}
 
 void RegisterTecFs2600ClkPrintouts() {
-  RegisterTecRptPrintout(
-      QStringLiteral("TQrEcrRptTecFs2600ClkDaily"),
-      TQrEcrRpt::ClassOf<TQrEcrRptTecFs2600ClkDaily>(QStringLiteral("TQrEcrRptTecFs2600ClkDaily")).create);
-  RegisterTecRptPrintout(
-      QStringLiteral("TQrEcrRptTecFs2600ClkPrdc"),
-      TQrEcrRpt::ClassOf<TQrEcrRptTecFs2600ClkPrdc>(QStringLiteral("TQrEcrRptTecFs2600ClkPrdc")).create);
-  RegisterTecRptPrintout(
-      QStringLiteral("TQrEcrRptTecFs2600ClkWkly"),
-      TQrEcrRpt::ClassOf<TQrEcrRptTecFs2600ClkWkly>(QStringLiteral("TQrEcrRptTecFs2600ClkWkly")).create);
+  RegisterTecRptPrintoutOf<TQrEcrRptTecFs2600ClkDaily>(QStringLiteral("TQrEcrRptTecFs2600ClkDaily"));
+  RegisterTecRptPrintoutOf<TQrEcrRptTecFs2600ClkPrdc>(QStringLiteral("TQrEcrRptTecFs2600ClkPrdc"));
+  RegisterTecRptPrintoutOf<TQrEcrRptTecFs2600ClkWkly>(QStringLiteral("TQrEcrRptTecFs2600ClkWkly"));
 }
