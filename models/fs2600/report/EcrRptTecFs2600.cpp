@@ -213,6 +213,13 @@ void tEcrRptTecFs2600::Zero(TTable& table, const QStringList& fields) {
   }
 }
 
+bool tEcrRptTecFs2600::TakeDataBlock(TTable& table, const TEcrBlock& block) {
+  if (!Accepted(block)) return false;
+  TakeKind(block);
+  HeaderStep(table, block);
+  return BlockNo() >= 2 && HeaderDone();
+}
+
 void tEcrRptTecFs2600::ProcessPairedRecords(TTable& table, const TEcrBlock& block, const QStringList& zeroFields,
                                             const char* firstRowMissing) {
   if (!Accepted(block)) return;

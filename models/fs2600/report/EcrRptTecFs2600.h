@@ -59,6 +59,10 @@ protected:
   bool Accepted(const TEcrBlock& block) const;
   // The header step on block 1 and on an end block.
   void HeaderStep(TTable& table, const TEcrBlock& block);
+  // What every block of the readers that decode from block 2 on goes
+  // through first: the acceptance, its kind and the header step. Whether
+  // the block holds records of this read to decode.
+  bool TakeDataBlock(TTable& table, const TEcrBlock& block);
   // The first character of the wide kind and its fifth.
   bool KindIs(char first, char fifth) const;
   bool EndBlock() const;

@@ -84,10 +84,7 @@ void tEcrRptTecFs2600ClkDaily::ProcessBlock(TTable& table, const TEcrBlock& bloc
       SetIntOpt(RptOptNotCheckedOut, 2);
     return;
   }
-  if (!Accepted(block)) return;
-  TakeKind(block);
-  HeaderStep(table, block);
-  if (BlockNo() < 2 || !HeaderDone()) return;
+  if (!TakeDataBlock(table, block)) return;
   if (BlockNo() == 2) EmplDetail = false;
   const int count = RecordCount(16, GetMaxRecsInBlk());
   EachRecord(*this, table, count, [&](int& pos, int i) { ProcessRecord(table, block, pos, static_cast<int16_t>(i)); });
@@ -162,10 +159,7 @@ TTableDef tEcrRptTecFs2600ClkPrdc::GetTableDef() const {
 }
 
 void tEcrRptTecFs2600ClkPrdc::ProcessBlock(TTable& table, const TEcrBlock& block) {
-  if (!Accepted(block)) return;
-  TakeKind(block);
-  HeaderStep(table, block);
-  if (BlockNo() < 2 || !HeaderDone()) return;
+  if (!TakeDataBlock(table, block)) return;
   if (BlockNo() == 2) EmplDetail = false;
   const int count = RecordCount(16, GetMaxRecsInBlk());
   EachRecord(*this, table, count, [&](int& pos, int i) { ProcessRecord(table, block, pos, static_cast<int16_t>(i)); });

@@ -51,10 +51,7 @@ TTableDef tEcrRptTecFs2600PLU::GetTableDef() const {
 
 void tEcrRptTecFs2600PLU::ProcessBlock(TTable& table, const TEcrBlock& block) {
   if (BlockNo() == 1) PriceLevelNo = 0;
-  if (!Accepted(block)) return;
-  TakeKind(block);
-  HeaderStep(table, block);
-  if (BlockNo() < 2 || !HeaderDone()) return;
+  if (!TakeDataBlock(table, block)) return;
   const int count = RecordCount(16, GetMaxRecsInBlk());
   try {
     for (int i = 0; i < count; ++i) {
