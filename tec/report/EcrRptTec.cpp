@@ -5,6 +5,7 @@
 #include <map>
 
 #include "framework/EcrPrg.h"
+#include "framework/EcrUnit.h"
 #include "framework/EcrUnitDialogs.h"
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
@@ -64,6 +65,16 @@ const TEcrOptionsDialogClass* TecRptOptionsDialog(const QString& name) {
   std::unique_ptr<TEcrOptionsDialogClass>& entry = OptionDialogs()[name];
   if (!entry) entry = std::make_unique<TEcrOptionsDialogClass>(TEcrOptionsDialogClass{name, nullptr});
   return entry.get();
+}
+
+QString TecRptModelName(const tEcrRpt& rpt) {
+  const auto* model = dynamic_cast<const tEcr*>(rpt.Owner());
+  return model ? model->ModelName() : QString();
+}
+
+bool TecRptOn1450(const tEcrRpt& rpt) {
+  const QString model = TecRptModelName(rpt);
+  return model == QLatin1StringView("Fs1450") || model == QLatin1StringView("Ma1450");
 }
 
 void RegisterTecRptOptionsDialog(const QString& name,

@@ -112,6 +112,10 @@ public:
   // whole-number column is rounded, halves to even.
   void AmtCntFromBuf(TTable& table, const TEcrBlock& block, int& pos, const QString& name, uint8_t flags, int cntLen,
                      int amtLen, int cntDiv, int amtDiv);
+  // Signed BCD in hundredths: an amount in cents, or a count kept to two places.
+  double HundredthsFromBuf(const TEcrBlock& buf, int pos, uint8_t len) {
+    return static_cast<double>(BcdNumFromBuf(buf, pos, len, true)) / 100;
+  }
 
 protected:
   // Present for a printout that looks names up: the owning model's program
@@ -155,6 +159,11 @@ private:
 // of the report Parts): the window library fills in their factories at
 // start-up; without one, the report shows no dialog.
 const TEcrOptionsDialogClass* TecRptOptionsDialog(const QString& name);
+// The name of the model that owns the report; empty when it is in none.
+QString TecRptModelName(const tEcrRpt& rpt);
+// Whether the report belongs to an Fs1450 or an Ma1450, whose readers open
+// options dialogs of their own.
+bool TecRptOn1450(const tEcrRpt& rpt);
 void RegisterTecRptOptionsDialog(const QString& name,
                                  std::function<std::unique_ptr<TEcrOptionsDialog>(tEcrFnct& owner)> create);
 

@@ -165,6 +165,5 @@ std::span<const TCashierPrintLine> TQrEcrRptTecCashier::Lines() {
 }
 
 void RegisterTecCashierPrintouts() {
-  RegisterTecRptPrintout(QStringLiteral("TQrEcrRptTecCashier"),
-                         TQrEcrRpt::ClassOf<TQrEcrRptTecCashier>(QStringLiteral("TQrEcrRptTecCashier")).create);
+  RegisterTecRptPrintoutOf<TQrEcrRptTecCashier>(QStringLiteral("TQrEcrRptTecCashier"));
 }

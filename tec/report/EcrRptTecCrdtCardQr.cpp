@@ -58,6 +58,5 @@ void TQrEcrRptTecCrdtCard::DetailBand1BeforePrint(TReportBand&, bool& printBand)
 }
 
 void RegisterTecCrdtCardPrintout() {
-  RegisterTecRptPrintout(QStringLiteral("TQrEcrRptTecCrdtCard"),
-                         TQrEcrRpt::ClassOf<TQrEcrRptTecCrdtCard>(QStringLiteral("TQrEcrRptTecCrdtCard")).create);
+  RegisterTecRptPrintoutOf<TQrEcrRptTecCrdtCard>(QStringLiteral("TQrEcrRptTecCrdtCard"));
 }

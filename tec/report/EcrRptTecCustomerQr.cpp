@@ -34,6 +34,5 @@ void TQrEcrRptTecCustomer::DetailBand1BeforePrint(TReportBand&, bool& printBand)
 }
 
 void RegisterTecCustomerPrintout() {
-  RegisterTecRptPrintout(QStringLiteral("TQrEcrRptTecCustomer"),
-                         TQrEcrRpt::ClassOf<TQrEcrRptTecCustomer>(QStringLiteral("TQrEcrRptTecCustomer")).create);
+  RegisterTecRptPrintoutOf<TQrEcrRptTecCustomer>(QStringLiteral("TQrEcrRptTecCustomer"));
 }

@@ -6,10 +6,7 @@
 TW_DEFINE_CLASS(tEcrRptTecDept, tEcrRptTec)
 
 const TEcrOptionsDialogClass* TecRptModelOptionsDialog(const tEcrRpt& rpt) {
-  const auto* model = dynamic_cast<const tEcr*>(rpt.Owner());
-  const QString modelName = model ? model->ModelName() : QString();
-  return TecRptOptionsDialog(modelName == QLatin1StringView("Fs1450") || modelName == QLatin1StringView("Ma1450")
-                                 ? QStringLiteral("TfmEcrRptOptTec1450")
+  return TecRptOptionsDialog(TecRptOn1450(rpt) ? QStringLiteral("TfmEcrRptOptTec1450")
                                  : QStringLiteral("TfmEcrRptOptTec"));
 }
 
@@ -50,8 +47,7 @@ const TEcrOptionsDialogClass* tEcrRptTecDept::GetOptFrmClass() const {
 }
 
 QString tEcrRptTecDept::DeptProgramClass() const {
-  const auto* model = dynamic_cast<const tEcr*>(Owner());
-  const QString modelName = model ? model->ModelName() : QString();
+  const QString modelName = TecRptModelName(*this);
   if (modelName == QLatin1StringView("Ma1650")) return QStringLiteral("tEcrPrgTecMa1650Dept");
   if (modelName == QLatin1StringView("Ma1450")) return QStringLiteral("tEcrPrgTecMa1450Dept");
   if (modelName == QLatin1StringView("Fs1650")) return QStringLiteral("tEcrPrgTecFs1650Dept");
@@ -86,7 +82,7 @@ void tEcrRptTecDept::SetSQLSumFieldsList() {
   tEcrRpt::SetSQLSumFieldsList(SumFields());
 }
 
-TTableDef tEcrRptTecDept::GetTableDef() const {
+TTableDef tEcrRptTecDept::DeptTableDef() {
   TTableDef def;
   def.AddField("Poll Id", TFieldType::Long).AddField("Number", TFieldType::Long).AddField("Code", TFieldType::Long);
   def.AddField("GS Amount", TFieldType::Money).AddField("GS Count", TFieldType::Number);
@@ -111,6 +107,10 @@ TTableDef tEcrRptTecDept::GetTableDef() const {
   def.AddField("Data Type", TFieldType::Short);
   def.AddIndex("", {"Poll Id", "Number", "Code"});
   return def;
+}
+
+TTableDef tEcrRptTecDept::GetTableDef() const {
+  return DeptTableDef();
 }
 
 void tEcrRptTecDept::ProcessBlock(TTable& table, const TEcrBlock& block) {

@@ -34,6 +34,9 @@ public:
   int16_t GetMaxRecsInBlk() const override { return kMaxRecs; }
   QString GetTecRptCode() const override { return QStringLiteral("5"); }
 
+  // The department table, which the Fs2600's reader keeps too: both print
+  // through the one department printout.
+  static TTableDef DeptTableDef();
   // The summed columns of the consolidation, as the lists have always named them.
   static QStringList SumFields();
   // The department program class of the owning model, whose table names the departments.

@@ -157,6 +157,5 @@ void TQrEcrRptTecDept::DetailBand1BeforePrint(TReportBand& band, bool& printBand
 }
 
 void RegisterTecDeptPrintouts() {
-  RegisterTecRptPrintout(QStringLiteral("TQrEcrRptTecDept"),
-                         TQrEcrRpt::ClassOf<TQrEcrRptTecDept>(QStringLiteral("TQrEcrRptTecDept")).create);
+  RegisterTecRptPrintoutOf<TQrEcrRptTecDept>(QStringLiteral("TQrEcrRptTecDept"));
 }

@@ -195,6 +195,5 @@ std::span<const TFinancLine> TQrEcrRptTecFinanc::Lines() {
 }
 
 void RegisterTecFinancPrintouts() {
-  RegisterTecRptPrintout(QStringLiteral("TQrEcrRptTecFinanc"),
-                         TQrEcrRpt::ClassOf<TQrEcrRptTecFinanc>(QStringLiteral("TQrEcrRptTecFinanc")).create);
+  RegisterTecRptPrintoutOf<TQrEcrRptTecFinanc>(QStringLiteral("TQrEcrRptTecFinanc"));
 }

@@ -161,12 +161,6 @@ TFieldType FieldTypeOf(C col) {
   }
 }
 
-bool Is1450(const tEcrRpt& rpt) {
-  const auto* model = dynamic_cast<const tEcr*>(rpt.Owner());
-  const QString name = model ? model->ModelName() : QString();
-  return name == QLatin1StringView("Fs1450") || name == QLatin1StringView("Ma1450");
-}
-
 }  // namespace
 
 TTableDef TecLineTableDef(std::span<const TTecRptLine> lines) {
@@ -269,6 +263,6 @@ std::span<const TTecRptLine> tEcrRptTecMedia::MediaLines() {
 }
 
 const TEcrOptionsDialogClass* tEcrRptTecMedia::GetOptFrmClass() const {
-  return TecRptOptionsDialog(Is1450(*this) ? QStringLiteral("TfmEcrRptOptTec1450")
+  return TecRptOptionsDialog(TecRptOn1450(*this) ? QStringLiteral("TfmEcrRptOptTec1450")
                                            : QStringLiteral("TfmEcrRptOptTecDailyX"));
 }

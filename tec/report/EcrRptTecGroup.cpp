@@ -10,19 +10,6 @@
 TW_DEFINE_CLASS(tEcrRptTecGroup, tEcrRptTec)
 TW_DEFINE_CLASS(tEcrRptTecPluGrp, tEcrRptTec)
 
-namespace {
-
-QString ModelNameOf(const tEcrRpt& rpt) {
-  const auto* model = dynamic_cast<const tEcr*>(rpt.Owner());
-  return model ? model->ModelName() : QString();
-}
-
-double SignedHundredths(tEcrRptTec& rpt, const TEcrBlock& block, int pos, uint8_t len) {
-  return static_cast<double>(rpt.BcdNumFromBuf(block, pos, len, true)) / 100;
-}
-
-}  // namespace
-
 TTable* OwnProgramTable(const tEcrRpt& rpt, const QString& className) {
   const auto* model = dynamic_cast<const tEcr*>(rpt.Owner());
   tEcrPrg* prg = model && !className.isEmpty() ? model->FindPrgByClass(className) : nullptr;
@@ -39,9 +26,7 @@ int16_t tEcrRptTecGroup::GetPrgRecSize() const {
 }
 
 const TEcrOptionsDialogClass* tEcrRptTecGroup::GetOptFrmClass() const {
-  const QString model = ModelNameOf(*this);
-  return TecRptOptionsDialog(model == QLatin1StringView("Fs1450") || model == QLatin1StringView("Ma1450")
-                                 ? QStringLiteral("TfmEcrRptOptTec1450")
+  return TecRptOptionsDialog(TecRptOn1450(*this) ? QStringLiteral("TfmEcrRptOptTec1450")
                                  : QStringLiteral("TfmEcrRptOptTecX"));
 }
 
@@ -93,7 +78,7 @@ void tEcrRptTecGroup::ProcessBlock(TTable& table, const TEcrBlock& block) {
 
 void tEcrRptTecGroup::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) {
   if (!m_looked) {
-    const QString model = ModelNameOf(*this);
+    const QString model = TecRptModelName(*this);
     const bool fs2600 = model.contains(QLatin1StringView("2600"));
     m_minorTable = OwnProgramTable(
         *this, fs2600 ? QStringLiteral("tEcrPrgTecFs2600MinorGrp") : QStringLiteral("tEcrPrgTecMinorGrp"));
@@ -195,8 +180,8 @@ void tEcrRptTecPluGrp::ProcessRecord(TTable& table, const TEcrBlock& block, int&
   table.FieldByName(QStringLiteral("Number")).SetAsInteger(kMaxRecs * (BlockNo() - 1) + index + 1);
   switch (block[static_cast<size_t>(pos)]) {
     case '1':
-      table.FieldByName(QStringLiteral("Grp Amt")).SetAsFloat(SignedHundredths(*this, block, pos + 5, 6));
-      table.FieldByName(QStringLiteral("Grp Item")).SetAsFloat(SignedHundredths(*this, block, pos + 11, 5));
+      table.FieldByName(QStringLiteral("Grp Amt")).SetAsFloat(HundredthsFromBuf(block, pos + 5, 6));
+      table.FieldByName(QStringLiteral("Grp Item")).SetAsFloat(HundredthsFromBuf(block, pos + 11, 5));
       table.FieldByName(QStringLiteral("Data Type")).SetAsInteger(0);
       break;
     case '6':
@@ -213,8 +198,8 @@ void tEcrRptTecPluGrp::ProcessRecord(TTable& table, const TEcrBlock& block, int&
           name = m_groupTable->FieldByName(QStringLiteral("Name")).AsString();
       }
       table.FieldByName(QStringLiteral("Name")).SetAsString(name.left(16));
-      table.FieldByName(QStringLiteral("Amount")).SetAsFloat(SignedHundredths(*this, block, pos + 5, 6));
-      table.FieldByName(QStringLiteral("Item")).SetAsFloat(SignedHundredths(*this, block, pos + 11, 5));
+      table.FieldByName(QStringLiteral("Amount")).SetAsFloat(HundredthsFromBuf(block, pos + 5, 6));
+      table.FieldByName(QStringLiteral("Item")).SetAsFloat(HundredthsFromBuf(block, pos + 11, 5));
       table.FieldByName(QStringLiteral("Data Type")).SetAsInteger(2);
       break;
     }

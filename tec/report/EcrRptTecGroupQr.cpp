@@ -106,8 +106,6 @@ void TQrEcrRptTecPLUGrp::DetailBand1BeforePrint(TReportBand&, bool& printBand) {
 }
 
 void RegisterTecGroupPrintouts() {
-  RegisterTecRptPrintout(QStringLiteral("TQrEcrRptTecGroup"),
-                         TQrEcrRpt::ClassOf<TQrEcrRptTecGroup>(QStringLiteral("TQrEcrRptTecGroup")).create);
-  RegisterTecRptPrintout(QStringLiteral("TQrEcrRptTecPLUGrp"),
-                         TQrEcrRpt::ClassOf<TQrEcrRptTecPLUGrp>(QStringLiteral("TQrEcrRptTecPLUGrp")).create);
+  RegisterTecRptPrintoutOf<TQrEcrRptTecGroup>(QStringLiteral("TQrEcrRptTecGroup"));
+  RegisterTecRptPrintoutOf<TQrEcrRptTecPLUGrp>(QStringLiteral("TQrEcrRptTecPLUGrp"));
 }

@@ -28,6 +28,5 @@ TQrEcrRptTecHourly::TQrEcrRptTecHourly(tEcrRpt* owner)
 }
 
 void RegisterTecHourlyPrintout() {
-  RegisterTecRptPrintout(QStringLiteral("TQrEcrRptTecHourly"),
-                         TQrEcrRpt::ClassOf<TQrEcrRptTecHourly>(QStringLiteral("TQrEcrRptTecHourly")).create);
+  RegisterTecRptPrintoutOf<TQrEcrRptTecHourly>(QStringLiteral("TQrEcrRptTecHourly"));
 }

@@ -9,20 +9,6 @@ TW_DEFINE_CLASS(tEcrRptTecCustomer, tEcrRptTec)
 
 namespace {
 
-QString ModelNameOf(const tEcrRpt& rpt) {
-  const auto* model = dynamic_cast<const tEcr*>(rpt.Owner());
-  return model ? model->ModelName() : QString();
-}
-
-bool Is1450(const tEcrRpt& rpt) {
-  const QString model = ModelNameOf(rpt);
-  return model == QLatin1StringView("Fs1450") || model == QLatin1StringView("Ma1450");
-}
-
-double Hundredths(tEcrRptTec& rpt, const TEcrBlock& block, int pos, uint8_t len) {
-  return static_cast<double>(rpt.BcdNumFromBuf(block, pos, len, true)) / 100;
-}
-
 bool RowOpen(const TTable& table) {
   return table.State() == TDataSetState::Insert || table.State() == TDataSetState::Append;
 }
@@ -36,7 +22,7 @@ int16_t tEcrRptTecAllMedia::GetPrgRecSize() const {
 }
 
 const TEcrOptionsDialogClass* tEcrRptTecAllMedia::GetOptFrmClass() const {
-  return TecRptOptionsDialog(Is1450(*this) ? QStringLiteral("TfmEcrRptOptTec1450")
+  return TecRptOptionsDialog(TecRptOn1450(*this) ? QStringLiteral("TfmEcrRptOptTec1450")
                                            : QStringLiteral("TfmEcrRptOptTecDailyX"));
 }
 
@@ -62,11 +48,11 @@ void tEcrRptTecAllMedia::ProcessRecord(TTable& table, const TEcrBlock& block, in
   table.FieldByName(QStringLiteral("Poll Id")).SetAsInteger(PollId());
   const int size = GetPrgRecSize();
   // The fields as far as the record holds them.
-  if (size >= 11) table.FieldByName(QStringLiteral("Media Amount")).SetAsFloat(Hundredths(*this, block, pos + 5, 6));
+  if (size >= 11) table.FieldByName(QStringLiteral("Media Amount")).SetAsFloat(HundredthsFromBuf(block, pos + 5, 6));
   if (size >= 16)
     table.FieldByName(QStringLiteral("Media Count"))
         .SetAsFloat(static_cast<double>(BcdNumFromBuf(block, pos + 11, 5, true)));
-  if (size >= 27) table.FieldByName(QStringLiteral("CashId Amount")).SetAsFloat(Hundredths(*this, block, pos + 21, 6));
+  if (size >= 27) table.FieldByName(QStringLiteral("CashId Amount")).SetAsFloat(HundredthsFromBuf(block, pos + 21, 6));
   if (size >= 48) table.FieldByName(QStringLiteral("Reg No")).SetAsInteger(BcdNumFromBuf(block, pos + 45, 3, true));
   m_stored = true;
 }
@@ -74,7 +60,7 @@ void tEcrRptTecAllMedia::ProcessRecord(TTable& table, const TEcrBlock& block, in
 // --- credit ---
 
 const TEcrOptionsDialogClass* tEcrRptTecCrdtCard::GetOptFrmClass() const {
-  return TecRptOptionsDialog(Is1450(*this) ? QStringLiteral("TfmEcrRptOptTec1450") : QStringLiteral("TfmEcrRptOptTec"));
+  return TecRptOptionsDialog(TecRptOn1450(*this) ? QStringLiteral("TfmEcrRptOptTec1450") : QStringLiteral("TfmEcrRptOptTec"));
 }
 
 int16_t tEcrRptTecCrdtCard::GetMaxRecsInBlk() const {
@@ -119,7 +105,7 @@ void tEcrRptTecCrdtCard::ProcessRecord(TTable& table, const TEcrBlock& block, in
     table.FieldByName(QStringLiteral("Data Type")).SetAsInteger(0);
   } else {
     table.FieldByName(QStringLiteral("Code")).SetAsInteger(BcdNumFromBuf(block, pos + 4, 1, false));
-    table.FieldByName(QStringLiteral("GS Amt")).SetAsFloat(Hundredths(*this, block, pos + 6, 5));
+    table.FieldByName(QStringLiteral("GS Amt")).SetAsFloat(HundredthsFromBuf(block, pos + 6, 5));
     table.FieldByName(QStringLiteral("GS Ctr")).SetAsInteger(BcdNumFromBuf(block, pos + 12, 4, true));
     table.FieldByName(QStringLiteral("Data Type")).SetAsInteger(1);
   }
@@ -128,7 +114,7 @@ void tEcrRptTecCrdtCard::ProcessRecord(TTable& table, const TEcrBlock& block, in
 // --- customer ---
 
 const TEcrOptionsDialogClass* tEcrRptTecCustomer::GetOptFrmClass() const {
-  return TecRptOptionsDialog(ModelNameOf(*this) == QLatin1StringView("Ma1450")
+  return TecRptOptionsDialog(TecRptModelName(*this) == QLatin1StringView("Ma1450")
                                  ? QStringLiteral("TfmEcrRptOptTec1450Cust")
                                  : QStringLiteral("TfmEcrRptOptTecCustomer"));
 }
@@ -196,7 +182,7 @@ void tEcrRptTecCustomer::ProcessRecord(TTable& table, const TEcrBlock& block, in
           .SetAsFloat(static_cast<double>(BcdNumFromBuf(block, pos + 10, 6, false)));
       break;
     case '1':
-      table.FieldByName(QStringLiteral("GS Amt")).SetAsFloat(Hundredths(*this, block, pos + 5, 6));
+      table.FieldByName(QStringLiteral("GS Amt")).SetAsFloat(HundredthsFromBuf(block, pos + 5, 6));
       table.FieldByName(QStringLiteral("Data Type")).SetAsFloat(1);
       break;
     default:

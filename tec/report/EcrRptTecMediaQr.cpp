@@ -79,8 +79,6 @@ TQrEcrRptTecAllMedia::TQrEcrRptTecAllMedia(tEcrRpt* owner)
 }
 
 void RegisterTecMediaPrintouts() {
-  RegisterTecRptPrintout(QStringLiteral("TQrEcrRptTecMedia"),
-                         TQrEcrRpt::ClassOf<TQrEcrRptTecMedia>(QStringLiteral("TQrEcrRptTecMedia")).create);
-  RegisterTecRptPrintout(QStringLiteral("TQrEcrRptTecAllMedia"),
-                         TQrEcrRpt::ClassOf<TQrEcrRptTecAllMedia>(QStringLiteral("TQrEcrRptTecAllMedia")).create);
+  RegisterTecRptPrintoutOf<TQrEcrRptTecMedia>(QStringLiteral("TQrEcrRptTecMedia"));
+  RegisterTecRptPrintoutOf<TQrEcrRptTecAllMedia>(QStringLiteral("TQrEcrRptTecAllMedia"));
 }

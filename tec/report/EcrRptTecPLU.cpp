@@ -14,20 +14,6 @@ namespace {
 constexpr int kPairSize = 32;
 constexpr int kNumbersPerBlock = 14;
 
-QString ModelNameOf(const tEcrRpt& rpt) {
-  const auto* model = dynamic_cast<const tEcr*>(rpt.Owner());
-  return model ? model->ModelName() : QString();
-}
-
-bool Is1450(const tEcrRpt& rpt) {
-  const QString model = ModelNameOf(rpt);
-  return model == QLatin1StringView("Fs1450") || model == QLatin1StringView("Ma1450");
-}
-
-double Hundredths(tEcrRptTec& rpt, const TEcrBlock& block, int pos, uint8_t len) {
-  return static_cast<double>(rpt.BcdNumFromBuf(block, pos, len, true)) / 100;
-}
-
 }  // namespace
 
 void tEcrRptTec::ProcessPairBlock(TTable& table, const TEcrBlock& block, char mark, int& unitsEnd) {
@@ -72,7 +58,7 @@ int16_t tEcrRptTecHourly::GetMaxRecsInBlk() const {
 }
 
 const TEcrOptionsDialogClass* tEcrRptTecHourly::GetOptFrmClass() const {
-  return TecRptOptionsDialog(Is1450(*this) ? QStringLiteral("TfmEcrRptOptTec1450")
+  return TecRptOptionsDialog(TecRptOn1450(*this) ? QStringLiteral("TfmEcrRptOptTec1450")
                                            : QStringLiteral("TfmEcrRptOptTecDaily"));
 }
 
@@ -106,15 +92,15 @@ void tEcrRptTecHourly::ProcessRecord(TTable& table, const TEcrBlock& block, int&
   }
   const QTime time = block[static_cast<size_t>(pos + 3)] == '$' ? QTime(0, 0) : TimeFromBuf(block, pos + 3, 2);
   table.FieldByName(QStringLiteral("Code")).SetAsTime(time);
-  table.FieldByName(QStringLiteral("GS Amt")).SetAsFloat(Hundredths(*this, block, pos + 5, 6));
-  table.FieldByName(QStringLiteral("GS Item")).SetAsFloat(Hundredths(*this, block, pos + 11, 5));
+  table.FieldByName(QStringLiteral("GS Amt")).SetAsFloat(HundredthsFromBuf(block, pos + 5, 6));
+  table.FieldByName(QStringLiteral("GS Item")).SetAsFloat(HundredthsFromBuf(block, pos + 11, 5));
   table.FieldByName(QStringLiteral("GS Ctr")).SetAsInteger(BcdNumFromBuf(block, pos + 27, 5, true));
 }
 
 // --- PLU ---
 
 const TEcrOptionsDialogClass* tEcrRptTecPLU::GetOptFrmClass() const {
-  return TecRptOptionsDialog(Is1450(*this) ? QStringLiteral("TfmEcrRptOptTec1450PLU")
+  return TecRptOptionsDialog(TecRptOn1450(*this) ? QStringLiteral("TfmEcrRptOptTec1450PLU")
                                            : QStringLiteral("TfmEcrRptOptTecPLU"));
 }
 
@@ -145,8 +131,8 @@ void tEcrRptTecPLU::ReadPlu(TTable& table, const TEcrBlock& block, int pos, int1
 
 void tEcrRptTecPLU::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) {
   ReadPlu(table, block, pos, index);
-  table.FieldByName(QStringLiteral("GS Amt")).SetAsFloat(Hundredths(*this, block, pos + 21, 6));
-  table.FieldByName(QStringLiteral("GS Item")).SetAsFloat(Hundredths(*this, block, pos + 27, 5));
+  table.FieldByName(QStringLiteral("GS Amt")).SetAsFloat(HundredthsFromBuf(block, pos + 21, 6));
+  table.FieldByName(QStringLiteral("GS Item")).SetAsFloat(HundredthsFromBuf(block, pos + 27, 5));
 }
 
 void tEcrRptTecPLU::Present(bool print, int32_t pollId) {
@@ -154,7 +140,7 @@ void tEcrRptTecPLU::Present(bool print, int32_t pollId) {
 }
 
 QString tEcrRptTecPLU::PluProgramClass() const {
-  const QString model = ModelNameOf(*this);
+  const QString model = TecRptModelName(*this);
   if (model == QLatin1StringView("Ma1650")) return QStringLiteral("tEcrPrgTecMa1650PLU");
   if (model == QLatin1StringView("Ma1450")) return QStringLiteral("tEcrPrgTecMa1450PLU");
   if (model == QLatin1StringView("Fs1450")) return QStringLiteral("tEcrPrgTecFs1450PLU");
@@ -163,7 +149,7 @@ QString tEcrRptTecPLU::PluProgramClass() const {
 
 // --- PLU by department ---
 
-TTableDef tEcrRptTecPLUByDept::GetTableDef() const {
+TTableDef tEcrRptTecPLUByDept::PluByDeptTableDef() {
   TTableDef def;
   def.AddField("Poll Id", TFieldType::Long)
       .AddField("Department", TFieldType::Long)
@@ -174,6 +160,10 @@ TTableDef tEcrRptTecPLUByDept::GetTableDef() const {
       .AddField("GS Item", TFieldType::Number)
       .AddIndex("", {"Poll Id", "Department", "Number", "Code"});
   return def;
+}
+
+TTableDef tEcrRptTecPLUByDept::GetTableDef() const {
+  return PluByDeptTableDef();
 }
 
 void tEcrRptTecPLUByDept::ProcessBlock(TTable& table, const TEcrBlock& block) {

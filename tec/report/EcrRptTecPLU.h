@@ -73,6 +73,9 @@ public:
   }
   TTableDef GetTableDef() const override;
   void ProcessBlock(TTable& table, const TEcrBlock& block) override;
+  // The table, which the Ma1650's reader keeps too: both print through the
+  // one PLU-by-department printout.
+  static TTableDef PluByDeptTableDef();
 
 private:
   TTable* m_pluTable = nullptr;

@@ -75,6 +75,5 @@ void TQrEcrRptTecPLUByDept::qrDeptFooterBeforePrint(TReportBand&, bool&) {
 }
 
 void RegisterTecPLUByDeptPrintouts() {
-  RegisterTecRptPrintout(QStringLiteral("TQrEcrRptTecPLUByDept"),
-                         TQrEcrRpt::ClassOf<TQrEcrRptTecPLUByDept>(QStringLiteral("TQrEcrRptTecPLUByDept")).create);
+  RegisterTecRptPrintoutOf<TQrEcrRptTecPLUByDept>(QStringLiteral("TQrEcrRptTecPLUByDept"));
 }

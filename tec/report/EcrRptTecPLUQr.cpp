@@ -77,6 +77,5 @@ void TQrEcrRptTecPLU::DetailBand1BeforePrint(TReportBand&, bool& printBand) {
 }
 
 void RegisterTecPLUPrintouts() {
-  RegisterTecRptPrintout(QStringLiteral("TQrEcrRptTecPLU"),
-                         TQrEcrRpt::ClassOf<TQrEcrRptTecPLU>(QStringLiteral("TQrEcrRptTecPLU")).create);
+  RegisterTecRptPrintoutOf<TQrEcrRptTecPLU>(QStringLiteral("TQrEcrRptTecPLU"));
 }

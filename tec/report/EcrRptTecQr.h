@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "framework/EcrRptQr.h"
+#include "tec/report/EcrRptTec.h"
 
 class TReportLabel;
 class TTable;
@@ -95,3 +96,9 @@ private:
 // Gives the TEC reports their printouts (TecRptPrintout); the application
 // calls it at start-up.
 void RegisterTecReportPrintouts();
+
+// Registers printout class T under name, which reports name in GetQrClass.
+template <class T>
+void RegisterTecRptPrintoutOf(const QString& name) {
+  RegisterTecRptPrintout(name, TQrEcrRpt::ClassOf<T>(name).create);
+}

@@ -12,10 +12,7 @@ const char* const kGroups[] = {"GS", "NS", "NS tax", "RTN"};
 }  // namespace
 
 const TEcrOptionsDialogClass* tEcrRptTecSalesPerson::GetOptFrmClass() const {
-  const auto* model = dynamic_cast<const tEcr*>(Owner());
-  const QString name = model ? model->ModelName() : QString();
-  return TecRptOptionsDialog(name == QLatin1StringView("Fs1450") || name == QLatin1StringView("Ma1450")
-                                 ? QStringLiteral("TfmEcrRptOptTec1450")
+  return TecRptOptionsDialog(TecRptOn1450(*this) ? QStringLiteral("TfmEcrRptOptTec1450")
                                  : QStringLiteral("TfmEcrRptOptTecDaily"));
 }
 

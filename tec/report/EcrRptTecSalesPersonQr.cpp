@@ -66,6 +66,5 @@ void TQrEcrRptTecSalesperson::DetailBand1BeforePrint(TReportBand&, bool& printBa
 }
 
 void RegisterTecSalesPersonPrintout() {
-  RegisterTecRptPrintout(QStringLiteral("TQrEcrRptTecSalesperson"),
-                         TQrEcrRpt::ClassOf<TQrEcrRptTecSalesperson>(QStringLiteral("TQrEcrRptTecSalesperson")).create);
+  RegisterTecRptPrintoutOf<TQrEcrRptTecSalesperson>(QStringLiteral("TQrEcrRptTecSalesperson"));
 }

@@ -147,7 +147,5 @@ TQrEcrRptTecFs2600Cashier::TQrEcrRptTecFs2600Cashier(tEcrRpt* owner)
 }
 
 void RegisterTecFs2600CashierPrintout() {
-  RegisterTecRptPrintout(
-      QStringLiteral("TQrEcrRptTecFs2600Cashier"),
-      TQrEcrRpt::ClassOf<TQrEcrRptTecFs2600Cashier>(QStringLiteral("TQrEcrRptTecFs2600Cashier")).create);
+  RegisterTecRptPrintoutOf<TQrEcrRptTecFs2600Cashier>(QStringLiteral("TQrEcrRptTecFs2600Cashier"));
 }

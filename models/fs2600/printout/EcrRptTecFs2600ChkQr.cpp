@@ -35,10 +35,6 @@ TQrEcrRptTecFs2600ChkwoSales::TQrEcrRptTecFs2600ChkwoSales(tEcrRpt* owner)
 }
 
 void RegisterTecFs2600ChkPrintouts() {
-  RegisterTecRptPrintout(
-      QStringLiteral("TQrEcrRptTecFs2600ChkwithSales"),
-      TQrEcrRpt::ClassOf<TQrEcrRptTecFs2600ChkwithSales>(QStringLiteral("TQrEcrRptTecFs2600ChkwithSales")).create);
-  RegisterTecRptPrintout(
-      QStringLiteral("TQrEcrRptTecFs2600ChkwoSales"),
-      TQrEcrRpt::ClassOf<TQrEcrRptTecFs2600ChkwoSales>(QStringLiteral("TQrEcrRptTecFs2600ChkwoSales")).create);
+  RegisterTecRptPrintoutOf<TQrEcrRptTecFs2600ChkwithSales>(QStringLiteral("TQrEcrRptTecFs2600ChkwithSales"));
+  RegisterTecRptPrintoutOf<TQrEcrRptTecFs2600ChkwoSales>(QStringLiteral("TQrEcrRptTecFs2600ChkwoSales"));
 }

@@ -9,12 +9,8 @@
 namespace {
 
 constexpr double kLineHeight = 20;
-
-TReportLabel* BoldLabel(TReportBand* band, const QString& name, double left, const QString& caption) {
-  TReportLabel* label = band->AddLabel(name, left, 2, caption);
-  label->Font().bold = true;
-  return label;
-}
+constexpr auto L = TQrEcrRptTecFs2600::TControl::Label;
+constexpr auto D = TQrEcrRptTecFs2600::TControl::Data;
 
 }  // namespace
 
@@ -24,14 +20,15 @@ TQrEcrRptTecFs2600Clk::TQrEcrRptTecFs2600Clk(tEcrRpt* owner, const QString& head
   TReportBand* employee = DetailBand1();
   employee->SetHeight(kLineHeight);
   employee->Frame().top = true;
-  BoldLabel(employee, QStringLiteral("lblEmployeeCode"), 16, QStringLiteral("Employee Code"));
-  employee->AddDataText(QStringLiteral("dbCode"), 128, 2, QStringLiteral("Code"));
-  BoldLabel(employee, QStringLiteral("lblEmployeeName"), 168, QStringLiteral("Employee Name"));
-  m_lblName = employee->AddLabel(QStringLiteral("lblName"), 280, 2, QString());
-  employee->AddLabel(QStringLiteral("lblRegular"), 392, 2, QStringLiteral("Regular Hours"));
-  employee->AddDataText(QStringLiteral("dbWrkHrs"), 480, 2, QStringLiteral("WrkHrs"));
-  employee->AddLabel(QStringLiteral("lblOvertime"), 576, 2, QStringLiteral("Overtime Hours"));
-  employee->AddDataText(QStringLiteral("dbOverwrk"), 672, 2, QStringLiteral("Overwrk"));
+  AddControls(employee, {{L, "lblEmployeeCode", 16, "Employee Code", true},
+                         {D, "dbCode", 128, "Code"},
+                         {L, "lblEmployeeName", 168, "Employee Name", true},
+                         {L, "lblName", 280, nullptr},
+                         {L, "lblRegular", 392, "Regular Hours"},
+                         {D, "dbWrkHrs", 480, "WrkHrs"},
+                         {L, "lblOvertime", 576, "Overtime Hours"},
+                         {D, "dbOverwrk", 672, "Overwrk"}});
+  m_lblName = Report().Control<TReportLabel>(QStringLiteral("lblName"));
 }
 
 int TQrEcrRptTecFs2600Clk::DataType() {
@@ -74,16 +71,17 @@ TQrEcrRptTecFs2600ClkDaily::TQrEcrRptTecFs2600ClkDaily(tEcrRpt* owner)
   });
 
   TReportBand* in = r.AddChildBand(DetailBand1(), QStringLiteral("ChildBand1"), kLineHeight);
-  m_slot = in->AddLabel(QStringLiteral("QRLabel15"), 32, 2, QStringLiteral("Time Slot 1"));
-  in->AddLabel(QStringLiteral("lblInJob"), 104, 2, QStringLiteral("Job Code"));
-  in->AddDataText(QStringLiteral("dbInJobCode"), 168, 2, QStringLiteral("JobCode"));
-  in->AddLabel(QStringLiteral("lblClockIn"), 216, 2, QStringLiteral("Clock In"));
-  in->AddLabel(QStringLiteral("lblInDate"), 304, 2, QStringLiteral("Date"));
-  in->AddDataText(QStringLiteral("dbInDate"), 344, 2, QStringLiteral("Date"));
-  in->AddLabel(QStringLiteral("lblInTime"), 416, 2, QStringLiteral("Time"));
-  in->AddDataText(QStringLiteral("dbInTime"), 456, 2, QStringLiteral("Time"));
-  in->AddLabel(QStringLiteral("lblInEdited"), 592, 2, QStringLiteral("Time Edited"));
-  in->AddDataText(QStringLiteral("dbInStatus"), 672, 2, QStringLiteral("Status"));
+  AddControls(in, {{L, "QRLabel15", 32, "Time Slot 1"},
+                   {L, "lblInJob", 104, "Job Code"},
+                   {D, "dbInJobCode", 168, "JobCode"},
+                   {L, "lblClockIn", 216, "Clock In"},
+                   {L, "lblInDate", 304, "Date"},
+                   {D, "dbInDate", 344, "Date"},
+                   {L, "lblInTime", 416, "Time"},
+                   {D, "dbInTime", 456, "Time"},
+                   {L, "lblInEdited", 592, "Time Edited"},
+                   {D, "dbInStatus", 672, "Status"}});
+  m_slot = r.Control<TReportLabel>(QStringLiteral("QRLabel15"));
   in->SetBeforePrint([this](TReportBand&, bool& print) {
     const int kind = DataType();
     print = kind >= 1 && kind <= 3;
@@ -91,13 +89,15 @@ TQrEcrRptTecFs2600ClkDaily::TQrEcrRptTecFs2600ClkDaily(tEcrRpt* owner)
   });
 
   TReportBand* out = r.AddChildBand(in, QStringLiteral("ChildBand2"), kLineHeight);
-  out->AddLabel(QStringLiteral("lblClockOut"), 216, 2, QStringLiteral("Clock Out"));
-  out->AddLabel(QStringLiteral("lblOutDate"), 304, 2, QStringLiteral("Date"));
-  m_outDate = out->AddDataText(QStringLiteral("dbOutDate"), 344, 2, QStringLiteral("Date"));
-  out->AddLabel(QStringLiteral("lblOutTime"), 416, 2, QStringLiteral("Time"));
-  m_outTime = out->AddDataText(QStringLiteral("dbOutTime"), 456, 2, QStringLiteral("Time"));
-  out->AddLabel(QStringLiteral("lblOutEdited"), 592, 2, QStringLiteral("Time Edited"));
-  out->AddDataText(QStringLiteral("dbOutStatus"), 672, 2, QStringLiteral("Status"));
+  AddControls(out, {{L, "lblClockOut", 216, "Clock Out"},
+                    {L, "lblOutDate", 304, "Date"},
+                    {D, "dbOutDate", 344, "Date"},
+                    {L, "lblOutTime", 416, "Time"},
+                    {D, "dbOutTime", 456, "Time"},
+                    {L, "lblOutEdited", 592, "Time Edited"},
+                    {D, "dbOutStatus", 672, "Status"}});
+  m_outDate = r.Control<TReportDataText>(QStringLiteral("dbOutDate"));
+  m_outTime = r.Control<TReportDataText>(QStringLiteral("dbOutTime"));
   out->SetBeforePrint([this](TReportBand&, bool& print) {
     print = DataType() == 4;
     if (!print) return;
@@ -109,23 +109,23 @@ TQrEcrRptTecFs2600ClkDaily::TQrEcrRptTecFs2600ClkDaily(tEcrRpt* owner)
   });
 
   TReportBand* totals = r.AddChildBand(out, QStringLiteral("ChildBand3"), kLineHeight);
-  totals->AddLabel(QStringLiteral("lblTotalBreak"), 216, 2, QStringLiteral("Total Break"));
-  totals->AddDataText(QStringLiteral("dbBrkTimeTl"), 304, 2, QStringLiteral("BrkTimeTl"));
-  totals->AddLabel(QStringLiteral("lblTotalHours"), 416, 2, QStringLiteral("Total Hours"));
-  totals->AddDataText(QStringLiteral("dbWrkTl"), 512, 2, QStringLiteral("WrkTl"));
-  totals->AddLabel(QStringLiteral("lblTotalEdited"), 592, 2, QStringLiteral("Time Edited"));
-  totals->AddDataText(QStringLiteral("dbTotalStatus"), 672, 2, QStringLiteral("Status"));
+  AddControls(totals, {{L, "lblTotalBreak", 216, "Total Break"},
+                       {D, "dbBrkTimeTl", 304, "BrkTimeTl"},
+                       {L, "lblTotalHours", 416, "Total Hours"},
+                       {D, "dbWrkTl", 512, "WrkTl"},
+                       {L, "lblTotalEdited", 592, "Time Edited"},
+                       {D, "dbTotalStatus", 672, "Status"}});
   totals->SetBeforePrint([this](TReportBand&, bool& print) {
     print = DataType() == 5 && !(ZeroSkip && ZeroHoursIn(QStringLiteral("BrkTimeTl")));
   });
 
   TReportBand* jobs = r.AddChildBand(totals, QStringLiteral("ChildBand4"), kLineHeight);
-  jobs->AddLabel(QStringLiteral("lblByJob"), 32, 2, QStringLiteral("Time By Job Code"));
-  jobs->AddDataText(QStringLiteral("dbByJobCode"), 144, 2, QStringLiteral("JobCode"));
-  jobs->AddLabel(QStringLiteral("lblJobRegular"), 216, 2, QStringLiteral("Regular Hours"));
-  jobs->AddDataText(QStringLiteral("dbJobWrkHrs"), 304, 2, QStringLiteral("WrkHrs"));
-  jobs->AddLabel(QStringLiteral("lblJobOvertime"), 416, 2, QStringLiteral("Overtime Hours"));
-  jobs->AddDataText(QStringLiteral("dbJobOverwrk"), 512, 2, QStringLiteral("Overwrk"));
+  AddControls(jobs, {{L, "lblByJob", 32, "Time By Job Code"},
+                     {D, "dbByJobCode", 144, "JobCode"},
+                     {L, "lblJobRegular", 216, "Regular Hours"},
+                     {D, "dbJobWrkHrs", 304, "WrkHrs"},
+                     {L, "lblJobOvertime", 416, "Overtime Hours"},
+                     {D, "dbJobOverwrk", 512, "Overwrk"}});
   jobs->SetBeforePrint([this](TReportBand&, bool& print) { print = DataType() == 6; });
 }
 
@@ -141,12 +141,12 @@ TQrEcrRptTecFs2600ClkPrdc::TQrEcrRptTecFs2600ClkPrdc(tEcrRpt* owner, const QStri
     print = HoursPrint();
   });
   TReportBand* job = Report().AddChildBand(DetailBand1(), QStringLiteral("ChildBand1"), kLineHeight);
-  job->AddLabel(QStringLiteral("lblJob"), 216, 2, QStringLiteral("Job Code"));
-  job->AddDataText(QStringLiteral("dbJobCode"), 280, 2, QStringLiteral("JobCode"));
-  job->AddLabel(QStringLiteral("lblJobRegular"), 392, 2, QStringLiteral("Regular Hours"));
-  job->AddDataText(QStringLiteral("dbJobWrkHrs"), 480, 2, QStringLiteral("WrkHrs"));
-  job->AddLabel(QStringLiteral("lblJobOvertime"), 576, 2, QStringLiteral("Overtime Hours"));
-  job->AddDataText(QStringLiteral("dbJobOverwrk"), 672, 2, QStringLiteral("Overwrk"));
+  AddControls(job, {{L, "lblJob", 216, "Job Code"},
+                    {D, "dbJobCode", 280, "JobCode"},
+                    {L, "lblJobRegular", 392, "Regular Hours"},
+                    {D, "dbJobWrkHrs", 480, "WrkHrs"},
+                    {L, "lblJobOvertime", 576, "Overtime Hours"},
+                    {D, "dbJobOverwrk", 672, "Overwrk"}});
   job->SetBeforePrint([this](TReportBand&, bool& print) { print = DataType() == 1; });
 }
 
@@ -154,13 +154,7 @@ TQrEcrRptTecFs2600ClkWkly::TQrEcrRptTecFs2600ClkWkly(tEcrRpt* owner)
     : TQrEcrRptTecFs2600ClkPrdc(owner, QStringLiteral("Emp Clock In/Out Weekly")) {}
 
 void RegisterTecFs2600ClkPrintouts() {
-  RegisterTecRptPrintout(
-      QStringLiteral("TQrEcrRptTecFs2600ClkDaily"),
-      TQrEcrRpt::ClassOf<TQrEcrRptTecFs2600ClkDaily>(QStringLiteral("TQrEcrRptTecFs2600ClkDaily")).create);
-  RegisterTecRptPrintout(
-      QStringLiteral("TQrEcrRptTecFs2600ClkPrdc"),
-      TQrEcrRpt::ClassOf<TQrEcrRptTecFs2600ClkPrdc>(QStringLiteral("TQrEcrRptTecFs2600ClkPrdc")).create);
-  RegisterTecRptPrintout(
-      QStringLiteral("TQrEcrRptTecFs2600ClkWkly"),
-      TQrEcrRpt::ClassOf<TQrEcrRptTecFs2600ClkWkly>(QStringLiteral("TQrEcrRptTecFs2600ClkWkly")).create);
+  RegisterTecRptPrintoutOf<TQrEcrRptTecFs2600ClkDaily>(QStringLiteral("TQrEcrRptTecFs2600ClkDaily"));
+  RegisterTecRptPrintoutOf<TQrEcrRptTecFs2600ClkPrdc>(QStringLiteral("TQrEcrRptTecFs2600ClkPrdc"));
+  RegisterTecRptPrintoutOf<TQrEcrRptTecFs2600ClkWkly>(QStringLiteral("TQrEcrRptTecFs2600ClkWkly"));
 }

@@ -108,13 +108,7 @@ void TQrEcrRptTecFs2600ComboDtl::SummaryBand1BeforePrint(TReportBand&, bool&) {
 }
 
 void RegisterTecFs2600ComboPrintouts() {
-  RegisterTecRptPrintout(
-      QStringLiteral("TQrEcrRptTecFs2600ComboTL"),
-      TQrEcrRpt::ClassOf<TQrEcrRptTecFs2600ComboTL>(QStringLiteral("TQrEcrRptTecFs2600ComboTL")).create);
-  RegisterTecRptPrintout(
-      QStringLiteral("TQrEcrRptTecFs2600ComboHr"),
-      TQrEcrRpt::ClassOf<TQrEcrRptTecFs2600ComboHr>(QStringLiteral("TQrEcrRptTecFs2600ComboHr")).create);
-  RegisterTecRptPrintout(
-      QStringLiteral("TQrEcrRptTecFs2600ComboDtl"),
-      TQrEcrRpt::ClassOf<TQrEcrRptTecFs2600ComboDtl>(QStringLiteral("TQrEcrRptTecFs2600ComboDtl")).create);
+  RegisterTecRptPrintoutOf<TQrEcrRptTecFs2600ComboTL>(QStringLiteral("TQrEcrRptTecFs2600ComboTL"));
+  RegisterTecRptPrintoutOf<TQrEcrRptTecFs2600ComboHr>(QStringLiteral("TQrEcrRptTecFs2600ComboHr"));
+  RegisterTecRptPrintoutOf<TQrEcrRptTecFs2600ComboDtl>(QStringLiteral("TQrEcrRptTecFs2600ComboDtl"));
 }

@@ -43,10 +43,6 @@ TQrEcrRptTecFs2600DayPart::TQrEcrRptTecFs2600DayPart(tEcrRpt* owner)
 }
 
 void RegisterTecFs2600CustomerPrintouts() {
-  RegisterTecRptPrintout(
-      QStringLiteral("TQrEcrRptTecFs2600Customer"),
-      TQrEcrRpt::ClassOf<TQrEcrRptTecFs2600Customer>(QStringLiteral("TQrEcrRptTecFs2600Customer")).create);
-  RegisterTecRptPrintout(
-      QStringLiteral("TQrEcrRptTecFs2600DayPart"),
-      TQrEcrRpt::ClassOf<TQrEcrRptTecFs2600DayPart>(QStringLiteral("TQrEcrRptTecFs2600DayPart")).create);
+  RegisterTecRptPrintoutOf<TQrEcrRptTecFs2600Customer>(QStringLiteral("TQrEcrRptTecFs2600Customer"));
+  RegisterTecRptPrintoutOf<TQrEcrRptTecFs2600DayPart>(QStringLiteral("TQrEcrRptTecFs2600DayPart"));
 }

@@ -127,7 +127,5 @@ TQrEcrRptTecFs2600Financial::TQrEcrRptTecFs2600Financial(tEcrRpt* owner)
 }
 
 void RegisterTecFs2600FinancialPrintout() {
-  RegisterTecRptPrintout(
-      QStringLiteral("TQrEcrRptTecFs2600Financial"),
-      TQrEcrRpt::ClassOf<TQrEcrRptTecFs2600Financial>(QStringLiteral("TQrEcrRptTecFs2600Financial")).create);
+  RegisterTecRptPrintoutOf<TQrEcrRptTecFs2600Financial>(QStringLiteral("TQrEcrRptTecFs2600Financial"));
 }

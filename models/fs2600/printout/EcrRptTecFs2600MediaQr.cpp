@@ -57,6 +57,5 @@ TQrEcrRptTecFs2600Media::TQrEcrRptTecFs2600Media(tEcrRpt* owner)
 }
 
 void RegisterTecFs2600MediaPrintout() {
-  RegisterTecRptPrintout(QStringLiteral("TQrEcrRptTecFs2600Media"),
-                         TQrEcrRpt::ClassOf<TQrEcrRptTecFs2600Media>(QStringLiteral("TQrEcrRptTecFs2600Media")).create);
+  RegisterTecRptPrintoutOf<TQrEcrRptTecFs2600Media>(QStringLiteral("TQrEcrRptTecFs2600Media"));
 }

@@ -224,15 +224,8 @@ TQrEcrRptTecFs2600PLUStock::TQrEcrRptTecFs2600PLUStock(tEcrRpt* owner)
 }
 
 void RegisterTecFs2600PluPrintouts() {
-  RegisterTecRptPrintout(QStringLiteral("TQrEcrRptTecFs2600PLU"),
-                         TQrEcrRpt::ClassOf<TQrEcrRptTecFs2600PLU>(QStringLiteral("TQrEcrRptTecFs2600PLU")).create);
-  RegisterTecRptPrintout(
-      QStringLiteral("TQrEcrRptTecFs2600PLUByDept"),
-      TQrEcrRpt::ClassOf<TQrEcrRptTecFs2600PLUByDept>(QStringLiteral("TQrEcrRptTecFs2600PLUByDept")).create);
-  RegisterTecRptPrintout(
-      QStringLiteral("TQrEcrRptTecFs2600PLUGrp"),
-      TQrEcrRpt::ClassOf<TQrEcrRptTecFs2600PLUGrp>(QStringLiteral("TQrEcrRptTecFs2600PLUGrp")).create);
-  RegisterTecRptPrintout(
-      QStringLiteral("TQrEcrRptTecFs2600PLUStock"),
-      TQrEcrRpt::ClassOf<TQrEcrRptTecFs2600PLUStock>(QStringLiteral("TQrEcrRptTecFs2600PLUStock")).create);
+  RegisterTecRptPrintoutOf<TQrEcrRptTecFs2600PLU>(QStringLiteral("TQrEcrRptTecFs2600PLU"));
+  RegisterTecRptPrintoutOf<TQrEcrRptTecFs2600PLUByDept>(QStringLiteral("TQrEcrRptTecFs2600PLUByDept"));
+  RegisterTecRptPrintoutOf<TQrEcrRptTecFs2600PLUGrp>(QStringLiteral("TQrEcrRptTecFs2600PLUGrp"));
+  RegisterTecRptPrintoutOf<TQrEcrRptTecFs2600PLUStock>(QStringLiteral("TQrEcrRptTecFs2600PLUStock"));
 }

@@ -72,6 +72,16 @@ void TQrEcrRptTecFs2600::AddLines(TReportBand* detail, bool onDetail, const TLin
   }
 }
 
+void TQrEcrRptTecFs2600::AddControls(TReportBand* band, std::initializer_list<TControl> controls) {
+  for (const TControl& c : controls) {
+    const QString name = QString::fromLatin1(c.name), text = c.text ? QString::fromLatin1(c.text) : QString();
+    TReportControl* control = c.kind == TControl::Data
+                                  ? static_cast<TReportControl*>(band->AddDataText(name, c.left, 2, text))
+                                  : band->AddLabel(name, c.left, 2, text);
+    if (c.bold) control->Font().bold = true;
+  }
+}
+
 void RegisterTecFs2600Printouts() {
   RegisterTecFs2600MediaPrintout();
   RegisterTecFs2600CashierPrintout();

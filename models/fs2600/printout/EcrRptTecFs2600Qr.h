@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 
 #include "platform/report/ReportControls.h"
 #include "tec/report/EcrRptTecQr.h"
@@ -48,6 +49,18 @@ public:
   // own, so a hidden line never hides those after it.
   void AddLines(TReportBand* detail, bool onDetail, const TLine* lines, int count, const QStringList& bandNames,
                 const TLineLayout& layout);
+
+  // One control of a band, two units below its top: a label with its
+  // caption (none where text is null), or a data text with its field.
+  struct TControl {
+    enum TKind { Label, Data } kind;
+    const char* name;
+    double left;
+    const char* text;
+    bool bold = false;
+  };
+  // Adds the controls to band in their order.
+  static void AddControls(TReportBand* band, std::initializer_list<TControl> controls);
 
   static constexpr double kTitleHeight = 119;
   static constexpr double kMiscData3Left = 327;

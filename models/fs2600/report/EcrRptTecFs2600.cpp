@@ -6,6 +6,7 @@
 #include "framework/EcrFnct.h"
 #include "framework/EcrUnit.h"
 #include "platform/db/Table.h"
+#include "tec/report/EcrRptTecDept.h"
 
 TW_DEFINE_CLASS(tEcrRptTecFs2600, tEcrRptTec)
 TW_DEFINE_CLASS(tEcrRptTecFs2600AllMedia, tEcrRptTecAllMedia)
@@ -209,6 +210,52 @@ void tEcrRptTecFs2600::Zero(TTable& table, const QStringList& fields) {
       field.SetAsTime(QTime(0, 0));
     else
       field.SetAsInteger(0);
+  }
+}
+
+bool tEcrRptTecFs2600::TakeDataBlock(TTable& table, const TEcrBlock& block) {
+  if (!Accepted(block)) return false;
+  TakeKind(block);
+  HeaderStep(table, block);
+  return BlockNo() >= 2 && HeaderDone();
+}
+
+void tEcrRptTecFs2600::ProcessPairedRecords(TTable& table, const TEcrBlock& block, const QStringList& zeroFields,
+                                            const char* firstRowMissing) {
+  if (!Accepted(block)) return;
+  TakeKind(block);
+  HeaderStep(table, block);
+  if (!HeaderDone()) return;
+  try {
+    if (BlockNo() == 1) {
+      table.Append();
+      table.FieldByName(QStringLiteral("Poll Id")).SetAsInteger(PollId());
+      Zero(table, zeroFields);
+      table.Post();
+      return;
+    }
+    const int recSize = GetPrgRecSize();
+    const int count = RecordCount(recSize, GetMaxRecsInBlk());
+    for (int i = 0; i < count; ++i) {
+      int pos = RecPos(recSize, i);
+      if (i % 2 == 0) {
+        if (Editing(table)) table.Post();
+        if (firstRowMissing && BlockNo() == 2 && i == 0) {
+          if (!table.Locate(QStringList{"Poll Id", "Number"}, {PollId(), 0}))
+            throw ERecMismatch(QString::fromLatin1(firstRowMissing).arg(PollId()));
+          table.Edit();
+        } else {
+          table.Append();
+        }
+      }
+      ProcessRecord(table, block, pos, static_cast<int16_t>(i));
+      if (i % 2 == 1) table.Post();
+    }
+    // A record without its partner at the end of the report is kept all the same.
+    if (EndBlock() && Editing(table)) table.Post();
+  } catch (...) {
+    if (Editing(table)) table.Cancel();
+    throw;
   }
 }
 
@@ -449,30 +496,7 @@ void tEcrRptTecFs2600Dept::SetSQLSumFieldsList() {
 }
 
 TTableDef tEcrRptTecFs2600Dept::GetTableDef() const {
-  TTableDef def;
-  def.AddField("Poll Id", TFieldType::Long).AddField("Number", TFieldType::Long).AddField("Code", TFieldType::Long);
-  def.AddField("GS Amount", TFieldType::Money).AddField("GS Count", TFieldType::Number);
-  def.AddField("GS2 Count", TFieldType::Long);
-  def.AddField("Disc Amount", TFieldType::Money).AddField("Disc Count", TFieldType::Long);
-  for (const char* item : {"RTN", "SCPN"})
-    def.AddField(QString::fromLatin1(item) + " Amount", TFieldType::Money)
-        .AddField(QString::fromLatin1(item) + " Count", TFieldType::Number);
-  def.AddField("Vd/Cor Amount", TFieldType::Money).AddField("Vd/Cor Count", TFieldType::Long);
-  for (const char* item : {"Reg Neg", "DP", "Neg DP"})
-    def.AddField(QString::fromLatin1(item) + " Amount", TFieldType::Money)
-        .AddField(QString::fromLatin1(item) + " Count", TFieldType::Number);
-  def.AddField("GP Code", TFieldType::Long);
-  for (const char* item : {"GP GS", "GP TL"})
-    def.AddField(QString::fromLatin1(item) + " Amount", TFieldType::Money)
-        .AddField(QString::fromLatin1(item) + " Count", TFieldType::Number);
-  def.AddField("MGP Code", TFieldType::Long);
-  for (const char* item : {"MGP GS", "Mgptl"})
-    def.AddField(QString::fromLatin1(item) + " Amount", TFieldType::Money)
-        .AddField(QString::fromLatin1(item) + " Count", TFieldType::Number);
-  def.AddField("Reset Amount", TFieldType::Long).AddField("Reset Count", TFieldType::Long);
-  def.AddField("Data Type", TFieldType::Short);
-  def.AddIndex("", {"Poll Id", "Number", "Code"});
-  return def;
+  return tEcrRptTecDept::DeptTableDef();
 }
 
 void tEcrRptTecFs2600Dept::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) {

@@ -59,6 +59,10 @@ protected:
   bool Accepted(const TEcrBlock& block) const;
   // The header step on block 1 and on an end block.
   void HeaderStep(TTable& table, const TEcrBlock& block);
+  // What every block of the readers that decode from block 2 on goes
+  // through first: the acceptance, its kind and the header step. Whether
+  // the block holds records of this read to decode.
+  bool TakeDataBlock(TTable& table, const TEcrBlock& block);
   // The first character of the wide kind and its fifth.
   bool KindIs(char first, char fifth) const;
   bool EndBlock() const;
@@ -72,6 +76,13 @@ protected:
   static bool Editing(const TTable& table);
   // Sets the named fields of the row to 0 (texts to "0").
   static void Zero(TTable& table, const QStringList& fields);
+  // The loop of the readers that keep a row per pair of records: block 1
+  // adds the poll's row of zeros (its Poll Id and ZeroFields), every later
+  // block a row per pair of its records. With firstRowMissing (the message
+  // when it is not there, %1 the Poll Id) the first pair of the first data
+  // block fills the row of zeros instead.
+  void ProcessPairedRecords(TTable& table, const TEcrBlock& block, const QStringList& zeroFields,
+                            const char* firstRowMissing = nullptr);
   // Prints with the open table of the owning model's program NamesClass as
   // the printout's names; without that program the printout names nothing.
   void PresentNames(bool print, int32_t pollId, const QString& namesClass) {

@@ -84,10 +84,7 @@ void tEcrRptTecFs2600ClkDaily::ProcessBlock(TTable& table, const TEcrBlock& bloc
       SetIntOpt(RptOptNotCheckedOut, 2);
     return;
   }
-  if (!Accepted(block)) return;
-  TakeKind(block);
-  HeaderStep(table, block);
-  if (BlockNo() < 2 || !HeaderDone()) return;
+  if (!TakeDataBlock(table, block)) return;
   if (BlockNo() == 2) EmplDetail = false;
   const int count = RecordCount(16, GetMaxRecsInBlk());
   EachRecord(*this, table, count, [&](int& pos, int i) { ProcessRecord(table, block, pos, static_cast<int16_t>(i)); });
@@ -162,10 +159,7 @@ TTableDef tEcrRptTecFs2600ClkPrdc::GetTableDef() const {
 }
 
 void tEcrRptTecFs2600ClkPrdc::ProcessBlock(TTable& table, const TEcrBlock& block) {
-  if (!Accepted(block)) return;
-  TakeKind(block);
-  HeaderStep(table, block);
-  if (BlockNo() < 2 || !HeaderDone()) return;
+  if (!TakeDataBlock(table, block)) return;
   if (BlockNo() == 2) EmplDetail = false;
   const int count = RecordCount(16, GetMaxRecsInBlk());
   EachRecord(*this, table, count, [&](int& pos, int i) { ProcessRecord(table, block, pos, static_cast<int16_t>(i)); });
@@ -256,34 +250,7 @@ TTableDef tEcrRptTecFs2600Customer::GetTableDef() const {
 }
 
 void tEcrRptTecFs2600Customer::ProcessBlock(TTable& table, const TEcrBlock& block) {
-  if (!Accepted(block)) return;
-  TakeKind(block);
-  HeaderStep(table, block);
-  if (!HeaderDone()) return;
-  try {
-    if (BlockNo() == 1) {
-      table.Append();
-      Field(table, "Poll Id").SetAsInteger(PollId());
-      Zero(table, {"Number", "Code", "GS Amt", "Counter", "Data Type"});
-      table.Post();
-      return;
-    }
-    const int count = RecordCount(16, GetMaxRecsInBlk());
-    for (int i = 0; i < count; ++i) {
-      int pos = RecPos(16, i);
-      if (i % 2 == 0) {
-        if (Editing(table)) table.Post();
-        table.Append();
-      }
-      ProcessRecord(table, block, pos, static_cast<int16_t>(i));
-      if (i % 2 == 1) table.Post();
-    }
-    // A record without its partner at the end of the report is kept all the same.
-    if (EndBlock() && Editing(table)) table.Post();
-  } catch (...) {
-    if (Editing(table)) table.Cancel();
-    throw;
-  }
+  ProcessPairedRecords(table, block, {"Number", "Code", "GS Amt", "Counter", "Data Type"});
 }
 
 void tEcrRptTecFs2600Customer::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) {
@@ -334,43 +301,10 @@ TTableDef tEcrRptTecFs2600DayPart::GetTableDef() const {
 }
 
 void tEcrRptTecFs2600DayPart::ProcessBlock(TTable& table, const TEcrBlock& block) {
-  if (!Accepted(block)) return;
-  TakeKind(block);
-  HeaderStep(table, block);
-  if (!HeaderDone()) return;
-  try {
-    if (BlockNo() == 1) {
-      table.Append();
-      Field(table, "Poll Id").SetAsInteger(PollId());
-      Zero(table, {"Number", "Hour", "Code", "GS Amount", "GS Count", "Reset Count", "Reset Amount"});
-      table.Post();
-      return;
-    }
-    const int recSize = GetPrgRecSize();
-    const int count = RecordCount(recSize, GetMaxRecsInBlk());
-    for (int i = 0; i < count; ++i) {
-      int pos = RecPos(recSize, i);
-      if (i % 2 == 0) {
-        if (Editing(table)) table.Post();
-        // Only the first pair of the first data block goes into the row of
-        // zeros; every later pair is a row of its own.
-        if (BlockNo() == 2 && i == 0) {
-          if (!table.Locate(QStringList{"Poll Id", "Number"}, {PollId(), 0})) throw ERecMismatch(
-                QStringLiteral("The first row of the day-part poll %1 is missing.").arg(PollId()));
-          table.Edit();
-        } else {
-          table.Append();
-        }
-      }
-      ProcessRecord(table, block, pos, static_cast<int16_t>(i));
-      if (i % 2 == 1) table.Post();
-    }
-    // A record without its partner at the end of the report is kept all the same.
-    if (EndBlock() && Editing(table)) table.Post();
-  } catch (...) {
-    if (Editing(table)) table.Cancel();
-    throw;
-  }
+  // Only the first pair of the first data block goes into the row of zeros;
+  // every later pair is a row of its own.
+  ProcessPairedRecords(table, block, {"Number", "Hour", "Code", "GS Amount", "GS Count", "Reset Count", "Reset Amount"},
+                       "The first row of the day-part poll %1 is missing.");
 }
 
 void tEcrRptTecFs2600DayPart::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) {

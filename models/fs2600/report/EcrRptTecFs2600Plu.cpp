@@ -20,10 +20,6 @@ char Kind(const TEcrBlock& block, int pos) {
   return static_cast<char>(block[static_cast<size_t>(pos)]);
 }
 
-double Hundredths(tEcrRptTec& rpt, const TEcrBlock& block, int pos, uint8_t len) {
-  return static_cast<double>(rpt.BcdNumFromBuf(block, pos, len, true)) / 100;
-}
-
 void SetNumber(TTable& table, int32_t number) {
   table.FieldByName(QStringLiteral("Number")).SetAsInteger(number);
 }
@@ -55,10 +51,7 @@ TTableDef tEcrRptTecFs2600PLU::GetTableDef() const {
 
 void tEcrRptTecFs2600PLU::ProcessBlock(TTable& table, const TEcrBlock& block) {
   if (BlockNo() == 1) PriceLevelNo = 0;
-  if (!Accepted(block)) return;
-  TakeKind(block);
-  HeaderStep(table, block);
-  if (BlockNo() < 2 || !HeaderDone()) return;
+  if (!TakeDataBlock(table, block)) return;
   const int count = RecordCount(16, GetMaxRecsInBlk());
   try {
     for (int i = 0; i < count; ++i) {
@@ -98,9 +91,9 @@ void tEcrRptTecFs2600PLU::ProcessRecord(TTable& table, const TEcrBlock& block, i
     table.FieldByName(QStringLiteral("LinkDp")).SetAsInteger(BcdNumFromBuf(block, pos + 4, 1, false));
     table.FieldByName(QStringLiteral("Code")).SetAsInteger(BcdNumFromBuf(block, pos + 9, 7, false));
   } else if (kind == '1') {
-    table.FieldByName(QStringLiteral("GS Amt%1").arg(PriceLevelNo)).SetAsFloat(Hundredths(*this, block, pos + 5, 6));
+    table.FieldByName(QStringLiteral("GS Amt%1").arg(PriceLevelNo)).SetAsFloat(HundredthsFromBuf(block, pos + 5, 6));
     table.FieldByName(QStringLiteral("GS Item%1").arg(PriceLevelNo))
-        .SetAsFloat(Hundredths(*this, block, pos + 11, 5));
+        .SetAsFloat(HundredthsFromBuf(block, pos + 11, 5));
   }
 }
 

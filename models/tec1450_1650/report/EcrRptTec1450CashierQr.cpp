@@ -96,12 +96,6 @@ const TCashierPrintLine kLines[] = {
     {"GST Ex", nullptr, "GST Ex Amount", nullptr, "ChildBand99"},
 };
 
-template <class T>
-void Register(const char* name) {
-  const QString cls = QString::fromLatin1(name);
-  RegisterTecRptPrintout(cls, TQrEcrRpt::ClassOf<T>(cls).create);
-}
-
 }  // namespace
 
 TQrEcrRptTec1450Cashier::TQrEcrRptTec1450Cashier(tEcrRpt* owner)
@@ -117,7 +111,7 @@ std::span<const TCashierPrintLine> TQrEcrRptTec1450Cashier::Lines() {
 }
 
 void RegisterTec1450CashierPrintouts() {
-  Register<TQrEcrRptTec1450Cashier>("TQrEcrRptTec1450Cashier");
-  Register<TQrEcrRptTecMa1450Cashier>("TQrEcrRptTecMa1450Cashier");
-  Register<TQrEcrRptTecMa1650Cashier>("TQrEcrRptTecMa1650Cashier");
+  RegisterTecRptPrintoutOf<TQrEcrRptTec1450Cashier>(QStringLiteral("TQrEcrRptTec1450Cashier"));
+  RegisterTecRptPrintoutOf<TQrEcrRptTecMa1450Cashier>(QStringLiteral("TQrEcrRptTecMa1450Cashier"));
+  RegisterTecRptPrintoutOf<TQrEcrRptTecMa1650Cashier>(QStringLiteral("TQrEcrRptTecMa1650Cashier"));
 }

@@ -114,6 +114,5 @@ std::span<const TFinancLine> TQrEcrRptTec1450Financ::Lines() {
 }
 
 void RegisterTec1450FinancPrintout() {
-  RegisterTecRptPrintout(QStringLiteral("TQrEcrRptTec1450Financ"),
-                         TQrEcrRpt::ClassOf<TQrEcrRptTec1450Financ>(QStringLiteral("TQrEcrRptTec1450Financ")).create);
+  RegisterTecRptPrintoutOf<TQrEcrRptTec1450Financ>(QStringLiteral("TQrEcrRptTec1450Financ"));
 }

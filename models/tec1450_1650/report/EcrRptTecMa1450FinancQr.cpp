@@ -112,7 +112,5 @@ std::span<const TFinancLine> TQrEcrRptTecMa1450Financ::Lines() {
 }
 
 void RegisterTecMa1450FinancPrintout() {
-  RegisterTecRptPrintout(
-      QStringLiteral("TQrEcrRptTecMa1450Financ"),
-      TQrEcrRpt::ClassOf<TQrEcrRptTecMa1450Financ>(QStringLiteral("TQrEcrRptTecMa1450Financ")).create);
+  RegisterTecRptPrintoutOf<TQrEcrRptTecMa1450Financ>(QStringLiteral("TQrEcrRptTecMa1450Financ"));
 }

@@ -100,16 +100,7 @@ void tEcrRptTecMA1650PLU::ProcessRecord(TTable& table, const TEcrBlock& block, i
 // --- PLU by department ---
 
 TTableDef tEcrRptTecMA1650PLUByDept::GetTableDef() const {
-  TTableDef def;
-  def.AddField("Poll Id", TFieldType::Long)
-      .AddField("Department", TFieldType::Long)
-      .AddField("Number", TFieldType::Long)
-      .AddField("Code", TFieldType::Number)
-      .AddField("LinkDp", TFieldType::Long)
-      .AddField("GS Amt", TFieldType::Money)
-      .AddField("GS Item", TFieldType::Number)
-      .AddIndex("", {"Poll Id", "Department", "Number", "Code"});
-  return def;
+  return tEcrRptTecPLUByDept::PluByDeptTableDef();
 }
 
 void tEcrRptTecMA1650PLUByDept::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) {

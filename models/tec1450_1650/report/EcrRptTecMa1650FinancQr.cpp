@@ -116,7 +116,5 @@ std::span<const TFinancLine> TQrEcrRptTecMa1650Financ::Lines() {
 }
 
 void RegisterTecMa1650FinancPrintout() {
-  RegisterTecRptPrintout(
-      QStringLiteral("TQrEcrRptTecMa1650Financ"),
-      TQrEcrRpt::ClassOf<TQrEcrRptTecMa1650Financ>(QStringLiteral("TQrEcrRptTecMa1650Financ")).create);
+  RegisterTecRptPrintoutOf<TQrEcrRptTecMa1650Financ>(QStringLiteral("TQrEcrRptTecMa1650Financ"));
 }
