@@ -487,6 +487,96 @@ TEST_F(EcrPrgMntTest, ARecordEditorFollowsTheGridToAnotherRowAndOkWritesThatRowO
   }
 }
 
+// A value typed into the record editor beside its grid is asked about
+// before the grid leaves the row, as closing asks: Yes stores it on its own
+// row through the editor's checks, No gives it up, Cancel keeps grid and
+// editor on the row. Keys that leave the value as it was ask nothing.
+TEST_F(EcrPrgMntTest, AGridMoveAsksFirstAboutAValueTypedIntoItsRecordEditor) {
+  struct TMove {
+    const char* how;
+    std::function<void(TFrmEcrPrgMntGrd&)> move;
+  };
+  const TMove moves[] = {
+      {"a click on another row",
+       [](TFrmEcrPrgMntGrd& g) { g.DBGrid1()->setCurrentIndex(g.DBGrid1()->model()->index(1, 1)); }},
+      {"the grid's Next", [](TFrmEcrPrgMntGrd& g) { g.Navigate(2); }},
+      {"the grid's Insert", [](TFrmEcrPrgMntGrd& g) { g.InsertClick(); }},
+  };
+  struct TAnswer {
+    const char* typed;
+    TMsgButton answer;  // None: no question expected
+    QStringList told;   // after the question
+    const char* firstRow;
+    bool moves;
+  };
+  const TAnswer answers[] = {
+      {"Mocha", TMsgButton::Yes, {}, "1 Mocha 0123456789", true},
+      {"Mocha", TMsgButton::No, {}, "1 Coffee 0123456789", true},
+      {"Mocha", TMsgButton::Cancel, {}, "1 Coffee 0123456789", false},
+      {" ", TMsgButton::Yes, {"Name is blank"}, "1 Coffee 0123456789", false},
+      {"Coffee", TMsgButton::None, {}, "1 Coffee 0123456789", true},
+  };
+  tMntPrg::withDetail = true;
+  TTable& table = *prg->Table();
+  for (const TMove& m : moves) {
+    for (const TAnswer& a : answers) {
+      SCOPED_TRACE(std::string(m.how) + ", typed \"" + a.typed + "\"");
+      if (table.State() != TDataSetState::Browse) table.Cancel();
+      table.First();
+      table.Edit();
+      table.FieldByName("Name").SetAsString("Coffee");
+      table.Post();
+      messages.Clear();
+      OpenGrid();
+      grid->Navigate(0);
+      grid->DetailClick();
+      auto* detail = dynamic_cast<TMntPrgDtl*>(grid->DetailForm());
+      ASSERT_NE(detail, nullptr);
+      ASSERT_EQ(detail->edName()->text(), "Coffee");
+      QTest::mouseClick(detail->edName(), Qt::LeftButton);
+      detail->edName()->selectAll();
+      QTest::keyClicks(detail->edName(), QLatin1StringView(a.typed));
+      if (a.answer != TMsgButton::None) messages.QueueAnswer(a.answer);
+      m.move(*grid);
+      QStringList texts = a.answer == TMsgButton::None ? QStringList() : QStringList{TFrmEcrPrgMnt::SaveChangesText()};
+      EXPECT_EQ(messages.Texts(), texts + a.told);
+      EXPECT_EQ(messages.QueuedAnswers(), 0u);
+      EXPECT_EQ(Rows().first(), QLatin1StringView(a.firstRow));
+      if (a.moves) {
+        EXPECT_NE(grid->GridModel()->CursorRow(), 0);
+        EXPECT_EQ(detail->edName()->text(), table.FieldByName("Name").AsString()) << "the editor shows the new row";
+      } else {
+        EXPECT_EQ(grid->GridModel()->CursorRow(), 0);
+        EXPECT_EQ(grid->DBGrid1()->currentIndex().row(), 0);
+        EXPECT_EQ(table.FieldByName("Number").AsInteger(), 1);
+        EXPECT_EQ(detail->edName()->text(), QLatin1StringView(a.typed)) << "what was typed is still there";
+      }
+      grid.reset();
+    }
+  }
+}
+
+// Only the user's moves in the grid ask: code that posts, fills or walks the
+// table neither asks nor writes what the editor holds.
+TEST_F(EcrPrgMntTest, CodeThatPostsOrFillsTheTableTakesNothingFromARecordEditor) {
+  tMntPrg::withDetail = true;
+  OpenGrid();
+  grid->DetailClick();
+  auto* detail = dynamic_cast<TMntPrgDtl*>(grid->DetailForm());
+  ASSERT_NE(detail, nullptr);
+  detail->edName()->selectAll();
+  QTest::keyClicks(detail->edName(), "Mocha");
+  TTable& table = *prg->Table();
+  if (table.State() == TDataSetState::Browse) table.Edit();
+  table.FieldByName("Active").SetAsBoolean(false);
+  table.Post();
+  table.AppendRecord({4, "Pie", false, QDate(2024, 1, 5), QTime(10, 0), 3.0});
+  for (table.First(); !table.Eof(); table.Next()) {
+  }
+  EXPECT_EQ(Rows(), QStringList({"1 Coffee 0123456789", "2 Tea ", "3 Bun ", "4 Pie "}));
+  EXPECT_EQ(messages.Texts(), QStringList());
+}
+
 TEST_F(EcrPrgMntTest, TheOkShortcutOfARecordEditorPostsAndCloses) {
   TMntPrgDtl editor;
   editor.CreateMnt(nullptr, *prg->Table(), prg.get());
