@@ -620,9 +620,13 @@ void TFrmEcrPrgMntGrd::InsertClick() {
   SyncGrid(0);
 }
 
+bool TFrmEcrPrgMntGrd::PostShownRow() {
+  return m_model->Inserting() ? m_model->LeaveRow() : m_model->PostRow();
+}
+
 void TFrmEcrPrgMntGrd::SaveClick() {
   if (!tblToUse() || !tblToUse()->Active()) return;
-  m_model->PostRow();
+  PostShownRow();
   UpdateCount();
 }
 
@@ -675,7 +679,7 @@ void TFrmEcrPrgMntGrd::TitleClick(int column) {
   const QString fieldName = table->Fields(column).FieldName();
   for (const TIndexDef& index : table->Indexes()) {
     if (index.fields.isEmpty() || index.fields.first() != fieldName) continue;
-    if (!m_model->PostRow()) return;
+    if (!PostShownRow()) return;
     table->SetIndexName(index.name);
     m_model->Reset();
     return;
@@ -745,7 +749,7 @@ void TFrmEcrPrgMntGrd::PrintClick() {
     btnPrintClick();
     return;
   }
-  if (!m_model->PostRow()) return;
+  if (!PostShownRow()) return;
   listing->SetTable(tblToUse());
   if (Prg() && listing->QuickRep().Title().isEmpty()) listing->SetTitle(Prg()->PrgName());
   try {
@@ -765,7 +769,7 @@ void TFrmEcrPrgMntGrd::ExportClick() {
   try {
     m_tableExport.SetDatabaseName(GetProgDatabaseName());
     m_tableExport.SetWorkDir(ExportFolder());
-    if (!m_model->PostRow()) return;
+    if (!PostShownRow()) return;
     if (Prg() && IsPluProgram(Prg()->PrgName())) {
       TdlgExport dialog(this);
       if (dialog.exec() != QDialog::Accepted) return;

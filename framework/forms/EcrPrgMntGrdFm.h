@@ -152,6 +152,10 @@ protected:
 
 private:
   bool MayClose();
+  // Posts the row for a step that stays on it. A row being inserted becomes
+  // a stored row as it is posted, which a record editor beside then shows
+  // afresh: that leaves the row as a move does.
+  bool PostShownRow();
   void BuildForm();
   void UpdateCount();
   // Puts the grid's current cell on the cursor's row.

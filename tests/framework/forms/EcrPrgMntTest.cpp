@@ -556,6 +556,67 @@ TEST_F(EcrPrgMntTest, AGridMoveAsksFirstAboutAValueTypedIntoItsRecordEditor) {
   }
 }
 
+// Posting a row being inserted makes it a stored row, which the record
+// editor then shows afresh: the grid's Save asks first, as a move does.
+TEST_F(EcrPrgMntTest, TheGridsSaveOfANewRowAsksFirstAboutAValueTypedForIt) {
+  struct TCase {
+    TMsgButton answer;
+    QString firstRow;
+    bool inserting;
+    QString shown;
+  };
+  const TCase cases[] = {
+      {TMsgButton::Yes, "0 Pie ", false, "Pie"},
+      {TMsgButton::No, "0  ", false, ""},
+      {TMsgButton::Cancel, "1 Coffee 0123456789", true, "Pie"},
+  };
+  tMntPrg::withDetail = true;
+  TTable& table = *prg->Table();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(static_cast<unsigned>(c.answer));
+    if (table.State() != TDataSetState::Browse) table.Cancel();
+    if (table.FindKey({0})) table.Delete();
+    messages.Clear();
+    OpenGrid();
+    grid->DetailClick();
+    auto* detail = dynamic_cast<TMntPrgDtl*>(grid->DetailForm());
+    ASSERT_NE(detail, nullptr);
+    grid->InsertClick();
+    ASSERT_EQ(detail->edName()->text(), "");
+    QTest::keyClicks(detail->edName(), "Pie");
+    messages.QueueAnswer(c.answer);
+    grid->SaveClick();
+    EXPECT_EQ(messages.Texts(), QStringList{TFrmEcrPrgMnt::SaveChangesText()});
+    EXPECT_EQ(Rows().first(), c.firstRow);
+    EXPECT_EQ(grid->GridModel()->Inserting(), c.inserting);
+    EXPECT_EQ(detail->edName()->text(), c.shown);
+    grid.reset();
+  }
+}
+
+// The record editor's Save writes what OK writes, through its checks, and
+// what it stored is not asked about again.
+TEST_F(EcrPrgMntTest, ARecordEditorsSaveChecksTheRowAndStoresItWhole) {
+  tMntPrg::withDetail = true;
+  OpenGrid();
+  grid->DetailClick();
+  auto* detail = dynamic_cast<TMntPrgDtl*>(grid->DetailForm());
+  ASSERT_NE(detail, nullptr);
+  detail->edName()->selectAll();
+  QTest::keyClicks(detail->edName(), " ");
+  detail->ShortCut("Save")->trigger();
+  EXPECT_EQ(messages.Texts(), QStringList{"Name is blank"});
+  EXPECT_EQ(Rows().first(), "1 Coffee 0123456789");
+  detail->edName()->selectAll();
+  QTest::keyClicks(detail->edName(), "Latte");
+  detail->ShortCut("Save")->trigger();
+  EXPECT_EQ(Rows().first(), "1 Latte 0123456789");
+  EXPECT_TRUE(detail->isVisible());
+  grid->Navigate(2);
+  EXPECT_EQ(detail->edName()->text(), "Tea");
+  EXPECT_EQ(messages.Texts(), QStringList{"Name is blank"});
+}
+
 // Only the user's moves in the grid ask: code that posts, fills or walks the
 // table neither asks nor writes what the editor holds.
 TEST_F(EcrPrgMntTest, CodeThatPostsOrFillsTheTableTakesNothingFromARecordEditor) {
