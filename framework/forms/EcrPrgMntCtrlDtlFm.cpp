@@ -98,13 +98,15 @@ bool TFrmEcrPrgMntCtrlDtl::eventFilter(QObject* watched, QEvent* event) {
 
 // Every kind of control an editor puts a row's value into, its own and the
 // bound ones alike: a form that writes some of them only at OK is covered too.
+// A control the user cannot type into only shows something (a price looked
+// up): what it shows changes with no change of the row.
 QVariantList TFrmEcrPrgMntCtrlDtl::ControlValues() const {
   QVariantList values;
   for (const QWidget* w : findChildren<QWidget*>()) {
     if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
-      values << edit->text();
+      if (!edit->isReadOnly()) values << edit->text();
     } else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) {
-      values << spin->text();
+      if (!spin->isReadOnly()) values << spin->text();
     } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
       values << combo->currentIndex() << combo->currentText();
     } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
@@ -112,9 +114,9 @@ QVariantList TFrmEcrPrgMntCtrlDtl::ControlValues() const {
     } else if (const auto* group = qobject_cast<const QGroupBox*>(w)) {
       if (group->isCheckable()) values << group->isChecked();
     } else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w)) {
-      values << plain->toPlainText();
+      if (!plain->isReadOnly()) values << plain->toPlainText();
     } else if (const auto* text = qobject_cast<const QTextEdit*>(w)) {
-      values << text->toPlainText();
+      if (!text->isReadOnly()) values << text->toPlainText();
     } else if (const auto* slider = qobject_cast<const QSlider*>(w)) {
       values << slider->value();
     } else if (const auto* view = qobject_cast<const QAbstractItemView*>(w)) {

@@ -107,6 +107,44 @@ private:
   QLineEdit* m_name;
 };
 
+// A record editor with a control of its own that only OK writes, and a
+// looked-up text it shows and never stores.
+class TMntPrgActiveDtl : public TMntPrgDtl {
+public:
+  TMntPrgActiveDtl() {
+    m_active = new QCheckBox("Active", this);
+    Body()->addWidget(m_active);
+    m_lookedUp = new QLineEdit(this);
+    m_lookedUp->setReadOnly(true);
+    Body()->addWidget(m_lookedUp);
+    m_lookUp = new QPushButton("Look up", this);
+    Body()->addWidget(m_lookUp);
+    connect(m_lookUp, &QPushButton::clicked, this, [this] { m_lookedUp->setText("looked up"); });
+  }
+  QCheckBox* cbActive() const { return m_active; }
+  QPushButton* btnLookUp() const { return m_lookUp; }
+  void CreateMnt(tEcrPrgMaint* source, TTable& dataSet, tEcrPrg* prg) override {
+    TMntPrgDtl::CreateMnt(source, dataSet, prg);
+    m_rowChanged = dataSet.OnDataChanged.Connect([this](TTable&, int field) {
+      if (field < 0) ShowActive();
+    });
+    ShowActive();
+  }
+  void btnOKClick(QAbstractButton* sender) override {
+    TTable& table = *tblToUse();
+    if (table.State() == TDataSetState::Browse) table.Edit();
+    table.FieldByName("Active").SetAsBoolean(m_active->isChecked());
+    TMntPrgDtl::btnOKClick(sender);
+  }
+
+private:
+  void ShowActive() { m_active->setChecked(tblToUse()->FieldByName("Active").AsBoolean()); }
+  QCheckBox* m_active;
+  QLineEdit* m_lookedUp;
+  QPushButton* m_lookUp;
+  THookConnection m_rowChanged;
+};
+
 class TMntPrgQr : public TFrmEcrPrgMntGrdQr {
 public:
   TMntPrgQr() {
@@ -553,6 +591,41 @@ TEST_F(EcrPrgMntTest, AGridMoveAsksFirstAboutAValueTypedIntoItsRecordEditor) {
       }
       grid.reset();
     }
+  }
+}
+
+// A control that only the editor's OK writes is asked about as a bound one
+// is; a looked-up text that changes under the user's click is not a change.
+TEST_F(EcrPrgMntTest, AGridMoveAsksAboutAControlOnlyTheEditorsOkWrites) {
+  RegisterDetailFormClass("TMntPrgDtl", [] { return std::make_unique<TMntPrgActiveDtl>(); });
+  tMntPrg::withDetail = true;
+  TTable& table = *prg->Table();
+  for (const bool lookUpOnly : {false, true}) {
+    SCOPED_TRACE(lookUpOnly ? "looked up" : "unticked");
+    if (table.State() != TDataSetState::Browse) table.Cancel();
+    table.First();
+    table.Edit();
+    table.FieldByName("Active").SetAsBoolean(true);
+    table.Post();
+    messages.Clear();
+    OpenGrid();
+    grid->DetailClick();
+    auto* detail = dynamic_cast<TMntPrgActiveDtl*>(grid->DetailForm());
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(detail->cbActive()->isChecked());
+    if (lookUpOnly) {
+      QTest::mouseClick(detail->btnLookUp(), Qt::LeftButton);
+    } else {
+      QTest::keyClick(detail->cbActive(), Qt::Key_Space);
+      ASSERT_FALSE(detail->cbActive()->isChecked());
+      messages.QueueAnswer(TMsgButton::Yes);
+    }
+    grid->Navigate(2);
+    EXPECT_EQ(messages.Texts(), lookUpOnly ? QStringList() : QStringList{TFrmEcrPrgMnt::SaveChangesText()});
+    EXPECT_EQ(table.FieldByName("Number").AsInteger(), 2);
+    table.First();
+    EXPECT_EQ(table.FieldByName("Active").AsBoolean(), lookUpOnly);
+    grid.reset();
   }
 }
 
