@@ -194,6 +194,7 @@ void TFrmEcrPrgMnt::BindField(QWidget* control, const QString& fieldName, bool i
 }
 
 void TFrmEcrPrgMnt::LoadControls() {
+  ControlsLoaded();
   if (!m_table || !m_table->Active() || m_bindings.isEmpty()) return;
   m_loading = true;
   const bool hasRow = !(m_table->Eof() && m_table->Bof()) || m_table->State() != TDataSetState::Browse;

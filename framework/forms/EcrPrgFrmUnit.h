@@ -99,8 +99,14 @@ public:
   // A save that fails is told, and the form stays.
   bool ConfirmClose();
   static QString SaveChangesText() { return QStringLiteral("Save changes to the current record?"); }
+  // Asked by the grid beside this form before a move of the user's there
+  // leaves the row: false keeps the grid on the row. A form that writes its
+  // controls only at OK asks about what is typed into them.
+  virtual bool MayLeaveRow() { return true; }
 
 protected:
+  // Told whenever the bound controls are made to show the row again.
+  virtual void ControlsLoaded() {}
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   // Editors whose OK checks their values with messages of their own leave

@@ -1,11 +1,41 @@
 #include "framework/forms/EcrPrgMntCtrlDtlFm.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QChildEvent>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSlider>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include "platform/Messages.h"
 #include "platform/db/Table.h"
+
+namespace {
+// What a user does to change a control; the controls' values are taken
+// before the control sees it.
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::InputMethod:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
 
 TFrmEcrPrgMntCtrlDtl::TFrmEcrPrgMntCtrlDtl(QWidget* parent) : TFrmEcrPrgMntCtrl(parent) {
   btnExport()->setVisible(false);
@@ -48,6 +78,102 @@ void TFrmEcrPrgMntCtrlDtl::CreateMnt(tEcrPrgMaint* dataSource, TTable& dataSet, 
   m_rowChanged = dataSet.OnDataChanged.Connect([this](TTable& table, int field) {
     if (field < 0) FollowRow(table);
   });
+  WatchInput(this);
+}
+
+void TFrmEcrPrgMntCtrlDtl::WatchInput(QWidget* root) {
+  root->installEventFilter(this);
+  for (QWidget* w : root->findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+bool TFrmEcrPrgMntCtrlDtl::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ChildAdded) {
+    QObject* child = static_cast<QChildEvent*>(event)->child();
+    if (child && child->isWidgetType()) WatchInput(static_cast<QWidget*>(child));
+  } else if (!m_shownValues && IsUserInput(event->type())) {
+    m_shownValues = ControlValues();
+  }
+  return TFrmEcrPrgMntCtrl::eventFilter(watched, event);
+}
+
+// Every kind of control an editor puts a row's value into, its own and the
+// bound ones alike: a form that writes some of them only at OK is covered too.
+// A control the user cannot type into only shows something (a price looked
+// up): what it shows changes with no change of the row.
+QVariantList TFrmEcrPrgMntCtrlDtl::ControlValues() const {
+  QVariantList values;
+  for (const QWidget* w : findChildren<QWidget*>()) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+      if (!edit->isReadOnly()) values << edit->text();
+    } else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) {
+      if (!spin->isReadOnly()) values << spin->text();
+    } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+      values << combo->currentIndex() << combo->currentText();
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+      if (button->isCheckable()) values << button->isChecked();
+    } else if (const auto* group = qobject_cast<const QGroupBox*>(w)) {
+      if (group->isCheckable()) values << group->isChecked();
+    } else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w)) {
+      if (!plain->isReadOnly()) values << plain->toPlainText();
+    } else if (const auto* text = qobject_cast<const QTextEdit*>(w)) {
+      if (!text->isReadOnly()) values << text->toPlainText();
+    } else if (const auto* slider = qobject_cast<const QSlider*>(w)) {
+      values << slider->value();
+    } else if (const auto* view = qobject_cast<const QAbstractItemView*>(w)) {
+      // A list that keeps its own items holds values; a view of a table does not.
+      const QAbstractItemModel* model = view->model();
+      if (!model || model->parent() != view) continue;
+      values << model->rowCount() << model->columnCount();
+      for (int r = 0; r < model->rowCount(); ++r)
+        for (int c = 0; c < model->columnCount(); ++c) {
+          const QModelIndex index = model->index(r, c);
+          values << model->data(index, Qt::DisplayRole) << model->data(index, Qt::CheckStateRole);
+        }
+    }
+  }
+  return values;
+}
+
+void TFrmEcrPrgMntCtrlDtl::ControlsLoaded() {
+  m_shownValues.reset();
+}
+
+bool TFrmEcrPrgMntCtrlDtl::HoldsTypedChange() const {
+  return m_shownValues && *m_shownValues != ControlValues();
+}
+
+bool TFrmEcrPrgMntCtrlDtl::MayLeaveRow() {
+  TTable* table = tblToUse();
+  if (!isVisible() || !table || !table->Active() || ShownRowOf(*table) != m_shownRow || !HoldsTypedChange())
+    return true;
+  const TShownRow asked = m_shownRow;
+  const TMsgButton answer = CurrentMessages().Ask(TMsgKind::Confirmation, SaveChangesText(),
+                                                  TMsgButton::Yes | TMsgButton::No | TMsgButton::Cancel);
+  // The question let messages run: a form closed or a row left meanwhile
+  // is not the one asked about, and the grid stays.
+  if (!isVisible() || !table->Active() || ShownRowOf(*table) != asked) return false;
+  switch (answer) {
+    case TMsgButton::Yes:
+      m_accepted = false;
+      SetTag(btnOK(), 1);
+      btnOKClick(btnOK());
+      SetTag(btnOK(), 0);
+      if (!m_accepted) return false;
+      try {
+        StoreControls();
+      } catch (const std::exception& e) {
+        CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
+        return false;
+      }
+      // The row holds what is typed now, whether or not the grid's post stores it.
+      m_shownValues.reset();
+      return true;
+    case TMsgButton::No:
+      FormActivate();
+      return true;
+    default:
+      return false;
+  }
 }
 
 TFrmEcrPrgMntCtrlDtl::TShownRow TFrmEcrPrgMntCtrlDtl::ShownRowOf(TTable& table) {
@@ -83,7 +209,7 @@ void TFrmEcrPrgMntCtrlDtl::MoveBy(int step) {
   }
   if (step > 0)
     table->Next();
-  else
+  else if (step < 0)
     table->Prior();
   if (!table->IsEmpty()) table->Edit();
   FormActivate();
@@ -118,8 +244,9 @@ void TFrmEcrPrgMntCtrlDtl::LastClick() {
   FormActivate();
 }
 
+// Save writes what OK writes, through its checks, and stays on the row.
 void TFrmEcrPrgMntCtrlDtl::SaveRowClick() {
-  PostPending();
+  MoveBy(0);
 }
 
 void TFrmEcrPrgMntCtrlDtl::CancelRowClick() {

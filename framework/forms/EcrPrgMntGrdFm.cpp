@@ -326,6 +326,11 @@ bool TEcrGridModel::PostRow() {
   return false;
 }
 
+bool TEcrGridModel::LeaveRow() {
+  if (BeforeLeaveRow && m_table.Active() && !BeforeLeaveRow()) return false;
+  return PostRow();
+}
+
 QString TEcrGridModel::KeyExistsText(TTable& table) {
   for (const TIndexDef& index : table.Indexes()) {
     if (!index.IsPrimary() || index.fields.isEmpty()) continue;
@@ -346,7 +351,7 @@ bool TEcrGridModel::setData(const QModelIndex& index, const QVariant& value, int
     const bool pendingRow = Inserting() && index.row() == StoredRows();
     if (!pendingRow) {
       if (index.row() != CursorRow()) {
-        if (!PostRow()) return false;
+        if (!LeaveRow()) return false;
         m_table.MoveTo(index.row());
       }
       if (m_table.State() == TDataSetState::Browse) m_table.Edit();
@@ -514,6 +519,7 @@ void TFrmEcrPrgMntGrd::CreateMnt(tEcrPrgMaint* dataSource, TTable& dataSet, tEcr
   m_model = std::make_unique<TEcrGridModel>(dataSet);
   if (prg) m_model->CheckValue = [prg](TTable& table, const QString& fieldName) { prg->CheckFieldValue(table, fieldName); };
   if (prg) m_model->MaskedFields = MaskedGridFields(prg->ClassName());
+  m_model->BeforeLeaveRow = [this] { return !m_detailForm || m_detailForm->MayLeaveRow(); };
   m_grid->setModel(m_model.get());
   m_grid->setItemDelegate(new TBoolPickDelegate(dataSet, *m_model, m_grid));
   connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -583,7 +589,7 @@ void TFrmEcrPrgMntGrd::CurrentRowChanged(const QModelIndex& current, const QMode
   if (current.row() == m_model->CursorRow()) return;
   const int row = current.row();
   const int column = current.column();
-  if (!m_model->PostRow()) {
+  if (!m_model->LeaveRow()) {
     SyncGrid(column);
     return;
   }
@@ -594,7 +600,7 @@ void TFrmEcrPrgMntGrd::CurrentRowChanged(const QModelIndex& current, const QMode
 void TFrmEcrPrgMntGrd::Navigate(int step) {
   TTable* table = tblToUse();
   if (!table || !table->Active()) return;
-  if (!m_model->PostRow()) return;
+  if (!m_model->LeaveRow()) return;
   switch (step) {
     case 0: table->First(); break;
     case 1: table->Prior(); break;
@@ -607,16 +613,20 @@ void TFrmEcrPrgMntGrd::Navigate(int step) {
 void TFrmEcrPrgMntGrd::InsertClick() {
   TTable* table = tblToUse();
   if (!table || !table->Active()) return;
-  if (!m_model->PostRow()) return;
+  if (!m_model->LeaveRow()) return;
   table->Append();
   m_model->Reset();
   // A new row starts at the grid's first column.
   SyncGrid(0);
 }
 
+bool TFrmEcrPrgMntGrd::PostShownRow() {
+  return m_model->Inserting() ? m_model->LeaveRow() : m_model->PostRow();
+}
+
 void TFrmEcrPrgMntGrd::SaveClick() {
   if (!tblToUse() || !tblToUse()->Active()) return;
-  m_model->PostRow();
+  PostShownRow();
   UpdateCount();
 }
 
@@ -652,7 +662,7 @@ void TFrmEcrPrgMntGrd::SearchClick() {
   if (!table || !table->Active() || value.isEmpty()) return;
   const int chosen = SearchByIndex();
   if (chosen < 0 || chosen >= m_searchItems.size()) return;
-  if (!m_model->PostRow()) return;
+  if (!m_model->LeaveRow()) return;
   const QStringList fields = m_searchItems.at(chosen).split(u';');
   try {
     // The value is matched against the entry's first field.
@@ -669,7 +679,7 @@ void TFrmEcrPrgMntGrd::TitleClick(int column) {
   const QString fieldName = table->Fields(column).FieldName();
   for (const TIndexDef& index : table->Indexes()) {
     if (index.fields.isEmpty() || index.fields.first() != fieldName) continue;
-    if (!m_model->PostRow()) return;
+    if (!PostShownRow()) return;
     table->SetIndexName(index.name);
     m_model->Reset();
     return;
@@ -679,7 +689,7 @@ void TFrmEcrPrgMntGrd::TitleClick(int column) {
 void TFrmEcrPrgMntGrd::CopyClick() {
   TTable* table = tblToUse();
   if (!table || !table->Active() || table->IsEmpty()) return;
-  if (!m_model->PostRow()) return;
+  if (!m_model->LeaveRow()) return;
   QStringList texts;
   for (int i = 0; i < table->FieldCount(); ++i)
     texts << (TKDBBackup::IsBlobField(table->Fields(i)) ? QString() : TKDBBackup::FieldText(table->Fields(i)));
@@ -739,7 +749,7 @@ void TFrmEcrPrgMntGrd::PrintClick() {
     btnPrintClick();
     return;
   }
-  if (!m_model->PostRow()) return;
+  if (!PostShownRow()) return;
   listing->SetTable(tblToUse());
   if (Prg() && listing->QuickRep().Title().isEmpty()) listing->SetTitle(Prg()->PrgName());
   try {
@@ -759,7 +769,7 @@ void TFrmEcrPrgMntGrd::ExportClick() {
   try {
     m_tableExport.SetDatabaseName(GetProgDatabaseName());
     m_tableExport.SetWorkDir(ExportFolder());
-    if (!m_model->PostRow()) return;
+    if (!PostShownRow()) return;
     if (Prg() && IsPluProgram(Prg()->PrgName())) {
       TdlgExport dialog(this);
       if (dialog.exec() != QDialog::Accepted) return;

@@ -46,6 +46,12 @@ public:
   // user can put right (a key that exists already, a value that does not
   // fit) stays as typed, any other is given up.
   bool PostRow();
+  // Asked first when a move of the user's is to leave the current row:
+  // false keeps the grid on the row. Code that posts or moves the cursor
+  // itself is never asked.
+  std::function<bool()> BeforeLeaveRow;
+  // The user's move off the current row: BeforeLeaveRow, then PostRow.
+  bool LeaveRow();
 
   // A field's value as the grid shows it and offers it for editing: whole
   // numbers as their digits (a 14-digit PLU code too), money with two decimals.
@@ -146,6 +152,10 @@ protected:
 
 private:
   bool MayClose();
+  // Posts the row for a step that stays on it. A row being inserted becomes
+  // a stored row as it is posted, which a record editor beside then shows
+  // afresh: that leaves the row as a move does.
+  bool PostShownRow();
   void BuildForm();
   void UpdateCount();
   // Puts the grid's current cell on the cursor's row.

@@ -107,6 +107,44 @@ private:
   QLineEdit* m_name;
 };
 
+// A record editor with a control of its own that only OK writes, and a
+// looked-up text it shows and never stores.
+class TMntPrgActiveDtl : public TMntPrgDtl {
+public:
+  TMntPrgActiveDtl() {
+    m_active = new QCheckBox("Active", this);
+    Body()->addWidget(m_active);
+    m_lookedUp = new QLineEdit(this);
+    m_lookedUp->setReadOnly(true);
+    Body()->addWidget(m_lookedUp);
+    m_lookUp = new QPushButton("Look up", this);
+    Body()->addWidget(m_lookUp);
+    connect(m_lookUp, &QPushButton::clicked, this, [this] { m_lookedUp->setText("looked up"); });
+  }
+  QCheckBox* cbActive() const { return m_active; }
+  QPushButton* btnLookUp() const { return m_lookUp; }
+  void CreateMnt(tEcrPrgMaint* source, TTable& dataSet, tEcrPrg* prg) override {
+    TMntPrgDtl::CreateMnt(source, dataSet, prg);
+    m_rowChanged = dataSet.OnDataChanged.Connect([this](TTable&, int field) {
+      if (field < 0) ShowActive();
+    });
+    ShowActive();
+  }
+  void btnOKClick(QAbstractButton* sender) override {
+    TTable& table = *tblToUse();
+    if (table.State() == TDataSetState::Browse) table.Edit();
+    table.FieldByName("Active").SetAsBoolean(m_active->isChecked());
+    TMntPrgDtl::btnOKClick(sender);
+  }
+
+private:
+  void ShowActive() { m_active->setChecked(tblToUse()->FieldByName("Active").AsBoolean()); }
+  QCheckBox* m_active;
+  QLineEdit* m_lookedUp;
+  QPushButton* m_lookUp;
+  THookConnection m_rowChanged;
+};
+
 class TMntPrgQr : public TFrmEcrPrgMntGrdQr {
 public:
   TMntPrgQr() {
@@ -485,6 +523,192 @@ TEST_F(EcrPrgMntTest, ARecordEditorFollowsTheGridToAnotherRowAndOkWritesThatRowO
     EXPECT_EQ(Rows(), c.rows);
     grid.reset();
   }
+}
+
+// A value typed into the record editor beside its grid is asked about
+// before the grid leaves the row, as closing asks: Yes stores it on its own
+// row through the editor's checks, No gives it up, Cancel keeps grid and
+// editor on the row. Keys that leave the value as it was ask nothing.
+TEST_F(EcrPrgMntTest, AGridMoveAsksFirstAboutAValueTypedIntoItsRecordEditor) {
+  struct TMove {
+    const char* how;
+    std::function<void(TFrmEcrPrgMntGrd&)> move;
+  };
+  const TMove moves[] = {
+      {"a click on another row",
+       [](TFrmEcrPrgMntGrd& g) { g.DBGrid1()->setCurrentIndex(g.DBGrid1()->model()->index(1, 1)); }},
+      {"the grid's Next", [](TFrmEcrPrgMntGrd& g) { g.Navigate(2); }},
+      {"the grid's Insert", [](TFrmEcrPrgMntGrd& g) { g.InsertClick(); }},
+  };
+  struct TAnswer {
+    const char* typed;
+    TMsgButton answer;  // None: no question expected
+    QStringList told;   // after the question
+    const char* firstRow;
+    bool moves;
+  };
+  const TAnswer answers[] = {
+      {"Mocha", TMsgButton::Yes, {}, "1 Mocha 0123456789", true},
+      {"Mocha", TMsgButton::No, {}, "1 Coffee 0123456789", true},
+      {"Mocha", TMsgButton::Cancel, {}, "1 Coffee 0123456789", false},
+      {" ", TMsgButton::Yes, {"Name is blank"}, "1 Coffee 0123456789", false},
+      {"Coffee", TMsgButton::None, {}, "1 Coffee 0123456789", true},
+  };
+  tMntPrg::withDetail = true;
+  TTable& table = *prg->Table();
+  for (const TMove& m : moves) {
+    for (const TAnswer& a : answers) {
+      SCOPED_TRACE(std::string(m.how) + ", typed \"" + a.typed + "\"");
+      if (table.State() != TDataSetState::Browse) table.Cancel();
+      table.First();
+      table.Edit();
+      table.FieldByName("Name").SetAsString("Coffee");
+      table.Post();
+      messages.Clear();
+      OpenGrid();
+      grid->Navigate(0);
+      grid->DetailClick();
+      auto* detail = dynamic_cast<TMntPrgDtl*>(grid->DetailForm());
+      ASSERT_NE(detail, nullptr);
+      ASSERT_EQ(detail->edName()->text(), "Coffee");
+      QTest::mouseClick(detail->edName(), Qt::LeftButton);
+      detail->edName()->selectAll();
+      QTest::keyClicks(detail->edName(), QLatin1StringView(a.typed));
+      if (a.answer != TMsgButton::None) messages.QueueAnswer(a.answer);
+      m.move(*grid);
+      QStringList texts = a.answer == TMsgButton::None ? QStringList() : QStringList{TFrmEcrPrgMnt::SaveChangesText()};
+      EXPECT_EQ(messages.Texts(), texts + a.told);
+      EXPECT_EQ(messages.QueuedAnswers(), 0u);
+      EXPECT_EQ(Rows().first(), QLatin1StringView(a.firstRow));
+      if (a.moves) {
+        EXPECT_NE(grid->GridModel()->CursorRow(), 0);
+        EXPECT_EQ(detail->edName()->text(), table.FieldByName("Name").AsString()) << "the editor shows the new row";
+      } else {
+        EXPECT_EQ(grid->GridModel()->CursorRow(), 0);
+        EXPECT_EQ(grid->DBGrid1()->currentIndex().row(), 0);
+        EXPECT_EQ(table.FieldByName("Number").AsInteger(), 1);
+        EXPECT_EQ(detail->edName()->text(), QLatin1StringView(a.typed)) << "what was typed is still there";
+      }
+      grid.reset();
+    }
+  }
+}
+
+// A control that only the editor's OK writes is asked about as a bound one
+// is; a looked-up text that changes under the user's click is not a change.
+TEST_F(EcrPrgMntTest, AGridMoveAsksAboutAControlOnlyTheEditorsOkWrites) {
+  RegisterDetailFormClass("TMntPrgDtl", [] { return std::make_unique<TMntPrgActiveDtl>(); });
+  tMntPrg::withDetail = true;
+  TTable& table = *prg->Table();
+  for (const bool lookUpOnly : {false, true}) {
+    SCOPED_TRACE(lookUpOnly ? "looked up" : "unticked");
+    if (table.State() != TDataSetState::Browse) table.Cancel();
+    table.First();
+    table.Edit();
+    table.FieldByName("Active").SetAsBoolean(true);
+    table.Post();
+    messages.Clear();
+    OpenGrid();
+    grid->DetailClick();
+    auto* detail = dynamic_cast<TMntPrgActiveDtl*>(grid->DetailForm());
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(detail->cbActive()->isChecked());
+    if (lookUpOnly) {
+      QTest::mouseClick(detail->btnLookUp(), Qt::LeftButton);
+    } else {
+      QTest::keyClick(detail->cbActive(), Qt::Key_Space);
+      ASSERT_FALSE(detail->cbActive()->isChecked());
+      messages.QueueAnswer(TMsgButton::Yes);
+    }
+    grid->Navigate(2);
+    EXPECT_EQ(messages.Texts(), lookUpOnly ? QStringList() : QStringList{TFrmEcrPrgMnt::SaveChangesText()});
+    EXPECT_EQ(table.FieldByName("Number").AsInteger(), 2);
+    table.First();
+    EXPECT_EQ(table.FieldByName("Active").AsBoolean(), lookUpOnly);
+    grid.reset();
+  }
+}
+
+// Posting a row being inserted makes it a stored row, which the record
+// editor then shows afresh: the grid's Save asks first, as a move does.
+TEST_F(EcrPrgMntTest, TheGridsSaveOfANewRowAsksFirstAboutAValueTypedForIt) {
+  struct TCase {
+    TMsgButton answer;
+    QString firstRow;
+    bool inserting;
+    QString shown;
+  };
+  const TCase cases[] = {
+      {TMsgButton::Yes, "0 Pie ", false, "Pie"},
+      {TMsgButton::No, "0  ", false, ""},
+      {TMsgButton::Cancel, "1 Coffee 0123456789", true, "Pie"},
+  };
+  tMntPrg::withDetail = true;
+  TTable& table = *prg->Table();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(static_cast<unsigned>(c.answer));
+    if (table.State() != TDataSetState::Browse) table.Cancel();
+    if (table.FindKey({0})) table.Delete();
+    messages.Clear();
+    OpenGrid();
+    grid->DetailClick();
+    auto* detail = dynamic_cast<TMntPrgDtl*>(grid->DetailForm());
+    ASSERT_NE(detail, nullptr);
+    grid->InsertClick();
+    ASSERT_EQ(detail->edName()->text(), "");
+    QTest::keyClicks(detail->edName(), "Pie");
+    messages.QueueAnswer(c.answer);
+    grid->SaveClick();
+    EXPECT_EQ(messages.Texts(), QStringList{TFrmEcrPrgMnt::SaveChangesText()});
+    EXPECT_EQ(Rows().first(), c.firstRow);
+    EXPECT_EQ(grid->GridModel()->Inserting(), c.inserting);
+    EXPECT_EQ(detail->edName()->text(), c.shown);
+    grid.reset();
+  }
+}
+
+// The record editor's Save writes what OK writes, through its checks, and
+// what it stored is not asked about again.
+TEST_F(EcrPrgMntTest, ARecordEditorsSaveChecksTheRowAndStoresItWhole) {
+  tMntPrg::withDetail = true;
+  OpenGrid();
+  grid->DetailClick();
+  auto* detail = dynamic_cast<TMntPrgDtl*>(grid->DetailForm());
+  ASSERT_NE(detail, nullptr);
+  detail->edName()->selectAll();
+  QTest::keyClicks(detail->edName(), " ");
+  detail->ShortCut("Save")->trigger();
+  EXPECT_EQ(messages.Texts(), QStringList{"Name is blank"});
+  EXPECT_EQ(Rows().first(), "1 Coffee 0123456789");
+  detail->edName()->selectAll();
+  QTest::keyClicks(detail->edName(), "Latte");
+  detail->ShortCut("Save")->trigger();
+  EXPECT_EQ(Rows().first(), "1 Latte 0123456789");
+  EXPECT_TRUE(detail->isVisible());
+  grid->Navigate(2);
+  EXPECT_EQ(detail->edName()->text(), "Tea");
+  EXPECT_EQ(messages.Texts(), QStringList{"Name is blank"});
+}
+
+// Only the user's moves in the grid ask: code that posts, fills or walks the
+// table neither asks nor writes what the editor holds.
+TEST_F(EcrPrgMntTest, CodeThatPostsOrFillsTheTableTakesNothingFromARecordEditor) {
+  tMntPrg::withDetail = true;
+  OpenGrid();
+  grid->DetailClick();
+  auto* detail = dynamic_cast<TMntPrgDtl*>(grid->DetailForm());
+  ASSERT_NE(detail, nullptr);
+  detail->edName()->selectAll();
+  QTest::keyClicks(detail->edName(), "Mocha");
+  TTable& table = *prg->Table();
+  if (table.State() == TDataSetState::Browse) table.Edit();
+  table.FieldByName("Active").SetAsBoolean(false);
+  table.Post();
+  table.AppendRecord({4, "Pie", false, QDate(2024, 1, 5), QTime(10, 0), 3.0});
+  for (table.First(); !table.Eof(); table.Next()) {
+  }
+  EXPECT_EQ(Rows(), QStringList({"1 Coffee 0123456789", "2 Tea ", "3 Bun ", "4 Pie "}));
+  EXPECT_EQ(messages.Texts(), QStringList());
 }
 
 TEST_F(EcrPrgMntTest, TheOkShortcutOfARecordEditorPostsAndCloses) {
