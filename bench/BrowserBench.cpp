@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BenchClock.h"
 #include "BenchRoot.h"
 #include "PolledDataBench.h"
 #include "platform/Messages.h"
@@ -20,14 +21,6 @@
 #include "tools/pollrun/PollRun.h"
 
 namespace {
-
-template <class F>
-double Seconds(F&& body) {
-  QElapsedTimer timer;
-  timer.start();
-  body();
-  return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
 
 // The best time of Rounds openings of the browser on a folder of Polls polls.
 double OpenAndGoLast(int polls, int rounds, int& lastPoll) {

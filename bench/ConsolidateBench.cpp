@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BenchClock.h"
 #include "BenchRoot.h"
 #include "PolledDataBench.h"
 #include "platform/Messages.h"
@@ -20,14 +21,6 @@
 #include "tools/pollrun/PollRun.h"
 
 namespace {
-
-template <class F>
-double Seconds(F&& body) {
-  QElapsedTimer timer;
-  timer.start();
-  body();
-  return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
 
 // What SQLite sums directly: the report's group and summed columns over the
 // polls of the year, every row fetched.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BenchClock.h"
 #include "framework/AllPolls.h"
 #include "platform/Places.h"
 #include "platform/db/Database.h"
@@ -25,14 +26,6 @@
 #include "shell/PollExport.h"
 
 namespace {
-
-template <class F>
-double Seconds(F&& body) {
-  QElapsedTimer timer;
-  timer.start();
-  body();
-  return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
 
 constexpr int kPollId = 1;
 

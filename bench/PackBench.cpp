@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BenchClock.h"
 #include "BenchRoot.h"
 #include "tests/support/WorkFile.h"
 #include "framework/EcrFnct.h"
@@ -80,13 +81,6 @@ void WriteWorkFile(QFile& file, int rows) {
     blocks.push_back(b + QByteArray::fromHex("100300"));
   }
   WriteWorkBlocks(file, blocks);
-}
-
-double Seconds(const std::function<void()>& run) {
-  QElapsedTimer timer;
-  timer.start();
-  run();
-  return timer.nsecsElapsed() / 1e9;
 }
 
 QString ColumnList() {

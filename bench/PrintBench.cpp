@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <map>
 
+#include "BenchClock.h"
 #include "BenchRoot.h"
 #include "framework/EcrRpt.h"
 #include "framework/EcrUnit.h"
@@ -41,14 +42,6 @@
 #include "tec/report/EcrRptTecQr.h"
 
 namespace {
-
-template <class F>
-double Seconds(F&& body) {
-  QElapsedTimer timer;
-  timer.start();
-  body();
-  return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
 
 // Keeps what a report lays out, for the straight drawing.
 class TKeepingPresenter : public TReportPresenter {

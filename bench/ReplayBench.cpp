@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "BenchClock.h"
 #include "BenchRoot.h"
 #include "framework/EcrFnct.h"
 #include "framework/EcrPrg.h"
@@ -86,13 +87,6 @@ void WriteWorkFile(QFile& file, int rows) {
     blocks.push_back(b + QByteArray::fromHex("100300"));
   }
   WriteWorkBlocks(file, blocks);
-}
-
-double Seconds(const std::function<void()>& run) {
-  QElapsedTimer timer;
-  timer.start();
-  run();
-  return timer.nsecsElapsed() / 1e9;
 }
 
 // A table of the data as the last read left it: the statements that made it

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "BenchClock.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbValue.h"
 #include "platform/db/Table.h"
@@ -43,13 +44,6 @@ Poll PollOf(int n) {
   p.machine = n % 20;
   p.zCounter = n;
   return p;
-}
-
-double Seconds(const std::function<void()>& run) {
-  QElapsedTimer timer;
-  timer.start();
-  run();
-  return timer.nsecsElapsed() / 1e9;
 }
 
 // Made before the clock starts: the polls are the same for both paths.

@@ -1,5 +1,6 @@
 #include "comm/forms/LogTableQr.h"
 
+#include "framework/forms/ListingQr.h"
 #include "platform/report/CursorDataSet.h"
 #include "platform/report/ReportControls.h"
 #include "platform/report/forms/ReportPrinting.h"
@@ -26,23 +27,11 @@ constexpr double kColumnGap = 4;
 TQrLogTable::TQrLogTable(TTable& table)
     : m_rows(std::make_unique<TCursorDataSet>(table)), m_report(QStringLiteral("QrLogTable")) {
   m_report.SetTitle(QStringLiteral("Communication Log"));
-  TPageSetup& page = m_report.Page();
-  page.SetPaper(QPageSize::Letter);
-  page.SetOrientation(TPageOrientation::Portrait);
-  page.SetUnits(TReportUnits::Millimetres);
-  page.SetMargins(8, 8, 8, 8);
+  SetUpListingPage(m_report, TPageOrientation::Portrait);
   m_report.Font().size = 8;
   m_report.SetDataSet(m_rows.get(), QStringLiteral("tblLog"));
 
-  TReportBand* title = m_report.AddBand(TBandType::PageHeader, QStringLiteral("TitleBand1"), 44);
-  TReportLabel* caption = title->AddLabel(QStringLiteral("qrTitle"), 0, 4, m_report.Title());
-  caption->Font().bold = true;
-  caption->Font().size = 14;
-  title->AddSysData(QStringLiteral("qrPrinted"), 0, 26, TSysDataKind::DateTime, QStringLiteral("Printed: "));
-  TReportSysData* pageNumber =
-      title->AddSysData(QStringLiteral("qrPage"), 0, 26, TSysDataKind::PageNumber, QStringLiteral("Page: "));
-  pageNumber->SetWidth(page.ContentRect().width());
-  pageNumber->SetAlignment(TTextAlign::Right);
+  AddListingTitle(m_report);
 
   TReportBand* headers = m_report.AddBand(TBandType::ColumnHeader, QStringLiteral("ColumnHeaderBand1"), 18);
   TReportBand* detail = m_report.AddBand(TBandType::Detail, QStringLiteral("DetailBand1"), 16);

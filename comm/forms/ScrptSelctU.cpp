@@ -1,9 +1,7 @@
 #include "comm/forms/ScrptSelctU.h"
 
-#include <QGridLayout>
 #include <QListWidget>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "comm/ScrptUnit.h"
 #include "comm/forms/ScriptQr.h"
@@ -13,18 +11,11 @@
 #include "framework/MachineUnit.h"
 #include "framework/OdbMisc.h"
 #include "framework/forms/ListChoice.h"
+#include "framework/forms/ListWindow.h"
 #include "platform/Messages.h"
 #include "platform/db/DbErrors.h"
 
 namespace {
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QLatin1StringView(name));
-  button->setToolTip(hint);
-  button->setAutoDefault(false);
-  return button;
-}
 
 class TScrptForms : public TScrptWindows {
 public:
@@ -51,31 +42,21 @@ TfmScrptSelct::TfmScrptSelct(QWidget* owner, const tMachine& machine, const tEcr
       m_machine(machine),
       m_model(model),
       m_list(new QListWidget(this)),
-      m_select(NewButton(this, "btnSelect", QStringLiteral("&Select"), QStringLiteral("Select the highlighted Script"))),
-      m_edit(NewButton(this, "btnEdit", QStringLiteral("&Edit"), QStringLiteral("Edit the highlighted script"))),
-      m_listing(NewButton(this, "btnListing", QStringLiteral("&Listing"), QStringLiteral("Print the listings"))),
-      m_dup(NewButton(this, "btnDup", QStringLiteral("D&uplicate"),
+      m_select(NewListButton(this, "btnSelect", QStringLiteral("&Select"), QStringLiteral("Select the highlighted Script"))),
+      m_edit(NewListButton(this, "btnEdit", QStringLiteral("&Edit"), QStringLiteral("Edit the highlighted script"))),
+      m_listing(NewListButton(this, "btnListing", QStringLiteral("&Listing"), QStringLiteral("Print the listings"))),
+      m_dup(NewListButton(this, "btnDup", QStringLiteral("D&uplicate"),
                       QStringLiteral("Duplicate the highlighted script"))),
-      m_add(NewButton(this, "btnAddScrpt", QStringLiteral("&Add Script"), QStringLiteral("Add a new script"))),
-      m_delete(NewButton(this, "btnDeleteScrpt", QStringLiteral("&Delete Script"),
+      m_add(NewListButton(this, "btnAddScrpt", QStringLiteral("&Add Script"), QStringLiteral("Add a new script"))),
+      m_delete(NewListButton(this, "btnDeleteScrpt", QStringLiteral("&Delete Script"),
                          QStringLiteral("Delete the highlighted script"))),
-      m_help(NewButton(this, "btnHelp", QStringLiteral("&Help"))),
-      m_cancel(NewButton(this, "Button1", QStringLiteral("&Cancel"))) {
+      m_help(NewListButton(this, "btnHelp", QStringLiteral("&Help"))),
+      m_cancel(NewListButton(this, "Button1", QStringLiteral("&Cancel"))) {
   setObjectName(QStringLiteral("fmScrptSelct"));
   setWindowTitle(QStringLiteral("Script List"));
   m_list->setObjectName(QStringLiteral("ScrptList"));
   m_select->setEnabled(!maintenance);
-  auto* buttons = new QGridLayout;
-  QPushButton* const left[] = {m_select, m_edit, m_listing, m_dup};
-  QPushButton* const right[] = {m_add, m_delete, m_help, m_cancel};
-  for (int r = 0; r < 4; ++r) {
-    buttons->addWidget(left[r], r, 0);
-    buttons->addWidget(right[r], r, 1);
-  }
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(m_list, 1);
-  layout->addLayout(buttons);
-  resize(320, 420);
+  LayOutListWindow(*this, m_list, {m_select, m_edit, m_listing, m_dup}, {m_add, m_delete, m_help, m_cancel});
 
   connect(m_select, &QPushButton::clicked, this, &TfmScrptSelct::btnSelectClick);
   TListChoice::Install(m_list, [this](QListWidgetItem*) { btnSelectClick(); });

@@ -1,28 +1,19 @@
 #include "framework/forms/MachSlctUnit.h"
 
-#include <QGridLayout>
 #include <QListWidget>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "framework/EcrUnit.h"
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
 #include "framework/forms/ListChoice.h"
+#include "framework/forms/ListWindow.h"
 #include "framework/forms/MachineQr.h"
 #include "platform/Messages.h"
 
 namespace {
 
 const QString kMachineIdIndex = QStringLiteral("MachineId");
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QLatin1StringView(name));
-  button->setToolTip(hint);
-  button->setAutoDefault(false);
-  return button;
-}
 
 tMachineFile& OpenFile() {
   OpenMachineFile();
@@ -35,31 +26,21 @@ TfmMachSelct::TfmMachSelct(QWidget* owner, bool selectDisabled)
     : QDialog(owner),
       m_list(new QListWidget(this)),
       m_select(
-          NewButton(this, "btnSelect", QStringLiteral("&Select"), QStringLiteral("Select the Highlighted Machine"))),
-      m_dup(NewButton(this, "btnDup", QStringLiteral("D&uplicate"),
+          NewListButton(this, "btnSelect", QStringLiteral("&Select"), QStringLiteral("Select the Highlighted Machine"))),
+      m_dup(NewListButton(this, "btnDup", QStringLiteral("D&uplicate"),
                       QStringLiteral("Create a copy of the selected machine"))),
-      m_edit(NewButton(this, "btnEdit", QStringLiteral("&Edit"), QStringLiteral("Edit The highlighted Machine"))),
-      m_add(NewButton(this, "btnAddMachine", QStringLiteral("&Add Machine"), QStringLiteral("Add a new Machine "))),
-      m_listing(NewButton(this, "btnListing", QStringLiteral("&Print Listing"))),
-      m_delete(NewButton(this, "btnDeleteMachine", QStringLiteral("&Delete Machine"),
+      m_edit(NewListButton(this, "btnEdit", QStringLiteral("&Edit"), QStringLiteral("Edit The highlighted Machine"))),
+      m_add(NewListButton(this, "btnAddMachine", QStringLiteral("&Add Machine"), QStringLiteral("Add a new Machine "))),
+      m_listing(NewListButton(this, "btnListing", QStringLiteral("&Print Listing"))),
+      m_delete(NewListButton(this, "btnDeleteMachine", QStringLiteral("&Delete Machine"),
                          QStringLiteral("Delete the highlighted Machine"))),
-      m_help(NewButton(this, "btnHelp", QStringLiteral("&Help"))),
-      m_cancel(NewButton(this, "btnCancel", QStringLiteral("&Cancel"))) {
+      m_help(NewListButton(this, "btnHelp", QStringLiteral("&Help"))),
+      m_cancel(NewListButton(this, "btnCancel", QStringLiteral("&Cancel"))) {
   setObjectName(QStringLiteral("fmMachSelct"));
   setWindowTitle(QStringLiteral("Machine List"));
   m_list->setObjectName(QStringLiteral("MachineList"));
   m_select->setEnabled(!selectDisabled);
-  auto* buttons = new QGridLayout;
-  QPushButton* const left[] = {m_select, m_dup, m_edit, m_add};
-  QPushButton* const right[] = {m_listing, m_delete, m_help, m_cancel};
-  for (int r = 0; r < 4; ++r) {
-    buttons->addWidget(left[r], r, 0);
-    buttons->addWidget(right[r], r, 1);
-  }
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(m_list, 1);
-  layout->addLayout(buttons);
-  resize(320, 420);
+  LayOutListWindow(*this, m_list, {m_select, m_dup, m_edit, m_add}, {m_listing, m_delete, m_help, m_cancel});
 
   connect(m_select, &QPushButton::clicked, this, &TfmMachSelct::btnSelectClick);
   // Enter follows the Select button; a double click chooses even while Select

@@ -2,6 +2,7 @@
 
 #include "framework/EcrUnit.h"
 #include "framework/MachineUnit.h"
+#include "framework/forms/ListingQr.h"
 #include "platform/report/forms/ReportPrinting.h"
 
 namespace {
@@ -26,21 +27,9 @@ constexpr double kColumnGap = 4;
 
 TQrMachine::TQrMachine(const QStringList& machineIds) : m_ids(machineIds), m_report(QStringLiteral("QrMachine")) {
   m_report.SetTitle(QStringLiteral("Machine Listing"));
-  TPageSetup& page = m_report.Page();
-  page.SetPaper(QPageSize::Letter);
-  page.SetOrientation(TPageOrientation::Landscape);
-  page.SetUnits(TReportUnits::Millimetres);
-  page.SetMargins(8, 8, 8, 8);
+  SetUpListingPage(m_report, TPageOrientation::Landscape);
 
-  TReportBand* title = m_report.AddBand(TBandType::PageHeader, QStringLiteral("TitleBand1"), 44);
-  TReportLabel* caption = title->AddLabel(QStringLiteral("qrTitle"), 0, 4, QStringLiteral("Machine Listing"));
-  caption->Font().bold = true;
-  caption->Font().size = 14;
-  title->AddSysData(QStringLiteral("qrPrinted"), 0, 26, TSysDataKind::DateTime, QStringLiteral("Printed: "));
-  TReportSysData* pageNumber =
-      title->AddSysData(QStringLiteral("qrPage"), 0, 26, TSysDataKind::PageNumber, QStringLiteral("Page: "));
-  pageNumber->SetWidth(page.ContentRect().width());
-  pageNumber->SetAlignment(TTextAlign::Right);
+  AddListingTitle(m_report);
 
   TReportBand* headers = m_report.AddBand(TBandType::ColumnHeader, QStringLiteral("ColumnHeaderBand1"), 20);
   TReportBand* detail = m_report.AddBand(TBandType::Detail, QStringLiteral("DetailBand1"), 18);

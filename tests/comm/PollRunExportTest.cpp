@@ -30,35 +30,11 @@ QByteArray ReadFile(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class PollRunExportTest : public ::testing::Test {
+class PollRunExportTest : public ::testing::Test, protected TPollRunFixture {
 protected:
-  PollRunExportTest() {
-    RegisterPollRunClasses();
-    TdmCommTec::SetTimeScale(0.1);
-    TRegistry registry(TRegRoot::LocalMachine);
-    if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
-      registry.WriteString(QStringLiteral("DLLPath"),
-                           QFileInfo(QString::fromLocal8Bit(TW_COMM_TBLSCN_LIBRARY)).absolutePath());
-    sim::Serve(tecsim, TTecSimModel::Fs1450);
-  }
-  ~PollRunExportTest() override {
-    TdmCommTec::SetTimeScale(1);
-    SetAliasFileName(QString());
-  }
+  PollRunExportTest() : TPollRunFixture(TW_COMM_TBLSCN_LIBRARY) { sim::Serve(tecsim, TTecSimModel::Fs1450); }
 
-  int Pollrun(QStringList args, QString* output = nullptr) { return RunPollRunOn(dir.path(), std::move(args), last, output); }
-
-  void AddMachine() {
-    ASSERT_EQ(Pollrun({"machine", "add", "T1", "--model", "Fs1450", "--port", tecsim.DevicePath(), "--store", "3",
-                       "--number", "12"}),
-              0)
-        << last.toStdString();
-  }
-
-  int32_t PollId(const QString& out) {
-    const qsizetype at = out.indexOf(QStringLiteral("poll id: "));
-    return at < 0 ? 0 : out.mid(at + 9).section(QLatin1Char('\n'), 0, 0).toInt();
-  }
+  void AddMachine() { TPollRunFixture::AddMachine("Fs1450", {"--store", "3", "--number", "12"}); }
 
   template <class F>
   void WithData(F body) {
@@ -83,12 +59,6 @@ protected:
     });
     return rows;
   }
-
-  TestTempDir dir;
-  TRootVariable root{dir.path()};
-  TTecSim tecsim;
-  QString last;
-  TShortSessionWaits m_waits;
 };
 
 }  // namespace
@@ -100,7 +70,7 @@ TEST_F(PollRunExportTest, AReadWithTheAutomaticExportAppendsThePollToItsFile) {
   WithData([](TDatabase&) { OpenSettingsSection(QStringLiteral("ExportFormat"))->WriteInteger(QStringLiteral("Format"), 5); });
   QString out;
   ASSERT_EQ(Pollrun({"poll", "T1", "PLU", "--auto-export", "Exports\\plu.txt"}, &out), 0) << last.toStdString();
-  const int32_t pollId = PollId(out);
+  const int32_t pollId = PrintedPollId(out);
   ASSERT_GT(pollId, 0) << out.toStdString();
   const QStringList rows = CodesAndItems(pollId);
   ASSERT_FALSE(rows.isEmpty());
@@ -132,7 +102,7 @@ TEST_F(PollRunExportTest, AFailedAutomaticExportKeepsThePollAndIsNoted) {
   EXPECT_EQ(Pollrun({"poll", "T1", "PLU", "--auto-export", dir.file("blocker") + QStringLiteral("/plu.txt")}, &out), 0)
       << last.toStdString();
   EXPECT_TRUE(out.contains("status: Successful")) << out.toStdString();
-  const int32_t pollId = PollId(out);
+  const int32_t pollId = PrintedPollId(out);
   ASSERT_GT(pollId, 0) << out.toStdString();
   EXPECT_EQ(tecsim.Answers().size(), 1u);
   EXPECT_FALSE(CodesAndItems(pollId).isEmpty());

@@ -127,71 +127,19 @@ const std::vector<TPrintedReport>& PrintedReports() {
   return reports;
 }
 
-class PollRunFs2600PrintTest : public ::testing::Test {
+class PollRunFs2600PrintTest : public ::testing::Test, protected TPollRunFixture {
 protected:
-  PollRunFs2600PrintTest() {
-    RegisterPollRunClasses();
-    TdmCommTec::SetTimeScale(0.1);
-    TRegistry registry(TRegRoot::LocalMachine);
-    if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
-      registry.WriteString(QStringLiteral("DLLPath"),
-                           QFileInfo(QString::fromLocal8Bit(TW_COMM_TBLSCN_LIBRARY)).absolutePath());
-    TecSimFs2600::Serve(tecsim);
-  }
-  ~PollRunFs2600PrintTest() override {
-    TdmCommTec::SetTimeScale(1);
-    SetAliasFileName(QString());
-  }
+  PollRunFs2600PrintTest() : TPollRunFixture(TW_COMM_TBLSCN_LIBRARY) { TecSimFs2600::Serve(tecsim); }
 
-  int Pollrun(QStringList args, QString* output = nullptr) {
-    return RunPollRunOn(dir.path(), std::move(args), last, output);
-  }
-
-  // Reads the report in X; its "Poll Id", or 0.
+  // Reads the report in X; its "Poll Id", or -1.
   int32_t Poll(const QString& report) {
     QStringList args{"poll", "T1", report, "--mode", "x"};
     for (const TecSimFs2600::TReport& r : TecSimFs2600::Reports())
       if (r.Name == report && r.Periodic) args << "--option" << "1=1";
     QString out;
     Pollrun(args, &out);
-    const qsizetype at = out.indexOf(QStringLiteral("poll id: "));
-    return at < 0 ? 0 : out.mid(at + 9).section(QLatin1Char('\n'), 0, 0).toInt();
+    return PrintedPollId(out);
   }
-
-  // The printed form of each column of the poll's rows, row by row.
-  std::vector<std::map<QString, QString>> StoredTexts(const QString& report, int32_t pollId,
-                                                      const QStringList& columns) {
-    std::vector<std::map<QString, QString>> rows;
-    EXPECT_TRUE(OpenObjectDatabase());
-    OpenMachineFile();
-    {
-      std::unique_ptr<tMachine> machine = GetMachine(QStringLiteral("T1"));
-      std::unique_ptr<tEcrRpt> rpt = machine ? machine->GetEcr()->CopyRptByName(report) : nullptr;
-      EXPECT_TRUE(rpt) << report.toStdString();
-      if (rpt) {
-        std::unique_ptr<TTable> table;
-        rpt->OpenRptTable(table);
-        TCursorDataSet data(*table);
-        for (table->First(); !table->Eof(); table->Next()) {
-          if (table->FieldByName(QStringLiteral("Poll Id")).AsInteger() != pollId) continue;
-          std::map<QString, QString> row;
-          for (const QString& column : columns) row[column] = data.FieldText(column);
-          rows.push_back(row);
-        }
-      }
-    }
-    FinalizeMachineUnit();
-    CloseEcrDatabases();
-    FinalizeGlobalValues();
-    UnloadTblScnDll();
-    return rows;
-  }
-
-  TestTempDir dir;
-  TRootVariable root{dir.path()};
-  TTecSim tecsim;
-  QString last;
-  TShortSessionWaits m_waits;
 };
 
 // A line of the PDF that starts with Caption (or holds it after a text of

@@ -34,57 +34,24 @@ namespace {
 
 namespace sim = TecSimFs2600Programs;
 
-class PollRunFs2600 : public ::testing::Test {
+class PollRunFs2600 : public ::testing::Test, protected TPollRunFixture {
 protected:
-  PollRunFs2600() {
-    RegisterPollRunClasses();
-    TdmCommTec::SetTimeScale(0.1);
-    TRegistry registry(TRegRoot::LocalMachine);
-    if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
-      registry.WriteString(QStringLiteral("DLLPath"),
-                           QFileInfo(QString::fromLocal8Bit(TW_COMM_TBLSCN_LIBRARY)).absolutePath());
-    sim::Serve(tecsim);
-  }
-  ~PollRunFs2600() override {
-    TdmCommTec::SetTimeScale(1);
-    SetAliasFileName(QString());
-  }
+  PollRunFs2600() : TPollRunFixture(TW_COMM_TBLSCN_LIBRARY) { sim::Serve(tecsim); }
 
-  int Pollrun(QStringList args, QString* output = nullptr) { return RunPollRunOn(dir.path(), std::move(args), last, output); }
-
-  void AddMachine() {
-    ASSERT_EQ(Pollrun({"machine", "add", "T1", "--model", "Fs2600", "--port", tecsim.DevicePath(), "--baud", "9600",
-                       "--store", "3", "--number", "4"}),
-              0)
-        << last.toStdString();
-  }
+  void AddMachine() { TPollRunFixture::AddMachine("Fs2600", {"--baud", "9600", "--store", "3", "--number", "4"}); }
 
   // Runs Body on the stored machine's program of that name, then releases what it opened.
   template <typename F>
   void WithProgram(const QString& name, F body) {
-    ASSERT_TRUE(OpenObjectDatabase());
-    OpenMachineFile();
-    std::unique_ptr<tMachine> machine = GetMachine(QStringLiteral("T1"));
-    ASSERT_TRUE(machine);
-    tEcr& model = *machine->GetEcr();
-    QString cls;
-    if (std::unique_ptr<tEcrPrg> copy = model.CopyPrgByName(name)) cls = copy->ClassName();
-    ASSERT_FALSE(cls.isEmpty()) << name.toStdString();
-    tEcrPrg* own = model.FindPrgByClass(cls);
-    ASSERT_TRUE(own);
-    body(*own);
-    machine.reset();
-    FinalizeMachineUnit();
-    CloseEcrDatabases();
-    FinalizeGlobalValues();
-    UnloadTblScnDll();
+    WithModel([&](tEcr& model) {
+      QString cls;
+      if (std::unique_ptr<tEcrPrg> copy = model.CopyPrgByName(name)) cls = copy->ClassName();
+      ASSERT_FALSE(cls.isEmpty()) << name.toStdString();
+      tEcrPrg* own = model.FindPrgByClass(cls);
+      ASSERT_TRUE(own);
+      body(*own);
+    });
   }
-
-  TestTempDir dir;
-  TRootVariable root{dir.path()};
-  TTecSim tecsim;
-  QString last;
-  TShortSessionWaits m_waits;
 };
 
 class PollRunFs2600Table : public PollRunFs2600, public ::testing::WithParamInterface<const sim::TProgram*> {};

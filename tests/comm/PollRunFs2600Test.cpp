@@ -29,44 +29,11 @@ namespace {
 
 namespace fs = TecSimFs2600;
 
-class PollRunFs2600Test : public ::testing::Test {
+class PollRunFs2600Test : public ::testing::Test, protected TPollRunFixture {
 protected:
-  PollRunFs2600Test() {
-    RegisterPollRunClasses();
-    TdmCommTec::SetTimeScale(0.1);
-    TRegistry registry(TRegRoot::LocalMachine);
-    if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
-      registry.WriteString(QStringLiteral("DLLPath"),
-                           QFileInfo(QString::fromLocal8Bit(TW_COMM_TBLSCN_LIBRARY)).absolutePath());
-    fs::Serve(tecsim);
-  }
-  ~PollRunFs2600Test() override {
-    TdmCommTec::SetTimeScale(1);
-    SetAliasFileName(QString());
-  }
+  PollRunFs2600Test() : TPollRunFixture(TW_COMM_TBLSCN_LIBRARY) { fs::Serve(tecsim); }
 
-  int Pollrun(QStringList args, QString* output = nullptr) { return RunPollRunOn(dir.path(), std::move(args), last, output); }
-
-  void AddMachine() {
-    ASSERT_EQ(Pollrun({"machine", "add", "T1", "--model", "Fs2600", "--port", tecsim.DevicePath(), "--baud", "9600",
-                       "--store", "3", "--number", "4"}),
-              0)
-        << last.toStdString();
-  }
-
-  template <typename F>
-  void WithModel(F body) {
-    ASSERT_TRUE(OpenObjectDatabase());
-    OpenMachineFile();
-    std::unique_ptr<tMachine> machine = GetMachine(QStringLiteral("T1"));
-    ASSERT_TRUE(machine);
-    body(*machine->GetEcr());
-    machine.reset();
-    FinalizeMachineUnit();
-    CloseEcrDatabases();
-    FinalizeGlobalValues();
-    UnloadTblScnDll();
-  }
+  void AddMachine() { TPollRunFixture::AddMachine("Fs2600", {"--baud", "9600", "--store", "3", "--number", "4"}); }
 
   // The stored rows of one poll of a report, in key order, each holding the columns of Like.
   std::vector<fs::TRow> StoredRows(const QString& report, int32_t pollId, const fs::TRow& like) {
@@ -128,11 +95,6 @@ protected:
     return like;
   }
 
-  static int32_t PrintedPollId(const QString& out) {
-    const qsizetype at = out.indexOf(QStringLiteral("poll id: "));
-    return at < 0 ? -1 : out.mid(at + 9).section(QLatin1Char('\n'), 0, 0).toInt();
-  }
-
   static void ExpectRows(const std::vector<fs::TRow>& stored, const std::vector<fs::TRow>& expected) {
     ASSERT_EQ(stored.size(), expected.size());
     for (size_t r = 0; r < stored.size(); ++r) {
@@ -189,12 +151,6 @@ protected:
     EXPECT_EQ(poll.type, QString(reset ? "Z" : "X"));
     return pollId;
   }
-
-  TestTempDir dir;
-  TRootVariable root{dir.path()};
-  TTecSim tecsim;
-  QString last;
-  TShortSessionWaits m_waits;
 };
 
 TEST_F(PollRunFs2600Test, TheMachineOffersTheModelsReportsInItsOrder) {

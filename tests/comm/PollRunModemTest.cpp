@@ -20,32 +20,10 @@
 
 namespace {
 
-class PollRunModemTest : public ::testing::Test {
+class PollRunModemTest : public ::testing::Test, protected TPollRunFixture {
 protected:
-  PollRunModemTest() {
-    RegisterPollRunClasses();
-    TdmCommTec::SetTimeScale(0.1);
-    TRegistry registry(TRegRoot::LocalMachine);
-    if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
-      registry.WriteString(QStringLiteral("DLLPath"),
-                           QFileInfo(QString::fromLocal8Bit(TW_COMM_TBLSCN_LIBRARY)).absolutePath());
-    TecSimModels::Serve(tecsim, TTecSimModel::Fs1450);
-  }
-  ~PollRunModemTest() override {
-    SetCommModems({});
-    TdmCommTec::SetTimeScale(1);
-    SetAliasFileName(QString());
-  }
-
-  int Pollrun(QStringList args, QString* output = nullptr) {
-    return RunPollRunOn(dir.path(), std::move(args), last, output);
-  }
-
-  TestTempDir dir;
-  TRootVariable root{dir.path()};
-  TTecSim tecsim;
-  QString last;
-  TShortSessionWaits waits;
+  PollRunModemTest() : TPollRunFixture(TW_COMM_TBLSCN_LIBRARY) { TecSimModels::Serve(tecsim, TTecSimModel::Fs1450); }
+  ~PollRunModemTest() override { SetCommModems({}); }
 };
 
 TEST_F(PollRunModemTest, AMachineOnAModemOfTheListIsDialledAndItsRegisterPolled) {

@@ -72,75 +72,18 @@ std::vector<TPrintedReport> PrintedReports() {
           {"PLU By Dept.", "PLU by Dept Report", {{nullptr, "GS Amt", "Code"}, {nullptr, "GS Item", "Code"}}}};
 }
 
-class PollRunPrintTest : public ::testing::TestWithParam<TTecSimModel> {
+class PollRunPrintTest : public ::testing::TestWithParam<TTecSimModel>, protected TPollRunFixture {
 protected:
-  PollRunPrintTest() {
-    RegisterPollRunClasses();
-    TdmCommTec::SetTimeScale(0.1);
-    TRegistry registry(TRegRoot::LocalMachine);
-    if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
-      registry.WriteString(QStringLiteral("DLLPath"),
-                           QFileInfo(QString::fromLocal8Bit(TW_COMM_TBLSCN_LIBRARY)).absolutePath());
-    sim::Serve(tecsim, GetParam());
-  }
-  ~PollRunPrintTest() override {
-    TdmCommTec::SetTimeScale(1);
-    SetAliasFileName(QString());
-  }
+  PollRunPrintTest() : TPollRunFixture(TW_COMM_TBLSCN_LIBRARY) { sim::Serve(tecsim, GetParam()); }
 
-  int Pollrun(QStringList args, QString* output = nullptr) {
-    return RunPollRunOn(dir.path(), std::move(args), last, output);
-  }
+  void AddMachine() { TPollRunFixture::AddMachine(sim::ModelName(GetParam())); }
 
-  void AddMachine() {
-    ASSERT_EQ(Pollrun({"machine", "add", "T1", "--model", sim::ModelName(GetParam()), "--port", tecsim.DevicePath()}),
-              0)
-        << last.toStdString();
-  }
-
-  // Reads the report in X; its "Poll Id", or 0.
+  // Reads the report in X; its "Poll Id", or -1.
   int32_t Poll(const QString& report, const QStringList& options = {}) {
     QString out;
     Pollrun(QStringList{"poll", "T1", report} + options, &out);
-    const qsizetype at = out.indexOf(QStringLiteral("poll id: "));
-    return at < 0 ? 0 : out.mid(at + 9).section(QLatin1Char('\n'), 0, 0).toInt();
+    return PrintedPollId(out);
   }
-
-  // The printed form of each column of the poll's rows, row by row, as the
-  // printouts show a stored value.
-  std::vector<std::map<QString, QString>> StoredTexts(const QString& report, int32_t pollId,
-                                                      const QStringList& columns) {
-    std::vector<std::map<QString, QString>> rows;
-    EXPECT_TRUE(OpenObjectDatabase());
-    OpenMachineFile();
-    {
-      std::unique_ptr<tMachine> machine = GetMachine(QStringLiteral("T1"));
-      std::unique_ptr<tEcrRpt> rpt = machine ? machine->GetEcr()->CopyRptByName(report) : nullptr;
-      EXPECT_TRUE(rpt) << report.toStdString();
-      if (rpt) {
-        std::unique_ptr<TTable> table;
-        rpt->OpenRptTable(table);
-        TCursorDataSet data(*table);
-        for (table->First(); !table->Eof(); table->Next()) {
-          if (table->FieldByName(QStringLiteral("Poll Id")).AsInteger() != pollId) continue;
-          std::map<QString, QString> row;
-          for (const QString& column : columns) row[column] = data.FieldText(column);
-          rows.push_back(row);
-        }
-      }
-    }
-    FinalizeMachineUnit();
-    CloseEcrDatabases();
-    FinalizeGlobalValues();
-    UnloadTblScnDll();
-    return rows;
-  }
-
-  TestTempDir dir;
-  TRootVariable root{dir.path()};
-  TTecSim tecsim;
-  QString last;
-  TShortSessionWaits m_waits;
 };
 
 // The PDF's line that starts with Caption holds Value.
@@ -246,9 +189,7 @@ TEST_P(PollRunPrintCommandTest, AnAutomaticPrintWithNoPrinterFailsAndKeepsThePol
   EXPECT_EQ(Pollrun({"poll", "T1", "Media", "--auto-report"}, &out), 1) << last.toStdString();
   EXPECT_TRUE(out.contains("status: Failed")) << out.toStdString();
   EXPECT_TRUE(out.contains("reason: No printer is set up, so \"")) << out.toStdString();
-  const qsizetype at = out.indexOf(QStringLiteral("poll id: "));
-  ASSERT_GE(at, 0);
-  const int32_t pollId = out.mid(at + 9).section(QLatin1Char('\n'), 0, 0).toInt();
+  const int32_t pollId = PrintedPollId(out);
   ASSERT_GT(pollId, 0) << out.toStdString();
   // Not tried again: that would read the register again and store the
   // same totals twice.

@@ -143,11 +143,6 @@ protected:
     return at < 0 ? QString() : notes.mid(at + marker.size()).section(QLatin1Char('\n'), 0, 0);
   }
 
-  static int32_t PrintedPollId(const QString& out) {
-    const qsizetype at = out.indexOf(QStringLiteral("poll id: "));
-    return at < 0 ? -1 : out.mid(at + 9).section(QLatin1Char('\n'), 0, 0).toInt();
-  }
-
   TestTempDir dir;
   TTecSim tecsim;
   QString last;

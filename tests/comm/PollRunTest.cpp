@@ -145,48 +145,16 @@ int CashierBlocks(TTecSimModel model) {
   return static_cast<int>(sim::CashierRecords(model).size());
 }
 
-class PollRunBase : public ::testing::Test {
+class PollRunBase : public ::testing::Test, protected TPollRunFixture {
 protected:
-  explicit PollRunBase(TTecSimModel model) : m_model(model) {
-    RegisterPollRunClasses();
-    TdmCommTec::SetTimeScale(0.1);
-    TRegistry registry(TRegRoot::LocalMachine);
-    if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
-      registry.WriteString(QStringLiteral("DLLPath"),
-                           QFileInfo(QString::fromLocal8Bit(TW_COMM_TBLSCN_LIBRARY)).absolutePath());
+  explicit PollRunBase(TTecSimModel model) : TPollRunFixture(TW_COMM_TBLSCN_LIBRARY), m_model(model) {
     sim::Serve(tecsim, Model());
-  }
-  ~PollRunBase() override {
-    TdmCommTec::SetTimeScale(1);
-    SetAliasFileName(QString());
   }
 
   TTecSimModel Model() const { return m_model; }
 
-  int Pollrun(QStringList args, QString* output = nullptr) {
-    return RunPollRunOn(dir.path(), std::move(args), last, output);
-  }
-
   void AddMachine() {
-    ASSERT_EQ(Pollrun({"machine", "add", "T1", "--model", sim::ModelName(Model()), "--port", tecsim.DevicePath(),
-                       "--baud", "9600", "--store", "3", "--number", "4"}),
-              0)
-        << last.toStdString();
-  }
-
-  // Runs Body with the stored machine's model open, then releases what it opened.
-  template <typename F>
-  void WithModel(F body) {
-    ASSERT_TRUE(OpenObjectDatabase());
-    OpenMachineFile();
-    std::unique_ptr<tMachine> machine = GetMachine(QStringLiteral("T1"));
-    ASSERT_TRUE(machine);
-    body(*machine->GetEcr());
-    machine.reset();
-    FinalizeMachineUnit();
-    CloseEcrDatabases();
-    FinalizeGlobalValues();
-    UnloadTblScnDll();
+    TPollRunFixture::AddMachine(sim::ModelName(Model()), {"--baud", "9600", "--store", "3", "--number", "4"});
   }
 
   // The stored rows of one poll of a report, each a map of the columns asked for.
@@ -290,12 +258,6 @@ protected:
     return pollId;
   }
 
-  // The "Poll Id" a poll printed, 0 for none.
-  static int32_t PrintedPollId(const QString& out) {
-    const qsizetype at = out.indexOf(QStringLiteral("poll id: "));
-    return at < 0 ? -1 : out.mid(at + 9).section(QLatin1Char('\n'), 0, 0).toInt();
-  }
-
   static void ExpectSpot(const TRow& row, const TSpot& spot, int base) {
     SCOPED_TRACE(spot.Column);
     const QVariant value = row.at(QLatin1StringView(spot.Column));
@@ -314,11 +276,6 @@ protected:
   }
 
   TTecSimModel m_model;
-  TestTempDir dir;
-  TRootVariable root{dir.path()};
-  TTecSim tecsim;
-  QString last;
-  TShortSessionWaits m_waits;
 };
 
 class PollRunTest : public PollRunBase, public ::testing::WithParamInterface<TTecSimModel> {

@@ -32,17 +32,7 @@ protected:
     tEcr* model = machine->GetEcr();
     std::unique_ptr<tScrpt> script = tScrpt::New(nullptr, model);
     script->ScrptID = id;
-    for (int kind : kinds) {
-      const TClass* cls = kind == 2   ? tActnRpt::StaticClass()
-                          : kind == 1 ? tActnPrgRec::StaticClass()
-                                      : tActnPrgSnd::StaticClass();
-      std::unique_ptr<tActn> action = NewActnOf(cls, machine.get(), model);
-      if (kind == 2)
-        static_cast<tActnRpt&>(*action).SetRpt(*model->Rpt(1));
-      else
-        static_cast<tActnPrgBase&>(*action).SetPrg(*model->Prg(1));
-      script->AddAction(std::move(action));
-    }
+    for (int kind : kinds) script->AddAction(NewAction(*machine, kind));
     InsertScrpt(*script);
   }
 

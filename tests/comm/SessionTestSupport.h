@@ -86,20 +86,26 @@ protected:
     StoreMachine(*NewSessionMachine(id, port));
   }
 
-  // A send (kind 0) or save (1) of the model's program, or a read of its
-  // report (2), queued for the stored machine, not yet started.
-  QString Queue(const QString& machineId, const QString& scriptId = QStringLiteral("Send Programs"),
-                int kind = 0, tEventCallback callback = {}, void* userData = nullptr) {
-    std::unique_ptr<tMachine> machine = GetMachine(machineId);
-    tEcr* model = machine->GetEcr();
+  // A send (kind 0) or save (1) of the machine's first program, or a read
+  // of its first report (2).
+  static std::unique_ptr<tActn> NewAction(tMachine& machine, int kind) {
+    tEcr* model = machine.GetEcr();
     const TClass* cls = kind == 2   ? tActnRpt::StaticClass()
                         : kind == 1 ? tActnPrgRec::StaticClass()
                                     : tActnPrgSnd::StaticClass();
-    std::unique_ptr<tActn> action = NewActnOf(cls, machine.get(), model);
+    std::unique_ptr<tActn> action = NewActnOf(cls, &machine, model);
     if (kind == 2)
       static_cast<tActnRpt&>(*action).SetRpt(*model->Rpt(1));
     else
       static_cast<tActnPrgBase&>(*action).SetPrg(*model->Prg(1));
+    return action;
+  }
+
+  // The action of Kind (as NewAction) queued for the stored machine, not yet started.
+  QString Queue(const QString& machineId, const QString& scriptId = QStringLiteral("Send Programs"),
+                int kind = 0, tEventCallback callback = {}, void* userData = nullptr) {
+    std::unique_ptr<tMachine> machine = GetMachine(machineId);
+    std::unique_ptr<tActn> action = NewAction(*machine, kind);
     std::unique_ptr<tHistoryEvent> event =
         tHistoryEvent::New(nullptr, std::move(callback), userData, action.get(), machine->CommPort(), machineId,
                            scriptId, QStringLiteral("Sched"), false);

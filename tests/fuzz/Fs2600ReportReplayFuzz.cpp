@@ -3,21 +3,15 @@
 // work file (block count, then blocks). Bad bytes must end in the readers'
 // own exceptions, never in a crash or a read past a block.
 
-#include <QFile>
-#include <QFileInfo>
-#include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
-#include "FuzzSupport.h"
+#include "TecReplayFuzz.h"
 #include "framework/EcrRpt.h"
-#include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
 #include "framework/ObjPerst.h"
-#include "framework/TblScn.h"
 #include "models/fs2600/EcrTecFs2600.h"
-#include "platform/Places.h"
-#include "platform/Registry.h"
-#include "platform/db/DbAliases.h"
 #include "platform/db/Table.h"
 
 namespace {
@@ -43,15 +37,7 @@ void Teardown();
 
 TScene& Scene() {
   static TScene scene = [] {
-    const QString folder = TFuzzProcess::Get().Folder();
-    qputenv(Places::kRootVariable, folder.toLocal8Bit());
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    RegisterMachineUnit();
-    RegisterTecFs2600();
-    SetAliasFileName(folder + QStringLiteral("/Aliases.ini"));
-    TRegistry registry(TRegRoot::LocalMachine);
-    if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
-      registry.WriteString(QStringLiteral("DLLPath"), QFileInfo(QStringLiteral(TW_TEC_TBLSCN_LIBRARY)).absolutePath());
+    const QString folder = PrepareTecReplay(RegisterTecFs2600);
     TScene s;
     s.machine = NewComponent<tMachine>(nullptr);
     s.machine->SetMachineId(QStringLiteral("Fuzz"));
@@ -77,10 +63,7 @@ TScene& Scene() {
 void Teardown() {
   Scene().readers.clear();
   Scene().machine.reset();
-  FinalizeMachineUnit();
-  CloseEcrDatabases();
-  FinalizeGlobalValues();
-  UnloadTblScnDll();
+  FinalizeTecReplay();
 }
 
 }  // namespace
@@ -93,10 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rpt.SetIntOpt(2, (data[0] >> 5) & 1);
   rpt.SetIntOpt(5, (data[0] >> 6) & 1);
   QFile file(scene.workFile);
-  if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate)) std::abort();
-  file.write(reinterpret_cast<const char*>(data + 1), static_cast<qint64>(size - 1));
-  file.flush();
-  file.seek(0);
+  WriteWorkFile(file, data, size);
   try {
     rpt.ReadRptFile(file);
   } catch (const Exception&) {

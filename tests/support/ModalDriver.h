@@ -31,3 +31,26 @@ inline void WhenModal(std::function<void(QWidget*)> drive, QWidget* notThis = nu
   });
   timer->start();
 }
+
+// Runs Drive on the next modal window of class T, once the event loop shows it;
+// windows of other classes are passed over.
+template <class T>
+void WhenModalOf(std::function<void(T*)> drive) {
+  auto* timer = new QTimer(qApp);
+  auto* tries = new int(0);
+  timer->setInterval(2);
+  QObject::connect(timer, &QTimer::timeout, [timer, tries, drive] {
+    T* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+    const bool ready = modal && modal->isVisible();
+    if (!ready && ++*tries < 10000) return;
+    timer->stop();
+    timer->deleteLater();
+    delete tries;
+    if (!ready) {
+      ADD_FAILURE() << "no modal window of the class opened";
+      return;
+    }
+    drive(modal);
+  });
+  timer->start();
+}

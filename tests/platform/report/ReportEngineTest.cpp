@@ -5,6 +5,7 @@
 #include <QImage>
 #include <memory>
 
+#include "ReportDocumentTexts.h"
 #include "platform/report/MemoryDataSet.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
@@ -20,24 +21,6 @@ std::unique_ptr<TMemoryDataSet> PluRows(const QList<QVariantList>& rows) {
                                                                   {"GS Item", TFieldKind::Float}});
   for (const auto& row : rows) set->AppendRow(row);
   return set;
-}
-
-// The band names of every page, in print order.
-QStringList AllBands(const TReportDocument& doc) {
-  QStringList names;
-  for (int i = 0; i < doc.PageCount(); ++i) names << doc.BandNames(i);
-  return names;
-}
-
-// The texts of every placed band called name, in print order.
-QStringList TextsOf(const TReportDocument& doc, const QString& name) {
-  QStringList texts;
-  for (const auto& page : doc.pages)
-    for (const auto& band : page.bands)
-      if (band.name == name)
-        for (const auto& item : band.items)
-          if (item.kind == TReportItem::Kind::Text) texts << item.text;
-  return texts;
 }
 
 TEST(ReportChildBands, EveryLinkOfTheChainIsDecidedForEveryRow) {

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "ReportDocumentTexts.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/db/TableDef.h"
@@ -17,22 +18,6 @@
 #include "support/TempDir.h"
 
 namespace {
-
-QStringList AllBands(const TReportDocument& doc) {
-  QStringList names;
-  for (int i = 0; i < doc.PageCount(); ++i) names << doc.BandNames(i);
-  return names;
-}
-
-QStringList TextsOf(const TReportDocument& doc, const QString& name) {
-  QStringList texts;
-  for (const auto& page : doc.pages)
-    for (const auto& band : page.bands)
-      if (band.name == name)
-        for (const auto& item : band.items)
-          if (item.kind == TReportItem::Kind::Text) texts << item.text;
-  return texts;
-}
 
 // A report table of three polls, keyed "Poll Id", "Department", "Code" as
 // the PLU-by-department table is, and its poll table.

@@ -67,17 +67,7 @@ protected:
     work.Write(blocks);
     rpt.ReadRptFile(work.File());
   }
-  QStringList Rows(const QString& table, const QStringList& columns) {
-    TTable t(DataDb(), table);
-    t.Open();
-    QStringList rows;
-    for (t.First(); !t.Eof(); t.Next()) {
-      QStringList values;
-      for (const QString& c : columns) values << t.FieldByName(c).AsString();
-      rows << values.join(u'|');
-    }
-    return rows;
-  }
+  QStringList Rows(const QString& table, const QStringList& columns) { return TableRows(DataDb(), table, columns); }
   int ZCounter() {
     TTable t(DataDb(), QStringLiteral("AllPolls"));
     t.Open();

@@ -13,42 +13,22 @@ QByteArray Record(char kind, int atTwo, int atFour, int64_t cents, int64_t count
   r[0] = kind;
   r[2] = static_cast<char>(atTwo);
   r[4] = static_cast<char>(atFour);
-  auto put = [&r](int pos, int len, int64_t v) {
-    const bool negative = v < 0;
-    uint64_t m = negative ? -v : v;
-    r[pos + len - 1] = static_cast<char>((m % 10) << 4 | (negative ? 0xD : 0xC));
-    m /= 10;
-    for (int i = pos + len - 2; i >= pos; --i, m /= 100) r[i] = static_cast<char>((m % 100 / 10) << 4 | m % 10);
-  };
-  put(5, 6, cents);
-  put(11, 5, count);
+  PutSignedBcd(r, 5, 6, cents);
+  PutSignedBcd(r, 11, 5, count);
   return r;
 }
 
-// A report block: mark, the records from 30, DLE ETX and a check byte.
-QByteArray Block(char mark, const QList<QByteArray>& records = {}) {
-  QByteArray b(30, '\0');
-  b[0] = 0x10, b[1] = 0x02, b[4] = '1', b[9] = 'X', b[12] = mark;
-  for (const QByteArray& r : records) b += r;
-  return b + QByteArray::fromHex("100300");
-}
-
-class EcrRptTecDeptTest : public TecTest {
+class EcrRptTecDeptTest : public TecRptTest {
 protected:
   EcrRptTecDeptTest() {
     RegisterEcrRptTec();
     tTecTestModel::RptMakers() = {MakerOf<tEcrRptTecDept>()};
     // A model with programs: one without is a maker record, which a machine replaces when it is read.
     tTecTestModel::PrgMakers() = {MakerOf<tEcrPrg>()};
-    machine = NewComponent<tMachine>(nullptr);
-    machine->SetMachineId(QStringLiteral("Front"));
-    machine->SetEcr(NewComponent<tTecTestModel>(nullptr));
+    MakeMachine();
     rpt = static_cast<tEcrRptTecDept*>(machine->GetEcr()->Rpt(1));
   }
-  void Read(const std::vector<QByteArray>& blocks) {
-    work.Write(blocks);
-    rpt->ReadRptFile(work.File());
-  }
+  void Read(const std::vector<QByteArray>& blocks) { TecRptTest::Read(1, blocks); }
   // "Poll Id Number Code DataType" and the named columns of every row, in key order.
   QStringList Rows(const QStringList& columns = {}) {
     TTable table(DataDb(), QStringLiteral("tEcrRptTecDept"));
@@ -63,20 +43,18 @@ protected:
     return rows;
   }
 
-  std::unique_ptr<tMachine> machine;
   tEcrRptTecDept* rpt;
-  TWorkFile work;
 };
 
 TEST_F(EcrRptTecDeptTest, EveryKindOfRecordGivesItsRow) {
-  Read({Block('F'),
-        Block('M',
-              {Record('3', 0x03, 0x07, 1234, 250), Record('1', 0, 'R', 999, 3), Record('1', 0, 0x10, -50, 100),
-               Record('1', 0, 'c', -1234, 100), Record('1', 0, 'Z', 10, 100), Record('1', 0, 'g', 20, 2),
-               Record('1', 0, 'a', 30, 100), Record('1', 0, 0x02, 40, 100), Record('1', 0, 0x0F, 50, 100),
-               Record('3', 0x02, 0x03, 6000, 1200), Record('1', 0x02, 'Q', 6100, 1300),
-               Record('3', 0x01, 0x09, 7000, 1400), Record('1', 0x01, 'Q', 7100, 1500), Record('6', 0, 0, 1234, 5)}),
-        Block('E')});
+  Read({XBlock('F'),
+        XBlock('M',
+               {Record('3', 0x03, 0x07, 1234, 250), Record('1', 0, 'R', 999, 3), Record('1', 0, 0x10, -50, 100),
+                Record('1', 0, 'c', -1234, 100), Record('1', 0, 'Z', 10, 100), Record('1', 0, 'g', 20, 2),
+                Record('1', 0, 'a', 30, 100), Record('1', 0, 0x02, 40, 100), Record('1', 0, 0x0F, 50, 100),
+                Record('3', 0x02, 0x03, 6000, 1200), Record('1', 0x02, 'Q', 6100, 1300),
+                Record('3', 0x01, 0x09, 7000, 1400), Record('1', 0x01, 'Q', 7100, 1500), Record('6', 0, 0, 1234, 5)}),
+        XBlock('E')});
   EXPECT_EQ(
       Rows({"GS Amount", "GS Count", "GS2 Count", "Disc Amount", "RTN Amount", "Vd/Cor Count", "GP Code",
             "GP GS Amount", "GP TL Amount", "MGP Code", "MGP GS Count", "Mgptl Amount", "Reset Amount", "Reset Count"}),
@@ -88,21 +66,21 @@ TEST_F(EcrRptTecDeptTest, EveryKindOfRecordGivesItsRow) {
 }
 
 TEST_F(EcrRptTecDeptTest, CodesDoNotCarryOverFromThePollBeforeAndOddRecordsCostNothing) {
-  Read({Block('F'), Block('E', {Record('3', 0x03, 0x07, 100, 100)})});
+  Read({XBlock('F'), XBlock('E', {Record('3', 0x03, 0x07, 100, 100)})});
   // The next poll starts with a return: it belongs to no department yet.
-  Read({Block('F'), Block('M', {Record('1', 0, 'c', 100, 100), Record('9', 9, 9, 1, 1), Record('9', 9, 9, 2, 2)}),
-        Block('E')});
+  Read({XBlock('F'), XBlock('M', {Record('1', 0, 'c', 100, 100), Record('9', 9, 9, 1, 1), Record('9', 9, 9, 2, 2)}),
+        XBlock('E')});
   EXPECT_EQ(Rows(), (QStringList{"1 13 7 0", "2 13 0 3", "2 14  ", "2 15  "}));
 }
 
 TEST_F(EcrRptTecDeptTest, ABlockNotOfWholeRecordsIsRefused) {
-  Read({Block('F'), Block('E', {Record('3', 0x03, 1, 1, 1)})});
-  QByteArray odd = Block('E', {Record('3', 0x03, 2, 1, 1)});
+  Read({XBlock('F'), XBlock('E', {Record('3', 0x03, 1, 1, 1)})});
+  QByteArray odd = XBlock('E', {Record('3', 0x03, 2, 1, 1)});
   odd.insert(30, "xyz");
-  EXPECT_THROW(Read({Block('F'), odd}), ERecMismatch);
+  EXPECT_THROW(Read({XBlock('F'), odd}), ERecMismatch);
   QList<QByteArray> fifteen;
   for (int i = 0; i < 15; ++i) fifteen << Record('3', 0x03, i, 1, 1);
-  EXPECT_THROW(Read({Block('F'), Block('E', fifteen)}), ERecMismatch);
+  EXPECT_THROW(Read({XBlock('F'), XBlock('E', fifteen)}), ERecMismatch);
   // The damaged polls are gone with their rows; the good one before them stays.
   EXPECT_EQ(Rows(), QStringList{"1 13 1 0"});
   TTable polls(DataDb(), QStringLiteral("AllPolls"));
@@ -111,8 +89,8 @@ TEST_F(EcrRptTecDeptTest, ABlockNotOfWholeRecordsIsRefused) {
 }
 
 TEST_F(EcrRptTecDeptTest, TheBrandsGroupPollListsTheDepartmentsGrossSales) {
-  Read({Block('F'), Block('E', {Record('3', 0x03, 0x07, 1234, 100), Record('1', 0, 'c', -100, 100),
-                                Record('3', 0x03, 0x08, 50, 100)})});
+  Read({XBlock('F'), XBlock('E', {Record('3', 0x03, 0x07, 1234, 100), Record('1', 0, 'c', -100, 100),
+                                  Record('3', 0x03, 0x08, 50, 100)})});
   QStringList lines;
   machine->GetEcr()->GetGroupPoll(lines, rpt->PollId());
   EXPECT_EQ(lines, (QStringList{"2", "7", "12.34", "8", "0.5"}));
@@ -159,7 +137,7 @@ TEST_F(EcrRptTecDeptTest, ThePrintAfterAReadOfAReportWithoutPrintoutFailsClearly
   ASSERT_EQ(rpt->GetQrClass(), nullptr);
   rpt->AutoReport = true;
   try {
-    Read({Block('F'), Block('E', {Record('3', 0x03, 0x07, 100, 100)})});
+    Read({XBlock('F'), XBlock('E', {Record('3', 0x03, 0x07, 100, 100)})});
     ADD_FAILURE() << "the read says nothing of the print";
   } catch (const EEcrNoPrintout& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("ReportFormClass is NIL."));

@@ -32,54 +32,20 @@ TW_DEFINE_CLASS(tEcrPrgTecPLUGrp, tEcrPrgTecMinorGrp)
 QByteArray Record(char kind, int two, int four, int64_t cents, int64_t count, int regNo = 0) {
   QByteArray r(16, '\0');
   r[0] = kind, r[2] = static_cast<char>(two), r[4] = static_cast<char>(four);
-  auto put = [&r](int pos, int len, int64_t v) {
-    const bool negative = v < 0;
-    uint64_t m = negative ? -v : v;
-    r[pos + len - 1] = static_cast<char>((m % 10) << 4 | (negative ? 0xD : 0xC));
-    m /= 10;
-    for (int i = pos + len - 2; i >= pos; --i, m /= 100) r[i] = static_cast<char>((m % 100 / 10) << 4 | m % 10);
-  };
-  put(5, 6, cents);
-  put(11, 5, count);
+  PutSignedBcd(r, 5, 6, cents);
+  PutSignedBcd(r, 11, 5, count);
   if (regNo) r[15] = static_cast<char>((regNo / 10) << 4 | regNo % 10);
   return r;
 }
 
-QByteArray Block(char mark, const QList<QByteArray>& records = {}) {
-  QByteArray b(30, '\0');
-  b[0] = 0x10, b[1] = 0x02, b[4] = '1', b[9] = 'X', b[12] = mark;
-  for (const QByteArray& r : records) b += r;
-  return b + QByteArray::fromHex("100300");
-}
-
-class EcrRptTecGroupTest : public TecTest {
+class EcrRptTecGroupTest : public TecRptTest {
 protected:
   void Make(bool withPrograms) {
     RegisterEcrRptTec();
     tTecTestModel::RptMakers() = {MakerOf<tEcrRptTecGroup>(), MakerOf<tEcrRptTecPluGrp>()};
     if (withPrograms) tTecTestModel::PrgMakers() = {MakerOf<tEcrPrgTecMinorGrp>(), MakerOf<tEcrPrgTecPLUGrp>()};
-    machine = NewComponent<tMachine>(nullptr);
-    machine->SetMachineId(QStringLiteral("Front"));
-    machine->SetEcr(NewComponent<tTecTestModel>(nullptr));
+    MakeMachine();
   }
-  void Read(int report, const std::vector<QByteArray>& blocks) {
-    work.Write(blocks);
-    machine->GetEcr()->Rpt(report)->ReadRptFile(work.File());
-  }
-  QStringList Rows(const QString& table, const QStringList& columns) {
-    TTable t(DataDb(), table);
-    t.Open();
-    QStringList rows;
-    for (t.First(); !t.Eof(); t.Next()) {
-      QStringList values;
-      for (const QString& c : columns) values << t.FieldByName(c).AsString();
-      rows << values.join(u'|');
-    }
-    return rows;
-  }
-
-  std::unique_ptr<tMachine> machine;
-  TWorkFile work;
 };
 
 TEST_F(EcrRptTecGroupTest, GroupRowsAreNumberedByFullBlocksAndDescribedFromThePrograms) {
@@ -87,9 +53,9 @@ TEST_F(EcrRptTecGroupTest, GroupRowsAreNumberedByFullBlocksAndDescribedFromThePr
   QList<QByteArray> full;
   for (int i = 0; i < 13; ++i) full << Record('3', 0x02, 0x07, 100 + i, 200);
   full << Record('3', 0x05, 0x08, 1, 1);
-  Read(1, {Block('F'), Block('M', full),
-           Block('E', {Record('1', 0, 0, -250, 300), Record('6', 0, 0, 0, 0, 42), Record('9', 0, 0, 0, 0),
-                       Record('9', 0, 0, 0, 0)})});
+  Read(1, {XBlock('F'), XBlock('M', full),
+           XBlock('E', {Record('1', 0, 0, -250, 300), Record('6', 0, 0, 0, 0, 42), Record('9', 0, 0, 0, 0),
+                        Record('9', 0, 0, 0, 0)})});
   const QStringList rows = Rows("tEcrRptTecGroup", {"Number", "Description", "GP Code", "GP GS Amount", "GP GS Count",
                                                     "GP TL Amount", "Data Type", "Reg Num"});
   ASSERT_EQ(rows.size(), 18);
@@ -103,8 +69,8 @@ TEST_F(EcrRptTecGroupTest, GroupRowsAreNumberedByFullBlocksAndDescribedFromThePr
 
 TEST_F(EcrRptTecGroupTest, PluGroupRowsAreNamedOrUndefined) {
   Make(true);
-  Read(2, {Block('F'), Block('E', {Record('3', 0, 0x07, 1234, 500), Record('3', 0, 0x09, 5, 100),
-                                   Record('1', 0, 0, 9999, 600), Record('6', 0, 0x12, 0, 0)})});
+  Read(2, {XBlock('F'), XBlock('E', {Record('3', 0, 0x07, 1234, 500), Record('3', 0, 0x09, 5, 100),
+                                     Record('1', 0, 0, 9999, 600), Record('6', 0, 0x12, 0, 0)})});
   EXPECT_EQ(
       Rows("tEcrRptTecPluGrp",
            {"Number", "Code", "Name", "Amount", "Item", "Grp Amt", "Grp Item", "Reset Cnt", "Data Type"}),
@@ -113,8 +79,8 @@ TEST_F(EcrRptTecGroupTest, PluGroupRowsAreNamedOrUndefined) {
 
 TEST_F(EcrRptTecGroupTest, WithoutProgramsTheDescriptionsFallBack) {
   Make(false);
-  Read(1, {Block('F'), Block('E', {Record('3', 0x02, 0x07, 1, 1)})});
-  Read(2, {Block('F'), Block('E', {Record('3', 0, 0x07, 1, 1)})});
+  Read(1, {XBlock('F'), XBlock('E', {Record('3', 0x02, 0x07, 1, 1)})});
+  Read(2, {XBlock('F'), XBlock('E', {Record('3', 0, 0x07, 1, 1)})});
   EXPECT_EQ(Rows("tEcrRptTecGroup", {"Description"}), QStringList{"Minor Group 7"});
   EXPECT_EQ(Rows("tEcrRptTecPluGrp", {"Name"}), QStringList{"Undefined"});
 }
@@ -136,11 +102,11 @@ TEST_F(EcrRptTecGroupTest, AGroupBlockHoldsWhatItsLengthSaysAndNoNumberRepeats) 
   };
   Make(false);
   for (const auto& c : cases) {
-    std::vector<QByteArray> blocks{Block('F')};
+    std::vector<QByteArray> blocks{XBlock('F')};
     for (size_t b = 0; b < c.records.size(); ++b) {
       QList<QByteArray> records;
       for (int i = 0; i < c.records[b]; ++i) records << Record('3', 0x02, i % 100, 1, 1);
-      blocks.push_back(Block(b + 1 == c.records.size() ? 'E' : 'M', records));
+      blocks.push_back(XBlock(b + 1 == c.records.size() ? 'E' : 'M', records));
     }
     // Each read is a poll of its own, whose rows come after the earlier ones.
     const qsizetype before =
@@ -152,9 +118,9 @@ TEST_F(EcrRptTecGroupTest, AGroupBlockHoldsWhatItsLengthSaysAndNoNumberRepeats) 
     EXPECT_EQ(Rows("tEcrRptTecGroup", {"Number"}).mid(before), expected) << c.name;
   }
   // A record area that is not a whole number of records is still refused.
-  QByteArray broken = Block('E', {Record('3', 0x02, 1, 1, 1)});
+  QByteArray broken = XBlock('E', {Record('3', 0x02, 1, 1, 1)});
   broken.insert(30, QByteArray(5, '\0'));
-  EXPECT_THROW(Read(1, {Block('F'), broken}), ERecMismatch);
+  EXPECT_THROW(Read(1, {XBlock('F'), broken}), ERecMismatch);
 }
 
 }  // namespace

@@ -20,34 +20,14 @@ QByteArray Block(char mark, const QByteArray& records = {}) {
   return b + records + QByteArray::fromHex("100300");
 }
 
-class EcrRptTecMediaTest : public TecTest {
+class EcrRptTecMediaTest : public TecRptTest {
 protected:
   EcrRptTecMediaTest() {
     RegisterEcrRptTec();
     tTecTestModel::RptMakers() = {MakerOf<tEcrRptTecAllMedia>(), MakerOf<tEcrRptTecCrdtCard>(),
                                   MakerOf<tEcrRptTecCustomer>()};
-    machine = NewComponent<tMachine>(nullptr);
-    machine->SetMachineId(QStringLiteral("Front"));
-    machine->SetEcr(NewComponent<tTecTestModel>(nullptr));
+    MakeMachine();
   }
-  void Read(int report, const std::vector<QByteArray>& blocks) {
-    work.Write(blocks);
-    machine->GetEcr()->Rpt(report)->ReadRptFile(work.File());
-  }
-  QStringList Rows(const QString& table, const QStringList& columns) {
-    TTable t(DataDb(), table);
-    t.Open();
-    QStringList rows;
-    for (t.First(); !t.Eof(); t.Next()) {
-      QStringList values;
-      for (const QString& c : columns) values << t.FieldByName(c).AsString();
-      rows << values.join(u'|');
-    }
-    return rows;
-  }
-
-  std::unique_ptr<tMachine> machine;
-  TWorkFile work;
 };
 
 TEST_F(EcrRptTecMediaTest, AllMediaKeepsOneSummaryPerPoll) {

@@ -64,7 +64,7 @@ QByteArray Block(const char* kind, const QList<QByteArray>& units) {
   return b + QByteArray::fromHex("100300");
 }
 
-class EcrRptTecPairs : public TecTest {
+class EcrRptTecPairs : public TecRptTest {
 protected:
   EcrRptTecPairs() {
     RegisterEcrRptTec();
@@ -77,28 +77,8 @@ protected:
     tTecTestModel::RptMakers() = {MakerOf<tEcrRptTecHourly>(), MakerOf<tEcrRptTecPLU>(),
                                   MakerOf<tEcrRptTecPLUByDept>()};
     tTecTestModel::PrgMakers() = {MakerOf<tEcrPrgTecFs1650PLU>()};
-    machine = NewComponent<tMachine>(nullptr);
-    machine->SetMachineId(QStringLiteral("Front"));
-    machine->SetEcr(NewComponent<tTecTestModel>(nullptr));
+    MakeMachine();
   }
-  void Read(int report, const std::vector<QByteArray>& blocks) {
-    work.Write(blocks);
-    machine->GetEcr()->Rpt(report)->ReadRptFile(work.File());
-  }
-  QStringList Rows(const QString& table, const QStringList& columns) {
-    TTable t(DataDb(), table);
-    t.Open();
-    QStringList rows;
-    for (t.First(); !t.Eof(); t.Next()) {
-      QStringList values;
-      for (const QString& c : columns) values << t.FieldByName(c).AsString();
-      rows << values.join(u'|');
-    }
-    return rows;
-  }
-
-  std::unique_ptr<tMachine> machine;
-  TWorkFile work;
 };
 
 TEST_F(EcrRptTecPairs, PluPairsAreNumberedFromFifteenAndKeepEveryDigit) {

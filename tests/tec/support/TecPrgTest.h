@@ -19,6 +19,23 @@ public:
   T& Prg() {
     return *static_cast<T*>(model->FindPrgByClass(T::StaticClass()->Name()));
   }
+  // A model holding one program of each class, in that order.
+  template <class... T>
+  void MakeModel() {
+    MakeModelOf({MakerOf<T>()...});
+  }
+  template <class T>
+  T& Make() {
+    MakeModel<T>();
+    return Prg<T>();
+  }
+
+  // Leaves the program's table without rows.
+  static void Empty(tEcrPrg& prg) {
+    TTable& table = prg.OpenTable();
+    prg.Database().EmptyTable(prg.PrgTableName());
+    table.Refresh();
+  }
 
   // Appends a row with every field at its zero and then Values.
   static void AddRow(tEcrPrg& prg, const TValues& values) {

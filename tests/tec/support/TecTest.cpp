@@ -63,3 +63,14 @@ QStringList TableRows(TDatabase& db, const QString& table, const QStringList& co
   }
   return rows;
 }
+
+void TecRptTest::MakeMachine() {
+  machine = NewComponent<tMachine>(nullptr);
+  machine->SetMachineId(QStringLiteral("Front"));
+  machine->SetEcr(NewComponent<tTecTestModel>(nullptr));
+}
+
+void TecRptTest::Read(int report, const std::vector<QByteArray>& blocks) {
+  work.Write(blocks);
+  machine->GetEcr()->Rpt(report)->ReadRptFile(work.File());
+}

@@ -71,6 +71,20 @@ protected:
 // The rows of a table in key order, each the given columns' texts joined by "|".
 QStringList TableRows(TDatabase& db, const QString& table, const QStringList& columns);
 
+// A report reader's test: machine "Front" of the test model, made once the
+// test has named its reports and programs, and work files read through it.
+class TecRptTest : public TecTest {
+protected:
+  // Makes the machine with the makers the test has set.
+  void MakeMachine();
+  // The work file of Blocks read by the model's report numbered from 1.
+  void Read(int report, const std::vector<QByteArray>& blocks);
+  QStringList Rows(const QString& table, const QStringList& columns) { return TableRows(DataDb(), table, columns); }
+
+  std::unique_ptr<tMachine> machine;
+  TWorkFile work;
+};
+
 inline void PrintTo(const QString& s, std::ostream* os) {
   *os << '"' << s.toStdString() << '"';
 }
@@ -80,6 +94,24 @@ inline void PrintTo(const QStringList& list, std::ostream* os) {
 
 inline QByteArray Hex(const TEcrBlock& block, int pos, int len) {
   return QByteArray(reinterpret_cast<const char*>(block.data()) + pos, len).toHex(' ').toUpper();
+}
+
+// Signed packed BCD of V in Len bytes from Pos, the sign (C plus, D minus)
+// in the last nibble, as the report records hold amounts and counts.
+inline void PutSignedBcd(QByteArray& r, int pos, int len, int64_t v) {
+  const bool negative = v < 0;
+  uint64_t m = negative ? -v : v;
+  r[pos + len - 1] = static_cast<char>((m % 10) << 4 | (negative ? 0xD : 0xC));
+  m /= 10;
+  for (int i = pos + len - 2; i >= pos; --i, m /= 100) r[i] = static_cast<char>((m % 100 / 10) << 4 | m % 10);
+}
+
+// A report block read in X: mark, the records from 30, DLE ETX and a check byte.
+inline QByteArray XBlock(char mark, const QList<QByteArray>& records = {}) {
+  QByteArray b(30, '\0');
+  b[0] = 0x10, b[1] = 0x02, b[4] = '1', b[9] = 'X', b[12] = mark;
+  for (const QByteArray& r : records) b += r;
+  return b + QByteArray::fromHex("100300");
 }
 
 // A report's data block: 30 bytes of frame in front of the record, three behind.

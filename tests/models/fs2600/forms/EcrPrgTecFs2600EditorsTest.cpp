@@ -11,6 +11,7 @@
 #include "models/fs2600/forms/EcrPrgTecFs2600PercentRateFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600PrtLineItemFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600StrComMsg.h"
+#include "support/MaintainOpens.h"
 
 TEST_F(Fs2600Forms, EachTableOpensItsOwnEditorFromMaintain) {
   const std::pair<const char*, const char*> editors[] = {
@@ -20,21 +21,7 @@ TEST_F(Fs2600Forms, EachTableOpensItsOwnEditorFromMaintain) {
       {"tEcrPrgTecFs2600PercentRate", "TfrmEcrPrgTecFs2600PercentRate"},
       {"tEcrPrgTecFs2600LimitFunc", "TfrmEcrPrgTecFs2600LimitFunc"},
   };
-  WithModel([&](tEcr& model) {
-    for (const auto& [prgClass, formClass] : editors) {
-      SCOPED_TRACE(prgClass);
-      tEcrPrg* prg = model.FindPrgByClass(QLatin1StringView(prgClass));
-      ASSERT_NE(prg, nullptr);
-      QString opened;
-      WhenModal([&](QWidget* w) {
-        opened = QLatin1StringView(w->metaObject()->className());
-        EXPECT_EQ(w->windowTitle(), prg->PrgName());
-        dynamic_cast<TFrmEcrPrgMntCtrl&>(*w).btnCancel()->click();
-      });
-      prg->Maintain();
-      EXPECT_EQ(opened, QLatin1StringView(formClass));
-    }
-  });
+  WithModel([&](tEcr& model) { ExpectMaintainOpens(model, {std::begin(editors), std::end(editors)}); });
   EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join('\n').toStdString();
 }
 

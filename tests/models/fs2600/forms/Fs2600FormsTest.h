@@ -30,42 +30,13 @@
 #include "tools/tecsim/TecSimFs2600Programs.h"
 #include "tools/tecsim/TecSimModels.h"
 
-class Fs2600Forms : public ::testing::Test {
+class Fs2600Forms : public ::testing::Test, protected TPollRunFixture {
 protected:
-  Fs2600Forms() {
+  Fs2600Forms() : TPollRunFixture(TW_TEC_TBLSCN_LIBRARY) {
     messages.SetFailureHandler([](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
-    RegisterPollRunClasses();
     RegisterFs2600ProgramForms();
-    TdmCommTec::SetTimeScale(0.1);
-    TRegistry registry(TRegRoot::LocalMachine);
-    if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
-      registry.WriteString(QStringLiteral("DLLPath"),
-                           QFileInfo(QString::fromLocal8Bit(TW_TEC_TBLSCN_LIBRARY)).absolutePath());
     TecSimFs2600Programs::Serve(tecsim);
-    EXPECT_EQ(Pollrun({"machine", "add", "T1", "--model", "Fs2600", "--port", tecsim.DevicePath(), "--baud", "9600",
-                       "--store", "3", "--number", "4"}),
-              0)
-        << last.toStdString();
-  }
-  ~Fs2600Forms() override {
-    TdmCommTec::SetTimeScale(1);
-    SetAliasFileName(QString());
-  }
-
-  int Pollrun(QStringList args) { return RunPollRunOn(dir.path(), std::move(args), last); }
-
-  // Runs Body with the stored machine's model open, then releases what it opened.
-  void WithModel(const std::function<void(tEcr&)>& body) {
-    ASSERT_TRUE(OpenObjectDatabase());
-    OpenMachineFile();
-    std::unique_ptr<tMachine> machine = GetMachine(QStringLiteral("T1"));
-    ASSERT_TRUE(machine);
-    body(*machine->GetEcr());
-    machine.reset();
-    FinalizeMachineUnit();
-    CloseEcrDatabases();
-    FinalizeGlobalValues();
-    UnloadTblScnDll();
+    AddMachine("Fs2600", {"--baud", "9600", "--store", "3", "--number", "4"});
   }
 
   // The program of that class on the stored machine, its table open, handed to Body.
@@ -152,11 +123,6 @@ protected:
     EXPECT_EQ(Send(name).toHex(' '), all.toHex(' '));
   }
 
-  TestTempDir dir;
-  TRootVariable root{dir.path()};
   ScriptedMessages messages;
   TScopedMessages useMessages{messages};
-  TTecSim tecsim;
-  QString last;
-  TShortSessionWaits waits;
 };

@@ -11,22 +11,6 @@ class Fs2600PrgTest : public TecPrgTest {
 public:
   Fs2600PrgTest() { RegisterTecFs2600(); }
 
-  template <class... T>
-  void MakeModel() {
-    MakeModelOf({MakerOf<T>()...});
-  }
-  template <class T>
-  T& Make() {
-    MakeModel<T>();
-    return Prg<T>();
-  }
-
-  // Leaves the program's table without rows.
-  static void Empty(tEcrPrg& prg) {
-    TTable& table = prg.OpenTable();
-    prg.Database().EmptyTable(prg.PrgTableName());
-    table.Refresh();
-  }
   // The record a row of Values alone makes (the table's key 0 or empty
   // unless given), as the first record of the first send block, in hex.
   QByteArray FirstRecord(tEcrPrgTec& prg, const TValues& values) {

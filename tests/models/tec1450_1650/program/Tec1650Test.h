@@ -17,23 +17,6 @@ public:
     tEcrPrgTecPLUPrstPrc::Clock() = [] { return QDateTime::currentDateTime(); };
   }
 
-  // A model holding one program of each class, in that order.
-  template <class... T>
-  void MakeModel() {
-    MakeModelOf({MakerOf<T>()...});
-  }
-  template <class T>
-  T& Make() {
-    MakeModel<T>();
-    return Prg<T>();
-  }
-
-  // Leaves the program's table without rows.
-  static void Empty(tEcrPrg& prg) {
-    TTable& table = prg.OpenTable();
-    prg.Database().EmptyTable(prg.PrgTableName());
-    table.Refresh();
-  }
   // The record of the first row after setting Values, as the writer makes it, in hex.
   static QByteArray Record(tEcrPrgTec& prg, const TValues& values) {
     SetFirstRow(prg, values);

@@ -65,15 +65,7 @@ protected:
     return form;
   }
   QStringList Rows(tEcrPrg& prg, const QStringList& fields) {
-    TTable table(*prg.OpenTable().Database(), prg.PrgTableName());
-    table.Open();
-    QStringList rows;
-    for (table.First(); !table.Eof(); table.Next()) {
-      QStringList values;
-      for (const QString& f : fields) values << table.FieldByName(f).AsString();
-      rows << values.join(u'|');
-    }
-    return rows;
+    return TableRows(*prg.OpenTable().Database(), prg.PrgTableName(), fields);
   }
 
   std::unique_ptr<tTecTestModel> model;

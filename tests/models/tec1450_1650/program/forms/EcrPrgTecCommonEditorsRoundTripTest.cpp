@@ -25,6 +25,7 @@
 #include "platform/db/DbAliases.h"
 #include "platform/db/Table.h"
 #include "support/ModalDriver.h"
+#include "support/MaintainOpens.h"
 #include "support/RootVariable.h"
 #include "support/TempDir.h"
 #include "tec/program/forms/EcrPrgTecComboRptFM.h"
@@ -41,43 +42,13 @@ namespace {
 
 namespace sim = TecSimModels;
 
-class EcrPrgTecRoundTrip : public ::testing::TestWithParam<TTecSimModel> {
+class EcrPrgTecRoundTrip : public ::testing::TestWithParam<TTecSimModel>, protected TPollRunFixture {
 protected:
-  EcrPrgTecRoundTrip() {
+  EcrPrgTecRoundTrip() : TPollRunFixture(TW_TEC_TBLSCN_LIBRARY) {
     messages.SetFailureHandler([](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
-    RegisterPollRunClasses();
     RegisterTecProgramForms();
-    TdmCommTec::SetTimeScale(0.1);
-    TRegistry registry(TRegRoot::LocalMachine);
-    if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
-      registry.WriteString(QStringLiteral("DLLPath"),
-                           QFileInfo(QString::fromLocal8Bit(TW_TEC_TBLSCN_LIBRARY)).absolutePath());
     sim::Serve(tecsim, GetParam());
-    EXPECT_EQ(Pollrun({"machine", "add", "T1", "--model", sim::ModelName(GetParam()), "--port", tecsim.DevicePath(),
-                       "--baud", "9600", "--store", "3", "--number", "4"}),
-              0)
-        << last.toStdString();
-  }
-  ~EcrPrgTecRoundTrip() override {
-    TdmCommTec::SetTimeScale(1);
-    SetAliasFileName(QString());
-  }
-
-  int Pollrun(QStringList args) { return RunPollRunOn(dir.path(), std::move(args), last); }
-
-  // Runs Body with the stored machine's model open, then releases what it opened.
-  template <typename F>
-  void WithModel(F body) {
-    ASSERT_TRUE(OpenObjectDatabase());
-    OpenMachineFile();
-    std::unique_ptr<tMachine> machine = GetMachine(QStringLiteral("T1"));
-    ASSERT_TRUE(machine);
-    body(*machine->GetEcr());
-    machine.reset();
-    FinalizeMachineUnit();
-    CloseEcrDatabases();
-    FinalizeGlobalValues();
-    UnloadTblScnDll();
+    AddMachine(sim::ModelName(GetParam()), {"--baud", "9600", "--store", "3", "--number", "4"});
   }
 
   // The editor that Maintain of the model's program of Class opens, of class Form, driven by Drive.
@@ -134,13 +105,8 @@ protected:
     return rows;
   }
 
-  TestTempDir dir;
-  TRootVariable root{dir.path()};
   ScriptedMessages messages;
   TScopedMessages useMessages{messages};
-  TTecSim tecsim;
-  QString last;
-  TShortSessionWaits waits;
 };
 
 QByteArray Padded(const QByteArray& text, int width) {
@@ -156,21 +122,7 @@ TEST_P(EcrPrgTecRoundTrip, EachTableOpensItsOwnEditorFromMaintain) {
       {"tEcrPrgTecMajorGrp", "TfrmEcrPrgTecMajorGrp"},     {"tEcrPrgTecMinorGrp", "TfrmEcrPrgTecMinorGrp"},
       {"tEcrPrgTecStrComMsg", "TfrmEcrPrgTecStrComMsg"},   {"tEcrPrgTecPercentRate", "TfrmEcrPrgTecPercentRate"},
   };
-  WithModel([&](tEcr& model) {
-    for (const auto& [prgClass, formClass] : editors) {
-      SCOPED_TRACE(prgClass);
-      tEcrPrg* prg = model.FindPrgByClass(QLatin1StringView(prgClass));
-      ASSERT_NE(prg, nullptr);
-      QString opened;
-      WhenModal([&](QWidget* w) {
-        opened = QLatin1StringView(w->metaObject()->className());
-        EXPECT_EQ(w->windowTitle(), prg->PrgName());
-        dynamic_cast<TFrmEcrPrgMntCtrl&>(*w).btnCancel()->click();
-      });
-      prg->Maintain();
-      EXPECT_EQ(opened, QLatin1StringView(formClass));
-    }
-  });
+  WithModel([&](tEcr& model) { ExpectMaintainOpens(model, {std::begin(editors), std::end(editors)}); });
   EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join('\n').toStdString();
 }
 

@@ -29,33 +29,12 @@
 #include "models/tec1450_1650/program/forms/EcrPrgTecMa1650PLUFM.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecMa1650PluGrd.h"
 #include "platform/IniFile.h"
+#include "support/ModalDriver.h"
 #include "support/ReportFit.h"
 #include "tec/program/EcrPrgTecDmSale.h"
 #include "tec/program/forms/EcrPrgTec1350PLUFillerOptFm.h"
 
 namespace {
-
-// Runs Drive on the next modal window of class T, once the event loop shows it.
-template <class T>
-void WhenModalOf(std::function<void(T*)> drive) {
-  auto* timer = new QTimer(qApp);
-  auto* tries = new int(0);
-  timer->setInterval(2);
-  QObject::connect(timer, &QTimer::timeout, [timer, tries, drive] {
-    T* modal = qobject_cast<T*>(QApplication::activeModalWidget());
-    const bool ready = modal && modal->isVisible();
-    if (!ready && ++*tries < 10000) return;
-    timer->stop();
-    timer->deleteLater();
-    delete tries;
-    if (!ready) {
-      ADD_FAILURE() << "no modal window of the class opened";
-      return;
-    }
-    drive(modal);
-  });
-  timer->start();
-}
 
 struct TModelCase {
   TTecPluModel model;

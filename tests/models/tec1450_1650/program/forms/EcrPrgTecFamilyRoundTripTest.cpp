@@ -33,6 +33,7 @@
 #include "platform/Messages.h"
 #include "platform/Registry.h"
 #include "platform/db/Table.h"
+#include "support/ModalDriver.h"
 #include "support/RootVariable.h"
 #include "support/TempDir.h"
 #include "tec/program/forms/EcrPrgTec1350PLUFillerOptFm.h"
@@ -44,60 +45,16 @@ namespace {
 
 namespace sim = TecSimModels;
 
-// Runs Drive on the next modal window of class T, once the event loop shows it.
-template <class T>
-void WhenModalOf(std::function<void(T*)> drive) {
-  auto* timer = new QTimer(qApp);
-  auto* tries = new int(0);
-  timer->setInterval(2);
-  QObject::connect(timer, &QTimer::timeout, [timer, tries, drive] {
-    T* modal = qobject_cast<T*>(QApplication::activeModalWidget());
-    const bool ready = modal && modal->isVisible();
-    if (!ready && ++*tries < 10000) return;
-    timer->stop();
-    timer->deleteLater();
-    delete tries;
-    if (!ready) {
-      ADD_FAILURE() << "no modal window of the class opened";
-      return;
-    }
-    drive(modal);
-  });
-  timer->start();
-}
-
-class FamilyRoundTrip : public ::testing::TestWithParam<TTecSimModel> {
+class FamilyRoundTrip : public ::testing::TestWithParam<TTecSimModel>, protected TPollRunFixture {
 protected:
-  FamilyRoundTrip() {
+  FamilyRoundTrip() : TPollRunFixture(TW_TEC_TBLSCN_LIBRARY) {
     messages.SetFailureHandler([](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
-    RegisterPollRunClasses();
     RegisterTec1650ProgramForms();
-    TdmCommTec::SetTimeScale(0.1);
-    TRegistry registry(TRegRoot::LocalMachine);
-    if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
-      registry.WriteString(QStringLiteral("DLLPath"),
-                           QFileInfo(QString::fromLocal8Bit(TW_TEC_TBLSCN_LIBRARY)).absolutePath());
     sim::Serve(tecsim, GetParam());
   }
-  ~FamilyRoundTrip() override {
-    TdmCommTec::SetTimeScale(1);
-    SetAliasFileName(QString());
-  }
 
-  int Pollrun(QStringList args) { return RunPollRunOn(dir.path(), std::move(args), last); }
-
-  template <typename F>
-  void WithModel(F body) {
-    ASSERT_TRUE(OpenObjectDatabase());
-    OpenMachineFile();
-    std::unique_ptr<tMachine> machine = GetMachine(QStringLiteral("T1"));
-    ASSERT_TRUE(machine);
-    body(*machine->GetEcr());
-    machine.reset();
-    FinalizeMachineUnit();
-    CloseEcrDatabases();
-    FinalizeGlobalValues();
-    UnloadTblScnDll();
+  void AddMachine() {
+    TPollRunFixture::AddMachine(sim::ModelName(GetParam()), {"--baud", "9600", "--store", "3", "--number", "4"});
   }
 
   // Every row of the program's table, each field's text ("|" between them),
@@ -137,21 +94,13 @@ protected:
     tecsim.SetProgram(code, sim::ProgramAnswer(code, records, perBlock));
   }
 
-  TestTempDir dir;
-  TRootVariable root{dir.path()};
   ScriptedMessages messages;
-  TTecSim tecsim;
-  QString last;
-  TShortSessionWaits waits;
 };
 
 }  // namespace
 
 TEST_P(FamilyRoundTrip, EditedDepartmentsAndPlusGoToTheRegisterAndComeBackUnchanged) {
-  ASSERT_EQ(Pollrun({"machine", "add", "T1", "--model", sim::ModelName(GetParam()), "--port", tecsim.DevicePath(),
-                     "--baud", "9600", "--store", "3", "--number", "4"}),
-            0)
-      << last.toStdString();
+  ASSERT_NO_FATAL_FAILURE(AddMachine());
   ASSERT_EQ(Pollrun({"receive", "T1", "Department"}), 0) << last.toStdString();
   ASSERT_EQ(Pollrun({"receive", "T1", "PLU"}), 0) << last.toStdString();
   const bool ma1650 = GetParam() == TTecSimModel::Ma1650;
@@ -238,10 +187,7 @@ TEST_P(FamilyRoundTrip, EditedDepartmentsAndPlusGoToTheRegisterAndComeBackUnchan
 // a PK-2 key given a PLU) goes to the register with its preset codes and
 // comes back unchanged.
 TEST_P(FamilyRoundTrip, AStoredKeyboardLayoutGoesToTheRegisterAndComesBackUnchanged) {
-  ASSERT_EQ(Pollrun({"machine", "add", "T1", "--model", sim::ModelName(GetParam()), "--port", tecsim.DevicePath(),
-                     "--baud", "9600", "--store", "3", "--number", "4"}),
-            0)
-      << last.toStdString();
+  ASSERT_NO_FATAL_FAILURE(AddMachine());
   ASSERT_EQ(Pollrun({"receive", "T1", "PLU"}), 0) << last.toStdString();
   // A key run: the first key restyled with a blank legend, the second given the first PLU key.
   auto edit = [](TKeyboard& editor) {

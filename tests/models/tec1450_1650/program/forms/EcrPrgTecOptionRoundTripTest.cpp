@@ -76,57 +76,36 @@ QByteArray Joined(const std::vector<QByteArray>& records) {
   return all;
 }
 
-class EcrPrgTecOptionRoundTrip : public ::testing::TestWithParam<TTecSimModel> {
+class EcrPrgTecOptionRoundTrip : public ::testing::TestWithParam<TTecSimModel>, protected TPollRunFixture {
 protected:
-  EcrPrgTecOptionRoundTrip() {
-    RegisterPollRunClasses();
+  EcrPrgTecOptionRoundTrip() : TPollRunFixture(TW_TEC_TBLSCN_LIBRARY) {
     RegisterTec1650ProgramForms();
-    TdmCommTec::SetTimeScale(0.1);
-    TRegistry registry(TRegRoot::LocalMachine);
-    if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
-      registry.WriteString(QStringLiteral("DLLPath"),
-                           QFileInfo(QString::fromLocal8Bit(TW_TEC_TBLSCN_LIBRARY)).absolutePath());
     sim::Serve(tecsim, GetParam());
     tecsim.SetProgram("PI", sim::ProgramAnswer("PI", PrintLineRecords(), 19));
     tecsim.SetProgram("PJ", sim::ProgramAnswer("PJ", FinancialItemRecords(), 19));
     tecsim.SetProgram("PB", sim::ProgramAnswer("PB", SystemOptionRecords(), 50));
   }
-  ~EcrPrgTecOptionRoundTrip() override {
-    TdmCommTec::SetTimeScale(1);
-    SetAliasFileName(QString());
-  }
-  int Pollrun(QStringList args) { return RunPollRunOn(dir.path(), std::move(args), last); }
   void AddMachine() {
-    ASSERT_EQ(Pollrun({"machine", "add", "T1", "--model", sim::ModelName(GetParam()), "--port", tecsim.DevicePath(),
-                       "--baud", "9600", "--store", "3", "--number", "4"}),
-              0)
-        << last.toStdString();
+    TPollRunFixture::AddMachine(sim::ModelName(GetParam()), {"--baud", "9600", "--store", "3", "--number", "4"});
   }
   // Opens the editor of the stored machine's program of class ClassName as
   // Maintain opens it, drives it, and releases what it opened.
   void Maintain(const QString& className, const std::function<void(QWidget*)>& drive) {
-    ASSERT_TRUE(OpenObjectDatabase());
-    OpenMachineFile();
-    std::unique_ptr<tMachine> machine = GetMachine(QStringLiteral("T1"));
-    ASSERT_TRUE(machine);
-    tEcrPrg* prg = machine->GetEcr()->FindPrgByClass(className);
-    ASSERT_TRUE(prg) << className.toStdString();
-    bool opened = false;
-    WhenModal([&](QWidget* w) {
-      opened = true;
-      drive(w);
-      if (w->isVisible()) {
-        ADD_FAILURE() << "the editor stayed open";
-        w->close();
-      }
+    WithModel([&](tEcr& model) {
+      tEcrPrg* prg = model.FindPrgByClass(className);
+      ASSERT_TRUE(prg) << className.toStdString();
+      bool opened = false;
+      WhenModal([&](QWidget* w) {
+        opened = true;
+        drive(w);
+        if (w->isVisible()) {
+          ADD_FAILURE() << "the editor stayed open";
+          w->close();
+        }
+      });
+      prg->Maintain();
+      EXPECT_TRUE(opened);
     });
-    prg->Maintain();
-    EXPECT_TRUE(opened);
-    machine.reset();
-    FinalizeMachineUnit();
-    CloseEcrDatabases();
-    FinalizeGlobalValues();
-    UnloadTblScnDll();
   }
   // Sends the program and gives back the records the register took.
   QByteArray Sent(const char* program, const char* code) {
@@ -142,12 +121,6 @@ protected:
     }
     return sim::SentRecords(received[0].Frames);
   }
-
-  TestTempDir dir;
-  TRootVariable root{dir.path()};
-  TTecSim tecsim;
-  QString last;
-  TShortSessionWaits m_waits;
 };
 
 TEST_P(EcrPrgTecOptionRoundTrip, PrintLineNamesGoBackAsTheyCameWithTheEditedSymbolInItsPlace) {
