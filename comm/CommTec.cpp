@@ -656,6 +656,12 @@ bool TdmCommTec::RetryCommand(PollMsg event, const QString& ack0Mark, bool (TdmC
     (this->*askAgain)();
   } else if (event == GotNak) {
     Mark(QStringLiteral("N"));
+    // A register that refuses the command every time would otherwise be
+    // selected and asked for ever.
+    if (++CommandRefusals > 4) {
+      SetCurrentState(PollFailed);
+      return false;
+    }
     if (!Retry()) return false;
     pauseFirst();
     return true;

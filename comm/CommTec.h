@@ -122,6 +122,9 @@ public:
 
   std::unique_ptr<tEcrPrg> DefaultPrg;
   int32_t NakCount = 0;
+  // Refusals of a program command since it was last accepted: each sends the
+  // select anew, which starts the step's own retries again.
+  int32_t CommandRefusals = 0;
   int32_t TimeOutLimit = 0;
   int32_t StepRetries = 0;
   int32_t BlockNo = 0;

@@ -104,6 +104,7 @@ void TdmCommTec::SndPrgMachine() {
           return;
         }
         NakCount = 0;
+        CommandRefusals = 0;
         StepRetries = 0;
         BlockNo = 0;
         ResendBlock = false;
@@ -144,6 +145,7 @@ void TdmCommTec::SndPrgMachine() {
       if (event == GotAck1) {
         Marks(QStringLiteral("A"));
         StepRetries = 0;
+        CommandRefusals = 0;
         ResetWorkBlockCount();
         SetInterval(3000);
         Arm({&adpBlk()});
@@ -457,6 +459,7 @@ void TdmCommTec::GetPrgMachine() {
     case PollInit:
       if (event == InitMsg) {
         NakCount = 0;
+        CommandRefusals = 0;
         StepRetries = 0;
         LogStatus(QStringLiteral("Saving Program ") + prg.PrgName(), true);
         Trace(QStringLiteral("Saving_Program_") + prg.PrgName());
@@ -501,6 +504,7 @@ void TdmCommTec::GetPrgMachine() {
         ResetWorkBlockCount();
         LastPrgBlock.clear();
         StepRetries = 0;
+        CommandRefusals = 0;
         SendPoll();
       } else if (RetryCommand(event, QStringLiteral("E"), &TdmCommTec::SendPoll, 15)) {
         runAs(PollSntSelct, GotAck1);
