@@ -151,7 +151,7 @@ TQrEcrRptTecCashierBase::TQrEcrRptTecCashierBase(tEcrRpt* owner, const TCashierP
     AddLine(band, QString::fromLatin1(line.caption), fields, {layout.counterLeft, layout.amountLeft, layout.itemLeft});
     QStringList shown = fields;
     shown.removeAll(QString());
-    band->SetBeforePrint(ZeroTest(shown));
+    band->SetBeforePrint(ZeroTest(line.tested ? QStringList{QString::fromLatin1(line.tested)} : shown));
   }
 }
 

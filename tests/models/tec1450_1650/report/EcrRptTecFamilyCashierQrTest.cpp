@@ -73,9 +73,9 @@ const ModelCase kMa1650 = {
      {"Hold Count", 5},
      {"PB RO Amount", 6}},
     {{"ChildBand1:", true},  // the spacer
-                             // The reader leaves these counts empty; one that holds a value shows
-                             // and keeps its line, as on every other line.
-     {"ChildBand57: %1 ITM (%-) | C 5 | A $0.00", true},
+                             // The reader leaves these counts empty; one that holds a value shows,
+                             // but the line is kept by its amount alone.
+     {"ChildBand57: %1 ITM (%-) | C 5 | A $0.00", false},
      {"ChildBand58: %2 ITM (%-) | A $0.00", false},
      {"ChildBand82: CUR1 | A $7.00", true},  // no count on the Ma lines
      {"ChildBand90: NS WO TAX/CUS | A $4.40", true},
