@@ -43,7 +43,7 @@ TQrEcrRptTecCrdtCard::TQrEcrRptTecCrdtCard(tEcrRpt* owner)
   summary->Frame().top = true;
   summary->AddLabel(QStringLiteral("lblTotal"), 16, 2, QStringLiteral("Total"))->Font().bold = true;
   RightAligned(summary->AddExpr(QStringLiteral("qrTotalAmount"), kAmountColumn, 2,
-                                QStringLiteral("SUM(TheTable.GS Amt)"), QStringLiteral("$###,###,###.00")));
+                                QStringLiteral("SUM(TheTable.GS Amt)"), TotalMask()));
   RightAligned(
       summary->AddExpr(QStringLiteral("qrTotalCount"), kCountColumn, 2, QStringLiteral("SUM(TheTable.GS Ctr)")));
 }

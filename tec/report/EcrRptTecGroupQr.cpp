@@ -10,7 +10,6 @@ namespace {
 constexpr double kAmountColumn = 420;
 constexpr double kCountColumn = 560;
 constexpr double kValueWidth = 100;
-const QString kTotalMask = QStringLiteral("$###,###,###.00");
 
 // The row's "Data Type", or -1 when it holds none.
 int DataType(TReport& report) {
@@ -54,7 +53,7 @@ TQrEcrRptTecGroup::TQrEcrRptTecGroup(tEcrRpt* owner)
   TReportBand* summary = Report().AddBand(TBandType::Summary, QStringLiteral("QRBand1"), 20);
   summary->AddLabel(QStringLiteral("lblTotal"), 16, 2, QStringLiteral("Total"))->Font().bold = true;
   AddTotal(summary, QStringLiteral("qrTotalAmount"), kAmountColumn, QStringLiteral("SUM(TheTable.GP GS Amount)"),
-           kTotalMask);
+           TotalMask());
   AddTotal(summary, QStringLiteral("qrTotalCount"), kCountColumn, QStringLiteral("SUM(TheTable.GP GS Count)"));
 }
 
@@ -97,7 +96,7 @@ TQrEcrRptTecPLUGrp::TQrEcrRptTecPLUGrp(tEcrRpt* owner)
   TReportBand* summary = Report().AddBand(TBandType::Summary, QStringLiteral("QRBand1"), 20);
   summary->Frame().top = true;
   summary->AddLabel(QStringLiteral("lblTotals"), 16, 2, QStringLiteral("TOTALS"))->Font().bold = true;
-  AddTotal(summary, QStringLiteral("qrTotalAmount"), kAmountColumn, QStringLiteral("SUM(TheTable.Amount)"), kTotalMask);
+  AddTotal(summary, QStringLiteral("qrTotalAmount"), kAmountColumn, QStringLiteral("SUM(TheTable.Amount)"), TotalMask());
   AddTotal(summary, QStringLiteral("qrTotalItem"), kCountColumn, QStringLiteral("SUM(TheTable.Item)"));
 }
 

@@ -32,7 +32,7 @@ int64_t AddScaled(int64_t subtotal, double value) {
 }  // namespace
 
 TQrEcrRptTecPLUByDept::TQrEcrRptTecPLUByDept(tEcrRpt* owner)
-    : TQrEcrRptTecPLU(owner, QStringLiteral("PLU by Dept Report"), QStringLiteral("$###,###,###.00")) {
+    : TQrEcrRptTecPLU(owner, QStringLiteral("PLU by Dept Report"), TotalMask()) {
   TReport& r = Report();
   TReportBand* group = r.AddGroupHeader(QStringLiteral("qrDeptGroup"), QStringLiteral("TheTable.Department"), 20);
   group->Frame().bottom = true;

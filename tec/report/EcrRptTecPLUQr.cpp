@@ -38,7 +38,9 @@ double RowCode(const TReportDataSet* row) {
 
 }  // namespace
 
-TQrEcrRptTecPLU::TQrEcrRptTecPLU(tEcrRpt* owner) : TQrEcrRptTecPLU(owner, QStringLiteral("PLU Report"), QString()) {
+// The total in the form its lines print in, the system's currency form.
+TQrEcrRptTecPLU::TQrEcrRptTecPLU(tEcrRpt* owner)
+    : TQrEcrRptTecPLU(owner, QStringLiteral("PLU Report"), QStringLiteral("$#,##0.00;($#,##0.00)")) {
   DetailBand1()->SetBeforePrint(
       [this](TReportBand& band, bool& printBand) { DetailBand1BeforePrint(band, printBand); });
 }

@@ -152,8 +152,13 @@ void TQrEcrRptTec::AddLine(TReportBand* band, const QString& caption, const QStr
       band->AddDataText(QStringLiteral("dbLine%1_%2").arg(n).arg(i + 1), lefts[i], 2, fields[i]);
 }
 
-TReportLabel* TQrEcrRptTec::AddColumnHeading(const QString& name, double left, const QString& caption) {
+TReportLabel* TQrEcrRptTec::AddColumnHeading(const QString& name, double left, const QString& caption,
+                                             double width) {
   TReportLabel* label = ColumnHeaderBand1()->AddLabel(name, left, 2, caption);
+  if (width > 0) {
+    label->SetWidth(width);
+    label->SetAlignment(TTextAlign::Right);
+  }
   label->Font().bold = true;
   label->Font().underline = true;
   return label;

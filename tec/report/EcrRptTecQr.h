@@ -69,8 +69,13 @@ public:
   // A line of label, and data fields at the given positions, on band: the
   // common layout of the TEC lines. An empty field leaves its place empty.
   void AddLine(TReportBand* band, const QString& caption, const QStringList& fields, const QList<double>& lefts);
-  // A bold, underlined column heading.
-  TReportLabel* AddColumnHeading(const QString& name, double left, const QString& caption);
+  // A bold, underlined column heading; with a width, right-aligned in it,
+  // over the figures right-aligned in the same place.
+  TReportLabel* AddColumnHeading(const QString& name, double left, const QString& caption, double width = 0);
+
+  // The mask of the money totals: "$###,###,###.00", with negatives in
+  // brackets as the lines print theirs.
+  static QString TotalMask() { return QStringLiteral("$###,###,###.00;($###,###,###.00)"); }
 
   // The top of the fourth heading line; a descendant puts what it adds to
   // the heading below it.

@@ -81,7 +81,7 @@ TQrEcrRptTecFs2600PLU::TQrEcrRptTecFs2600PLU(tEcrRpt* owner)
     total->AddLabel(QStringLiteral("lblTotalAmount") + n, 222, 2, QStringLiteral("Amount"));
     m_totalAmounts[i] = AlignRight(total->AddExpr(QStringLiteral("qrTotalAmt") + n, 0, 2,
                                                   QStringLiteral("SUM(TheTable.%1)").arg(Field("GS Amt", i)),
-                                                  QStringLiteral("$###,###,###.00")),
+                                                  TotalMask()),
                                    420, 275);
     m_totalAmounts[i]->SetMaster(level);
     total->AddLabel(QStringLiteral("lblTotalItems") + n, 473, 2, QStringLiteral("Number of Items"));
