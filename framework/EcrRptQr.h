@@ -5,6 +5,7 @@
 
 #include "framework/EcrUnitDialogs.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportFonts.h"
 
 class TCursorDataSet;
 class TDatabase;
@@ -44,6 +45,12 @@ public:
   // Reads the heading from this table's current row instead of the polled-data module's.
   void SetAllPollsTable(TTable* table);
 
+  // The page's margins, the same on all four sides, in millimetres (10 unless
+  // a printout sets its own); the heading spans the room between them.
+  void SetMargins(double millimetres);
+  // The financial printouts' margins: 0.39 inch.
+  static constexpr double kFinancMargins = 9.906;
+
   // Lays the printout out over TheTable and the AllPolls row.
   TReportDocument Prepare();
   void Print() override;
@@ -53,6 +60,16 @@ public:
   // Relabels the heading for a consolidated poll ("Misc Info 3" = -1).
   // Descendants that override it call it first.
   virtual void TitleBand1BeforePrint(TReportBand& band, bool& printBand);
+
+  // Keeps the texts of each line of the heading apart, whatever the poll's
+  // values: a value starts no nearer its caption than kHeadingGap and ends
+  // that far before the next text, printing smaller (down to
+  // kHeadingMinFontSize) or cut when it is longer; a centred text (the
+  // title) gives way to the texts beside it and centres between them. Runs
+  // after TitleBand1BeforePrint, before every page heading.
+  void FitHeading(TReportBand& band);
+  static constexpr double kHeadingGap = 6;
+  static constexpr double kHeadingMinFontSize = 6;
 
 protected:
   // The databases a layout reads, each read in one snapshot from its start
@@ -73,4 +90,5 @@ private:
   std::unique_ptr<TCursorDataSet> m_allPollsData;
   std::unique_ptr<TMemoryDataSet> m_noAllPolls;
   std::vector<TReportDataText*> m_headingFields;
+  std::unique_ptr<TTextMeasurer> m_measurer;
 };

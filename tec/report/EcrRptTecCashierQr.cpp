@@ -118,6 +118,7 @@ QString Text(const char* s) {
 TQrEcrRptTecCashierBase::TQrEcrRptTecCashierBase(tEcrRpt* owner, const TCashierPrintLayout& layout)
     : TQrEcrRptTec(owner, QStringLiteral("Cashier Report"), layout.regNoCaption, TRegNoPlace::Totalizer,
                    layout.regNoField) {
+  Report().FindControl(QStringLiteral("QRDBText7"))->SetLeft(layout.regNoLeft);
   AddColumnHeading(QStringLiteral("lblCounter"), 232, QStringLiteral("Counter"));
   AddColumnHeading(QStringLiteral("lblAmount"), 420, QStringLiteral("Amount"));
   AddColumnHeading(QStringLiteral("lblItem"), 608, QStringLiteral("Item"));

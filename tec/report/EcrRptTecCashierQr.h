@@ -25,6 +25,9 @@ struct TCashierPrintLine {
 struct TCashierPrintLayout {
   QString regNoCaption;
   QString regNoField;
+  // Where the register number's field begins (no nearer its caption than
+  // the heading's gap).
+  double regNoLeft = 600;
   double counterLeft = 224;
   double amountLeft = 416;
   double itemLeft = 608;

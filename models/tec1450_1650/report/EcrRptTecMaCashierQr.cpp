@@ -103,6 +103,7 @@ std::vector<TCashierPrintLine> MaLines(const char* nsWoTax) {
 TCashierPrintLayout MaLayout(const QString& regNoField, std::span<const TCashierPrintLine> lines) {
   return {.regNoCaption = QStringLiteral("Register #:"),
           .regNoField = regNoField,
+          .regNoLeft = 608,
           .lineHeight = 27,
           .spacerHeight = 24,
           .lines = lines};

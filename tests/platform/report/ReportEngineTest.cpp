@@ -500,6 +500,42 @@ TEST(ReportTexts, OnlyATextWiderOrTallerThanItsBoxIsCut) {
   for (size_t i = 0; i < cut.size(); ++i) EXPECT_EQ(cut[i], cases[i].cut) << cases[i].text;
 }
 
+// A text given a room prints in a smaller size where it would not fit, its
+// baseline kept, and is cut only when even the smallest size it may take
+// runs past the room.
+TEST(ReportTexts, ATextWithRoomShrinksBeforeItIsCut) {
+  TReport report;
+  TReportBand* title = report.AddBand(TBandType::Title, "TitleBand1", 40);
+  const TTextMeasurer measurer;
+  const QString text = QStringLiteral("WWWWWWWWWW");
+  const double full = measurer.TextWidth(TReportFont{}, text);
+  struct {
+    double room;
+    double minSize;
+    double size;  // printed in
+    bool cut;
+  } const cases[] = {{full + 1, 6, 10, false}, {full * 0.8 + 2, 6, 8, false}, {full * 0.5, 6, 6, true}, {full * 0.8, 0, 10, true}};
+  int n = 0;
+  for (const auto& c : cases)
+    title->AddLabel(QStringLiteral("lbl%1").arg(++n), 10, 2, text)->SetRoom(10, c.room, c.minSize);
+  report.SetPrintIfEmpty(true);
+  const TReportDocument doc = report.Prepare();
+  ASSERT_EQ(doc.PageCount(), 1);
+  std::vector<const TReportItem*> texts;
+  for (const TPlacedBand& band : doc.pages[0].bands)
+    for (const TReportItem& item : band.items)
+      if (item.kind == TReportItem::Kind::Text) texts.push_back(&item);
+  ASSERT_EQ(texts.size(), std::size(cases));
+  const double baseline = 2 + measurer.Ascent(TReportFont{});
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_DOUBLE_EQ(texts[i]->font.size, cases[i].size);
+    EXPECT_EQ(texts[i]->clip, cases[i].cut);
+    EXPECT_LE(measurer.TextWidth(texts[i]->font, text) <= cases[i].room, !cases[i].cut);
+    EXPECT_NEAR(texts[i]->box.top() + measurer.Ascent(texts[i]->font), baseline, 0.01);
+  }
+}
+
 // Figures are measured by adding their advances where the font allows it:
 // the widths must be those of the shaped text all the same.
 TEST(ReportTexts, FiguresMeasureAsTheirShapedText) {

@@ -119,7 +119,11 @@ TEST_F(TecPrintoutTest, CashierRegisterNumberIsTheRegistersDescriptionsSecondHal
   AddRow(1, kCashier);
   const TReportDocument doc = Print(1);
   EXPECT_EQ(HeadingTextAt(doc, 536, 38), "Register No:");
-  EXPECT_EQ(HeadingTextAt(doc, 600, 38), "Two");
+  // The caption is wider than the room the layout leaves it: its value
+  // moves right to keep clear of it.
+  const HeadingValue regNo = HeadingValueAfter(doc, "Register No:");
+  EXPECT_EQ(regNo.text, "Two");
+  EXPECT_GE(regNo.left, regNo.captionRight + 4);
   EXPECT_EQ(HeadingTextAt(doc, 362, 98), "Two");
   EXPECT_TRUE(Lines(doc).contains("ColumnHeaderBand1: Counter | Amount | Item"));
 }

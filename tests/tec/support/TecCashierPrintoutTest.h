@@ -3,7 +3,10 @@
 // The cashier printouts read back line by line with each value named by the
 // column it stands in, so that a value under the wrong heading shows.
 
+#include <cmath>
+
 #include "TecPrintoutTest.h"
+#include "platform/report/ReportFonts.h"
 
 struct CashierColumns {
   double counter;
@@ -48,4 +51,32 @@ inline QString HeadingTextAt(const TReportDocument& doc, double left, double top
   if (i < 0) return {};
   const qsizetype open = dump.indexOf(QLatin1Char('"'), i);
   return dump.mid(open + 1, dump.indexOf(QLatin1Char('\n'), open) - open - 2);
+}
+
+// The text that follows caption on its line of the first page's heading,
+// with the left edge it prints from; nothing when there is none.
+struct HeadingValue {
+  QString text;
+  double left = -1;
+  double captionRight = -1;  // where the caption's ink ends
+};
+inline HeadingValue HeadingValueAfter(const TReportDocument& doc, const QString& caption) {
+  HeadingValue found;
+  if (doc.pages.empty()) return found;
+  const TTextMeasurer measurer;
+  for (const TPlacedBand& band : doc.pages[0].bands) {
+    if (band.type != TBandType::PageHeader) continue;
+    const TReportItem* label = nullptr;
+    for (const TReportItem& item : band.items)
+      if (item.kind == TReportItem::Kind::Text && item.text == caption) label = &item;
+    if (!label) continue;
+    found.captionRight = label->box.left() + measurer.TextWidth(label->font, label->text);
+    for (const TReportItem& item : band.items)
+      if (item.kind == TReportItem::Kind::Text && &item != label && std::abs(item.box.top() - label->box.top()) < 1 &&
+          item.box.left() > label->box.left() && (found.left < 0 || item.box.left() < found.left)) {
+        found.text = item.text;
+        found.left = item.box.left();
+      }
+  }
+  return found;
 }

@@ -55,6 +55,7 @@ struct ModelCase {
   CashierColumns columns;
   const char* regNoCaption;
   const char* regNo;  // what follows it for a poll of register 4
+  double regNoLeft;   // where it stands, or 0: where its caption leaves room
   int lines;          // printed per cashier with Zero Skip off, its heading line included
   TRow row;           // on top of kCommon
   std::vector<LineCase> cases;
@@ -65,6 +66,7 @@ const ModelCase kMa1650 = {
     {224, 416, 608},
     "Register #:",
     "4",
+    608,
     1 + 1 + 89,
     {{"Prct Itm01 Count", 5},
      {"Prct Itm01 Amount", 0},
@@ -97,6 +99,7 @@ const ModelCase kFs1450 = {
     {248, 424, 616},
     "Reg No.:",
     "Two",
+    600,
     1 + 88,
     {{"Chg Tip Count", 11},
      {"Chg Tip Amount", 12},
@@ -222,7 +225,10 @@ TEST_F(FamilyCashierQrTest, TheHeadingNamesThePrintoutTheRegisterAndTheConsolida
       EXPECT_EQ(HeadingTextAt(doc, 536, 38), m.regNoCaption);
       const QString regNo = QLatin1StringView(m.regNo) == QLatin1StringView("4") ? QString::number(c.miscInfo3)
                                                                                  : QString::fromLatin1(m.regNo);
-      EXPECT_EQ(HeadingTextAt(doc, 600, 38), regNo);
+      const HeadingValue value = HeadingValueAfter(doc, QString::fromLatin1(m.regNoCaption));
+      EXPECT_EQ(value.text, regNo);
+      EXPECT_GE(value.left, value.captionRight + 4) << "apart from its caption";
+      if (m.regNoLeft > 0) EXPECT_EQ(value.left, m.regNoLeft);
       EXPECT_EQ(HeadingTextAt(doc, 362, 98), "Two");
       EXPECT_TRUE(Lines(doc).contains("ColumnHeaderBand1: Counter | Amount | Item"));
       EXPECT_EQ(texts.contains("Consolidated Data"), c.consolidatedData);
