@@ -198,6 +198,10 @@ void TQrEcrRpt::TitleBand1BeforePrint(TReportBand&, bool&) {
       field->SetLeft(consolidated ? kMiddleLeftConsolidated : kMiddleLeft);
 }
 
+void TQrEcrRpt::GiveRoom(TReportTextControl* text, double right) {
+  text->SetRoom(text->Left(), right - kTextGap - text->Left(), kMinTextSize);
+}
+
 void TQrEcrRpt::FitHeading(TReportBand& band) {
   if (!m_measurer) m_measurer = std::make_unique<TTextMeasurer>();
   const TRenderContext ctx{m_report, *m_measurer};
@@ -234,22 +238,22 @@ void TQrEcrRpt::FitHeading(TReportBand& band) {
     std::sort(line.begin(), line.end(), [&](std::size_t a, std::size_t b) { return pieces[a].left < pieces[b].left; });
     auto centred = [&](std::size_t k) { return pieces[k].control->Alignment() == TTextAlign::Center; };
     auto value = [&](std::size_t k) { return !dynamic_cast<TReportLabel*>(pieces[k].control) && !centred(k); };
-    double previousRight = -kHeadingGap;
+    double previousRight = -kTextGap;
     for (std::size_t n = 0; n < line.size(); ++n) {
       TPiece& piece = pieces[line[n]];
       if (centred(line[n])) continue;
-      double nextLeft = bandWidth + kHeadingGap;
+      double nextLeft = bandWidth + kTextGap;
       for (std::size_t m = n + 1; m < line.size(); ++m)
         if (!centred(line[m])) {
           nextLeft = pieces[line[m]].left;
           break;
         }
       if (value(line[n])) {
-        const double left = std::max(piece.left, previousRight + kHeadingGap);
-        const double room = nextLeft - kHeadingGap - left;
+        const double left = std::max(piece.left, previousRight + kTextGap);
+        const double room = nextLeft - kTextGap - left;
         if (left > piece.left || piece.right - piece.left > room) {
           piece.control->SetAlignment(TTextAlign::Left);
-          piece.control->SetRoom(left, room, kHeadingMinFontSize);
+          piece.control->SetRoom(left, room, kMinTextSize);
           piece.right = left + std::min(room, piece.right - piece.left);
           piece.left = left;
         }
@@ -266,11 +270,11 @@ void TQrEcrRpt::FitHeading(TReportBand& band) {
       for (std::size_t m = 0; m < line.size(); ++m) {
         if (centred(line[m])) continue;
         const TPiece& other = pieces[line[m]];
-        if (other.right <= (piece.left + piece.right) / 2) from = std::max(from, other.right + kHeadingGap);
-        else to = std::min(to, other.left - kHeadingGap);
+        if (other.right <= (piece.left + piece.right) / 2) from = std::max(from, other.right + kTextGap);
+        else to = std::min(to, other.left - kTextGap);
       }
       if (piece.left >= from && piece.right <= to) continue;
-      piece.control->SetRoom(from, to - from, kHeadingMinFontSize);
+      piece.control->SetRoom(from, to - from, kMinTextSize);
     }
   }
 }

@@ -62,14 +62,19 @@ public:
   virtual void TitleBand1BeforePrint(TReportBand& band, bool& printBand);
 
   // Keeps the texts of each line of the heading apart, whatever the poll's
-  // values: a value starts no nearer its caption than kHeadingGap and ends
-  // that far before the next text, printing smaller (down to
-  // kHeadingMinFontSize) or cut when it is longer; a centred text (the
-  // title) gives way to the texts beside it and centres between them. Runs
-  // after TitleBand1BeforePrint, before every page heading.
+  // values: a value starts no nearer its caption than kTextGap and ends
+  // that far before the next text, printing smaller (down to kMinTextSize)
+  // or cut when it is longer; a centred text (the title) gives way to the
+  // texts beside it and centres between them. Runs after
+  // TitleBand1BeforePrint, before every page heading.
   void FitHeading(TReportBand& band);
-  static constexpr double kHeadingGap = 6;
-  static constexpr double kHeadingMinFontSize = 6;
+  // The least room between two texts of a line, and the smallest size a
+  // text that has too little room prints in.
+  static constexpr double kTextGap = 6;
+  static constexpr double kMinTextSize = 6;
+  // Gives text the room from its left edge to right, less the gap: a longer
+  // one prints smaller, or cut (names, descriptions).
+  static void GiveRoom(TReportTextControl* text, double right);
 
 protected:
   // The databases a layout reads, each read in one snapshot from its start

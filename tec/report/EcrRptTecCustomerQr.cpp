@@ -8,19 +8,21 @@ namespace {
 
 constexpr double kAmountColumn = 420;
 constexpr double kValueWidth = 100;
+// The longest amount begins this far before the end of its column; the
+// customer's name ends before it.
+constexpr double kLongestAmount = 120;
 
 }  // namespace
 
 TQrEcrRptTecCustomer::TQrEcrRptTecCustomer(tEcrRpt* owner)
     : TQrEcrRptTec(owner, QStringLiteral("Customer Report"), QStringLiteral("Reg. No:")) {
   AddColumnHeading(QStringLiteral("lblCustomer"), 16, QStringLiteral("Customer"));
-  AddColumnHeading(QStringLiteral("lblGSAmount"), kAmountColumn, QStringLiteral("GS Amount"));
+  AddColumnHeading(QStringLiteral("lblGSAmount"), kAmountColumn, QStringLiteral("GS Amount"), kValueWidth);
   TReportBand* detail = DetailBand1();
   detail->AddDataText(QStringLiteral("dbCode"), 16, 2, QStringLiteral("Code"));
   m_lblName = detail->AddLabel(QStringLiteral("lblName"), 160, 2, QString());
-  TReportDataText* amount = detail->AddDataText(QStringLiteral("dbGSAmt"), kAmountColumn, 2, QStringLiteral("GS Amt"));
-  amount->SetWidth(kValueWidth);
-  amount->SetAlignment(TTextAlign::Right);
+  GiveRoom(m_lblName, kAmountColumn + kValueWidth - kLongestAmount);
+  RightAligned(detail->AddDataText(QStringLiteral("dbGSAmt"), kAmountColumn, 2, QStringLiteral("GS Amt")), kValueWidth);
   detail->SetBeforePrint([this](TReportBand& band, bool& printBand) { DetailBand1BeforePrint(band, printBand); });
 }
 

@@ -12,18 +12,12 @@ constexpr double kLinkDpWidth = 70;
 
 TReportDataText* AddRightAligned(TReportBand* band, const QString& name, double left, double width,
                                  const QString& field) {
-  TReportDataText* text = band->AddDataText(name, left, 2, field);
-  text->SetWidth(width);
-  text->SetAlignment(TTextAlign::Right);
-  return text;
+  return TQrEcrRptTec::RightAligned(band->AddDataText(name, left, 2, field), width);
 }
 
 TReportExpr* AddTotal(TReportBand* band, const QString& name, double left, double width, const QString& expression,
                       const QString& mask) {
-  TReportExpr* expr = band->AddExpr(name, left, 2, expression, mask);
-  expr->SetWidth(width);
-  expr->SetAlignment(TTextAlign::Right);
-  return expr;
+  return TQrEcrRptTec::RightAligned(band->AddExpr(name, left, 2, expression, mask), width);
 }
 
 // The row's "Code" as a number; an empty code reads 0.
@@ -49,12 +43,13 @@ TQrEcrRptTecPLU::TQrEcrRptTecPLU(tEcrRpt* owner, const QString& heading, const Q
     : TQrEcrRptTec(owner, heading, QStringLiteral("Reg. No:")) {
   AddColumnHeading(QStringLiteral("lblCode"), 16, QStringLiteral("Code"));
   AddColumnHeading(QStringLiteral("lblNameHeading"), 140, QStringLiteral("Name"));
-  AddColumnHeading(QStringLiteral("lblLinkDept"), kLinkDpColumn, QStringLiteral("Link Dept"));
-  AddColumnHeading(QStringLiteral("lblGSAmount"), kAmountColumn, QStringLiteral("GS Amount"));
-  AddColumnHeading(QStringLiteral("lblGSItem"), kItemColumn, QStringLiteral("GS Item"));
+  AddColumnHeading(QStringLiteral("lblLinkDept"), kLinkDpColumn, QStringLiteral("Link Dept"), kLinkDpWidth);
+  AddColumnHeading(QStringLiteral("lblGSAmount"), kAmountColumn, QStringLiteral("GS Amount"), kValueWidth);
+  AddColumnHeading(QStringLiteral("lblGSItem"), kItemColumn, QStringLiteral("GS Item"), kValueWidth);
   TReportBand* detail = DetailBand1();
   detail->AddDataText(QStringLiteral("dbCode"), 16, 2, QStringLiteral("Code"))->Font().bold = true;
   m_lblName = detail->AddLabel(QStringLiteral("lblName"), 140, 2, QStringLiteral("Name"));
+  GiveRoom(m_lblName, kLinkDpColumn);
   AddRightAligned(detail, QStringLiteral("dbLinkDp"), kLinkDpColumn, kLinkDpWidth, QStringLiteral("LinkDp"));
   AddRightAligned(detail, QStringLiteral("dbGSAmt"), kAmountColumn, kValueWidth, QStringLiteral("GS Amt"));
   AddRightAligned(detail, QStringLiteral("dbGSItem"), kItemColumn, kValueWidth, QStringLiteral("GS Item"));

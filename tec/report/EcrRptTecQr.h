@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "framework/EcrRptQr.h"
+#include "platform/report/ReportControls.h"
 #include "tec/report/EcrRptTec.h"
 
 class TReportLabel;
@@ -72,6 +73,14 @@ public:
   // A bold, underlined column heading; with a width, right-aligned in it,
   // over the figures right-aligned in the same place.
   TReportLabel* AddColumnHeading(const QString& name, double left, const QString& caption, double width = 0);
+
+  // text right-aligned so that it ends width after its left edge.
+  template <class T>
+  static T* RightAligned(T* text, double width) {
+    text->SetWidth(width);
+    text->SetAlignment(TTextAlign::Right);
+    return text;
+  }
 
   // The mask of the money totals: "$###,###,###.00", with negatives in
   // brackets as the lines print theirs.

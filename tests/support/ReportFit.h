@@ -70,6 +70,9 @@ inline QStringList ReportFitProblems(const TReportDocument& doc) {
           const double across = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
           const double apart = std::max(a.left(), b.left()) - std::min(a.right(), b.right());
           if (across <= kSlack || apart >= kMinGap) continue;
+          // Two texts that meet exactly are one word printed in two parts
+          // (the halves of a cashier's name).
+          if (std::abs(apart) < 0.01) continue;
           problems << QStringLiteral("page %1 %2: \"%3\" %4 \"%5\"")
                           .arg(page.number)
                           .arg(band.name, texts[i].second, apart < -kSlack ? QStringLiteral("over") : QStringLiteral("touches"),

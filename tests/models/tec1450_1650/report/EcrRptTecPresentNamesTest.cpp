@@ -2,30 +2,13 @@
 // the names of their model's own program table.
 
 #include "FamilyTest.h"
+#include "KeptReport.h"
 #include "TecPrintoutTest.h"
 #include "framework/EcrPrg.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPresenter.h"
 
 namespace {
-
-// Keeps what would have gone to the printer or the preview.
-class TKeptReport : public TReportPresenter {
-public:
-  bool Print(TReport& report) override { return Keep(report); }
-  bool PrintAtOnce(TReport& report) override { return Keep(report); }
-  void Preview(TReport& report) override { Keep(report); }
-
-  TReportDocument doc;
-  int shown = 0;
-
-private:
-  bool Keep(TReport& report) {
-    doc = report.Prepare();
-    ++shown;
-    return true;
-  }
-};
 
 // A department's gross sales record: code 07, $1.25, 3 items.
 QByteArray DeptRecord() {
