@@ -84,7 +84,7 @@ TQrEcrRpt::TQrEcrRpt(tEcrRpt* owner) : m_owner(owner), m_report(QStringLiteral("
                                                        QLatin1StringView(f.field), m_noAllPolls.get()));
   m_titleBand->SetBeforePrint([this](TReportBand& band, bool& print) {
     TitleBand1BeforePrint(band, print);
-    if (print) FitHeading(band);
+    if (print) FitLines(band);
   });
 }
 
@@ -202,7 +202,14 @@ void TQrEcrRpt::GiveRoom(TReportTextControl* text, double right) {
   text->SetRoom(text->Left(), right - kTextGap - text->Left(), kMinTextSize);
 }
 
-void TQrEcrRpt::FitHeading(TReportBand& band) {
+TReportBand::TBeforePrint TQrEcrRpt::Fitting(TReportBand::TBeforePrint handler) {
+  return [this, handler = std::move(handler)](TReportBand& band, bool& print) {
+    if (handler) handler(band, print);
+    if (print) FitLines(band);
+  };
+}
+
+void TQrEcrRpt::FitLines(TReportBand& band) {
   if (!m_measurer) m_measurer = std::make_unique<TTextMeasurer>();
   const TRenderContext ctx{m_report, *m_measurer};
   struct TPiece {
@@ -218,7 +225,9 @@ void TQrEcrRpt::FitHeading(TReportBand& band) {
     if (!text || !text->Enabled()) continue;
     const QString shown = text->Text(ctx);
     if (shown.isEmpty()) continue;
-    const double width = m_measurer->TextWidth(text->Font(), shown);
+    double width = m_measurer->TextWidth(text->Font(), shown);
+    // A text with room of its own takes no more than its room.
+    if (!text->AutoSize() && text->Width() > 0) width = std::min(width, text->Width());
     double left = text->Left();
     if (text->Alignment() == TTextAlign::Center) left = text->Left() + (text->Width() - width) / 2;
     if (text->Alignment() == TTextAlign::Right) left = text->Left() + text->Width() - width;
@@ -237,7 +246,12 @@ void TQrEcrRpt::FitHeading(TReportBand& band) {
       }
     std::sort(line.begin(), line.end(), [&](std::size_t a, std::size_t b) { return pieces[a].left < pieces[b].left; });
     auto centred = [&](std::size_t k) { return pieces[k].control->Alignment() == TTextAlign::Center; };
-    auto value = [&](std::size_t k) { return !dynamic_cast<TReportLabel*>(pieces[k].control) && !centred(k); };
+    // Values move and shrink; captions and figures aligned to a column's
+    // right edge stay where the layout puts them.
+    auto value = [&](std::size_t k) {
+      return !dynamic_cast<TReportLabel*>(pieces[k].control) &&
+             pieces[k].control->Alignment() == TTextAlign::Left;
+    };
     double previousRight = -kTextGap;
     for (std::size_t n = 0; n < line.size(); ++n) {
       TPiece& piece = pieces[line[n]];
@@ -252,7 +266,6 @@ void TQrEcrRpt::FitHeading(TReportBand& band) {
         const double left = std::max(piece.left, previousRight + kTextGap);
         const double room = nextLeft - kTextGap - left;
         if (left > piece.left || piece.right - piece.left > room) {
-          piece.control->SetAlignment(TTextAlign::Left);
           piece.control->SetRoom(left, room, kMinTextSize);
           piece.right = left + std::min(room, piece.right - piece.left);
           piece.left = left;

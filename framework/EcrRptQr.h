@@ -61,13 +61,17 @@ public:
   // Descendants that override it call it first.
   virtual void TitleBand1BeforePrint(TReportBand& band, bool& printBand);
 
-  // Keeps the texts of each line of the heading apart, whatever the poll's
-  // values: a value starts no nearer its caption than kTextGap and ends
-  // that far before the next text, printing smaller (down to kMinTextSize)
-  // or cut when it is longer; a centred text (the title) gives way to the
-  // texts beside it and centres between them. Runs after
-  // TitleBand1BeforePrint, before every page heading.
-  void FitHeading(TReportBand& band);
+  // Keeps the texts of each line of band apart, whatever the row's values:
+  // a value starts no nearer its caption than kTextGap and ends that far
+  // before the next text, printing smaller (down to kMinTextSize) or cut
+  // when it is longer; a centred text (the title) gives way to the texts
+  // beside it and centres between them. The heading runs it after
+  // TitleBand1BeforePrint, before every page; a band of captions and values
+  // whose values vary in length runs it from its own handler.
+  void FitLines(TReportBand& band);
+  // A band handler that runs handler, then fits the band's lines when it
+  // prints.
+  TReportBand::TBeforePrint Fitting(TReportBand::TBeforePrint handler);
   // The least room between two texts of a line, and the smallest size a
   // text that has too little room prints in.
   static constexpr double kTextGap = 6;

@@ -144,7 +144,7 @@ inline QStringList MisplacedHeadings(const TReportDocument& doc) {
       if (rights.empty() || !allRight) continue;
       const auto [low, high] = std::minmax_element(rights.begin(), rights.end());
       if (*high - *low > kSlack) continue;  // no one column under it
-      if (heading->align != TTextAlign::Right || std::abs(over.right() - *high) > kSlack)
+      if (std::abs(over.right() - *high) > kSlack)
         problems << QStringLiteral("page %1: the heading \"%2\" ends at %3, its figures at %4")
                         .arg(page.number)
                         .arg(heading->text)

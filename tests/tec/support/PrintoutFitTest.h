@@ -58,11 +58,11 @@ inline QVariant LongestValue(const TFieldDef& field) {
 // figure before the point ("$.00").
 enum class TFitPoll { Longest, Consolidated, Cents, Zeros };
 
-// The codes of cashiers, departments, groups, card companies and the like
-// (and a PLU's department):
+// The codes of cashiers, departments, groups, card companies, day parts,
+// jobs and the like (and a PLU's department):
 // the register sends them in one byte of two figures. A case gives the
 // longer ones (a PLU's fourteen figures) itself.
-inline const char* const kCodeFields[] = {"Code", "GP Code", "MGP Code", "LinkDp", "Department"};
+inline const char* const kCodeFields[] = {"Code", "GP Code", "MGP Code", "LinkDp", "Department", "CodeNumber", "JobCode"};
 constexpr int kLongestCode = 99;
 
 using TFitRow = QList<std::pair<const char*, QVariant>>;
@@ -83,6 +83,7 @@ class PrintoutFitTest : public TecTest {
 protected:
   ~PrintoutFitTest() override {
     ZeroSkip = false;
+    m_unlisted.clear();
     m_machines.clear();
   }
 
@@ -96,10 +97,21 @@ protected:
     return *machine->GetEcr();
   }
 
+  // The model's report of that class, or one of that class the model owns
+  // although it does not list it (a report the register has that the
+  // model's menus do not offer).
+  tEcrRpt* ReportOf(tEcr& model, const char* cls) {
+    const QString name = QString::fromLatin1(cls);
+    if (tEcrRpt* rpt = model.FindRptByClass(name)) return rpt;
+    std::unique_ptr<TComponent>& own = m_unlisted[name.toStdString()];
+    if (!own) own.reset(NewComponentOf<TComponent>(FindStreamableClass(name), &model).release());
+    return dynamic_cast<tEcrRpt*>(own.get());
+  }
+
   // A poll of the case printed through the report's Present with Zero Skip
   // off: every line prints.
   TReportDocument PrintPoll(tEcr& model, const TFitCase& c, TFitPoll kind) {
-    tEcrRpt* rpt = model.FindRptByClass(QString::fromLatin1(c.report));
+    tEcrRpt* rpt = ReportOf(model, c.report);
     EXPECT_TRUE(rpt) << c.report;
     if (!rpt) return {};
     ZeroSkip = false;
@@ -127,13 +139,13 @@ protected:
     for (const TFitRow& given : c.rows) {
       table->Append();
       FillLongest(*table, {"Poll Id"});
-      for (const char* name : kCodeFields)
-        if (TField* f = table->FindField(name); f && f->DataType() != TFieldType::Alpha && f->DataType() != TFieldType::Time)
-          f->SetAsInteger(kLongestCode);
       if (kind == TFitPoll::Cents || kind == TFitPoll::Zeros)
         for (int i = 0; i < table->FieldCount(); ++i)
           if (const TFieldType type = table->Fields(i).DataType(); type == TFieldType::Money || type == TFieldType::Number)
             table->Fields(i).SetAsFloat(kind == TFitPoll::Cents ? -0.25 : 0);
+      for (const char* name : kCodeFields)
+        if (TField* f = table->FindField(name); f && f->DataType() != TFieldType::Alpha && f->DataType() != TFieldType::Time)
+          f->SetAsInteger(kLongestCode);
       table->FieldByName("Poll Id").SetAsInteger(pollId);
       for (const auto& [field, value] : given) table->FieldByName(field).SetValue(value);
       table->Post();
@@ -143,6 +155,7 @@ protected:
     if (c.names) NameLongest(model, *rpt, QString::fromLatin1(c.names), code);
 
     kept.shown = 0;
+    kept.doc = {};
     rpt->Present(false, pollId);
     EXPECT_EQ(kept.shown, 1) << c.report << ": " << messages.Texts().join('\n').toStdString();
     return kept.doc;
@@ -153,13 +166,29 @@ protected:
     QStringList faults = ReportFitProblems(doc);
     faults << MisplacedHeadings(doc);
     faults << FiguresNotNumbers(doc);
+    faults << MixedNegatives(doc);
     return faults;
+  }
+
+  // Negative amounts printed in more than one form ("($0.25)" on the lines,
+  // "-$0.25" or "$-0.25" in a total).
+  static QStringList MixedNegatives(const TReportDocument& doc) {
+    static const QRegularExpression kBracketed(QStringLiteral("^\\(\\$[0-9,]*\\.?[0-9]+\\)$"));
+    static const QRegularExpression kMinus(QStringLiteral("^(-\\$|\\$-)[0-9,]*\\.?[0-9]+$"));
+    QStringList bracketed, minus;
+    for (const QString& text : doc.Texts()) {
+      if (kBracketed.match(text.trimmed()).hasMatch()) bracketed << text;
+      if (kMinus.match(text.trimmed()).hasMatch()) minus << text;
+    }
+    if (bracketed.isEmpty() || minus.isEmpty()) return {};
+    minus.removeDuplicates();
+    return {QStringLiteral("negative amounts in brackets and with a minus: %1").arg(minus.join(QStringLiteral(", ")))};
   }
 
   // The figures printed that the spreadsheet export writes as anything but
   // number cells.
   static QStringList FiguresNotNumbers(const TReportDocument& doc) {
-    static const QRegularExpression kFigure(QStringLiteral("^\\(?-?\\$?[0-9,]*\\.?[0-9]+\\)?$"));
+    static const QRegularExpression kFigure(QStringLiteral("^\\(?-?\\$?-?[0-9,]*\\.?[0-9]+\\)?$"));
     int figures = 0;
     for (const TReportPage& page : doc.pages)
       for (const TPlacedBand& band : page.bands)
@@ -231,4 +260,5 @@ private:
   }
 
   std::map<std::string, std::unique_ptr<tMachine>> m_machines;
+  std::map<std::string, std::unique_ptr<TComponent>> m_unlisted;
 };
