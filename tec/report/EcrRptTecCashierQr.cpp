@@ -138,6 +138,7 @@ TQrEcrRptTecCashierBase::TQrEcrRptTecCashierBase(tEcrRpt* owner, const TCashierP
     text->Font().bold = true;
     text->Font().underline = true;
   }
+  AddCashierContinued(21, kHeadingLineTop, kHeadingLineHeight);
 
   TReportBand* band = heading;
   if (layout.spacerHeight > 0) band = Report().AddChildBand(band, QStringLiteral("ChildBand1"), layout.spacerHeight);

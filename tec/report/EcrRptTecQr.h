@@ -70,6 +70,11 @@ public:
   // A line of label, and data fields at the given positions, on band: the
   // common layout of the TEC lines. An empty field leaves its place empty.
   void AddLine(TReportBand* band, const QString& caption, const QStringList& fields, const QList<double>& lefts);
+  // A line at the top of each page a cashier's lines run on to, in the
+  // place and form of the cashier's own heading line: "Cashier 3
+  // (continued)", the row's "Code" for the number.
+  TReportBand* AddCashierContinued(double left, double top, double height);
+
   // A bold, underlined column heading; with a width, right-aligned in it,
   // over the figures right-aligned in the same place.
   TReportLabel* AddColumnHeading(const QString& name, double left, const QString& caption, double width = 0);

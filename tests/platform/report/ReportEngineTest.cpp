@@ -250,6 +250,35 @@ TEST(ReportPages, ForceNewPageAndReprintedGroupHeader) {
   EXPECT_EQ(doc.BandNames(2), QStringList{"Summary"});
 }
 
+// A row whose chain of child bands runs onto another page says there whose
+// lines go on; a row that starts at the top of a page needs no such line.
+TEST(ReportPages, AChainThatRunsOnToTheNextPageIsContinuedThere) {
+  TReport report;
+  report.SetDataSet(PluRows({{1, 7, 0.0, 0.0}, {1, 8, 0.0, 0.0}}));
+  report.AddBand(TBandType::PageHeader, "TitleBand1", 40);
+  TReportBand* detail = report.AddBand(TBandType::Detail, "DetailBand1", 20);
+  TReportBand* band = detail;
+  for (int i = 1; i <= 40; ++i) band = report.AddChildBand(band, QStringLiteral("ChildBand%1").arg(i), 20);
+  TReportBand* continued = report.AddContinuationBand(detail, "Continued", 20);
+  TReportLabel* caption = continued->AddLabel("lblContinued", 16, 2, QString());
+  continued->SetBeforePrint([&](TReportBand&, bool&) {
+    caption->SetCaption(QStringLiteral("Code %1 (continued)").arg(report.DataSet()->FieldValue("Code").toInt()));
+  });
+  const TReportDocument doc = report.Prepare();
+  // 41 bands a row, some 45 to a page.
+  ASSERT_EQ(doc.PageCount(), 2);
+  EXPECT_EQ(doc.BandNames(0).count("Continued"), 0);
+  EXPECT_EQ(doc.BandNames(1).mid(0, 2), (QStringList{"TitleBand1", "Continued"}));
+  EXPECT_EQ(TextsOf(doc, "Continued"), QStringList{"Code 8 (continued)"});
+
+  // A page that starts with the row's own band is no continuation.
+  report.SetDataSet(PluRows({{1, 7, 0.0, 0.0}}));
+  report.Page().SetPaper(QPageSize::A6);
+  const TReportDocument small = report.Prepare();
+  ASSERT_GE(small.PageCount(), 2);
+  for (int i = 1; i < small.PageCount(); ++i) EXPECT_EQ(small.BandNames(i).value(1), "Continued") << i;
+}
+
 TEST(ReportPages, BandTallerThanAPageGetsAPageOfItsOwn) {
   TReport report;
   report.SetDataSet(PluRows({{1, 1, 0.0, 0.0}, {1, 2, 0.0, 0.0}, {1, 3, 0.0, 0.0}}));

@@ -238,4 +238,22 @@ TEST_F(FamilyCashierQrTest, TheHeadingNamesThePrintoutTheRegisterAndTheConsolida
   }
 }
 
+// A cashier whose lines run on to another page is named at its top.
+TEST_F(FamilyCashierQrTest, ACashiersLinesOnANewPageSayWhoseTheyAre) {
+  int pollId = 0;
+  for (const ModelCase& m : Models()) {
+    SCOPED_TRACE(m.cls);
+    MakeReport(m.cls);
+    AddPoll(++pollId, "AREA 1", 4);
+    AddRow(pollId, {{"Number", 1}, {"Code", 3}});
+    AddRow(pollId, {{"Number", 2}, {"Code", 5}});
+    ZeroSkip = false;
+    const TReportDocument doc = Print(pollId);
+    ASSERT_GE(doc.PageCount(), 4);
+    const QStringList faults = UncontinuedPages(doc);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    EXPECT_TRUE(doc.Texts(1).contains("Cashier 3 (continued)"));
+  }
+}
+
 }  // namespace
