@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTextDocument>
@@ -345,6 +347,26 @@ TEST(ReportExportFiles, EachSuffixWritesItsFormat) {
     EXPECT_TRUE(f.readAll().startsWith(c.start)) << c.name;
   }
   EXPECT_THROW(ExportDocument(doc, dir.file("d.wmf")), EReportError);
+}
+
+// The print dialog's file for printing to PDF lies in the folder the
+// program names for exports, under the report's title.
+TEST(ReportExportFiles, ThePrintDialogsPdfFileIsInTheExportFolder) {
+  TestTempDir dir;
+  auto report = DeptReport();
+  const TReportDocument doc = report->Prepare();
+  const QString exports = dir.file("Program Exports");
+  ASSERT_TRUE(QDir().mkpath(exports));
+  const TExportFolderSource oldSource = SetReportExportFolderSource([&] { return exports; });
+  QString file;
+  WhenModal([&](QWidget* modal) {
+    if (auto* edit = modal->findChild<QLineEdit*>("filename")) file = edit->text();
+    static_cast<QDialog*>(modal)->reject();
+  });
+  QPrinter printer(QPrinter::HighResolution);
+  EXPECT_FALSE(AskPrinter(doc, printer));
+  SetReportExportFolderSource(oldSource);
+  EXPECT_EQ(file.toStdString(), QDir(exports).filePath("Department Report.pdf").toStdString());
 }
 
 TEST(ReportExportFiles, PreviewOffersEveryFormatAndWritesTheChosenOne) {
