@@ -84,18 +84,9 @@ protected:
   ~PrintoutFitTest() override {
     ZeroSkip = false;
     m_unlisted.clear();
-    m_machines.clear();
   }
 
-  tEcr& Model(const char* modelClass) {
-    std::unique_ptr<tMachine>& machine = m_machines[modelClass];
-    if (!machine) {
-      machine = NewComponent<tMachine>(nullptr);
-      machine->SetMachineId(QString::fromLatin1(modelClass));
-      machine->SetEcr(NewComponentOf<tEcr>(FindStreamableClass(QString::fromLatin1(modelClass)), nullptr));
-    }
-    return *machine->GetEcr();
-  }
+  tEcr& Model(const char* modelClass) { return m_machines.Model(modelClass); }
 
   // The model's report of that class, or one of that class the model owns
   // although it does not list it (a report the register has that the
@@ -259,6 +250,7 @@ private:
     table.Post();
   }
 
-  std::map<std::string, std::unique_ptr<tMachine>> m_machines;
+  // The reports a model owns but does not list go before their machines.
+  TModelMachines m_machines;
   std::map<std::string, std::unique_ptr<TComponent>> m_unlisted;
 };

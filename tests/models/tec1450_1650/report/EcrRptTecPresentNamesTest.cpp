@@ -31,17 +31,7 @@ QByteArray PluRecord() {
 class EcrRptTecPresentNames : public FamilyTest {
 protected:
   EcrRptTecPresentNames() { RegisterTecReportPrintouts(); }
-  ~EcrRptTecPresentNames() override { m_machines.clear(); }
-
-  tEcr& Model(const char* modelClass) {
-    std::unique_ptr<tMachine>& machine = m_machines[modelClass];
-    if (!machine) {
-      machine = NewComponent<tMachine>(nullptr);
-      machine->SetMachineId(QString::fromLatin1(modelClass));
-      machine->SetEcr(NewComponentOf<tEcr>(FindStreamableClass(QString::fromLatin1(modelClass)), nullptr));
-    }
-    return *machine->GetEcr();
-  }
+  tEcr& Model(const char* modelClass) { return machines.Model(modelClass); }
 
   int LastPollId() {
     TTable polls(DataDb(), QStringLiteral("AllPolls"));
@@ -53,8 +43,7 @@ protected:
   TKeptReport kept;
   TScopedReportPresenter install{kept};
 
-private:
-  std::map<std::string, std::unique_ptr<tMachine>> m_machines;
+  TModelMachines machines;
 };
 
 TEST_F(EcrRptTecPresentNames, EachReportTakesItsNamesFromTheProgramItsModelHas) {
