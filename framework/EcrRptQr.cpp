@@ -91,7 +91,7 @@ TQrEcrRpt::TQrEcrRpt(tEcrRpt* owner) : m_owner(owner), m_report(QStringLiteral("
 TQrEcrRpt::~TQrEcrRpt() = default;
 
 void TQrEcrRpt::SetMargins(double millimetres) {
-  TPageSetup& page = m_report.Page();
+  TReportPageSetup& page = m_report.Page();
   page.SetMargins(millimetres, millimetres, millimetres, millimetres);
   if (TReportControl* title = m_report.FindControl(QStringLiteral("QRSysDataTitle")))
     title->SetWidth(page.ContentRect().width());

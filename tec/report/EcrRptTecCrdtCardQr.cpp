@@ -20,9 +20,6 @@ TReportLabel* AddHeading(TReportBand* band, const QString& name, double left, co
   return label;
 }
 
-// The longest amount begins this far before the end of its column; the
-// card company's name ends before it.
-constexpr double kLongestAmount = 120;
 
 }  // namespace
 

@@ -8,9 +8,6 @@ namespace {
 
 constexpr double kAmountColumn = 420;
 constexpr double kValueWidth = 100;
-// The longest amount begins this far before the end of its column; the
-// customer's name ends before it.
-constexpr double kLongestAmount = 120;
 
 }  // namespace
 

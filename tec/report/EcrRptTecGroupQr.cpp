@@ -31,9 +31,6 @@ void AddTotal(TReportBand* band, const QString& name, double left, const QString
   TQrEcrRptTec::RightAligned(band->AddExpr(name, left, 2, expression, mask), kValueWidth);
 }
 
-// The longest amount begins this far before the end of its column; a name
-// or a description ends before it.
-constexpr double kLongestAmount = 120;
 
 }  // namespace
 

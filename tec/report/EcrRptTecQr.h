@@ -79,6 +79,10 @@ public:
   // over the figures right-aligned in the same place.
   TReportLabel* AddColumnHeading(const QString& name, double left, const QString& caption, double width = 0);
 
+  // The room the longest amount a register keeps, "($999,999,999.99)",
+  // takes at the right of its column: a name before it ends short of it.
+  static constexpr double kLongestAmount = 120;
+
   // text right-aligned so that it ends width after its left edge.
   template <class T>
   static T* RightAligned(T* text, double width) {

@@ -170,8 +170,7 @@ TQrEcrRptTecFs2600PLUGrp::TQrEcrRptTecFs2600PLUGrp(tEcrRpt* owner)
   m_lblCode = line->AddDataText(QStringLiteral("lblCode"), 22, 2, QStringLiteral("Code"));
   m_lblCode->Font().bold = true;
   m_lblName = line->AddLabel(QStringLiteral("lblName"), 72, 2, QString());
-  // The longest amount begins 120 units before the end of its column.
-  GiveRoom(m_lblName, 336 - 120);
+  GiveRoom(m_lblName, 336 - kLongestAmount);
   m_lblGSAmt = AlignRight(line->AddDataText(QStringLiteral("lblGSAmt"), 0, 2, QStringLiteral("GS Amount")), 336);
   m_lblGrpTLAmt =
       AlignRight(line->AddDataText(QStringLiteral("lblGrpTLAmt"), 0, 2, QStringLiteral("Grp Tl Amount")), 336);

@@ -9,11 +9,11 @@
 namespace {
 
 // The most hours a clock report keeps, in the form its reader writes them.
-const char* const kHours = "9999:59 hrs";
+const char* const kLongestHours = "9999:59 hrs";
 // An employee's code has four figures.
-constexpr int kEmployee = 9999;
+constexpr int kLongestEmployee = 9999;
 
-const TFitCase kCases[] = {
+const TFitCase kFitCases[] = {
     {"tEcrRptTecFs2600Financial"},
     {"tEcrRptTecFs2600Media"},
     {"tEcrRptTecFs2600AllMedia"},
@@ -37,25 +37,25 @@ const TFitCase kCases[] = {
     {"tEcrRptTecFs2600DayPart"},
     // An employee's heading, hours, time slot, clock-out, totals and hours by job.
     {"tEcrRptTecFs2600ClkDaily", "tEcrPrgTecFs2600Emply",
-     {{{"Number", 1}, {"Data Type", 0}, {"Code", kEmployee}, {"WrkHrs", kHours}, {"Overwrk", kHours}},
-      {{"Number", 2}, {"Data Type", 10}, {"Code", kEmployee}, {"WrkHrs", kHours}, {"Overwrk", kHours}},
-      {{"Number", 3}, {"Data Type", 1}, {"Code", kEmployee}},
-      {{"Number", 4}, {"Data Type", 4}, {"Code", kEmployee}},
-      {{"Number", 5}, {"Data Type", 5}, {"Code", kEmployee}, {"BrkTimeTl", kHours}, {"WrkTl", kHours}},
-      {{"Number", 6}, {"Data Type", 6}, {"Code", kEmployee}, {"WrkHrs", kHours}, {"Overwrk", kHours}}}},
+     {{{"Number", 1}, {"Data Type", 0}, {"Code", kLongestEmployee}, {"WrkHrs", kLongestHours}, {"Overwrk", kLongestHours}},
+      {{"Number", 2}, {"Data Type", 10}, {"Code", kLongestEmployee}, {"WrkHrs", kLongestHours}, {"Overwrk", kLongestHours}},
+      {{"Number", 3}, {"Data Type", 1}, {"Code", kLongestEmployee}},
+      {{"Number", 4}, {"Data Type", 4}, {"Code", kLongestEmployee}},
+      {{"Number", 5}, {"Data Type", 5}, {"Code", kLongestEmployee}, {"BrkTimeTl", kLongestHours}, {"WrkTl", kLongestHours}},
+      {{"Number", 6}, {"Data Type", 6}, {"Code", kLongestEmployee}, {"WrkHrs", kLongestHours}, {"Overwrk", kLongestHours}}}},
     {"tEcrRptTecFs2600ClkPrdc", "tEcrPrgTecFs2600Emply",
-     {{{"Number", 1}, {"Data Type", 0}, {"Code", kEmployee}, {"WrkHrs", kHours}, {"Overwrk", kHours}},
-      {{"Number", 2}, {"Data Type", 1}, {"Code", kEmployee}, {"WrkHrs", kHours}, {"Overwrk", kHours}}}},
+     {{{"Number", 1}, {"Data Type", 0}, {"Code", kLongestEmployee}, {"WrkHrs", kLongestHours}, {"Overwrk", kLongestHours}},
+      {{"Number", 2}, {"Data Type", 1}, {"Code", kLongestEmployee}, {"WrkHrs", kLongestHours}, {"Overwrk", kLongestHours}}}},
     {"tEcrRptTecFs2600ClkWkly", "tEcrPrgTecFs2600Emply",
-     {{{"Number", 1}, {"Data Type", 0}, {"Code", kEmployee}, {"WrkHrs", kHours}, {"Overwrk", kHours}},
-      {{"Number", 2}, {"Data Type", 1}, {"Code", kEmployee}, {"WrkHrs", kHours}, {"Overwrk", kHours}}}},
+     {{{"Number", 1}, {"Data Type", 0}, {"Code", kLongestEmployee}, {"WrkHrs", kLongestHours}, {"Overwrk", kLongestHours}},
+      {{"Number", 2}, {"Data Type", 1}, {"Code", kLongestEmployee}, {"WrkHrs", kLongestHours}, {"Overwrk", kLongestHours}}}},
     // A combo's sales and its discount.
     {"tEcrRptTecFs2600ComboDtl", nullptr, {{{"Number", 1}}, {{"Number", 2}}}},
 };
 
 // The printouts of the reports the register keeps that the model's menus
 // do not offer.
-const TFitCase kUnlisted[] = {
+const TFitCase kFitUnlisted[] = {
     {"tEcrRptTecFs2600ComboTL"},
     {"tEcrRptTecFs2600ComboHr"},
     // A check's name and its sales.
@@ -78,14 +78,14 @@ TEST_F(EcrRptTecFs2600Fit, EveryPrintoutFitsItsLongestPoll) {
   for (int i = 1; i <= model.RptCount(); ++i) {
     const QString rptClass = model.Rpt(i)->ClassName();
     const TFitCase* c = nullptr;
-    for (const TFitCase& fit : kCases)
+    for (const TFitCase& fit : kFitCases)
       if (rptClass == QLatin1StringView(fit.report)) c = &fit;
     if (c)
       cases.push_back(c);
     else
       ADD_FAILURE() << "no case for " << rptClass.toStdString();
   }
-  for (const TFitCase& c : kUnlisted) cases.push_back(&c);
+  for (const TFitCase& c : kFitUnlisted) cases.push_back(&c);
   for (const TFitCase* c : cases)
     for (const TFitPoll kind : {TFitPoll::Longest, TFitPoll::Consolidated, TFitPoll::Cents, TFitPoll::Zeros}) {
       const QStringList faults = Faults(PrintPoll(model, *c, kind));

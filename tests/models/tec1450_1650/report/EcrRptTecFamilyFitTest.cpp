@@ -9,7 +9,7 @@
 
 namespace {
 
-const TFitCase kCases[] = {
+const TFitCase kFitCases[] = {
     {"tEcrRptTecFinancial"},
     {"tEcrRptTec1450Financial"},
     {"tEcrRptTecMa1450Financial"},
@@ -55,7 +55,7 @@ TEST_F(EcrRptTecFamilyFit, EveryPrintoutFitsItsLongestPoll) {
       const QString rptClass = model.Rpt(i)->ClassName();
       SCOPED_TRACE(std::string(modelClass) + " " + rptClass.toStdString());
       const TFitCase* c = nullptr;
-      for (const TFitCase& fit : kCases)
+      for (const TFitCase& fit : kFitCases)
         if (rptClass == QLatin1StringView(fit.report)) c = &fit;
       if (!c) {
         ADD_FAILURE() << "no case for " << rptClass.toStdString() << " of " << modelClass;
