@@ -5,7 +5,9 @@
 // link with the canned opening program and reports; with --model Fs1450,
 // Ma1450, Fs1650 or Ma1650 the reports and the department and PLU tables
 // are that model's; with --model Fs2600 its reports and every program table
-// it keeps. With --record every byte
+// it keeps; with --model Ma1535 (and --number N, the register number it
+// answers to, 0 unless given) it speaks the Ma1535's packet link with that
+// model's reports and tables. With --record every byte
 // that crossed is written to FILE at the end, a line per chunk: "PC " or
 // "REG " and the bytes in hex. With --model 1350 it speaks the 1350's side.
 #include <QCoreApplication>
@@ -13,19 +15,22 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <csignal>
+#include <memory>
 #include <cstdio>
 #include <unistd.h>
 
 #include "tools/tecsim/TecSim.h"
 #include "tools/tecsim/TecSimFs2600Programs.h"
 #include "tools/tecsim/TecSimFs2600Reports.h"
+#include "tools/tecsim/TecSimMa1535.h"
 #include "tools/tecsim/TecSimModels.h"
 
 namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: tecsim [--baud N] [--faults RATE] [--seed N] [--record FILE] [--model MODEL [--cashiers N]]\n");
+               "usage: tecsim [--baud N] [--faults RATE] [--seed N] [--record FILE] [--model MODEL [--cashiers N]] "
+               "[--number N]\n");
 }
 
 }  // namespace
@@ -38,6 +43,7 @@ int main(int argc, char** argv) {
   QString record;
   QString model;
   int cashiers = TecSimModels::kDefaultCashiers;
+  int number = 0;
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
     const QString& a = args.at(i);
@@ -54,27 +60,42 @@ int main(int argc, char** argv) {
       model = args.at(++i);
     } else if (a == "--cashiers" && hasValue) {
       cashiers = args.at(++i).toInt();
+    } else if (a == "--number" && hasValue) {
+      number = args.at(++i).toInt();
     } else {
       Usage();
       return 2;
     }
   }
-  TTecSim sim;
-  sim.SetBaud(baud);
-  sim.Set1350(model == QLatin1StringView("1350"));
-  if (rate > 0) sim.SetFaultRate(rate, seed);
-  if (model.compare(QLatin1StringView("Fs2600"), Qt::CaseInsensitive) == 0) {
-    TecSimFs2600::Serve(sim);
-    TecSimFs2600Programs::Serve(sim);
-  } else if (!model.isEmpty() && model != QLatin1StringView("1350")) {
-    const std::optional<TTecSimModel> family = TecSimModels::ModelNamed(model);
-    if (!family) {
-      Usage();
-      return 2;
+  // The Ma1535 speaks a link of its own; every other model the TEC block link.
+  std::unique_ptr<TTecSimMa1535> ma1535;
+  std::unique_ptr<TTecSim> tec;
+  if (model.compare(QLatin1StringView("Ma1535"), Qt::CaseInsensitive) == 0) {
+    ma1535 = std::make_unique<TTecSimMa1535>();
+    ma1535->SetBaud(baud);
+    ma1535->SetRegisterNumber(number);
+    if (rate > 0) ma1535->SetFaultRate(rate, seed);
+    ma1535->ServeMa1535();
+  } else {
+    tec = std::make_unique<TTecSim>();
+    TTecSim& sim = *tec;
+    sim.SetBaud(baud);
+    sim.Set1350(model == QLatin1StringView("1350"));
+    if (rate > 0) sim.SetFaultRate(rate, seed);
+    if (model.compare(QLatin1StringView("Fs2600"), Qt::CaseInsensitive) == 0) {
+      TecSimFs2600::Serve(sim);
+      TecSimFs2600Programs::Serve(sim);
+    } else if (!model.isEmpty() && model != QLatin1StringView("1350")) {
+      const std::optional<TTecSimModel> family = TecSimModels::ModelNamed(model);
+      if (!family) {
+        Usage();
+        return 2;
+      }
+      TecSimModels::Serve(sim, *family, cashiers);
     }
-    TecSimModels::Serve(sim, *family, cashiers);
   }
-  std::printf("%s\n", qPrintable(sim.DevicePath()));
+  TPtyPeer& peer = ma1535 ? ma1535->Peer() : tec->Peer();
+  std::printf("%s\n", qPrintable(peer.SlavePath()));
   std::fflush(stdout);
 
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -90,7 +111,7 @@ int main(int argc, char** argv) {
     QFile file(record);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 1;
     QTextStream out(&file);
-    for (const auto& c : sim.Peer().Crossings())
+    for (const auto& c : peer.Crossings())
       out << (c.FromPort ? "PC " : "REG ") << c.Bytes.toHex(' ') << '\n';
   }
   return 0;
