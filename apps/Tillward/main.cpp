@@ -12,6 +12,8 @@
 #include "framework/forms/EcrFormDialogs.h"
 #include "models/fs2600/EcrTecFs2600.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600Forms.h"
+#include "models/ma1535/EcrTecMA1535.h"
+#include "models/ma1535/forms/EcrRptOptTec1535.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
 #include "models/tec1450_1650/report/EcrTec1450.h"
@@ -85,6 +87,8 @@ int main(int argc, char** argv) {
   RegisterTecReportPrintouts();
   RegisterTec1450Family();
   RegisterTecFs2600();
+  RegisterTecMa1535();
+  RegisterMa1535ReportDialogs();
   RegisterScheduleUnit();
   // The calendar plans and starts the stored schedules.
   InstallScheduleCalendar();
