@@ -207,8 +207,10 @@ void TTecSimMa1535::RunTimer() {
     }
     auto next = std::min_element(m_timed.begin(), m_timed.end(),
                                  [](const TTimed& a, const TTimed& b) { return a.due < b.due; });
-    if (std::chrono::steady_clock::now() < next->due) {
-      m_wake.wait_until(lock, next->due);
+    // A copy: the list may grow, and move, while the lock is let go.
+    const auto due = next->due;
+    if (std::chrono::steady_clock::now() < due) {
+      m_wake.wait_until(lock, due);
       continue;
     }
     std::function<void()> action = std::move(next->action);

@@ -237,7 +237,8 @@ TAnswerRows Answer(uint8_t code, int generation, const TNames& names) {
       for (int dept = 1; dept <= kDepts; ++dept) {
         QByteArray d = Part();
         const int64_t total = AmountRule(code, dept, 1, generation);
-        const int64_t count = CountRule(dept, 1, generation) * (dept % 3 == 0 ? -1 : 1);
+        // A signed field's first digit stays 0: a 1 there counts alone.
+        const int64_t count = CountRule(dept, 1, generation) % 1000 * (dept % 3 == 0 ? -1 : 1);
         const int64_t qty = AmountRule(code, dept, 2, generation) / 3;
         PutSigned(d, 1, 8, total);
         PutSigned(d, 16, 2, count);
@@ -413,7 +414,7 @@ std::vector<QByteArray> DeptRecords() {
     PutBcd(r, 23, 1, DeptGroup(n));
     PutBcd(r, 24, 1, 53);            // Halo 5, Lalo 3
     PutBcd(r, 25, 1, 52);            // Single and Hash; age restriction 2
-    r[26] = static_cast<char>(0x45);  // Scale and FS Print
+    r[26] = static_cast<char>(0x35);  // store coupons and gas; scale and FS print
     PutBcd(r, 27, 1, n % 3);
     records.push_back(r);
   }

@@ -1,0 +1,266 @@
+// The Ma1535 link against the simulated Ma1535 over a pseudo-terminal: the
+// log-on, program tables both ways, reports read and reset, and the faults
+// of the line and of the store.
+
+#include <set>
+
+#include "Ma1535LineTest.h"
+#include "models/ma1535/program/EcrPrgTecMA1535Dm.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+
+namespace {
+
+namespace sim535 = TecSimMa1535;
+using TFault = TTecSimMa1535::TFault;
+using T = TdmCommTecMa1535;
+
+const QByteArray kContinue = T::ContinueCommand();
+
+QByteArray ResetRequest(uint8_t code) {
+  return T::Request(T::kResetRequest, 4, code);
+}
+
+class CommTecMa1535Line : public Ma1535LineTest {
+protected:
+  explicit CommTecMa1535Line(double timeScale = 0.1) : Ma1535LineTest(timeScale) {}
+
+  // The rows of the report's last poll against what the register sent in Generation.
+  ::testing::AssertionResult StoredAsSent(const char* name, int generation) {
+    const sim535::TReport& report = *sim535::ReportNamed(QLatin1StringView(name));
+    const std::vector<sim535::TRow> expected = sim535::ExpectedRows(report, generation);
+    const auto polls = Polls(report.Class);
+    if (polls.empty()) return ::testing::AssertionFailure() << "no poll";
+    return SameRows(StoredRows(report.Class, polls.back().first, expected.front()), expected);
+  }
+  int Generation(const char* name) { return sim.Generation(sim535::ReportNamed(QLatin1StringView(name))->Code); }
+};
+
+TEST_F(CommTecMa1535Line, TheLogOnPutsNothingOnTheLineOnAnOddParityLine) {
+  EXPECT_EQ(port.Parity(), TParity::Odd);
+  EXPECT_EQ(port.FlowControl(), TFlowControl::Rts);
+  ASSERT_EQ(Run([&] { dm->LogOn(); }), MpmSuccessfull);
+  TPtyPeer::Pump(50);
+  EXPECT_TRUE(FromPc().isEmpty());
+  ASSERT_TRUE(dm->DefaultPrg);
+  EXPECT_EQ(dm->DefaultPrg->ClassName(), QStringLiteral("tEcrPrgTecMA1535Default"));
+}
+
+TEST_F(CommTecMa1535Line, AProgramIsReceivedOneRecordABlockAndSentBack) {
+  tEcrPrg& depts = Program("tEcrPrgTecMA1535Dept");
+  ASSERT_EQ(Run([&] { dm->GetPrg(depts); }), MpmSuccessfull) << MemoText().toStdString();
+  EXPECT_TRUE(FromPc().startsWith(T::Request(T::kReadRequest, 4, 0x03)));
+  // A continue for every block and for the end packet.
+  EXPECT_EQ(FromPc().count(kContinue), sim535::kDepts + 1);
+  TTable& table = depts.OpenTable();
+  EXPECT_EQ(table.RecordCount(), sim535::kDepts);
+  table.Last();
+  EXPECT_EQ(table.FieldByName(QStringLiteral("Dept Number")).AsInteger(), sim535::kDepts);
+  EXPECT_EQ(table.FieldByName(QStringLiteral("Dept Name")).AsString(), QStringLiteral("DEPT 10           "));
+  table.Close();
+
+  sim.SetProgram(0x03, 28, {});
+  sim.ClearRecord();
+  ASSERT_EQ(Run([&] { dm->SendPrg(depts); }), MpmSuccessfull) << MemoText().toStdString();
+  const QByteArray line = FromPc();
+  EXPECT_TRUE(line.startsWith(T::Request(T::kSendRequest, 4, 0x03)));
+  EXPECT_TRUE(line.endsWith(T::EndFrame()));
+  // Blocks numbered from 1, each the record with its check bytes.
+  EXPECT_TRUE(line.contains(T::Framed(T::BlockNumber(1) + sim535::DeptRecords()[0])));
+  EXPECT_TRUE(line.contains(T::Framed(T::BlockNumber(10) + sim535::DeptRecords()[9])));
+  EXPECT_EQ(sim.Program(0x03), sim535::DeptRecords());
+  EXPECT_GT(depts.LastSnt(), 0);
+}
+
+TEST_F(CommTecMa1535Line, ATableWithoutRowsSendsNothingAndAProgramTheRegisterLacksIsNoData) {
+  tEcrPrg& groups = Program("tEcrPrgTecMA1535DeptGrp");
+  ASSERT_EQ(Run([&] { dm->SendPrg(groups); }), MpmSuccessfull);
+  EXPECT_TRUE(FromPc().isEmpty());
+  EXPECT_TRUE(MemoText().contains(QStringLiteral("No Data for: Department Group Name"))) << MemoText().toStdString();
+  EXPECT_TRUE(MemoText().contains(QStringLiteral("Poll Canceled")));
+
+  sim.SetProgram(0x13, 18, {});
+  ASSERT_EQ(Run([&] { dm->GetPrg(groups); }), MpmSuccessfull) << MemoText().toStdString();
+  EXPECT_TRUE(MemoText().contains(QStringLiteral("No Data in Program Department Group Name")));
+}
+
+TEST_F(CommTecMa1535Line, AReadAndResetSendsTheResetOnlyOnceTheReportIsStored) {
+  struct Case {
+    int mode;
+    bool reset;
+  };
+  for (const Case c : {Case{0, false}, Case{1, true}}) {
+    sim.ClearRecord();
+    const int before = Generation("Department");
+    ASSERT_EQ(ReadReport("tEcrRptTecMa1535Dept", c.mode), MpmSuccessfull) << MemoText().toStdString();
+    EXPECT_TRUE(FromPc().startsWith(T::Request(T::kReadRequest, 4, 'r')));
+    EXPECT_EQ(FromPc().contains(ResetRequest('r')), c.reset);
+    EXPECT_TRUE(StoredAsSent("Department", before));
+    EXPECT_EQ(Generation("Department"), before + (c.reset ? 1 : 0));
+    EXPECT_FALSE(Polls(QStringLiteral("tEcrRptTecMa1535Dept")).back().second) << "the reset is confirmed";
+    EXPECT_TRUE(MemoText().contains(QStringLiteral("Save Completed")));
+  }
+}
+
+TEST_F(CommTecMa1535Line, ABlockWhoseCheckBytesFailIsAskedForAgainNotStored) {
+  // The second block goes out with a byte changed; the register says it again.
+  sim.Inject(TFault::BadCheck, 1, 1);
+  ASSERT_EQ(ReadReport("tEcrRptTecMa1535Hourly", 0), MpmSuccessfull) << MemoText().toStdString();
+  EXPECT_EQ(sim.FaultsMade(TFault::BadCheck), 1);
+  EXPECT_TRUE(FromPc().contains(T::NakFrame()));
+  EXPECT_TRUE(MemoText().contains(QStringLiteral("PC"))) << MemoText().toStdString();
+  EXPECT_TRUE(StoredAsSent("Hourly Report", 0));
+}
+
+TEST_F(CommTecMa1535Line, ALostOrRepeatedPacketIsTakenOnce) {
+  struct Case {
+    const char* what;
+    TFault fault;
+    int skip;
+  };
+  const Case cases[] = {
+      {"a block lost", TFault::LostAnswer, 3},
+      {"a continue lost: the register says the block again", TFault::DropFrame, 4},
+      {"a block said twice", TFault::RepeatAnswer, 2},
+      {"a block late", TFault::Late, 2},
+  };
+  for (const Case& c : cases) {
+    NewModule();
+    sim.ClearFaults();
+    sim.Inject(c.fault, 1, c.skip);
+    ASSERT_EQ(ReadReport("tEcrRptTecMa1535Hourly", 0), MpmSuccessfull) << c.what << "\n" << MemoText().toStdString();
+    EXPECT_EQ(sim.FaultsMade(c.fault), 1) << c.what;
+    EXPECT_TRUE(StoredAsSent("Hourly Report", 0)) << c.what;
+  }
+}
+
+TEST_F(CommTecMa1535Line, AnEndPacketForARequestEndsTheReadAtOnce) {
+  sim.SetReport('r', [](int) { return std::vector<QByteArray>{}; });
+  QElapsedTimer took;
+  took.start();
+  ASSERT_EQ(ReadReport("tEcrRptTecMa1535Dept", 1, 5000), MpmFailed);
+  EXPECT_LT(took.elapsed(), 5000);
+  EXPECT_TRUE(MemoText().contains(QStringLiteral("No Data in Report Department"))) << MemoText().toStdString();
+  EXPECT_FALSE(FromPc().contains(ResetRequest('r')));
+  EXPECT_TRUE(Polls(QStringLiteral("tEcrRptTecMa1535Dept")).empty());
+}
+
+TEST_F(CommTecMa1535Line, ASendWhoseAcknowledgementIsLostGoesOn) {
+  tEcrPrg& groups = Program("tEcrPrgTecMA1535DeptGrp");
+  ASSERT_EQ(Run([&] { dm->GetPrg(groups); }), MpmSuccessfull);
+  sim.SetProgram(0x13, 18, {});
+  // The acknowledgements of the request and the first block come; that of the second is lost.
+  sim.Inject(TFault::LostAnswer, 1, 2);
+  QElapsedTimer took;
+  took.start();
+  ASSERT_EQ(Run([&] { dm->SendPrg(groups); }, 10000), MpmSuccessfull) << MemoText().toStdString();
+  EXPECT_LT(took.elapsed(), 10000);
+  EXPECT_EQ(sim.FaultsMade(TFault::LostAnswer), 1);
+  EXPECT_EQ(sim.Program(0x13), sim535::DeptGrpRecords()) << "the block sent again is kept once";
+}
+
+TEST_F(CommTecMa1535Line, AZWhoseStoreFailsIsNotResetAndTakesNoOtherPoll) {
+  ASSERT_EQ(ReadReport("tEcrRptTecMa1535Dept", 0), MpmSuccessfull);
+  const auto kept = Polls(QStringLiteral("tEcrRptTecMa1535Dept"));
+  ASSERT_EQ(kept.size(), 1u);
+  // Two rows of one PLU: the report's table refuses the second.
+  sim.SetReport('t', [](int generation) {
+    std::vector<QByteArray> data = sim535::ReportData('t', generation);
+    data[2] = data[0];
+    return data;
+  });
+  sim.ClearRecord();
+  ASSERT_EQ(ReadReport("tEcrRptTecMa1535PLU", 1), MpmFailed) << MemoText().toStdString();
+  EXPECT_FALSE(FromPc().contains(ResetRequest('t')));
+  EXPECT_EQ(Generation("PLU"), 0) << "the register keeps its totals";
+  EXPECT_TRUE(dm->TakeNotices().join(u'\n').contains(QStringLiteral("keeps its totals")));
+  EXPECT_FALSE(dm->RegisterMayHaveReset());
+  EXPECT_TRUE(Polls(QStringLiteral("tEcrRptTecMa1535PLU")).empty());
+  EXPECT_EQ(Polls(QStringLiteral("tEcrRptTecMa1535Dept")), kept);
+  EXPECT_TRUE(StoredAsSent("Department", 0));
+}
+
+TEST_F(CommTecMa1535Line, ARegisterThatNeverHearsTheLastContinueKeepsItsTotalsAndNoPollCountsThem) {
+  sim.Inject(TFault::LostLastAck, 1000);
+  ASSERT_EQ(ReadReport("tEcrRptTecMa1535Dept", 1), MpmFailed) << MemoText().toStdString();
+  EXPECT_EQ(Generation("Department"), 0);
+  EXPECT_TRUE(Polls(QStringLiteral("tEcrRptTecMa1535Dept")).empty()) << "the poll is taken back";
+  EXPECT_TRUE(dm->TakeNotices().join(u'\n').contains(QStringLiteral("did not reset")));
+  EXPECT_FALSE(dm->RegisterMayHaveReset());
+
+  // The next read and reset on a good line holds those totals, once.
+  sim.ClearFaults();
+  NewModule();
+  ASSERT_EQ(ReadReport("tEcrRptTecMa1535Dept", 1), MpmSuccessfull) << MemoText().toStdString();
+  EXPECT_EQ(Generation("Department"), 1);
+  ASSERT_EQ(Polls(QStringLiteral("tEcrRptTecMa1535Dept")).size(), 1u);
+  EXPECT_TRUE(StoredAsSent("Department", 0));
+}
+
+TEST_F(CommTecMa1535Line, AResetTheRegisterNeverConfirmsIsStoredMarked) {
+  // The reset goes through, but none of its acknowledgements comes back.
+  sim.Inject(TFault::LostAnswer, 1000, sim535::kDepts + 1);
+  ASSERT_EQ(ReadReport("tEcrRptTecMa1535Dept", 1), MpmSuccessfull) << MemoText().toStdString();
+  EXPECT_EQ(Generation("Department"), 1);
+  const auto polls = Polls(QStringLiteral("tEcrRptTecMa1535Dept"));
+  ASSERT_EQ(polls.size(), 1u);
+  EXPECT_TRUE(polls[0].second);
+  EXPECT_TRUE(dm->TakeNotices().join(u'\n').contains(QStringLiteral("did not confirm its reset")));
+  EXPECT_TRUE(dm->RegisterMayHaveReset()) << "the session does not try it again";
+}
+
+// Many reads and resets on a line that fails in every way at 3 %, both
+// ways: every poll holds the totals of exactly one reset, no reset's totals
+// are in two polls or in none.
+class CommTecMa1535LineFaults : public CommTecMa1535Line {
+protected:
+  CommTecMa1535LineFaults() : CommTecMa1535Line(0.05) {}
+};
+
+TEST_F(CommTecMa1535LineFaults, SixtyZReadsWithThreePercentOfEachFault) {
+  const TFault kinds[] = {TFault::LostAnswer, TFault::BadCheck,    TFault::RepeatAnswer, TFault::Late,
+                          TFault::DropFrame,  TFault::GarbleFrame, TFault::RepeatFrame,  TFault::LateFrame};
+  sim.SetFaultRate(0, 20261219);
+  for (TFault kind : kinds) sim.SetFaultRate(kind, 0.03);
+  const char* name = "Department";
+  const QString cls = QStringLiteral("tEcrRptTecMa1535Dept");
+  std::map<int32_t, int> generationOf;  // poll: the generation it holds
+  int stored = 0, failed = 0;
+  for (int read = 0; stored < 60 && read < 150; ++read) {
+    NewModule(static_cast<uint8_t>(1 + read % 4));
+    const size_t answersBefore = sim.Answers().size();
+    const size_t pollsBefore = Polls(cls).size();
+    const int result = ReadReport("tEcrRptTecMa1535Dept", 1, 60000);
+    ASSERT_TRUE(result == MpmSuccessfull || result == MpmFailed) << "read " << read << " ended without a result";
+    const auto answers = sim.Answers();
+    const auto polls = Polls(cls);
+    if (result == MpmSuccessfull) {
+      ++stored;
+      ASSERT_EQ(polls.size(), pollsBefore + 1) << "read " << read << "\n" << MemoText().toStdString();
+      // The poll holds the answer the register reset.
+      int resetGeneration = -1;
+      for (size_t a = answersBefore; a < answers.size(); ++a)
+        if (answers[a].Reset) resetGeneration = answers[a].Generation;
+      ASSERT_GE(resetGeneration, 0) << "read " << read << "\n" << MemoText().toStdString();
+      EXPECT_TRUE(StoredAsSent(name, resetGeneration)) << "read " << read;
+      generationOf[polls.back().first] = resetGeneration;
+    } else {
+      ++failed;
+      EXPECT_EQ(polls.size(), pollsBefore) << "a failed read stores nothing, read " << read;
+      for (size_t a = answersBefore; a < answers.size(); ++a)
+        EXPECT_FALSE(answers[a].Reset) << "a failed read resets nothing, read " << read << "\n"
+                                       << MemoText().toStdString();
+    }
+  }
+  EXPECT_EQ(stored, 60) << failed << " reads failed";
+  // Every reset the register made is in one poll.
+  std::set<int> generations;
+  for (const auto& [poll, generation] : generationOf) EXPECT_TRUE(generations.insert(generation).second) << generation;
+  EXPECT_EQ(static_cast<int>(generations.size()), sim.Resets());
+  int made = 0;
+  for (TFault kind : kinds) made += sim.FaultsMade(kind);
+  EXPECT_GT(made, 30);
+  RecordProperty("failed", failed);
+}
+
+}  // namespace
