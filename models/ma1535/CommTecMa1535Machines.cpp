@@ -4,6 +4,7 @@
 // event.
 
 #include <QFile>
+#include <cmath>
 #include <unistd.h>
 
 #include "comm/KeptZReplay.h"
@@ -847,5 +848,6 @@ void TdmCommTecMa1535::EndReport() {
     if (OperationSerial() != serial || ResultPosted()) return;
     PostEnd(QStringLiteral("ReadRptCmplt-"), good);
   });
+  PausedTicks += 18;
   m_postTimer.start(static_cast<int>(std::lround(18 * kTickMs * TimeScale())));
 }
