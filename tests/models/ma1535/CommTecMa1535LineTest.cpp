@@ -9,6 +9,19 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 
+// A table whose record no packet of the link can hold.
+class tMa1535WideTestPrg : public tEcrPrgTecMA1535 {
+  TW_DECLARE_CLASS(tMa1535WideTestPrg)
+
+public:
+  explicit tMa1535WideTestPrg(TBare) : tEcrPrgTecMA1535(TBare{}) {}
+  const TMa1535TableDesc& Ma1535Desc() const override {
+    static const TMa1535TableDesc desc = Ma1535Identity(QStringLiteral("Wide"), 0x55, 0x55, 5995, {});
+    return desc;
+  }
+};
+TW_DEFINE_CLASS(tMa1535WideTestPrg, tEcrPrgTecMA1535)
+
 namespace {
 
 namespace sim535 = TecSimMa1535;
@@ -143,6 +156,14 @@ TEST_F(CommTecMa1535Line, AnEndPacketForARequestEndsTheReadAtOnce) {
   EXPECT_TRUE(MemoText().contains(QStringLiteral("No Data in Report Department"))) << MemoText().toStdString();
   EXPECT_FALSE(FromPc().contains(ResetRequest('r')));
   EXPECT_TRUE(Polls(QStringLiteral("tEcrRptTecMa1535Dept")).empty());
+}
+
+TEST_F(CommTecMa1535Line, ARecordNoPacketCanHoldIsRefusedAtOnce) {
+  const std::unique_ptr<tEcrPrg> wide = NewComponent<tMa1535WideTestPrg>(&Model());
+  ASSERT_EQ(Run([&] { dm->GetPrg(*wide); }, 3000), MpmFailed);
+  EXPECT_TRUE(FromPc().isEmpty());
+  EXPECT_EQ(dm->FailureText(),
+            QStringLiteral("The program Wide has a record of 5995 bytes, which no packet of the link can hold."));
 }
 
 TEST_F(CommTecMa1535Line, ASendWhoseAcknowledgementIsLostGoesOn) {
