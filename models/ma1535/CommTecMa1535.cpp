@@ -147,9 +147,9 @@ uint8_t TdmCommTecMa1535::MachineByte() const {
   return static_cast<uint8_t>((Machine() ? Machine()->MachineNumber() : 0) & 0xFF);
 }
 
-bool TdmCommTecMa1535::OneByteCode(const QString& code, uint8_t* byte) {
-  if (code.size() != 1 || code.at(0).unicode() > 0xFF) return false;
-  *byte = static_cast<uint8_t>(code.at(0).unicode());
+bool TdmCommTecMa1535::OneByteCode(const QByteArray& code, uint8_t* byte) {
+  if (code.size() != 1) return false;
+  *byte = static_cast<uint8_t>(code.at(0));
   return true;
 }
 

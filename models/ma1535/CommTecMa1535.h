@@ -115,7 +115,8 @@ protected:
 private:
   // Helpers of the machines.
   uint8_t MachineByte() const;
-  static bool OneByteCode(const QString& code, uint8_t* byte);
+  // The one byte of a register code as the link sends it (TecPrgCode, TecRptCode).
+  static bool OneByteCode(const QByteArray& code, uint8_t* byte);
   // The opening steps of a run: messages, the block timer stopped, the trace.
   void OpenRun(const QString& prefix);
   // The data packet set for the first block of an answer of Size bytes.

@@ -333,12 +333,13 @@ void TdmCommTecMa1535::SndPrgMachine() {
   tEcrPrg& prg = *CurrentPrg();
   const PollMsg event = CurrentEvent();
   const QString name = prg.PrgName();
-  // Sends the frame of the step (again) and waits for its acknowledgement.
+  // Sends the frame of the step (again) and waits for its acknowledgement,
+  // the block timer running from the frame on.
   auto sendFrame = [this] {
     Arm({&adpAck(), &adpNak()});
+    StartTimer();
     if (!Send(SendFrame)) return false;
     Pause(1);
-    StartTimer();
     return true;
   };
   auto nextBlock = [&] {
