@@ -174,7 +174,6 @@ void TdmCommTecMa1535::GetPrg(tEcrPrg& prg) {
   SetCurrentEvent(InitMsg);
   SetCurrentPrg(&prg);
   m_ended = false;
-  m_tracePrefix = QStringLiteral("GetPrg-");
   const int recSize = prg.PrgRecSize();
   // A record too long for the receive buffer is refused, not cut.
   if (!prg.InheritsFrom(tEcrPrgTecMA1535Default::StaticClass()) &&
@@ -193,11 +192,9 @@ void TdmCommTecMa1535::GetPrg(tEcrPrg& prg) {
 }
 
 void TdmCommTecMa1535::SendPrg(tEcrPrg& prg) {
-  if (!m_chained) m_lastSntBefore = prg.LastSnt();
-  m_chained = false;
+  m_lastSntBefore = prg.LastSnt();
   SetCurrentPrg(&prg);
   m_ended = false;
-  m_tracePrefix = QStringLiteral("SndPrg-");
   if (prg.ClassName() == QLatin1StringView("tEcrPrgTecMa1535PLUChange")) {
     try {
       prg.OpenTable();
@@ -224,27 +221,15 @@ void TdmCommTecMa1535::ReadRpt(tEcrRpt& rpt) {
   SetCurrentRpt(&rpt);
   m_ended = false;
   m_awaitReset = false;
-  m_tracePrefix = QStringLiteral("ReadRpt-");
   GotFirstBlock = false;
   ExpectFirstBlock(kFirstReportPacket);
   SetCallback([this] { ReadRptMachine(); });
   ReadRptMachine();
 }
 
-QString TdmCommTecMa1535::DescribeFailure() const {
-  const QString port = Port() ? Port()->Name() : QStringLiteral("(none)");
-  switch (LastLineEvent()) {
-    case TimeOut:
-      return QStringLiteral("The register did not answer on serial port ") + port;
-    case GotNak:
-      return QStringLiteral("The register refused the exchange (NAK) on serial port ") + port;
-    case BadCrc:
-      return QStringLiteral("The register's blocks arrived damaged on serial port ") + port;
-    case CommErr:
-      return QStringLiteral("Line errors on serial port ") + port;
-    default:
-      return QStringLiteral("The exchange with the register failed on serial port ") + port;
-  }
+void TdmCommTecMa1535::Stop() {
+  TdmCommTec::Stop();
+  m_postTimer.stop();
 }
 
 void TdmCommTecMa1535::StopLine() {

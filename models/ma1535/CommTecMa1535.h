@@ -57,6 +57,8 @@ public:
   void GetPrg(tEcrPrg& prg) override;
   void SendPrg(tEcrPrg& prg) override;
   void ReadRpt(tEcrRpt& rpt) override;
+  // Also no report result waits to be posted.
+  void Stop() override;
   // Makes the opening program and receives it: that ends at once, with
   // nothing on the line.
   void LogOn() override;
@@ -109,15 +111,16 @@ public:
   int32_t ReceivedBlockNo = -1;
   int32_t LastBlockNo = -1;
 
-protected:
-  QString DescribeFailure() const override;
-
 private:
   // Helpers of the machines.
   uint8_t MachineByte() const;
   // The one byte of a register code as the link sends it (TecPrgCode, TecRptCode).
   static bool OneByteCode(const QByteArray& code, uint8_t* byte);
-  // The opening steps of a run: messages, the block timer stopped, the trace.
+  // Whether a run of a machine goes on once the messages that came with its
+  // event have run: not when its operation has ended (or has none to run
+  // on), nor for a time-out that another event has made stale.
+  bool BeginRun(bool hasObject);
+  // The opening steps of a run: the block timer stopped, the trace.
   void OpenRun(const QString& prefix);
   // The data packet set for the first block of an answer of Size bytes.
   void ExpectFirstBlock(int size);
@@ -150,9 +153,7 @@ private:
   void StopLine();
   void PostEnd(const QString& tracePrefix, bool good);
 
-  QString m_tracePrefix;
   bool m_ended = false;
-  bool m_chained = false;
   double m_lastSntBefore = 0;
   // While a read and reset waits for the register's answer to its reset.
   bool m_awaitReset = false;

@@ -41,6 +41,20 @@ const QString kChangeClass = QStringLiteral("tEcrPrgTecMa1535PLUChange");
 
 // --- helpers ---
 
+bool TdmCommTecMa1535::BeginRun(bool hasObject) {
+  if (m_ended || !hasObject) return false;
+  const PollMsg arrived = CurrentEvent();
+  const uint64_t runs = CallbackRuns();
+  ProcessMessages();
+  if (m_ended) return false;
+  if (CallbackRuns() != runs) {
+    // Another event was handled meanwhile: a time-out from before it is stale.
+    if (arrived == TimeOut) return false;
+    SetCurrentEvent(arrived);
+  }
+  return true;
+}
+
 void TdmCommTecMa1535::OpenRun(const QString& prefix) {
   TmrBlock().Stop();
   Trace(prefix + PollStateName(CurrentState()) + QStringLiteral("-Msg_") + PollMsgName(CurrentEvent()));
@@ -143,16 +157,7 @@ bool TdmCommTecMa1535::NextSendFrame() {
 // Receive a program table (the log-on is one).
 
 void TdmCommTecMa1535::GetPrgMachine() {
-  if (m_ended || !CurrentPrg()) return;
-  const PollMsg arrived = CurrentEvent();
-  const uint64_t runs = CallbackRuns();
-  ProcessMessages();
-  if (m_ended) return;
-  if (CallbackRuns() != runs) {
-    // Another event was handled meanwhile: a time-out from before it is stale.
-    if (arrived == TimeOut) return;
-    SetCurrentEvent(arrived);
-  }
+  if (!BeginRun(CurrentPrg() != nullptr)) return;
   OpenRun(QStringLiteral("GetPrg-"));
   tEcrPrg& prg = *CurrentPrg();
   const PollMsg event = CurrentEvent();
@@ -319,15 +324,7 @@ void TdmCommTecMa1535::EndReceive() {
 // Send a program table.
 
 void TdmCommTecMa1535::SndPrgMachine() {
-  if (m_ended || !CurrentPrg()) return;
-  const PollMsg arrived = CurrentEvent();
-  const uint64_t runs = CallbackRuns();
-  ProcessMessages();
-  if (m_ended) return;
-  if (CallbackRuns() != runs) {
-    if (arrived == TimeOut) return;
-    SetCurrentEvent(arrived);
-  }
+  if (!BeginRun(CurrentPrg() != nullptr)) return;
   OpenRun(QStringLiteral("SndPrg-"));
   Disarm({&adpAck(), &adpNak(), &adpEot()});
   tEcrPrg& prg = *CurrentPrg();
@@ -499,15 +496,7 @@ void TdmCommTecMa1535::EndSend() {
 // Read a report.
 
 void TdmCommTecMa1535::ReadRptMachine() {
-  if (m_ended || !CurrentRpt()) return;
-  const PollMsg arrived = CurrentEvent();
-  const uint64_t runs = CallbackRuns();
-  ProcessMessages();
-  if (m_ended) return;
-  if (CallbackRuns() != runs) {
-    if (arrived == TimeOut) return;
-    SetCurrentEvent(arrived);
-  }
+  if (!BeginRun(CurrentRpt() != nullptr)) return;
   tEcrRpt& rpt = *CurrentRpt();
   const PollMsg event = CurrentEvent();
   if (event == TimeOut && adpBlk().Collecting()) {
@@ -846,7 +835,8 @@ void TdmCommTecMa1535::EndReport() {
   const uint32_t serial = OperationSerial();
   m_postTimer.disconnect();
   QObject::connect(&m_postTimer, &QTimer::timeout, [this, serial, good] {
-    if (OperationSerial() != serial || ResultPosted()) return;
+    // A session that let the link go (its Cancel) hears nothing more of it.
+    if (OperationSerial() != serial || ResultPosted() || !HasCallback()) return;
     PostEnd(QStringLiteral("ReadRptCmplt-"), good);
   });
   PausedTicks += 18;

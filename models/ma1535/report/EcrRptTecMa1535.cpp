@@ -35,14 +35,23 @@ void CheckMa1535Field(int pos, int len) {
   if (pos < 0 || pos >= kEcrBlockSize || len > kEcrBlockSize - pos) throw ERangeError();
 }
 
-// The fields of a PLU table from "PLU Name" to "Stock Count" (without it in
-// the accumulative table).
-void AddPluFields(TTableDef& def, bool stock) {
+// A PLU table: keyed on the code and the group, or on the group and the
+// code; with the stock or (the accumulative table) without.
+TTableDef PluTableDef(bool byGroup, bool stock) {
+  const QString code = QStringLiteral("PLU Code"), group = QStringLiteral("Group");
+  TTableDef def;
+  def.AddField(kPollId, TFieldType::Long);
+  if (byGroup)
+    def.AddField(group, TFieldType::Short).AddField(code, TFieldType::Number);
+  else
+    def.AddField(code, TFieldType::Number).AddField(group, TFieldType::Short);
   def.AddField(QStringLiteral("PLU Name"), TFieldType::Alpha, 18).AddField(QStringLiteral("Group Name"), TFieldType::Alpha, 18);
   for (int price = 1; price <= 3; ++price)
     def.AddField(QStringLiteral("Price%1 Total").arg(price), TFieldType::Number)
         .AddField(QStringLiteral("Price%1 Count").arg(price), TFieldType::Number);
   if (stock) def.AddField(QStringLiteral("Stock Count"), TFieldType::Number);
+  def.AddIndex(QString(), byGroup ? QStringList{kPollId, group, code} : QStringList{kPollId, code, group});
+  return def;
 }
 
 }  // namespace
@@ -248,33 +257,15 @@ void tEcrRptTecMa1535InDrawer::ProcessRecord(TTable& table, const TEcrBlock& blo
 // --- PLU ---
 
 TTableDef tEcrRptTecMa1535PLU::GetTableDef() const {
-  TTableDef def;
-  def.AddField(kPollId, TFieldType::Long)
-      .AddField(QStringLiteral("PLU Code"), TFieldType::Number)
-      .AddField(QStringLiteral("Group"), TFieldType::Short);
-  AddPluFields(def, true);
-  def.AddIndex(QString(), {kPollId, QStringLiteral("PLU Code"), QStringLiteral("Group")});
-  return def;
+  return PluTableDef(false, true);
 }
 
 TTableDef tEcrRptTecMa1535PLUAcc::GetTableDef() const {
-  TTableDef def;
-  def.AddField(kPollId, TFieldType::Long)
-      .AddField(QStringLiteral("PLU Code"), TFieldType::Number)
-      .AddField(QStringLiteral("Group"), TFieldType::Short);
-  AddPluFields(def, false);
-  def.AddIndex(QString(), {kPollId, QStringLiteral("PLU Code"), QStringLiteral("Group")});
-  return def;
+  return PluTableDef(false, false);
 }
 
 TTableDef tEcrRptTecMa1535PLUByGroup::GetTableDef() const {
-  TTableDef def;
-  def.AddField(kPollId, TFieldType::Long)
-      .AddField(QStringLiteral("Group"), TFieldType::Short)
-      .AddField(QStringLiteral("PLU Code"), TFieldType::Number);
-  AddPluFields(def, true);
-  def.AddIndex(QString(), {kPollId, QStringLiteral("Group"), QStringLiteral("PLU Code")});
-  return def;
+  return PluTableDef(true, true);
 }
 
 void tEcrRptTecMa1535PLU::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) {
