@@ -59,11 +59,7 @@ TfrmEcrPrgTecFs2600PLU::TfrmEcrPrgTecFs2600PLU(QWidget* parent) : TFrmEcrPrgMntC
   auto* entries = new QFormLayout;
   m_code = new TKorvaneEdit(this);
   m_code->setObjectName(QStringLiteral("edtPLUCode"));
-  m_code->SetDataType(TDataType::DTDouble);
-  m_code->SetEditMask(QStringLiteral("000000"));
-  m_code->SetRangeLow(QStringLiteral("0"));
-  m_code->SetRangeHigh(QStringLiteral("999999."));
-  m_code->SetMaxLength(7);
+  SetUpTecPluCodeEntry(m_code);
   entries->addRow(QStringLiteral("PLU Code"), m_code);
   AddEdit(entries, "edtPluName", "PLU Name", "PLU Name", 16);
   AddEdit(entries, "edtLinkDpt", "Linked Dept. Code", "Link Dept", 2);
@@ -183,7 +179,10 @@ void TfrmEcrPrgTecFs2600PLU::tblToUseNewRecord(TTable& table) {
 }
 
 void TfrmEcrPrgTecFs2600PLU::edtPLUCodeExit() {
-  if (m_code->text() == m_shownCode) return;
+  if (!m_code->isModified()) {
+    if (m_code->text() != m_shownCode) m_code->setText(m_shownCode);
+    return;
+  }
   TTable* table = tblToUse();
   if (!table || !table->Active()) return;
   m_listening = false;
@@ -204,7 +203,7 @@ void TfrmEcrPrgTecFs2600PLU::edtPLUCodeExit() {
 bool TfrmEcrPrgTecFs2600PLU::CheckFields() {
   const QString codeText = m_code->text().trimmed();
   if (!codeText.isEmpty() && codeText.toDouble() < 0) {
-    CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("PLU Code must be between 0 and 999999"));
+    CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("PLU Code must be between 0 and 99999999999999"));
     m_code->setFocus();
     return false;
   }

@@ -15,6 +15,7 @@
 #include "models/tec1450_1650/program/forms/EcrPrgTecFamilyPluGrd.h"
 #include "platform/Messages.h"
 #include "platform/db/Table.h"
+#include "tec/program/forms/EcrPrgTecPluGrd.h"
 
 namespace {
 
@@ -156,15 +157,7 @@ TfrmEcrPrgTecFamilyPLU::TfrmEcrPrgTecFamilyPLU(TTecPluModel model, QWidget* pare
   m_entries = new QFormLayout;
   m_code = new TKorvaneEdit(this);
   m_code->setObjectName(ma1650 ? QStringLiteral("edtPLUCode") : QStringLiteral("edtPluCode"));
-  m_code->SetDataType(TDataType::DTDouble);
-  if (ma1650) {
-    m_code->SetEditMask(QStringLiteral("0000000000000"));
-    m_code->SetRangeLow(QStringLiteral("0"));
-    m_code->SetRangeHigh(QStringLiteral("9999999999999"));
-    m_code->SetMaxLength(14);
-  } else {
-    m_code->SetMaxLength(7);
-  }
+  SetUpTecPluCodeEntry(m_code);
   m_entries->addRow(QStringLiteral("PLU Code"), m_code);
   AddEdit(m_entries, "PLU Name", "PLU Name", 16);
   AddEdit(m_entries, "Preset Price", "Preset Price", fs1650 ? 6 : 7);
@@ -273,7 +266,10 @@ void TfrmEcrPrgTecFamilyPLU::tblToUseNewRecord(TTable& table) {
 }
 
 void TfrmEcrPrgTecFamilyPLU::edtPluCodeExit() {
-  if (m_code->text() == m_shownCode) return;
+  if (!m_code->isModified()) {
+    if (m_code->text() != m_shownCode) m_code->setText(m_shownCode);
+    return;
+  }
   TTable* table = tblToUse();
   if (!table || !table->Active()) return;
   const QString entered = m_code->text().trimmed();
@@ -319,11 +315,12 @@ bool TfrmEcrPrgTecFamilyPLU::CheckFields() {
       {"Link-PLU", 0, 99, "Link-PLU No. must be between 0 and 99"},
       {"MandM", 0, 255, "M and M Table No. must be between 0 and 255"},
   };
+  // Every code the record holds is taken, the register's own 7-digit codes on the Ma1450 too.
   double code = 0;
   const QString codeText = m_code->text().trimmed();
   if (!codeText.isEmpty()) code = codeText.toDouble();
-  if (code < 0 || (ma1450 && code > 999999)) {
-    CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("PLU Code must be between 0 and 999999"));
+  if (code < 0) {
+    CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("PLU Code must be between 0 and 99999999999999"));
     m_code->setFocus();
     return false;
   }

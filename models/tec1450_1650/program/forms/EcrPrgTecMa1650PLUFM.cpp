@@ -30,11 +30,6 @@ bool Editing(const TTable& table) {
 
 TfrmEcrPrgTecMa1650PLU::TfrmEcrPrgTecMa1650PLU(QWidget* parent)
     : TfrmEcrPrgTecFamilyPLU(TTecPluModel::Ma1650, parent) {
-  // The register keeps a code of 14 digits (7 BCD bytes), and OK takes
-  // codes up to 99999999999999: the entry takes as many.
-  m_code->SetEditMask(QStringLiteral("00000000000000"));
-  m_code->SetRangeHigh(QStringLiteral("99999999999999"));
-  m_code->SetMaxLength(14);
   m_expand = new QPushButton(QStringLiteral("Expand from 6 Digit to 13 Digit Code"), this);
   m_expand->setObjectName(QStringLiteral("btnExpand"));
   m_expand->setAutoDefault(false);

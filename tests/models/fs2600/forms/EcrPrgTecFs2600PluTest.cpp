@@ -22,6 +22,7 @@
 #include "models/fs2600/forms/EcrPrgTecFs2600PluGrd.h"
 #include "models/fs2600/program/EcrPrgTecFs2600Dm.h"
 #include "platform/IniFile.h"
+#include "support/Typing.h"
 #include "tec/program/EcrPrgTecDmSale.h"
 #include "tec/program/EcrPrgTecPluListing.h"
 #include "tec/program/forms/EcrPrgTec1350PLUFillerOptFm.h"
@@ -71,8 +72,8 @@ protected:
     return *form;
   }
   static void JumpTo(TfrmEcrPrgTecFs2600PLU& form, const QString& code) {
-    form.edtPLUCode()->setText(code);
-    form.edtPLUCodeExit();
+    TypeInto(form.edtPLUCode(), code);
+    PressTab();
   }
   // Puts Value (null for an invalid one) into a field of the PLU of Code and posts it.
   static void SetField(TTable& table, double code, const QString& field, const QVariant& value) {
@@ -141,7 +142,7 @@ TEST_F(Fs2600Plu, TheRecordFormRefusesEachValueOutOfRangeWithItsMessageAndFocus)
     QString control, text, message;
   };
   std::vector<TCase> cases = {
-      {"edtPLUCode", "-1", "PLU Code must be between 0 and 999999"},
+      {"edtPLUCode", "-1", "PLU Code must be between 0 and 99999999999999"},
       {"edtLinkDpt", "0", "Linked Dept. Code must be between 1 and 99"},
       {"edtPLUGroup", "-1", "PLU Group must be between 0 and 99"},
       {"edtSetMenu", "51", "Set Menu Number must be between 0 and 50"},

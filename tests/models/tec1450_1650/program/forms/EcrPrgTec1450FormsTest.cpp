@@ -28,6 +28,7 @@
 #include "models/tec1450_1650/program/forms/EcrPrgTecMa1650PLUFM.h"
 #include "platform/report/ReportOutput.h"
 #include "support/ReportFit.h"
+#include "support/Typing.h"
 #include "tec/program/EcrPrgTecDmSale.h"
 
 namespace {
@@ -172,8 +173,8 @@ TEST_F(EcrPrgTec1450Forms, EachPluEditorChecksItsModelsLimitsAndStartsAPluByItsC
       // A code typed that no PLU has starts one with the model's defaults, the cursor on its name.
       form.show();
       form.FormActivate();
-      form.edtPluCode()->setText("555");
-      form.edtPluCodeExit();
+      TypeInto(form.edtPluCode(), "555");
+      PressTab();
       TTable& t = *form.tblToUse();
       EXPECT_EQ(t.State(), TDataSetState::Append);
       EXPECT_EQ(t.FieldByName("PLU Code").AsFloat(), 555);
@@ -235,8 +236,8 @@ TEST_F(EcrPrgTec1450Forms, TheMa1650PluEditorEditsTheUnitWeightOrTheDollarCodeAn
     // A new code: the new PLU's defaults, numbered after the highest.
     form.show();
     form.FormActivate();
-    form.edtPluCode()->setText("77");
-    form.edtPluCodeExit();
+    TypeInto(form.edtPluCode(), "77");
+    PressTab();
     EXPECT_EQ(form.tblToUse()->FieldByName("Number").AsInteger(), 4);
     form.btnExpand()->click();
     EXPECT_EQ(Last(), "PLU Code must be 5 or 6 digits long");
