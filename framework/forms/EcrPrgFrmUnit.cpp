@@ -37,6 +37,10 @@ void SetTyped(QLineEdit* entry, bool typed) {
   if (entry) entry->setProperty(kTypedProperty, typed);
 }
 
+// The text a leave of the entry was last refused for: leaving it again
+// unchanged (to click OK, or Cancel) tells it no second time.
+const char* const kRefusedProperty = "ecrRefused";
+
 // The item of a list that shows Text: its own spelling first, else one that
 // differs only in case; -1 for none, so that the list never goes on showing
 // another row's choice.
@@ -212,7 +216,10 @@ void TFrmEcrPrgMnt::WatchEntry(QLineEdit* entry) {
   entry->installEventFilter(this);
   if (entry->property(kTypedProperty).isValid()) return;
   SetTyped(entry, false);
-  connect(entry, &QLineEdit::textEdited, entry, [entry] { SetTyped(entry, true); });
+  connect(entry, &QLineEdit::textEdited, entry, [entry] {
+    SetTyped(entry, true);
+    entry->setProperty(kRefusedProperty, QVariant());
+  });
 }
 
 bool TFrmEcrPrgMnt::eventFilter(QObject* watched, QEvent* event) {
@@ -223,7 +230,9 @@ bool TFrmEcrPrgMnt::eventFilter(QObject* watched, QEvent* event) {
     const bool leaves = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
                         reason != Qt::MenuBarFocusReason;
     // A refused value takes the focus back before the control it went to has it.
-    if (entry && leaves && Typed(entry) && !entry->isReadOnly()) CheckEntry(entry);
+    if (entry && leaves && Typed(entry) && !entry->isReadOnly() &&
+        entry->property(kRefusedProperty) != QVariant(entry->text()) && !CheckEntry(entry))
+      entry->setProperty(kRefusedProperty, entry->text());
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -185,7 +185,7 @@ int64_t tEcrPrgTecTable::CheckedScaled(TTable& table, const TTecRecordField& f, 
       high = 255;
       break;
     case TTecCodec::ExpNum:
-      high = 999999999;
+      high = kMaxAmountLimit;
       break;
     default:
       // A limited digit sends ten and more as one mark.

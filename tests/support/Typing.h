@@ -61,7 +61,7 @@ inline void Toggle(QAbstractButton* button) {
   QTest::keyClick(button, Qt::Key_Space);
 }
 
-// A click on the cell, F2, the cell's text selected and Keys typed over it, Enter.
+// A click on the cell, F2, the cell's text selected and Keys typed over it, Enter: the cell is given the text.
 inline void TypeIntoCell(QAbstractItemView* grid, int row, int column, const QString& keys) {
   ClickCell(grid, row, column);
   QTest::keyClick(grid, Qt::Key_F2);
@@ -70,4 +70,6 @@ inline void TypeIntoCell(QAbstractItemView* grid, int row, int column, const QSt
   if (auto* edit = qobject_cast<QLineEdit*>(editor)) edit->selectAll();
   QTest::keyClicks(editor, keys);
   QTest::keyClick(editor, Qt::Key_Return);
+  // The delegate hands the cell's text to the grid once the key is handled.
+  QApplication::processEvents();
 }

@@ -26,13 +26,13 @@ bool Editing(const TTable& table) {
 
 }  // namespace
 
-void SetUpTecPluCodeEntry(TKorvaneEdit* entry) {
-  constexpr int kDigits = 14;
+void SetUpTecPluCodeEntry(TKorvaneEdit* entry, qint64 highest) {
+  const int digits = static_cast<int>(QString::number(highest).size());
   entry->SetDataType(TDataType::DTInteger);
-  entry->SetEditMask(QString(kDigits, u'0'));
+  entry->SetEditMask(QString(digits, u'0'));
   entry->SetRangeLow(QStringLiteral("0"));
-  entry->SetRangeHigh(QString(kDigits, u'9'));
-  entry->SetMaxLength(kDigits);
+  entry->SetRangeHigh(QString::number(highest));
+  entry->SetMaxLength(digits);
 }
 
 void TecGoToPlu(TTable& table, const QString& entered, const std::function<void()>& store) {

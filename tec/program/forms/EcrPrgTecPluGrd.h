@@ -17,11 +17,12 @@ class TKorvaneEdit;
 // that code is appended. An empty Entered only leaves the row.
 void TecGoToPlu(TTable& table, const QString& entered, const std::function<void()>& store);
 
-// Makes Entry a PLU code entry: it takes, and shows whole, every code a PLU
-// table holds (14 digits: the register keeps a code in 7 BCD bytes), whole
-// numbers only. What it shows is the program's until the user types into it
-// (its modified flag): leaving it untouched goes nowhere.
-void SetUpTecPluCodeEntry(TKorvaneEdit* entry);
+// Makes Entry a PLU code entry: it takes, and shows whole, every code up to
+// Highest, whole numbers only: by default every code the register keeps in
+// its 7 BCD bytes, or what a table's field holds when that is less. What it
+// shows is the program's until the user types into it (its modified flag):
+// leaving it untouched goes nowhere.
+void SetUpTecPluCodeEntry(TKorvaneEdit* entry, qint64 highest = 99999999999999);
 
 // TfrmEcrPrgTecPluGrd: the grid editor of a TEC PLU table, the base of the
 // models' PLU grids. Beside the grid it has the PLU number entry, which goes

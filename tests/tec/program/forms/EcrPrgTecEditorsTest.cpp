@@ -17,6 +17,7 @@
 #include "platform/report/ReportFilePresenter.h"
 #include "platform/report/ReportOutput.h"
 #include "support/ModalDriver.h"
+#include "support/Typing.h"
 #include "tec/program/EcrPrgTecDmRegistry.h"
 #include "tec/program/EcrPrgTecDmSale.h"
 #include "tec/program/EcrPrgTecDmTables.h"
@@ -404,4 +405,50 @@ TEST_F(EcrPrgTecEditors, ClosingADetailFormWithAnEditNotPostedAsksToSaveIt) {
     EXPECT_TRUE(messages.Texts().isEmpty());
   }, true);
   EXPECT_EQ(Field(prg, "Name"), "ZED");
+}
+
+// Leaving an entry after typing into it checks the value there and then: a
+// form's own range with its message, else what the register's field holds,
+// in the user's units; the cursor stays in the entry and the row is written
+// only at OK.
+TEST_F(EcrPrgTecEditors, LeavingAnEntryTellsAValueTheRegisterCannotHoldThere) {
+  const struct {
+    std::function<tEcrPrg&()> make;
+    QVariantList row;
+    const char* entry;
+    const char* field;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {[this]() -> tEcrPrg& { return Make<tEcrPrgTecCstmrFile>(); }, {1001.0, "SMITH", 5.0},
+       "edtCode", "Code", "-5", "Code must be between 0 and 999999999999"},
+      {[this]() -> tEcrPrg& { return Make<tEcrPrgTecCstmrFile>(); }, {1001.0, "SMITH", 5.0},
+       "edtAmount", "Amount", "100000000", "Amount must be between -$99,999,999.99 and $99,999,999.99"},
+      {[this]() -> tEcrPrg& { return Make<tEcrPrgTecCashierName>(); }, {4, "ANNE", false},
+       "edtCashierCode", "Cashier Code", "-1", "Cashier Code must be between 0 and 99"},
+      {[this]() -> tEcrPrg& { return Make<tEcrPrgTecSalesPerson>(); }, {1, 7, "BOB"},
+       "edtCode", "Code", "150", "Code of Salesperson 1 must be 99 or less"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.entry) + " " + c.typed);
+    tEcrPrg& prg = c.make();
+    TTable& table = prg.OpenTable();
+    prg.Database().EmptyTable(prg.PrgTableName());
+    table.Refresh();
+    table.AppendRecord(c.row);
+    messages.Clear();
+    Maintain(prg, [&](TFrmEcrPrgMnt& form) {
+      auto* entry = form.findChild<QLineEdit*>(QLatin1StringView(c.entry));
+      ASSERT_NE(entry, nullptr);
+      const QString before = entry->text();
+      TypeInto(entry, QLatin1StringView(c.typed));
+      PressTab();
+      EXPECT_EQ(messages.Texts(), QStringList{QLatin1StringView(c.message)});
+      EXPECT_EQ(QApplication::focusWidget(), entry);
+      EXPECT_EQ(Field(prg, QLatin1StringView(c.field)), before) << "nothing is written yet";
+      TypeInto(entry, before);
+      PressTab();
+      EXPECT_EQ(messages.Texts().size(), 1) << "the value shown again passes";
+    }, true);
+  }
 }

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
+#include <QToolButton>
 
 #include "TecTest.h"
 #include "framework/forms/EcrPrgMntGrdQr.h"
@@ -171,4 +173,82 @@ TEST_F(EcrPrgTecFamilyTyping, ANameTypedAboveTheGridStaysWithItsPluWhenAnotherRo
   EXPECT_EQ(grid->tblToUse()->FieldByName("PLU Code").AsString(), "103");
   EXPECT_EQ(grid->edtDescriptor()->text(), "ITEM 103");
   EXPECT_EQ(Texts(), "");
+}
+
+// Each department editor takes back the amount limits the register sends
+// (the Ma1650's own LALO of 900,000 among them) and refuses only what the
+// register's amount-limit byte cannot carry, naming that limit.
+TEST_F(EcrPrgTecFamilyTyping, EachDepartmentEditorTakesTheAmountLimitsItsRegisterHolds) {
+  for (const TModel& m : kModels) {
+    SCOPED_TRACE(m.name);
+    Use(m, {});
+    TTable& table = dept->OpenTable();
+    table.First();
+    table.Edit();
+    table.FieldByName("HALO").SetAsFloat(900000);
+    table.FieldByName("LALO").SetAsFloat(900000);
+    table.Post();
+    table.First();
+    auto& form = OpenDetail<TFrmEcrPrgMntCtrlDtl>(*dept);
+    QTest::mouseClick(form.btnNext(), Qt::LeftButton);
+    EXPECT_EQ(Texts(), "");
+    EXPECT_EQ(form.findChild<QLineEdit*>("edtCode")->text(), "2") << "the received department is taken back";
+
+    QLineEdit* halo = form.findChild<QLineEdit*>("edtHALO");
+    TypeInto(halo, "100000");
+    PressTab();
+    EXPECT_EQ(Texts(), "");
+    TypeInto(halo, "10000000");
+    PressTab();
+    EXPECT_EQ(Texts(), "HALO must be between 0 and 9999999.99");
+    EXPECT_EQ(QApplication::focusWidget(), halo);
+    messages.Clear();
+    QTest::mouseClick(form.btnOK(), Qt::LeftButton);
+    EXPECT_EQ(Texts(), "HALO must be between 0 and 9999999.99");
+    EXPECT_EQ(TableRows(ProgDb(), dept->PrgTableName(), {"Number", "HALO"}).value(1), "2|0");
+  }
+}
+
+// Leaving an entry after typing into it checks the value there and then,
+// with the field's own message, and keeps the cursor in it; the row is
+// written only at OK.
+TEST_F(EcrPrgTecFamilyTyping, LeavingAnEntryChecksWhatWasTypedThere) {
+  const struct {
+    int model;
+    bool plu;  // the PLU editor, else the department's
+    const char* field;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {0, false, "LinkMGP", "11", "Linked Major Group Code must be between 0 and 10"},
+      {1, false, "Sub Link", "-1", "Sub Link Dept. Code must be between 0 and 99"},
+      {3, false, "Unit Price", "10000", "Preset Price must be between $0.00 and $9,999.99"},
+      {2, false, "LinkGP", "31", "Linked Minor Group Code must be between 0 and 30"},
+      {0, true, "Link-Dept", "61", "Linked Dept. Code must be between 1 and 60"},
+      {2, true, "Link-Dept", "0", "Linked Dept. Code must be between 1 and 99"},
+      {1, true, "MandM", "256", "M and M Table No. must be between 0 and 255"},
+      {3, true, "Preset Price", "10000", "Preset Price must be between $0.00 and $9,999.99"},
+      {3, true, "Unit Price", "-1", "Unit Price of Indiv Split Packages must be between $0.00 and $9,999.99"},
+  };
+  for (const auto& c : cases) {
+    const TModel& m = kModels[c.model];
+    SCOPED_TRACE(std::string(m.name) + " " + c.field + " " + c.typed);
+    Use(m, {4011});
+    QLineEdit* entry = nullptr;
+    if (c.plu)
+      entry = OpenDetail<TfrmEcrPrgTecFamilyPLU>(*plu).Edit(QLatin1StringView(c.field));
+    else
+      entry = OpenDetail<TFrmEcrPrgMntCtrlDtl>(*dept).findChild<QLineEdit*>(
+          QStringLiteral("edt") + QLatin1StringView(c.field).toString().remove(u' '));
+    ASSERT_NE(entry, nullptr);
+    const QString before = entry->text();
+    TypeInto(entry, QLatin1StringView(c.typed));
+    PressTab();
+    EXPECT_EQ(Texts(), QLatin1StringView(c.message));
+    EXPECT_EQ(QApplication::focusWidget(), entry);
+    tEcrPrg* prg = c.plu ? plu : dept;
+    TTable other(prg->Database(), prg->PrgTableName());
+    other.Open();
+    EXPECT_EQ(other.FieldByName(QLatin1StringView(c.field)).AsString(), before) << "nothing is written yet";
+  }
 }
