@@ -873,6 +873,12 @@ void TFrmEcrPrgMntGrd::ImportCsv(bool overwrite, bool update, bool) {
   try {
     // The file's rows all arrive or none do.
     TTransaction transaction(db);
+    TKDBBackup::TStoredStamps stamps;
+    {
+      TTable stored(db, table.TableName());
+      stored.Open();
+      stamps.Read(stored);
+    }
     if (overwrite) {
       table.Close();
       db.EmptyTable(table.TableName());
@@ -906,6 +912,7 @@ void TFrmEcrPrgMntGrd::ImportCsv(bool overwrite, bool update, bool) {
           throw EConvertError(QStringLiteral("field \"%1\": %2").arg(field.FieldName(), QString::fromUtf8(e.what())));
         }
       }
+      stamps.KeepIfUnchanged(table);
     }
     if (Editing(table)) table.Post();
     line = 0;
