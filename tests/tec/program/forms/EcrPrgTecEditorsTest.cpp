@@ -17,6 +17,7 @@
 #include "platform/report/ReportFilePresenter.h"
 #include "platform/report/ReportOutput.h"
 #include "support/ModalDriver.h"
+#include "support/ReportFit.h"
 #include "support/Typing.h"
 #include "tec/program/EcrPrgTecDmRegistry.h"
 #include "tec/program/EcrPrgTecDmSale.h"
@@ -451,4 +452,31 @@ TEST_F(EcrPrgTecEditors, LeavingAnEntryTellsAValueTheRegisterCannotHoldThere) {
       EXPECT_EQ(messages.Texts().size(), 1) << "the value shown again passes";
     }, true);
   }
+}
+
+// The sale-list listing with the widest values a list holds: a name of 20
+// wide capitals, an end time in the afternoon, three items; every column
+// prints whole and every item of a list prints, one line each.
+TEST_F(EcrPrgTecEditors, TheSaleListingPrintsEveryColumnWholeAndEveryItem) {
+  auto& sale = Make<tEcrPrgTecPLUSale>();
+  TTable& table = sale.OpenTable();
+  const QString items = "3\r\n4011\r\nBANANAS\r\n$0.59\r\n$0.49\r\n99999999999999\r\nWWWWWWWWWWWWWWWW\r\n$9,999.99\r\n"
+                        "$9,999.98\r\n4012\r\nPEARS\r\n$1.10\r\n$0.99\r\n";
+  for (int n = 1; n <= 2; ++n)
+    table.AppendRecord({n, QString(20, u'W'), QDateTime(QDate(2026, 12, 1), QTime(8, 0)),
+                        QDateTime(QDate(2026, 12, 28), QTime(23, 59, 59)), items.toLatin1()});
+  std::unique_ptr<TFrmEcrPrgMntGrdQr> listing = CreateListing(sale.GetQrClass());
+  ASSERT_NE(listing, nullptr);
+  listing->SetTable(&table);
+  const TReportDocument doc = listing->Prepare();
+  const QStringList problems = ReportFitProblems(doc);
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+  EXPECT_TRUE(CutTexts(doc).isEmpty()) << CutTexts(doc).join(u'|').toStdString();
+  const QString text = DocumentText(doc);
+  EXPECT_EQ(text.count(QString(20, u'W')), 2) << "the name whole";
+  EXPECT_EQ(text.count("12/28/2026 11:59:59 PM"), 2) << "the end time whole";
+  // The document's text runs blanks together.
+  for (const char* item : {"4011 BANANAS $0.59 $0.49", "99999999999999 WWWWWWWWWWWWWWWW $9,999.99 $9,999.98",
+                           "4012 PEARS $1.10 $0.99"})
+    EXPECT_EQ(text.count(QLatin1StringView(item)), 2) << item;
 }
