@@ -59,6 +59,8 @@ TfrmEcrPrgTecDptPrstPrc::TfrmEcrPrgTecDptPrstPrc(QWidget* parent) : TFrmEcrPrgMn
   m_newPrice = new QLineEdit(newBox);
   m_newPrice->setObjectName(QStringLiteral("edtNewPrice"));
   m_newPrice->setMaxLength(8);
+  // Told as the price is left, as Add and Update tell it.
+  SetEntryRange(m_newPrice, 0, 9999.99, kPriceRange);
   m_newPreset = new QCheckBox(QStringLiteral("Preset"), newBox);
   m_newPreset->setObjectName(QStringLiteral("chkNewPreset"));
   newLayout->addWidget(m_newPrice);

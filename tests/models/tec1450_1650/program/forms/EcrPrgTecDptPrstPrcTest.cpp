@@ -306,6 +306,13 @@ TEST_F(EcrPrgTecDptPrstPrc, APriceTypedIntoTheListIsCheckedAndASendNamesTheDepar
       EXPECT_TRUE(messages.Texts().first().contains("Unit Price")) << messages.Texts().first().toStdString();
       EXPECT_EQ(List(), QStringList{"33|4.5|False"}) << "the typed price is not taken";
     }
+    // The new price is told as it is left.
+    messages.Clear();
+    TypeInto(form.edtNewPrice(), "12345.67");
+    PressTab();
+    EXPECT_EQ(messages.Texts(), QStringList{"Price must be between $0.00 and $9999.99."});
+    EXPECT_EQ(QApplication::focusWidget(), form.edtNewPrice());
+    TypeInto(form.edtNewPrice(), "4.5");
     messages.Clear();
     TypeIntoCell(form.grdDeptPrice(), 0, price, "9999.99");
     EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join('\n').toStdString();
