@@ -26,12 +26,12 @@
 
 namespace {
 
-struct TModel {
+struct TTypedModel {
   const char* name;
   tTecTestModel::TMaker plu, dept;
 };
 
-const TModel kModels[] = {
+const TTypedModel kTypedModels[] = {
     {"Fs1450", MakerOf<tEcrPrgTecFs1450PLU>(), MakerOf<tEcrPrgTecFs1450Dept>()},
     {"Ma1450", MakerOf<tEcrPrgTecMa1450PLU>(), MakerOf<tEcrPrgTecMa1450Dept>()},
     {"Fs1650", MakerOf<tEcrPrgTecFs1650PLU>(), MakerOf<tEcrPrgTecFs1650Dept>()},
@@ -51,7 +51,7 @@ protected:
     model.reset();
   }
   // The model's PLU and department tables, the PLUs holding Codes (named "ITEM" and the code).
-  void Use(const TModel& m, std::initializer_list<double> codes) {
+  void Use(const TTypedModel& m, std::initializer_list<double> codes) {
     detail.reset();
     grid.reset();
     model.reset();
@@ -117,7 +117,7 @@ protected:
 // The grid's code entry shows a long code whole, and tabbing through it
 // starts no PLU; a code typed goes to that PLU.
 TEST_F(EcrPrgTecFamilyTyping, TheGridsCodeEntryShowsTheWholeCodeAndTabbingThroughItChangesNothing) {
-  Use(kModels[0], {4900007, 25555500000.0});
+  Use(kTypedModels[0], {4900007, 25555500000.0});
   OpenGrid();
   EXPECT_EQ(grid->edtPLU()->text(), "4900007");
   TabThrough(grid->edtPLU());
@@ -139,7 +139,7 @@ TEST_F(EcrPrgTecFamilyTyping, TheGridsCodeEntryShowsTheWholeCodeAndTabbingThroug
 // holds, shows a code of the register's whole, and leaving it unchanged
 // goes nowhere.
 TEST_F(EcrPrgTecFamilyTyping, TheRecordEditorsCodeEntryTakesEveryCodeTheTableHolds) {
-  for (const TModel& m : kModels) {
+  for (const TTypedModel& m : kTypedModels) {
     SCOPED_TRACE(m.name);
     Use(m, {4900007});
     auto& form = OpenDetail<TfrmEcrPrgTecFamilyPLU>(*plu);
@@ -165,7 +165,7 @@ TEST_F(EcrPrgTecFamilyTyping, TheRecordEditorsCodeEntryTakesEveryCodeTheTableHol
 // A name typed into the grid's "PLU Name" entry stays with its PLU when the
 // user clicks another row.
 TEST_F(EcrPrgTecFamilyTyping, ANameTypedAboveTheGridStaysWithItsPluWhenAnotherRowIsClicked) {
-  Use(kModels[0], {15, 42, 103});
+  Use(kTypedModels[0], {15, 42, 103});
   OpenGrid();
   TypeInto(grid->edtDescriptor(), "CHEDDAR");
   ClickCell(grid->DBGrid1(), 2, 1);
@@ -179,7 +179,7 @@ TEST_F(EcrPrgTecFamilyTyping, ANameTypedAboveTheGridStaysWithItsPluWhenAnotherRo
 // (the Ma1650's own LALO of 900,000 among them) and refuses only what the
 // register's amount-limit byte cannot carry, naming that limit.
 TEST_F(EcrPrgTecFamilyTyping, EachDepartmentEditorTakesTheAmountLimitsItsRegisterHolds) {
-  for (const TModel& m : kModels) {
+  for (const TTypedModel& m : kTypedModels) {
     SCOPED_TRACE(m.name);
     Use(m, {});
     TTable& table = dept->OpenTable();
@@ -231,7 +231,7 @@ TEST_F(EcrPrgTecFamilyTyping, LeavingAnEntryChecksWhatWasTypedThere) {
       {3, true, "Unit Price", "-1", "Unit Price of Indiv Split Packages must be between $0.00 and $9,999.99"},
   };
   for (const auto& c : cases) {
-    const TModel& m = kModels[c.model];
+    const TTypedModel& m = kTypedModels[c.model];
     SCOPED_TRACE(std::string(m.name) + " " + c.field + " " + c.typed);
     Use(m, {4011});
     QLineEdit* entry = nullptr;
