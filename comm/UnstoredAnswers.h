@@ -47,8 +47,9 @@ struct TRecoveredAnswer {
 // such are named in one warning. Runs nothing of a running program's.
 std::vector<TRecoveredAnswer> RecoverUnstoredAnswers();
 
-// Named moments of a read and reset at which a test's child process may kill
-// itself; no hook is set in the program.
+// Named moments of a read and reset (and "ConsolidationShown", while a
+// consolidation's temporary poll is stored) at which a test's child process
+// may kill or stop itself; no hook is set in the program.
 using TLinkMomentHook = void (*)(const char* moment);
 void SetLinkMomentHook(TLinkMomentHook hook);
 void LinkMoment(const char* moment);

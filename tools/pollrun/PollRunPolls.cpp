@@ -30,6 +30,8 @@ int ListPolls(TArgs& args, QTextStream& out) {
   TDatabase& db = PollsDatabase();
   const QString stored = db.FindTable(QLatin1StringView(kAllPollsTable));
   if (stored.isEmpty()) return 0;
+  // As the browser opens: what a killed consolidation left is no poll.
+  RemoveConsolidationLeftovers(db);
   const QStringList columns = {"Poll Id", "Machine Id", "Report Name", "Poll Type", "Polled Area", "Poll Date",
                                "Z Counter"};
   TQuery query(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
@@ -62,8 +64,10 @@ void ReadRange(TArgs& args, const char* what, int& first, int& last) {
 int Consolidate(TArgs& args, QTextStream& out) {
   const int pollId = args.NextInt("poll id");
   TConsolidateRanges ranges;
+  // As the dialog starts: the reset reads.
+  ranges.pollType = QStringLiteral("Z");
   int stores[2] = {0, INT_MAX}, machines[2] = {0, INT_MAX};
-  QString path, exportFile;
+  QString path, format, exportFile;
   int exportType = -1;
   while (!args.AtEnd()) {
     const QString option = args.Next("option");
@@ -99,9 +103,8 @@ int Consolidate(TArgs& args, QTextStream& out) {
     } else if (option == QLatin1StringView("--pdf") || option == QLatin1StringView("--text")) {
       if (!path.isEmpty()) throw TUsage{"one output file only"};
       path = args.Next("output file");
-      const QString suffix = option == QLatin1StringView("--text") ? QStringLiteral("txt") : QStringLiteral("pdf");
-      if (QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
-        throw TUsage{QStringLiteral("the file of %1 ends in .%2").arg(option, suffix)};
+      // The format is the option's, whatever the file is called.
+      format = option == QLatin1StringView("--text") ? QStringLiteral("txt") : QStringLiteral("pdf");
     } else {
       throw TUsage{QStringLiteral("unknown option ") + option};
     }
@@ -110,9 +113,11 @@ int Consolidate(TArgs& args, QTextStream& out) {
   if (path.isEmpty()) throw TUsage{"--pdf or --text FILE is needed"};
   if (exportType >= 0 && exportFile.isEmpty()) throw TUsage{"an export --type needs --export FILE"};
   ranges.exportToFile = !exportFile.isEmpty();
+  QStringList why;
   if (!ReadConsolidateRanges(QString::number(stores[0]), QString::number(stores[1]), QString::number(machines[0]),
-                             QString::number(machines[1]), ranges)) {
+                             QString::number(machines[1]), ranges, &why)) {
     out << "status: " << kOptionsNotOk << '\n';
+    for (const QString& line : why) out << "why: " << line << '\n';
     return 1;
   }
   const std::optional<TPollHeader> poll = ReadPollHeader(*SharedAllPolls().Database(), pollId);
@@ -121,7 +126,7 @@ int Consolidate(TArgs& args, QTextStream& out) {
     return 1;
   }
   ZeroSkip = OpenSettingsSection(QStringLiteral("Reports"))->ReadBool(QStringLiteral("Zero Skip"), true);
-  TFileReportPresenter file(path);
+  TFileReportPresenter file(path, format);
   TConsolidateSteps steps;
   steps.exportFileName = exportFile;
   steps.exportType = exportType;
@@ -130,6 +135,7 @@ int Consolidate(TArgs& args, QTextStream& out) {
     rpt.Present(true, id);
   };
   const TConsolidateOutcome outcome = ConsolidatePoll(*poll, ranges, steps);
+  for (const QString& line : outcome.leftOut) out << "left out: " << line << '\n';
   if (!outcome.done) {
     out << "status: " << (outcome.message.isEmpty() ? QStringLiteral("Not consolidated") : outcome.message) << '\n';
     return 1;
