@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include "framework/MachineUnit.h"
 #include "framework/ObjPerst.h"
 #include "platform/Clock.h"
+#include "platform/Places.h"
 #include "platform/report/ReportFilePresenter.h"
 #include "platform/report/ReportOutput.h"
 #include "shell/ScheduleRun.h"
@@ -268,6 +270,36 @@ TEST_F(ScheduleTest, AnAutoNewRunExportsToANameOfItsTimeAndDeletesThePlainFile) 
       EXPECT_EQ(next.ExportFile().FileName, dir.path() + "/polls 9-27-2001 14.6.10.txt");
     }
   }
+}
+
+// A name without a folder is the export's own, in the program folder: the
+// run deletes (or starts anew) that file, the one the export writes, and
+// never a file of that name in the folder the program happens to run in.
+TEST_F(ScheduleTest, AnExportFileNameWithoutAFolderIsResolvedOnceForTheDeleteAndTheWrite) {
+  const QString work = dir.path() + "/elsewhere";
+  ASSERT_TRUE(QDir().mkpath(work));
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(work));
+  const QString program = Places::ProgramFolder() + "/night.txt";
+  ASSERT_TRUE(QDir().mkpath(Places::ProgramFolder()));
+  for (int append : {0, 2}) {
+    SCOPED_TRACE(append);
+    for (const QString& path : {work + "/night.txt", program}) {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("old\n");
+    }
+    std::unique_ptr<tSchedule> schedule = NewSchedule("Night");
+    schedule->AutoExport = true;
+    schedule->FileName = "night.txt";
+    schedule->AppendFile = append;
+    TScheduleRun run(std::move(schedule), false);
+    EXPECT_TRUE(QFile::exists(work + "/night.txt")) << "the user's own file went";
+    EXPECT_FALSE(QFile::exists(program));
+    EXPECT_EQ(run.ExportFile().FileName,
+              append == 0 ? program : Places::ProgramFolder() + "/night 9-27-2001 14.5.9.txt");
+  }
+  QDir::setCurrent(before);
 }
 
 TEST_F(ScheduleTest, TheOverduePromptRunsTheScheduleAfterAHundredSecondsUnlessRefused) {
