@@ -185,6 +185,24 @@ template <class F>
 void TfmSchedSelct::Guarded(F&& action) {
   try {
     action();
+  } catch (const ESchedDamaged& e) {
+    OfferDelete(e);
+  } catch (const std::exception& e) {
+    CurrentMessages().Error(QString::fromUtf8(e.what()));
+  }
+}
+
+void TfmSchedSelct::OfferDelete(const ESchedDamaged& damage) {
+  // The healthy schedules stay within reach; the damaged one can only go.
+  const QString id = Highlighted();
+  if (CurrentMessages().Ask(TMsgKind::Error,
+                            damage.Message() + QStringLiteral("\n\nDelete the schedule \"") + id + QStringLiteral("\"?"),
+                            TMsgButton::Yes | TMsgButton::No) != TMsgButton::Yes)
+    return;
+  try {
+    DeleteSchedule(id);
+    delete m_list->takeItem(m_list->currentRow());
+    m_list->clearSelection();
   } catch (const std::exception& e) {
     CurrentMessages().Error(QString::fromUtf8(e.what()));
   }
@@ -209,7 +227,7 @@ void TfmSchedSelct::btnSelectClick() {
     int64_t offset = 0;
     if (mode == 2) offset = OffsetOf(m_listTime);
     if (mode == 3) offset = OffsetOf(m_schedTime);
-    std::unique_ptr<tSchedule> schedule = LoadSchedule(id);
+    std::unique_ptr<tSchedule> schedule = LoadStoredSchedule(id);
     if (!schedule) return;
     schedule->RunMode = mode;
     schedule->RunOffsetSecs = offset;
@@ -237,7 +255,7 @@ void TfmSchedSelct::btnEditClick() {
   const QString id = Highlighted();
   if (id.isEmpty()) return;
   Guarded([&] {
-    std::unique_ptr<tSchedule> schedule = LoadSchedule(id);
+    std::unique_ptr<tSchedule> schedule = LoadStoredSchedule(id);
     if (!schedule) return;
     if (!schedule->Maintain(ScheduleIds())) return;
     if (!RewriteSchedule(*schedule, id)) {
@@ -254,7 +272,7 @@ void TfmSchedSelct::btnDupClick() {
   const QString id = Highlighted();
   if (id.isEmpty()) return;
   Guarded([&] {
-    std::unique_ptr<tSchedule> schedule = LoadSchedule(id);
+    std::unique_ptr<tSchedule> schedule = LoadStoredSchedule(id);
     if (!schedule) return;
     schedule->ScheduleId.clear();
     if (schedule->Maintain(ScheduleIds())) InsertNew(*schedule);

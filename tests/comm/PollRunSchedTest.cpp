@@ -17,6 +17,7 @@
 #include "platform/db/DbAliases.h"
 #include "platform/db/DbSql.h"
 #include "platform/db/Query.h"
+#include "platform/db/Table.h"
 #include "shell/PollExport.h"
 #include "support/RootVariable.h"
 #include "support/TempDir.h"
@@ -156,6 +157,37 @@ TEST_F(PollRunSchedTest, AScriptRunPrintsAStatusPerActionAndTheMergedResult) {
   EXPECT_EQ(Pollrun({"script", "run", "Nothing", "M1"}), 2);
   EXPECT_EQ(Pollrun({"schedule", "add", "S", "--event", "25:00,M1,Reads"}), 2);
   EXPECT_EQ(Pollrun({"schedule", "add", "S", "--event", "08:00,M9,Reads"}), 2);
+}
+
+// A schedule whose record cannot be read: run and add say so, with why, and
+// how to delete it; delete takes it away.
+TEST_F(PollRunSchedTest, ADamagedScheduleIsNamedWithWhyAndCanBeDeleted) {
+  ASSERT_EQ(Pollrun({"machine", "add", "M1", "--model", "Fs1450", "--port", registers[0].DevicePath()}), 0)
+      << last.toStdString();
+  ASSERT_EQ(Pollrun({"script", "add", "Reads", "--machine", "M1", "--poll", "Financial"}), 0) << last.toStdString();
+  ASSERT_EQ(Pollrun({"schedule", "add", "Night", "--event", "08:00,M1,Reads"}), 0) << last.toStdString();
+  ASSERT_TRUE(OpenObjectDatabase());
+  {
+    TTable table(EcrDatabase(GetAliasName()), "Sched");
+    table.Open();
+    ASSERT_TRUE(table.Locate("SchedId", QStringLiteral("Night")));
+    table.Edit();
+    table.FieldByName("Object").SetAsBytes("not a schedule");
+    table.Post();
+  }
+  ReleasePollRunUnits();
+  const QString damaged =
+      "The stored record of the schedule \"Night\" is damaged and cannot be read (Invalid stream format).";
+  QString out;
+  EXPECT_EQ(Pollrun({"schedule", "run", "Night"}, &out), 1);
+  EXPECT_EQ(out, "status: " + damaged + "\npollrun schedule delete Night deletes it.\n") << last.toStdString();
+  EXPECT_FALSE(last.contains("usage:")) << last.toStdString();
+  EXPECT_EQ(Pollrun({"schedule", "add", "Night", "--event", "09:00,M1,Reads"}, &out), 1);
+  EXPECT_EQ(out, "status: A schedule Night is stored already: " + damaged + "\npollrun schedule delete Night deletes it.\n")
+      << last.toStdString();
+  EXPECT_EQ(Pollrun({"schedule", "delete", "Night"}, &out), 0) << last.toStdString();
+  EXPECT_EQ(Pollrun({"schedule", "add", "Night", "--event", "09:00,M1,Reads"}), 0) << last.toStdString();
+  EXPECT_EQ(Pollrun({"schedule", "delete", "Nothing"}), 2);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimeEdit>
 #include <algorithm>
 
@@ -24,6 +25,8 @@
 #include "framework/EcrUnit.h"
 #include "framework/MachineUnit.h"
 #include "framework/ObjPerst.h"
+#include "framework/GlobalValues.h"
+#include "platform/db/Table.h"
 #include "platform/Clock.h"
 #include "platform/Places.h"
 #include "platform/report/ReportFilePresenter.h"
@@ -397,6 +400,41 @@ TEST_F(ScheduleTest, TheScheduleListAddsRenamesDuplicatesDeletesAndSelectsWithIt
   EXPECT_EQ(chosen->ScheduleId, "Evening");
   EXPECT_EQ(chosen->RunMode, 2);
   EXPECT_EQ(chosen->RunOffsetSecs, 5400);
+}
+
+// A schedule whose stored record cannot be read is named, with why, when it
+// is selected, edited or duplicated, and the list offers to delete it.
+TEST_F(ScheduleTest, ADamagedScheduleIsNamedWithWhyAndCanBeDeletedFromTheList) {
+  InsertSchedule(*NewSchedule("Broken"));
+  InsertSchedule(*NewSchedule("Night"));
+  {
+    TTable table(EcrDatabase(GetAliasName()), "Sched");
+    table.Open();
+    ASSERT_TRUE(table.Locate("SchedId", QStringLiteral("Broken")));
+    table.Edit();
+    table.FieldByName("Object").SetAsBytes("not a schedule");
+    table.Post();
+  }
+  const QString damaged =
+      "The stored record of the schedule \"Broken\" is damaged and cannot be read (Invalid stream format).";
+  EXPECT_THROW(LoadStoredSchedule("Broken"), ESchedDamaged);
+  TfmSchedSelct list(nullptr, 0);
+  EXPECT_EQ(list.ScheduleIds(), (QStringList{"Broken", "Night"}));
+  for (QPushButton* button : {list.btnSelect(), list.btnEdit(), list.btnDup()}) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    list.SchedList()->setCurrentRow(0);
+    messages.QueueAnswer(TMsgButton::No);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_FALSE(messages.Texts().isEmpty());
+    EXPECT_EQ(messages.Texts().last(), damaged + "\n\nDelete the schedule \"Broken\"?");
+    EXPECT_EQ(list.ScheduleIds(), (QStringList{"Broken", "Night"}));
+  }
+  list.SchedList()->setCurrentRow(0);
+  messages.QueueAnswer(TMsgButton::Yes);
+  QTest::mouseClick(list.btnEdit(), Qt::LeftButton);
+  EXPECT_EQ(list.ScheduleIds(), QStringList{"Night"});
+  EXPECT_NO_THROW(EXPECT_FALSE(LoadStoredSchedule("Broken")));
+  EXPECT_TRUE(LoadSchedule("Night"));
 }
 
 TEST_F(ScheduleTest, TheMaintenanceListCannotSelect) {
