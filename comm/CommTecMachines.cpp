@@ -906,7 +906,10 @@ void TdmCommTec::RptGood() {
       const int32_t pollBefore = rpt.PollId();
       struct TStoreHook {
         tEcrRpt& rpt;
-        ~TStoreHook() { rpt.StoreWithPoll = nullptr; }
+        ~TStoreHook() {
+          rpt.StoreWithPoll = nullptr;
+          rpt.AutoExportDone = nullptr;
+        }
       } hook{rpt};
       if (AnswerMarked()) {
         // The poll's own write says that this answer is stored: a kill before
@@ -916,6 +919,9 @@ void TdmCommTec::RptGood() {
         rpt.StoreWithPoll = [fingerprint, name](TDatabase& db, int32_t pollId) {
           RecordKeptZStore(db, fingerprint, name, pollId);
         };
+        // And its note that it is exported: a kill before the mark goes leaves
+        // it known as exported, never exported again.
+        rpt.AutoExportDone = [this, &rpt] { NoteAnswerExported(rpt); };
       }
       rpt.ReadRptFile(WorkFile());
       if (AnswerMarked() && rpt.PollId() != pollBefore) {
