@@ -451,7 +451,17 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
         << "       pollrun --root DIR polls\n"
         << "       pollrun --root DIR consolidate POLLID --from YYYY-MM-DD --to YYYY-MM-DD [--stores A-B] "
            "[--machines A-B] [--type ALL|X|Z (Z)] [--area ALL|\"AREA n\"] (--pdf FILE | --text FILE) [--export FILE [--type N]]\n"
-        << "       pollrun --root DIR delete POLLID\n";
+        << "       pollrun --root DIR delete POLLID\n"
+        << "       pollrun --root DIR inventory (POLLID | all) [--file FILE]\n"
+        << "       pollrun --root DIR inventory list\n"
+        << "       pollrun --root DIR inventory file FILE\n"
+        << "       pollrun --root DIR script add NAME --machine ID (--poll REPORT [--mode x|z] | --send PROGRAM | "
+           "--receive PROGRAM)...\n"
+        << "       pollrun --root DIR script run NAME ID\n"
+        << "       pollrun --root DIR schedule add NAME --event HH:MM,MACHINE,SCRIPT... [--auto-export FILE] "
+           "[--append 0|1|2] [--auto-report]\n"
+        << "       pollrun --root DIR schedule run NAME [--mode 0|1|2|3] [--offset HH:MM]\n"
+        << "       pollrun --root DIR schedule delete NAME\n";
     err.flush();
     return 2;
   };

@@ -9,6 +9,7 @@
 #include "framework/MachineUnit.h"
 #include "framework/PolledDataServices.h"
 #include "platform/IniFile.h"
+#include "platform/Messages.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbSql.h"
 #include "platform/db/Query.h"
@@ -16,6 +17,7 @@
 #include "platform/report/ReportFilePresenter.h"
 #include "shell/AllPollsDmU.h"
 #include "shell/ConsolidatePolls.h"
+#include "shell/InvtUpdate.h"
 #include "shell/PollExport.h"
 #include "tools/pollrun/PollRunArgs.h"
 
@@ -160,11 +162,92 @@ int Delete(TArgs& args, QTextStream& out) {
   return 0;
 }
 
+// What the inventory update shows: the last message is its status.
+class TNotedMessages : public TMessages {
+public:
+  void Show(TMsgKind, const QString& text, const QString&) override { m_last = text; }
+  TMsgButton Ask(TMsgKind, const QString& text, TMsgButtons buttons, const QString&) override {
+    m_last = text;
+    return CancelAnswer(buttons);
+  }
+  int Choose(const QString&, const QString&, const QStringList&, int) override { return -1; }
+  bool AskText(const QString&, const QString&, QString&) override { return false; }
+  const QString& Last() const { return m_last; }
+
+private:
+  QString m_last;
+};
+
+// The inventory update of Setup > Exports: the polls not yet handed over
+// (list), one handed over (POLLID), all of them (all), the file (file).
+int Inventory(TArgs& args, QTextStream& out) {
+  const QString what = args.Next("poll id, all, list or file");
+  if (what == QLatin1StringView("file")) {
+    const QString name = args.Next("inventory file");
+    if (name.trimmed().isEmpty()) {
+      out << "status: Please enter a File Name\n";
+      return 1;
+    }
+    if (!args.AtEnd()) throw TUsage{QStringLiteral("unknown option ") + args.Next("option")};
+    SetInventoryFileName(name);
+    out << "file: " << name << '\n';
+    return 0;
+  }
+  const bool list = what == QLatin1StringView("list");
+  const bool all = what == QLatin1StringView("all");
+  bool number = false;
+  const int pollId = what.toInt(&number);
+  if (!list && !all && !number) throw TUsage{QStringLiteral("inventory takes a poll id, all, list or file: ") + what};
+  QString fileName;
+  while (!args.AtEnd()) {
+    const QString option = args.Next("option");
+    if (option != QLatin1StringView("--file") || list) throw TUsage{QStringLiteral("unknown option ") + option};
+    fileName = args.Next("inventory file");
+  }
+  TNotedMessages messages;
+  TScopedMessages scope(messages);
+  TdmInvtUpdate module(PollsDatabase());
+  module.OpenInventoryTables();
+  struct TClose {
+    TdmInvtUpdate& module;
+    ~TClose() { module.CloseInventoryTables(); }
+  } close{module};
+  if (list) {
+    for (const TdmInvtUpdate::TUpdatable& poll : module.Updatable())
+      out << poll.pollId << '\t' << poll.machineId << '\t'
+          << poll.pollDate.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) << '\t' << poll.storeNumber << '\t'
+          << poll.machineNumber << '\n';
+    return 0;
+  }
+  if (fileName.isEmpty()) fileName = GetInventoryFileName();
+  if (fileName.trimmed().isEmpty() || fileName == QLatin1StringView(kNoFileOnRecord)) {
+    out << "status: Specify a file to write to.\n";
+    return 1;
+  }
+  const QString path = InventoryFilePath(fileName);
+  if (all) {
+    const bool none = module.Updatable().isEmpty();
+    const int written = none ? 0 : module.UpdateAll(path);
+    if (none) module.UpdateInventoryPoll(0, path);
+    const bool stopped = !module.Updatable().isEmpty() || none;
+    out << "written: " << written << '\n' << "file: " << path << '\n';
+    if (stopped) out << "status: " << messages.Last() << '\n';
+    return stopped ? 1 : 0;
+  }
+  if (!module.UpdateInventoryPoll(pollId, path)) {
+    out << "status: " << messages.Last() << '\n';
+    return 1;
+  }
+  out << "status: Written\n" << "file: " << path << '\n';
+  return 0;
+}
+
 }  // namespace
 
 int RunPollsCommand(const QString& first, TArgs& args, QTextStream& out) {
   if (first == QLatin1StringView("polls")) return ListPolls(args, out);
   if (first == QLatin1StringView("consolidate")) return Consolidate(args, out);
   if (first == QLatin1StringView("delete")) return Delete(args, out);
+  if (first == QLatin1StringView("inventory")) return Inventory(args, out);
   return -1;
 }
