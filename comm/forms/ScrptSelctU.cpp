@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "platform/Help.h"
 #include "comm/ScrptUnit.h"
 #include "comm/forms/ScriptQr.h"
 #include "comm/forms/ScrptMaintU.h"
@@ -66,6 +67,7 @@ TfmScrptSelct::TfmScrptSelct(QWidget* owner, const tMachine& machine, const tEcr
   connect(m_add, &QPushButton::clicked, this, &TfmScrptSelct::btnAddScrptClick);
   connect(m_delete, &QPushButton::clicked, this, &TfmScrptSelct::btnDeleteScrptClick);
   connect(m_cancel, &QPushButton::clicked, this, &TfmScrptSelct::Button1Click);
+  connect(m_help, &QPushButton::clicked, this, [] { ShowHelpTopic(QLatin1StringView(HelpTopic::kScript)); });
 
   QStringList ids;
   QStringList damaged;

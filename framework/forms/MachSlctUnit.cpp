@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "platform/Help.h"
 #include "framework/EcrUnit.h"
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
@@ -57,6 +58,7 @@ TfmMachSelct::TfmMachSelct(QWidget* owner, bool selectDisabled)
   connect(m_edit, &QPushButton::clicked, this, &TfmMachSelct::btnEditClick);
   connect(m_delete, &QPushButton::clicked, this, &TfmMachSelct::btnDeleteMachineClick);
   connect(m_listing, &QPushButton::clicked, this, &TfmMachSelct::btnListingClick);
+  connect(m_help, &QPushButton::clicked, this, [] { ShowHelpTopic(QLatin1StringView(HelpTopic::kMachines)); });
 
   QStringList ids;
   GetMachineIdList(ids);

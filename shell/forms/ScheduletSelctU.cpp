@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "platform/Help.h"
 #include "framework/OdbMisc.h"
 #include "framework/forms/ListChoice.h"
 #include "platform/Messages.h"
@@ -142,6 +143,7 @@ TfmSchedSelct::TfmSchedSelct(QWidget* owner, int mode)
   connect(m_delete, &QPushButton::clicked, this, &TfmSchedSelct::btnDeleteClick);
   connect(m_listing, &QPushButton::clicked, this, &TfmSchedSelct::btnListingClick);
   connect(m_cancel, &QPushButton::clicked, this, &TfmSchedSelct::btnCancelClick);
+  connect(m_help, &QPushButton::clicked, this, [] { ShowHelpTopic(QLatin1StringView(HelpTopic::kSchedule)); });
   connect(m_modeGroup, &QButtonGroup::idClicked, this, [this](int) { rgModeClick(); });
   m_listTime->installEventFilter(new TFocusWatcher(this, [this] { TimeFieldEntered(m_listTime); }));
   m_schedTime->installEventFilter(new TFocusWatcher(this, [this] { TimeFieldEntered(m_schedTime); }));
