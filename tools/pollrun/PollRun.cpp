@@ -461,7 +461,8 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
         << "       pollrun --root DIR schedule add NAME --event HH:MM,MACHINE,SCRIPT... [--auto-export FILE] "
            "[--append 0|1|2] [--auto-report]\n"
         << "       pollrun --root DIR schedule run NAME [--mode 0|1|2|3] [--offset HH:MM]\n"
-        << "       pollrun --root DIR schedule delete NAME\n";
+        << "       pollrun --root DIR schedule delete NAME\n"
+        << "       pollrun --root DIR start\n";
     err.flush();
     return 2;
   };
@@ -500,6 +501,8 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
       result = RunScriptCommand(args, out);
     } else if (first == QLatin1StringView("schedule")) {
       result = RunScheduleCommand(args, out);
+    } else if (first == QLatin1StringView("start")) {
+      result = RunStartCommand(args, out);
     } else if ((result = RunPollsCommand(first, args, out)) >= 0) {
       // A command on the stored polls.
     } else {

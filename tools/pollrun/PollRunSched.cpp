@@ -265,6 +265,15 @@ int RunScriptCommand(TArgs& args, QTextStream& out) {
   throw TUsage{"script add and script run are the script commands"};
 }
 
+int RunStartCommand(TArgs& args, QTextStream& out) {
+  if (!args.AtEnd()) throw TUsage{QStringLiteral("unknown option ") + args.Next("option")};
+  RegisterScheduleUnit();
+  if (!OpenObjectDatabase()) return 1;
+  OpenMachineFile();
+  StartUp(out);
+  return 0;
+}
+
 int RunScheduleCommand(TArgs& args, QTextStream& out) {
   RegisterScheduleUnit();
   const QString command = args.Next("schedule command");
