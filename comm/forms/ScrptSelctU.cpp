@@ -120,18 +120,7 @@ void TfmScrptSelct::Guarded(F&& action) {
 }
 
 void TfmScrptSelct::OfferDelete(const EScrptDamaged& damage) {
-  const QString id = Highlighted();
-  if (CurrentMessages().Ask(TMsgKind::Error,
-                            damage.Message() + QStringLiteral("\n\nDelete the script \"") + id + QStringLiteral("\"?"),
-                            TMsgButton::Yes | TMsgButton::No) != TMsgButton::Yes)
-    return;
-  try {
-    DeleteScrpt(id);
-    delete m_list->takeItem(m_list->currentRow());
-    m_list->clearSelection();
-  } catch (const std::exception& e) {
-    CurrentMessages().Error(QString::fromUtf8(e.what()));
-  }
+  OfferToDeleteDamaged(m_list, damage.Message(), "script", Highlighted(), [](const QString& id) { DeleteScrpt(id); });
 }
 
 void TfmScrptSelct::btnSelectClick() {

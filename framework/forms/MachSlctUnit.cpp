@@ -98,17 +98,7 @@ void TfmMachSelct::Guarded(F&& action) {
 
 void TfmMachSelct::OfferDelete(const EMachineDamaged& damage) {
   // The healthy machines stay within reach; the damaged one can only go.
-  const QString id = Highlighted();
-  if (CurrentMessages().Ask(TMsgKind::Error, damage.Message() + QStringLiteral("\n\nDelete the machine \"") + id +
-                                                 QStringLiteral("\"?"),
-                            TMsgButton::Yes | TMsgButton::No) != TMsgButton::Yes)
-    return;
-  try {
-    DeleteMachine(id);
-    delete m_list->takeItem(m_list->currentRow());
-  } catch (const std::exception& e) {
-    CurrentMessages().Error(QString::fromUtf8(e.what()));
-  }
+  OfferToDeleteDamaged(m_list, damage.Message(), "machine", Highlighted(), [](const QString& id) { DeleteMachine(id); });
 }
 
 void TfmMachSelct::btnSelectClick() {

@@ -14,6 +14,7 @@
 #include "platform/Help.h"
 #include "framework/OdbMisc.h"
 #include "framework/forms/ListChoice.h"
+#include "framework/forms/ListWindow.h"
 #include "platform/Messages.h"
 #include "platform/db/DbErrors.h"
 #include "shell/ScheduleUnit.h"
@@ -196,18 +197,8 @@ void TfmSchedSelct::Guarded(F&& action) {
 
 void TfmSchedSelct::OfferDelete(const ESchedDamaged& damage) {
   // The healthy schedules stay within reach; the damaged one can only go.
-  const QString id = Highlighted();
-  if (CurrentMessages().Ask(TMsgKind::Error,
-                            damage.Message() + QStringLiteral("\n\nDelete the schedule \"") + id + QStringLiteral("\"?"),
-                            TMsgButton::Yes | TMsgButton::No) != TMsgButton::Yes)
-    return;
-  try {
-    DeleteSchedule(id);
-    delete m_list->takeItem(m_list->currentRow());
-    m_list->clearSelection();
-  } catch (const std::exception& e) {
-    CurrentMessages().Error(QString::fromUtf8(e.what()));
-  }
+  OfferToDeleteDamaged(m_list, damage.Message(), "schedule", Highlighted(),
+                       [](const QString& id) { DeleteSchedule(id); });
 }
 
 void TfmSchedSelct::TimeFieldEntered(QLineEdit* field) {

@@ -7,8 +7,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTest>
 #include <QThread>
 #include <QComboBox>
@@ -192,16 +190,11 @@ TEST_F(ConsolidationTest, TheTemporaryPollOfAKilledConsolidationIsRemovedAtTheNe
   ReleasePollRunUnits();
 
   QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("TW_STOP_AT"), QStringLiteral("ConsolidationShown"));
-  env.insert(QStringLiteral("TW_MODELS"), QStringLiteral("build"));
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   const QString today = QDate::currentDate().toString(Qt::ISODate);
-  child.start(QString::fromLocal8Bit(TW_SHELL_ZKILL_HELPER),
-              {"--root", dir.path(), "consolidate", QString::number(first), "--from", today, "--to", today, "--type",
-               "ALL", "--text", dir.path() + "/c.txt"});
-  ASSERT_TRUE(child.waitForStarted(20000));
+  StartChild(child, "TW_STOP_AT", "ConsolidationShown",
+             {"consolidate", QString::number(first), "--from", today, "--to", today, "--type", "ALL", "--text",
+              dir.path() + "/c.txt"});
+  if (HasFatalFailure()) return;
   // Stopped once its temporary poll is stored.
   const QDeadlineTimer deadline(120000);
   while (Temporary() == 0 && !deadline.hasExpired() && child.state() == QProcess::Running) {

@@ -5,8 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include "HistoryRecords.h"
 #include "PolledDataTestSupport.h"
@@ -67,14 +65,8 @@ TEST_F(NightRunTest, AKillDuringTheRunLeavesAZTheNextStartStoresAndExportsOnce) 
 
   // The run is killed once the register heard that its first reset was taken.
   QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("TW_KILL_AT"), QStringLiteral("LastBlockAcknowledged"));
-  env.insert(QStringLiteral("TW_MODELS"), QStringLiteral("build"));
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(QString::fromLocal8Bit(TW_SHELL_ZKILL_HELPER),
-              {"--root", dir.path(), "schedule", "run", "Night", "--mode", "1"});
-  ASSERT_TRUE(child.waitForStarted(20000));
+  StartChild(child, "TW_KILL_AT", "LastBlockAcknowledged", {"schedule", "run", "Night", "--mode", "1"});
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(child.waitForFinished(120000));
   ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
   EXPECT_TRUE(PollIds().empty());
