@@ -431,8 +431,13 @@ int RemoveConsolidationLeftovers(TDatabase& db) {
   // Every table that keeps rows by poll: a "Poll Id" is never handed out
   // twice, so only the temporary poll's rows carry its number.
   QStringList tables;
-  for (const QString& table : db.TableNames())
-    if (db.TableDefinition(table).FindField(kPollId)) tables << table;
+  for (const QString& table : db.TableNames()) {
+    try {
+      if (db.TableDefinition(table).FindField(kPollId)) tables << table;
+    } catch (const std::exception&) {
+      // A table whose definition cannot be read is none of a report's.
+    }
+  }
   int removed = 0;
   for (int32_t id : ids) {
     // Free: the program that made it has ended. Held: still shown somewhere.
