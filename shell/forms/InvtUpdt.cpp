@@ -13,7 +13,7 @@
 
 namespace {
 
-QPointer<TfrmInvtUpdt>& TheForm() {
+QPointer<TfrmInvtUpdt>& OpenInvtUpdt() {
   static QPointer<TfrmInvtUpdt> form;
   return form;
 }
@@ -44,7 +44,7 @@ TfrmInvtUpdt::TfrmInvtUpdt(QWidget* parent)
 }
 
 TfrmInvtUpdt::~TfrmInvtUpdt() {
-  if (TheForm() == this) TheForm() = nullptr;
+  if (OpenInvtUpdt() == this) OpenInvtUpdt() = nullptr;
 }
 
 bool TfrmInvtUpdt::FormShow() {
@@ -72,17 +72,17 @@ void TfrmInvtUpdt::Button1Click() {
 }
 
 TfrmInvtUpdt* frmInvtUpdt() {
-  return TheForm();
+  return OpenInvtUpdt();
 }
 
 void ShowInventoryUpdate(QWidget* parent) {
-  if (TfrmInvtUpdt* open = TheForm()) {
+  if (TfrmInvtUpdt* open = OpenInvtUpdt()) {
     open->show();
     open->raise();
     return;
   }
   auto* form = new TfrmInvtUpdt(parent);
-  TheForm() = form;
+  OpenInvtUpdt() = form;
   // With no file to write to the window has nothing to do.
   if (!form->FormShow()) {
     delete form;

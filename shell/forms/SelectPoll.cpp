@@ -16,7 +16,7 @@
 namespace {
 
 template <typename F>
-void Guarded(F&& action) {
+void GuardedStep(F&& action) {
   try {
     action();
   } catch (const std::exception& e) {
@@ -61,7 +61,7 @@ TfrmSelectPoll::TfrmSelectPoll(const QString& fileName, QWidget* parent)
   connect(m_all, &QPushButton::clicked, this, &TfrmSelectPoll::Button1Click);
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-  Guarded([this] {
+  GuardedStep([this] {
     m_module = std::make_unique<TdmInvtUpdate>(EcrDatabase(GetAliasName()));
     TfrmOpenTable notice(this);
     notice.ShowNow();
@@ -79,7 +79,7 @@ void TfrmSelectPoll::Fill() {
   const int row = m_grid->currentRow();
   m_grid->setRowCount(0);
   if (!m_module || !m_module->TablesOpen()) return;
-  Guarded([this] {
+  GuardedStep([this] {
     const QList<TdmInvtUpdate::TUpdatable> polls = m_module->Updatable();
     m_grid->setRowCount(int(polls.size()));
     for (int r = 0; r < int(polls.size()); ++r) {
@@ -103,13 +103,13 @@ void TfrmSelectPoll::btnOkClick() {
   // With nothing listed the module says there is nothing left.
   const int32_t pollId = item ? item->data(Qt::UserRole).toInt() : 0;
   if (!item && m_grid->rowCount() > 0) return;
-  Guarded([&] { m_module->UpdateInventoryPoll(pollId, InventoryFilePath(m_fileName)); });
+  GuardedStep([&] { m_module->UpdateInventoryPoll(pollId, InventoryFilePath(m_fileName)); });
   Fill();
 }
 
 void TfrmSelectPoll::Button1Click() {
   if (!m_module) return;
-  Guarded([&] {
+  GuardedStep([&] {
     if (m_grid->rowCount() == 0)
       m_module->UpdateInventoryPoll(0, InventoryFilePath(m_fileName));
     else
