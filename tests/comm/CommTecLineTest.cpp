@@ -350,6 +350,33 @@ TEST_F(TecLine, ADataBlockWhoseAcknowledgementNeverCameIsSentAgain) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(received[0].Frames[i].mid(i == 0 ? 45 : 23, 47), Record(i + 1, kNames.at(i)));
 }
 
+// The register's status blocks of a send are answers too: one whose
+// acknowledgement it missed is asked for with ENQ, answered, and the send
+// goes on without a time-out.
+TEST_F(TecLine, AStatusBlockWhoseAcknowledgementTheRegisterAsksForAgainLetsTheSendGoOn) {
+  sim.SetAckWaitMs(50);
+  const char* const cases[] = {"the status of the announce", "the status after the last block",
+                               "the status of the closing command"};
+  for (int skip = 0; skip < 3; ++skip) {
+    SCOPED_TRACE(cases[skip]);
+    sim.ClearRecord();
+    sim.ClearFaults();
+    memo.Clear();
+    NewModule();
+    tTecTestPrg& plu = Prg("tTecTestPLU");
+    plu.FillRows(kNames);
+    sim.Inject(TFault::AckLost, 2, skip);
+    ASSERT_EQ(Run([&] { dm->SendPrg(plu); }), MpmSuccessfull) << MemoText().toStdString();
+    EXPECT_EQ(sim.FaultsMade(TFault::AckLost), 2);
+    EXPECT_EQ(MemoText().count(QLatin1Char('Q')), 2) << MemoText().toStdString();
+    EXPECT_FALSE(MemoText().contains(QLatin1Char('T'))) << MemoText().toStdString();
+    const auto received = sim.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_TRUE(received[0].Closed);
+    EXPECT_EQ(received[0].Frames.size(), 3u);
+  }
+}
+
 TEST_F(TecLine, AReportAnswerAfterALostCommandAcknowledgementIsStored) {
   tTecTestRpt& rpt = Rpt("tTecTestRpt");
   rpt.SetIntOpt(TdmCommTec::RptOptMode, 1);
