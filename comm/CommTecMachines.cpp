@@ -946,6 +946,10 @@ void TdmCommTec::RptGood() {
         Notice(QStringLiteral("The register did not reset at the read of poll %1, whose reset it had not confirmed: "
                               "this read holds those totals again and takes that poll's place.")
                    .arg(rpt.ReplacedPollId()));
+      if (rpt.ConfirmedPollId())
+        Notice(QStringLiteral("The register did reset at the read of poll %1, whose reset it had not confirmed: "
+                              "its Z counter has moved on since, so that poll is no longer marked unconfirmed.")
+                   .arg(rpt.ConfirmedPollId()));
     }
     CloseWorkFile();
     PassBlocks = 0;

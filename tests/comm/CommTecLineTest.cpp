@@ -566,11 +566,16 @@ TEST_F(TecLine, AZWhoseResetWasNotConfirmedIsStoredMarkedAndTheNextZShowsWhether
     EXPECT_EQ(rpt.StoredFrames(rpt.PollId()), next[0].Frames) << c.what;
     const bool replaced = MemoText().contains(kTakesThePlace);
     EXPECT_EQ(replaced, !c.reset) << c.what << "\n" << MemoText().toStdString();
-    EXPECT_EQ(dm->TakeNotices().join(QLatin1Char('\n')).contains(kTakesThePlace), !c.reset) << c.what;
+    const QString later = dm->TakeNotices().join(QLatin1Char('\n'));
+    EXPECT_EQ(later.contains(kTakesThePlace), !c.reset) << c.what;
+    const QString confirmed =
+        QStringLiteral("The register did reset at the read of poll %1, whose reset it had not confirmed").arg(earlier.id);
+    EXPECT_EQ(later.contains(confirmed), c.reset) << c.what << "\n" << later.toStdString();
     if (c.reset) {
-      // Two resets, two polls.
+      // Two resets, two polls; the counter moved on, so the first is confirmed now.
       ASSERT_EQ(polls.size(), pollsBefore + 2) << c.what;
       EXPECT_EQ(polls[polls.size() - 2].id, earlier.id);
+      EXPECT_FALSE(polls[polls.size() - 2].unconfirmed) << c.what;
       EXPECT_EQ(rpt.StoredFrames(earlier.id), first[0].Frames) << c.what;
     } else {
       // One reset: the later poll holds the same totals and is the only one.

@@ -280,7 +280,9 @@ TEST_F(ZKillTest, PollrunStoresWhatAKilledRunLeftBeforeItsOwnRead) {
     EXPECT_EQ(polls[i].counter, sim.Answers()[i].ZCounter);
     EXPECT_EQ(StoredFrames(polls[i].id), sim.Answers()[i].Frames);
   }
-  EXPECT_TRUE(polls[0].unconfirmed);
+  // The register did reset at the killed read: the next one's counter moved
+  // on, so the recovered poll is confirmed, and the history says so.
+  EXPECT_FALSE(polls[0].unconfirmed);
   EXPECT_FALSE(polls[1].unconfirmed);
   const auto history = HistoryRecords();
   ASSERT_EQ(history.size(), 2u);
@@ -288,6 +290,9 @@ TEST_F(ZKillTest, PollrunStoresWhatAKilledRunLeftBeforeItsOwnRead) {
   EXPECT_TRUE(history[0]->Notes.contains(QStringLiteral("stored as poll %1").arg(polls[0].id)))
       << history[0]->Notes.toStdString();
   EXPECT_EQ(history[1]->Status, kHisSuccessful);
+  EXPECT_TRUE(history[1]->Notes.contains(
+      QStringLiteral("The register did reset at the read of poll %1, whose reset it had not confirmed").arg(polls[0].id)))
+      << history[1]->Notes.toStdString();
 }
 
 }  // namespace
