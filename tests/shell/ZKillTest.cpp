@@ -37,6 +37,7 @@
 #include "platform/db/DbSql.h"
 #include "platform/db/Query.h"
 #include "tools/tecsim/TecSim.h"
+#include "tools/tecsim/TecSimFs2600Reports.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ protected:
   void Start(QProcess& process, const QStringList& args, const QString& killAt = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TW_KILL_AT"), killAt);
+    if (m_programModels) env.insert(QStringLiteral("TW_ZKILL_MODELS"), QStringLiteral("program"));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QString::fromLocal8Bit(TW_SHELL_ZKILL_HELPER), QStringList{"--root", dir.path()} + args);
@@ -192,6 +194,8 @@ protected:
 
   TTecSim sim;
   std::set<int32_t> m_whole;
+  // The children run with the program's own models, not the stand-in.
+  bool m_programModels = false;
 };
 
 // The kills of each case; TW_ZKILL_RUNS asks for more (a longer run by hand).
@@ -293,6 +297,64 @@ TEST_F(ZKillTest, PollrunStoresWhatAKilledRunLeftBeforeItsOwnRead) {
   EXPECT_TRUE(history[1]->Notes.contains(
       QStringLiteral("The register did reset at the read of poll %1, whose reset it had not confirmed").arg(polls[0].id)))
       << history[1]->Notes.toStdString();
+}
+
+// An Fs2600 read and reset killed right after its last acknowledgement (the
+// register has reset) is stored once at the next start, whole, and the next
+// read, whose counter moved on, confirms it; every reset is one poll.
+TEST_F(ZKillTest, AnFs2600ResetKilledAfterItsLastAcknowledgementIsStoredOnceAndWhole) {
+  TecSimFs2600::Serve(sim);
+  m_programModels = true;
+  QProcess add;
+  Start(add, {"machine", "add", kMachineId, "--model", "Fs2600", "--port", sim.DevicePath()});
+  ASSERT_TRUE(add.waitForFinished(60000));
+  ASSERT_EQ(add.exitCode(), 0);
+  const int runs = 2;
+  for (int run = 0; run < runs; ++run) {
+    SCOPED_TRACE(run);
+    QProcess killed;
+    Start(killed, {"poll", kMachineId, "Financial", "--mode", "z"}, QStringLiteral("LastBlockAcknowledged"));
+    ASSERT_TRUE(killed.waitForFinished(60000));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
+  }
+  QProcess next;
+  Start(next, {"poll", kMachineId, "Financial", "--mode", "z"});
+  ASSERT_TRUE(next.waitForFinished(60000));
+  const QString out = QString::fromUtf8(next.readAllStandardOutput());
+  EXPECT_EQ(next.exitCode(), 0) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("was recovered from"))) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
+
+  const std::vector<TTecSim::TAnswer> answers = sim.Answers();
+  ASSERT_EQ(answers.size(), static_cast<size_t>(runs + 1));
+  OpenObjectDatabase();
+  OpenMachineFile();
+  const std::vector<TStoredZ> polls = StoredZ();
+  ASSERT_EQ(polls.size(), answers.size()) << "one poll a reset";
+  const TecSimFs2600::TReport& financial = TecSimFs2600::Reports().at(15);
+  ASSERT_EQ(financial.Name, QStringLiteral("Financial"));
+  TDatabase& db = EcrDatabase(GetAliasName());
+  for (size_t i = 0; i < polls.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(answers[i].Reset);
+    EXPECT_EQ(polls[i].counter, answers[i].ZCounter);
+    EXPECT_FALSE(polls[i].unconfirmed) << "the counter of the read after it moved on";
+    // The poll is whole: its one row holds what the register sent.
+    TQuery rows(db, QStringLiteral("SELECT * FROM %1 WHERE %2 = :Poll")
+                        .arg(DbSql::Quote(db.FindTable(QStringLiteral("tEcrRptTecFs2600Financ"))),
+                             DbSql::Quote(QStringLiteral("Poll Id"))));
+    rows.BindValue(QStringLiteral("Poll"), polls[i].id);
+    rows.Open();
+    ASSERT_FALSE(rows.Eof());
+    const std::vector<TecSimFs2600::TRow> expected = TecSimFs2600::ExpectedRows(financial, answers[i].ZCounter);
+    ASSERT_EQ(expected.size(), 1u);
+    for (const auto& [column, value] : expected[0]) {
+      if (value.typeId() != QMetaType::Double) continue;
+      EXPECT_NEAR(rows.FieldByName(column).AsFloat(), value.toDouble(), 0.005) << column.toStdString();
+    }
+    rows.Next();
+    EXPECT_TRUE(rows.Eof()) << "one row a poll";
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// pollrun with the TEC stand-in model, short line waits and a kill at a
-// named moment of a read and reset: the run that the crash test kills.
+// pollrun with the TEC stand-in model (or with TW_ZKILL_MODELS=program the
+// program's own models), short line waits and a kill at a named moment of a
+// read and reset: the run that the crash test kills.
 //   shell_zkill_helper <pollrun arguments>
 // TW_KILL_AT names the moment ("AnswerMarked", "LastBlockAcknowledged",
 // "PollStored") at which the process kills itself; unset, it is killed from
@@ -30,7 +31,14 @@ void KillAt(const char* moment) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Tillward"));
-  RegisterTecTestModels();
+  // The program's own models, or the stand-in (whose test tables take names
+  // of the program's own).
+  const char* models = std::getenv("TW_ZKILL_MODELS");
+  const bool programModels = models && std::strcmp(models, "program") == 0;
+  if (programModels)
+    RegisterPollRunClasses();
+  else
+    RegisterTecTestModels();
   g_killAt = std::getenv("TW_KILL_AT");
   if (g_killAt && *g_killAt) SetLinkMomentHook(KillAt);
   TdmCommTec::SetTimeScale(0.1);
@@ -39,5 +47,7 @@ int main(int argc, char** argv) {
   w.SwitchBoxGap = w.ModemConnect = w.CancelAll = w.NoActivityStep = 1;
   QTextStream out(stdout);
   QTextStream err(stderr);
-  return RunPollRun(app.arguments().mid(1), {tTecTestLeaf::StaticClass()}, out, err);
+  return RunPollRun(app.arguments().mid(1),
+                    programModels ? RegisteredTecModels() : std::vector<const TClass*>{tTecTestLeaf::StaticClass()},
+                    out, err);
 }
