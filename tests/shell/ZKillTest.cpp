@@ -111,11 +111,30 @@ protected:
     ASSERT_TRUE(process.waitForStarted(20000));
   }
 
-  void AddMachine() {
+  void AddMachine(const QString& model = QStringLiteral("TecTest")) {
     QProcess add;
-    Start(add, {"machine", "add", kMachineId, "--model", "TecTest", "--port", sim.DevicePath()});
+    Start(add, {"machine", "add", kMachineId, "--model", model, "--port", sim.DevicePath()});
     ASSERT_TRUE(add.waitForFinished(60000));
     ASSERT_EQ(add.exitCode(), 0);
+  }
+
+  // Kills reads and resets right after their last acknowledgement, then
+  // lets one read run to its end, whose start stores what they left.
+  void KilledReadsThenOne(int kills) {
+    for (int run = 0; run < kills; ++run) {
+      SCOPED_TRACE(run);
+      QProcess killed;
+      Start(killed, {"poll", kMachineId, "Financial", "--mode", "z"}, QStringLiteral("LastBlockAcknowledged"));
+      ASSERT_TRUE(killed.waitForFinished(60000));
+      ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
+    }
+    QProcess next;
+    Start(next, {"poll", kMachineId, "Financial", "--mode", "z"});
+    ASSERT_TRUE(next.waitForFinished(60000));
+    const QString out = QString::fromUtf8(next.readAllStandardOutput());
+    EXPECT_EQ(next.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("was recovered from"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
   }
 
   static std::vector<TStoredZ> StoredZ() {
@@ -263,17 +282,8 @@ INSTANTIATE_TEST_SUITE_P(Kills, ZKillTest, ::testing::ValuesIn(KillCases()),
 // with the note of it, and then only the new read runs.
 TEST_F(ZKillTest, PollrunStoresWhatAKilledRunLeftBeforeItsOwnRead) {
   AddMachine();
-  QProcess killed;
-  Start(killed, {"poll", kMachineId, "Financial", "--mode", "z"}, QStringLiteral("LastBlockAcknowledged"));
-  ASSERT_TRUE(killed.waitForFinished(60000));
-  ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
-  QProcess next;
-  Start(next, {"poll", kMachineId, "Financial", "--mode", "z"});
-  ASSERT_TRUE(next.waitForFinished(60000));
-  const QString out = QString::fromUtf8(next.readAllStandardOutput());
-  EXPECT_EQ(next.exitCode(), 0) << out.toStdString();
-  EXPECT_TRUE(out.contains(QStringLiteral("was recovered from"))) << out.toStdString();
-  EXPECT_TRUE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
+  KilledReadsThenOne(1);
+  if (HasFatalFailure()) return;
 
   OpenObjectDatabase();
   OpenMachineFile();
@@ -305,25 +315,10 @@ TEST_F(ZKillTest, PollrunStoresWhatAKilledRunLeftBeforeItsOwnRead) {
 TEST_F(ZKillTest, AnFs2600ResetKilledAfterItsLastAcknowledgementIsStoredOnceAndWhole) {
   TecSimFs2600::Serve(sim);
   m_programModels = true;
-  QProcess add;
-  Start(add, {"machine", "add", kMachineId, "--model", "Fs2600", "--port", sim.DevicePath()});
-  ASSERT_TRUE(add.waitForFinished(60000));
-  ASSERT_EQ(add.exitCode(), 0);
+  AddMachine(QStringLiteral("Fs2600"));
   const int runs = 2;
-  for (int run = 0; run < runs; ++run) {
-    SCOPED_TRACE(run);
-    QProcess killed;
-    Start(killed, {"poll", kMachineId, "Financial", "--mode", "z"}, QStringLiteral("LastBlockAcknowledged"));
-    ASSERT_TRUE(killed.waitForFinished(60000));
-    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
-  }
-  QProcess next;
-  Start(next, {"poll", kMachineId, "Financial", "--mode", "z"});
-  ASSERT_TRUE(next.waitForFinished(60000));
-  const QString out = QString::fromUtf8(next.readAllStandardOutput());
-  EXPECT_EQ(next.exitCode(), 0) << out.toStdString();
-  EXPECT_TRUE(out.contains(QStringLiteral("was recovered from"))) << out.toStdString();
-  EXPECT_TRUE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
+  KilledReadsThenOne(runs);
+  if (HasFatalFailure()) return;
 
   const std::vector<TTecSim::TAnswer> answers = sim.Answers();
   ASSERT_EQ(answers.size(), static_cast<size_t>(runs + 1));
