@@ -146,11 +146,12 @@ QStringList PollList(const QString& machineId, const tEcr& model, int kind) {
 QStringList PollData(const tEcr& model, const QString& argument) {
   QString rest = argument;
   const QString first = CutField(rest);
-  // Without a TAB the whole argument is the kind, and the poll id is empty.
+  // Without a TAB the whole argument is the kind, and the poll id is empty:
+  // an empty id names no poll, so the answer is that of a poll with no rows.
   const bool tab = argument.contains(kTab);
   const QString idText = tab ? first : QString();
   const int kind = TQBServer::StrToInt(tab ? rest : first);
-  const int32_t pollId = TQBServer::StrToInt(idText);
+  const int32_t pollId = idText.isEmpty() ? tEcr::NoPollId : TQBServer::StrToInt(idText);
   const bool rcc2a = model.RomName() == QLatin1StringView("RCC2A");
   QStringList list;
   switch (kind) {

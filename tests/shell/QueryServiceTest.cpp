@@ -175,8 +175,10 @@ TEST_F(QueryServiceTest, EdgeCasesGiveEmptyFilesOrTheirOneLine) {
       {"a kind outside 0 to 3", {"PollList", "T1", "", "7"}, 0, "0\r\n", ""},
       {"Available with a kind outside", {"Available", "T1", "", "9"}, 0, "\r\n", ""},
       {"Available financial", {"Available", "T1", "", "1"}, 0, "tEcrRptTec1450Financial\r\n", ""},
-      {"Poll without TAB: the kind, and an empty poll id", {"Poll", "T1", "", "1"}, 1, "",
-       "'' is not a valid integer value"},
+      // The empty poll id names no poll: the financial answer's count alone.
+      {"Poll without TAB: the kind, and an empty poll id", {"Poll", "T1", "", "1"}, 0, "0\r\n", ""},
+      {"Poll without TAB, a kind outside 0 to 3", {"Poll", "T1", "", "5"}, 0, "", ""},
+      {"Poll with a poll id that is no number", {"Poll", "T1", "", "x\t1"}, 1, "", "'x' is not a valid integer value"},
       {"a kind that is no number", {"PollList", "T1", "", "x"}, 1, "", "'x' is not a valid integer value"},
       {"an unknown machine", {"PollList", "NOPE", "", "1"}, 1, "", "Machine not found"},
       {"an unknown machine, another command", {"PLUList", "NOPE", ""}, 1, "", "Machine not found"},
