@@ -179,11 +179,31 @@ TQueryRequest TQueryRequest::Parse(const QString& text) {
   QString rest = text.section(QLatin1Char('\n'), 0, 0);
   if (rest.endsWith(u'\r')) rest.chop(1);
   TQueryRequest request;
+  request.Complete = rest.count(kTab) >= 3;
   request.Command = CutField(rest);
   request.MachineId = CutField(rest);
   request.OutputFile = CutField(rest);
   request.Argument = rest;
   return request;
+}
+
+void TQueryRequest::Check() const {
+  if (!Complete)
+    throw EQueryRequestError(QStringLiteral("The request line holds fewer than three TABs; it is not answered."));
+  const struct {
+    const QString& text;
+    const char* name;
+  } fields[] = {{Command, "command"}, {MachineId, "machine id"}, {OutputFile, "output file"}, {Argument, "argument"}};
+  for (const auto& field : fields) {
+    const bool argument = &field.text == &Argument;
+    for (const QChar c : field.text) {
+      if (c.category() != QChar::Other_Control || (argument && c == kTab)) continue;
+      throw EQueryRequestError(QStringLiteral("The request holds a control character (code %1) in its %2; it is not "
+                                              "answered.")
+                                   .arg(c.unicode())
+                                   .arg(QLatin1StringView(field.name)));
+    }
+  }
 }
 
 QString TQueryRequest::Line() const {
@@ -264,6 +284,7 @@ void TQBServer::Execute(const QString& requestText) {
 }
 
 void TQBServer::Execute(const TQueryRequest& request) {
+  request.Check();
   WriteEmpty(request.OutputFile);
   const QStringList lines = Answer(request);
   WriteAnswer(request.OutputFile, lines);

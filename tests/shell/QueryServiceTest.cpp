@@ -271,4 +271,39 @@ TEST_F(QueryServiceTest, AnAnswerFileThatIsNoPlainFileIsRefusedAndLeftAlone) {
   EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
+// A line that is not a whole request is refused before anything is written:
+// fewer than three TABs (the rest of the line is no output file), or a
+// control character in a field, which would cut the path the system is
+// handed short of the one named.
+TEST_F(QueryServiceTest, ARequestThatIsNotWholeIsRefusedBeforeAnythingIsWritten) {
+  Listen();
+  const QString target = file(QStringLiteral("answer.txt"));
+  const QString nul(QChar(u'\0'));
+  struct TCase {
+    QString request;
+    const char* error;
+  } const cases[] = {
+      {"MachineList\t\t" + target, "fewer than three TABs"},
+      {"MachineList\t" + target, "fewer than three TABs"},
+      {"MachineList\t\t" + target + nul + "zz\t", "control character (code 0) in its output file"},
+      {"MachineList\t\t" + target + "\rzz\t", "control character (code 13) in its output file"},
+      {"Machine\x1bList\t\t" + target + "\t", "control character (code 27) in its command"},
+      {"PLUList\tT\x7f\t" + target + "\t", "control character (code 127) in its machine id"},
+      {"Poll\tT1\t" + target + "\t1\t1" + nul, "control character (code 0) in its argument"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(QString(c.request).replace(nul, "<NUL>").toStdString());
+    Write(target, "keep me\r\n");
+    QString message;
+    EXPECT_FALSE(SendThroughSocket(c.request, message));
+    EXPECT_TRUE(message.contains(QLatin1StringView(c.error))) << message.toStdString();
+    EXPECT_EQ(Read(target), QByteArray("keep me\r\n"));
+  }
+  // The client refuses such a line itself.
+  const TClientRun run = Client({"-"}, "MachineList\t\t" + target.toUtf8() + "\n");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.errors.contains(QLatin1StringView("fewer than three TABs"))) << run.errors.toStdString();
+  EXPECT_EQ(Read(target), QByteArray("keep me\r\n"));
+}
+
 }  // namespace
