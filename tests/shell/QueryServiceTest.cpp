@@ -17,6 +17,8 @@
 #include "framework/GlobalValues.h"
 #include "platform/Messages.h"
 #include "platform/Registry.h"
+#include "platform/Places.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbAliases.h"
 #include "platform/report/FormatFloat.h"
 #include "shell/QueryServer.h"
@@ -88,7 +90,7 @@ protected:
     QProcess client;
     client.setProgram(QString::fromLocal8Bit(TW_TILLWARD_QUERY));
     client.setArguments(args);
-    client.setWorkingDirectory(dir.path());
+    client.setWorkingDirectory(out.path());
     client.start();
     if (!input.isNull()) client.write(input);
     client.closeWriteChannel();
@@ -126,6 +128,10 @@ protected:
     QFile f(name);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(data);
+  }
+  // The names in a folder, for comparing.
+  static std::string Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString();
   }
   static QStringList Lines(const QByteArray& data) {
     QStringList lines = QString::fromLocal8Bit(data).split(QStringLiteral("\r\n"));
@@ -228,7 +234,7 @@ TEST_F(QueryServiceTest, PollListAndPollGiveTheStoredPolls) {
   run = Client({"-"}, request);
   ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
   // A path the client names in its own folder.
-  const QStringList data = Lines(Read(QDir(dir.path()).filePath(QStringLiteral("answer2.txt"))));
+  const QStringList data = Lines(Read(file(QStringLiteral("answer2.txt"))));
   ASSERT_GT(data.size(), 3);
   EXPECT_EQ(data[0].toInt() * 2 + 1, data.size());
   const qsizetype gs = data.indexOf(QStringLiteral("GS Amount"));
@@ -304,6 +310,74 @@ TEST_F(QueryServiceTest, ARequestThatIsNotWholeIsRefusedBeforeAnythingIsWritten)
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.errors.contains(QLatin1StringView("fewer than three TABs"))) << run.errors.toStdString();
   EXPECT_EQ(Read(target), QByteArray("keep me\r\n"));
+}
+
+// No request writes over a file of the suite: the open database and its
+// log, anything in a data folder or under the suite's root, the settings
+// file; nor through a link to one of their folders. Each is refused before
+// anything is written, and the data stays whole.
+TEST_F(QueryServiceTest, NoFileOfTheSuiteIsEverWritten) {
+  AddMachine(QStringLiteral("T1"));
+  Listen();
+  // The service opens the data folder, as the program has it open.
+  ASSERT_EQ(Client({"PLUList", "T1", Answer()}).exitCode, 0);
+  const QString data = GetAliasPath(GetAliasName());
+  const QString database = QDir(data).filePath(QStringLiteral("tables.sqlite"));
+  ASSERT_TRUE(QFileInfo::exists(database + "-wal"));
+  const QString settings = BrandSettingsFileName();
+  Write(settings, "[Reports]\r\nZero Skip=1\r\n");
+  const QString link = file(QStringLiteral("data-link"));
+  ASSERT_TRUE(QFile::link(data, link));
+  // A database the program opens on a folder of no alias.
+  const QString scratchFolder = file(QStringLiteral("scratch"));
+  TDatabase scratch(scratchFolder);
+
+  struct TCase {
+    QString target;
+    const char* error;
+  } const cases[] = {
+      {database, "lies in the data folder"},
+      {database + "-wal", "lies in the data folder"},
+      {QDir(data).filePath(QStringLiteral("new.txt")), "lies in the data folder"},
+      {QDir(link).filePath(QStringLiteral("tables.sqlite")), "lies in the data folder"},
+      {QDir(scratchFolder).filePath(QStringLiteral("tables.sqlite")), "lies in the folder of an open database"},
+      {settings, "is the settings file"},
+      {QDir(Places::ProgramFolder()).filePath(QStringLiteral("answer.txt")), "lies in the suite's folder"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.target.toStdString());
+    const std::string before = Entries(QFileInfo(c.target).absolutePath());
+    const QByteArray bytes = Read(c.target);
+    QString message;
+    EXPECT_FALSE(SendThroughSocket("MachineList\t\t" + c.target + "\t", message));
+    EXPECT_TRUE(message.contains(QLatin1StringView(c.error))) << message.toStdString();
+    EXPECT_EQ(Read(c.target), bytes);
+    EXPECT_EQ(Entries(QFileInfo(c.target).absolutePath()), before);
+  }
+  // The data is whole: the machine is still there, in a sound file.
+  TClientRun run = Client({"MachineList", "", Answer()});
+  EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  EXPECT_TRUE(Read(Answer()).startsWith("T1\t")) << Read(Answer()).toStdString();
+  TDatabase check(data);
+  EXPECT_EQ(check.ScalarValue(QStringLiteral("PRAGMA integrity_check"), {}, QStringLiteral("Checking")).toString(),
+            QStringLiteral("ok"));
+}
+
+// The answer takes the place of the caller's file by a rename: the file the
+// caller had is never cut or written in place, so whoever holds it open
+// still reads what it held.
+TEST_F(QueryServiceTest, TheAnswerTakesTheFilesPlaceByARename) {
+  Listen();
+  Write(Answer(), "old answer\r\n");
+  QFile held(Answer());
+  ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+  AddMachine(QStringLiteral("T1"));
+  const TClientRun run = Client({"MachineList", "", Answer()});
+  EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  EXPECT_TRUE(Read(Answer()).startsWith("T1\t"));
+  EXPECT_EQ(held.readAll(), QByteArray("old answer\r\n"));
+  // No temporary file is left beside it.
+  EXPECT_EQ(Entries(out.path()), "answer.txt");
 }
 
 }  // namespace
