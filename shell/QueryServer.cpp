@@ -6,6 +6,7 @@
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QTimer>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -106,9 +107,12 @@ bool QueryChannel::Send(const QString& requestLine, QString& message) {
   return false;
 }
 
-TQueryServer::TQueryServer(QObject* parent) : QObject(parent), m_server(new QLocalServer(this)) {
+TQueryServer::TQueryServer(QObject* parent)
+    : QObject(parent), m_server(new QLocalServer(this)), m_watch(new QTimer(this)) {
   m_server->setSocketOptions(QLocalServer::UserAccessOption);
   connect(m_server, &QLocalServer::newConnection, this, &TQueryServer::OnConnection);
+  m_watch->setInterval(kWatchIntervalMs);
+  connect(m_watch, &QTimer::timeout, this, &TQueryServer::Watch);
 }
 
 TQueryServer::~TQueryServer() {
@@ -138,6 +142,7 @@ bool TQueryServer::Listen(QString& why) {
     why = QStringLiteral("The query service cannot listen on %1: %2").arg(path, m_server->errorString());
     return false;
   }
+  m_watch->start();
   return true;
 }
 
@@ -149,14 +154,61 @@ QString TQueryServer::SocketPath() const {
   return m_server->fullServerName();
 }
 
+void TQueryServer::Notice(const QString& text) {
+  qCWarning(lcQuery).noquote() << text;
+  if (m_notice) m_notice(text);
+}
+
+void TQueryServer::Watch() {
+  if (m_server->isListening()) return;
+  // The socket closes itself when the system refuses to accept a connection
+  // (too many files open), and removes its name: nobody would reach the
+  // service any more.
+  if (m_relistenFailure.isEmpty())
+    Notice(QStringLiteral("The query service stopped listening (%1); it listens again.").arg(m_server->errorString()));
+  QString why;
+  if (Listen(why)) {
+    m_relistenFailure.clear();
+    Notice(QStringLiteral("The query service listens again on %1.").arg(SocketPath()));
+    return;
+  }
+  if (why != m_relistenFailure) Notice(why + QStringLiteral(" It tries again."));
+  m_relistenFailure = why;
+  // Another program took the socket: it serves this user now.
+  if (why.startsWith(QLatin1StringView("Another program"))) m_watch->stop();
+}
+
+void TQueryServer::Close(QLocalSocket* socket, const QString& why) {
+  m_waiting.removeOne(socket);
+  socket->setProperty("answered", true);
+  socket->write("ERROR\t" + why.toUtf8() + '\n');
+  // The line goes into the client's buffer; the connection ends now, not
+  // once a client that reads nothing has taken it.
+  socket->flush();
+  socket->abort();
+  socket->deleteLater();
+}
+
 void TQueryServer::OnConnection() {
   while (QLocalSocket* socket = m_server->nextPendingConnection()) {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     if (PeerUid(*socket) != static_cast<long>(::geteuid())) {
       qCWarning(lcQuery) << "A query from another user was refused.";
       socket->abort();
+      socket->deleteLater();
       continue;
     }
+    if (m_waiting.size() >= kMaxWaiting)
+      Close(m_waiting.first(), QStringLiteral("Too many connections wait for their request line; the oldest is closed."));
+    m_waiting << socket;
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { m_waiting.removeOne(socket); });
+    auto* timer = new QTimer(socket);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, socket] {
+      if (!socket->property("answered").toBool())
+        Close(socket, QStringLiteral("No whole request line came within %1 seconds.").arg(m_lineTimeoutMs / 1000.0));
+    });
+    timer->start(m_lineTimeoutMs);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadable(socket); });
     if (socket->bytesAvailable() > 0) OnReadable(socket);
   }
@@ -168,13 +220,11 @@ void TQueryServer::OnReadable(QLocalSocket* socket) {
     return;
   }
   if (!socket->canReadLine()) {
-    if (socket->bytesAvailable() > QueryChannel::kMaxRequestBytes) {
-      socket->setProperty("answered", true);
-      socket->write("ERROR\tThe request line is too long.\n");
-      socket->disconnectFromServer();
-    }
+    if (socket->bytesAvailable() > QueryChannel::kMaxRequestBytes)
+      Close(socket, QStringLiteral("The request line is too long."));
     return;
   }
+  m_waiting.removeOne(socket);
   socket->setProperty("answered", true);
   const QString line = QString::fromUtf8(socket->readLine());
   bool answered = false;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "PollRunTestSupport.h"
+#include "QueryTestSupport.h"
 #include "comm/CommTec.h"
 #include "framework/GlobalValues.h"
 #include "platform/Messages.h"
@@ -32,23 +33,6 @@
 namespace {
 
 namespace sim = TecSimModels;
-
-// The runtime folder of this test alone, so parallel tests never share a socket.
-class TRuntimeFolder {
-public:
-  explicit TRuntimeFolder(const QString& path) : m_saved(qgetenv("XDG_RUNTIME_DIR")) {
-    QDir().mkpath(path);
-    ::chmod(QFile::encodeName(path).constData(), 0700);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path));
-  }
-  ~TRuntimeFolder() {
-    if (m_saved.isEmpty()) qunsetenv("XDG_RUNTIME_DIR");
-    else qputenv("XDG_RUNTIME_DIR", m_saved);
-  }
-
-private:
-  QByteArray m_saved;
-};
 
 struct TClientRun {
   int exitCode = -1;
@@ -104,18 +88,7 @@ protected:
 
   // One request straight to the socket, the service answering meanwhile.
   bool SendThroughSocket(const QString& line, QString& message) {
-    QLocalSocket socket;
-    socket.connectToServer(server.SocketPath());
-    socket.write(line.toUtf8() + '\n');
-    QByteArray reply;
-    while (socket.state() != QLocalSocket::UnconnectedState) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      socket.waitForReadyRead(10);
-      reply += socket.readAll();
-    }
-    reply += socket.readAll();
-    message = QString::fromUtf8(reply).trimmed();
-    return message == QLatin1StringView("OK");
+    return ::SendThroughSocket(server.SocketPath(), line, message);
   }
 
   QString Answer() const { return file(QStringLiteral("answer.txt")); }

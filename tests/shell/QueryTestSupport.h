@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QString>
+#include <QTimer>
+#include <sys/stat.h>
+
+// The runtime folder of one test alone, so parallel tests never share a socket.
+class TRuntimeFolder {
+public:
+  explicit TRuntimeFolder(const QString& path) : m_had(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")),
+                                                 m_saved(qgetenv("XDG_RUNTIME_DIR")) {
+    QDir().mkpath(path);
+    ::chmod(QFile::encodeName(path).constData(), 0700);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path));
+  }
+  ~TRuntimeFolder() {
+    if (m_had) qputenv("XDG_RUNTIME_DIR", m_saved);
+    else qunsetenv("XDG_RUNTIME_DIR");
+  }
+  TRuntimeFolder(const TRuntimeFolder&) = delete;
+  TRuntimeFolder& operator=(const TRuntimeFolder&) = delete;
+
+private:
+  bool m_had;
+  QByteArray m_saved;
+};
+
+// Lets the event loop run until Done holds, or Ms have gone by (false then);
+// it returns as soon as Done holds, with no pause of its own.
+template <class F>
+bool WaitUntil(F done, int ms = 60000) {
+  const QDeadlineTimer deadline(ms);
+  // Wakes the loop now and then to look at the clock.
+  QTimer tick;
+  tick.start(20);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
+// One request line straight to the service's socket, the service (in this
+// process) answering meanwhile: true on "OK"; Message holds the answer.
+inline bool SendThroughSocket(const QString& socketPath, const QString& line, QString& message) {
+  QLocalSocket socket;
+  socket.connectToServer(socketPath);
+  // A backlog that is full takes the connection only once the service has
+  // accepted those before it.
+  WaitUntil([&socket] { return socket.state() != QLocalSocket::ConnectingState; });
+  socket.write(line.toUtf8() + '\n');
+  QByteArray reply;
+  while (socket.state() != QLocalSocket::UnconnectedState) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    socket.waitForReadyRead(10);
+    reply += socket.readAll();
+  }
+  reply += socket.readAll();
+  message = QString::fromUtf8(reply).trimmed();
+  return message == QLatin1StringView("OK");
+}
