@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "platform/Exception.h"
@@ -14,10 +15,10 @@ class QTimer;
 // The folder or the socket of the query service cannot be had.
 TW_EXCEPTION_CLASS(EQueryChannelError, Exception)
 
-// Where the query service listens: the local socket "Tillward" in the user's
-// runtime folder ($XDG_RUNTIME_DIR, else /tmp/tillward-<uid>, made for the
-// user alone). A folder that another user owns, or that others may enter, is
-// refused, so only the same user ever reaches the service.
+// Where the query service listens: the local socket "Tillward" in a folder
+// that only the user can have made and nobody else may enter. A folder that
+// another user owns, that others may enter, or that is a link is passed
+// over, so only the same user ever reaches the service.
 //
 // The exchange: the client connects, sends one request line ("command TAB
 // machine TAB output file TAB argument", ended by LF) and waits; the service
@@ -29,10 +30,16 @@ inline constexpr char kServiceName[] = "Tillward";
 // The longest request line taken; a longer one is refused.
 inline constexpr int kMaxRequestBytes = 1 << 20;
 
-// The runtime folder, made when Create and missing; EQueryChannelError when
-// it is not the user's own.
-QString RuntimeFolder(bool create);
-QString SocketPath(bool create = false);
+// The folders the socket may lie in, in the order they are tried: the
+// user's runtime folder when the session names one ($XDG_RUNTIME_DIR); else
+// "tillward-<uid>" in the temporary folder ($TMPDIR, else /tmp), and, as
+// anybody may make that one first, "Run" in the suite's root folder.
+QStringList RuntimeFolders();
+// The first of them that is the user's own, made when Create and missing;
+// EQueryChannelError when none is. PassedOver gets why each one before it
+// would not do.
+QString RuntimeFolder(bool create, QStringList* passedOver = nullptr);
+QString SocketPath(bool create = false, QStringList* passedOver = nullptr);
 
 // Sends one request line and waits for the service's answer: true when the
 // answer file is written; else false with Message saying why (no program
@@ -62,10 +69,12 @@ public:
   explicit TQueryServer(QObject* parent = nullptr);
   ~TQueryServer() override;
 
-  // Starts listening; false, with Why, when the folder is not safe or another
+  // Starts listening; false, with Why, when no folder is safe or another
   // program serves this user already. A socket a program that ended left
-  // behind is taken over.
+  // behind is taken over. A folder passed over for a safe one is told.
   bool Listen(QString& why);
+  // Listen, telling why it cannot.
+  bool Start();
   bool Listening() const;
   QString SocketPath() const;
   // The number of requests answered or refused so far.

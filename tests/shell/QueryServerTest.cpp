@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "QueryTestSupport.h"
+#include "platform/Places.h"
 #include "platform/db/DbAliases.h"
 #include "shell/QueryServer.h"
 #include "support/LogCapture.h"
@@ -173,6 +176,78 @@ TEST_F(QueryServerTest, AServiceThatStopsListeningTellsItAndListensAgain) {
   EXPECT_EQ(notices.last(), "The query service listens again on " + server.SocketPath() + '.');
   for (const QString& notice : notices)
     EXPECT_TRUE(TLogCapture::Lines().contains(notice)) << notice.toStdString();
+}
+
+// Without a runtime folder of the session's, the service listens in
+// tillward-<uid> of the temporary folder. Anybody may make that one first,
+// or put something else there: then the service tells it and listens in a
+// folder of the suite's root, where the client finds it too, and leaves
+// what it found alone.
+TEST_F(QueryServerTest, WithoutARuntimeFolderItListensWhereOnlyTheUserCanHaveMadeTheFolder) {
+  const TEnvVariable noRuntime("XDG_RUNTIME_DIR", QString());
+  const TestTempDir temp;
+  const TEnvVariable tmp("TMPDIR", temp.path());
+  const QString first = temp.file(QStringLiteral("tillward-%1").arg(::geteuid()));
+  const QString elsewhere = temp.file(QStringLiteral("elsewhere"));
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  ::chmod(QFile::encodeName(elsewhere).constData(), 0700);
+  enum class TFound { Nothing, OpenFolder, Link, PlainFile, OtherUsersFolder };
+  struct TCase {
+    TFound found;
+    const char* told;  // empty: the first folder is taken, and nothing is told
+  } const cases[] = {
+      {TFound::Nothing, ""},
+      {TFound::OpenFolder, "is open to other users."},
+      {TFound::Link, "is a link, not a folder."},
+      {TFound::PlainFile, "is not a folder."},
+      {TFound::OtherUsersFolder, "belongs to another user."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.found));
+    // Only root can make a folder that another user owns.
+    if (c.found == TFound::OtherUsersFolder && ::geteuid() != 0) continue;
+    const QByteArray path = QFile::encodeName(first);
+    switch (c.found) {
+      case TFound::Nothing:
+        break;
+      case TFound::OpenFolder:
+      case TFound::OtherUsersFolder:
+        ASSERT_EQ(::mkdir(path.constData(), 0777), 0);
+        ::chmod(path.constData(), c.found == TFound::OpenFolder ? 0777 : 0700);
+        if (c.found == TFound::OtherUsersFolder) ASSERT_EQ(::chown(path.constData(), 65534, 65534), 0);
+        break;
+      case TFound::Link:
+        ASSERT_TRUE(QFile::link(elsewhere, first));
+        break;
+      case TFound::PlainFile:
+        ASSERT_TRUE(QFile(first).open(QIODevice::WriteOnly));
+        break;
+    }
+    const QString folder = *c.told ? Places::RunFolder() : first;
+    {
+      QStringList notices;
+      TQueryServer service;
+      service.SetNoticeHandler([&notices](const QString& text) { notices << text; });
+      ASSERT_TRUE(service.Start()) << notices.join('|').toStdString();
+      EXPECT_EQ(QFileInfo(service.SocketPath()).absolutePath(), folder);
+      if (*c.told) {
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices[0].startsWith("The runtime folder " + first + ' ' + c.told)) << notices[0].toStdString();
+        EXPECT_TRUE(notices[0].endsWith(" The query service listens on " + service.SocketPath() + " instead."))
+            << notices[0].toStdString();
+      } else {
+        EXPECT_EQ(notices, QStringList());
+      }
+      const TClientRun run = RunClient({"MachineList", "", out.file(QStringLiteral("answer.txt"))}, out.path());
+      EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    }
+    // What was found is as it was: nothing of the service's went into it.
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    if (c.found == TFound::OpenFolder || c.found == TFound::OtherUsersFolder)
+      EXPECT_EQ(QDir(first).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    if (QFileInfo(first).isSymLink() || QFileInfo(first).isFile()) QFile::remove(first);
+    else QDir(first).removeRecursively();
+  }
 }
 
 }  // namespace

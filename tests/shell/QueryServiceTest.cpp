@@ -34,11 +34,6 @@ namespace {
 
 namespace sim = TecSimModels;
 
-struct TClientRun {
-  int exitCode = -1;
-  QString errors;
-};
-
 class QueryServiceTest : public ::testing::Test {
 protected:
   QueryServiceTest() {
@@ -70,21 +65,7 @@ protected:
 
   // tillward-query with Args (or "-" and Input), the service answering in
   // this process meanwhile.
-  TClientRun Client(const QStringList& args, const QByteArray& input = {}) {
-    QProcess client;
-    client.setProgram(QString::fromLocal8Bit(TW_TILLWARD_QUERY));
-    client.setArguments(args);
-    client.setWorkingDirectory(out.path());
-    client.start();
-    if (!input.isNull()) client.write(input);
-    client.closeWriteChannel();
-    while (client.state() != QProcess::NotRunning) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      client.waitForFinished(10);
-    }
-    return {client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1,
-            QString::fromLocal8Bit(client.readAllStandardError())};
-  }
+  TClientRun Client(const QStringList& args, const QByteArray& input = {}) { return RunClient(args, out.path(), input); }
 
   // One request straight to the socket, the service answering meanwhile.
   bool SendThroughSocket(const QString& line, QString& message) {

@@ -6,29 +6,25 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QString>
 #include <QTimer>
 #include <sys/stat.h>
 
+#include "support/RootVariable.h"
+
 // The runtime folder of one test alone, so parallel tests never share a socket.
 class TRuntimeFolder {
 public:
-  explicit TRuntimeFolder(const QString& path) : m_had(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")),
-                                                 m_saved(qgetenv("XDG_RUNTIME_DIR")) {
-    QDir().mkpath(path);
-    ::chmod(QFile::encodeName(path).constData(), 0700);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path));
-  }
-  ~TRuntimeFolder() {
-    if (m_had) qputenv("XDG_RUNTIME_DIR", m_saved);
-    else qunsetenv("XDG_RUNTIME_DIR");
-  }
-  TRuntimeFolder(const TRuntimeFolder&) = delete;
-  TRuntimeFolder& operator=(const TRuntimeFolder&) = delete;
+  explicit TRuntimeFolder(const QString& path) : m_variable("XDG_RUNTIME_DIR", Made(path)) {}
 
 private:
-  bool m_had;
-  QByteArray m_saved;
+  static QString Made(const QString& path) {
+    QDir().mkpath(path);
+    ::chmod(QFile::encodeName(path).constData(), 0700);
+    return path;
+  }
+  TEnvVariable m_variable;
 };
 
 // Lets the event loop run until Done holds, or Ms have gone by (false then);
@@ -64,4 +60,24 @@ inline bool SendThroughSocket(const QString& socketPath, const QString& line, QS
   reply += socket.readAll();
   message = QString::fromUtf8(reply).trimmed();
   return message == QLatin1StringView("OK");
+}
+
+struct TClientRun {
+  int exitCode = -1;
+  QString errors;
+};
+
+// The client program tillward-query with Args (or "-" and Input) in Folder,
+// the service (in this process) answering meanwhile.
+inline TClientRun RunClient(const QStringList& args, const QString& folder, const QByteArray& input = {}) {
+  QProcess client;
+  client.setProgram(QString::fromLocal8Bit(TW_TILLWARD_QUERY));
+  client.setArguments(args);
+  client.setWorkingDirectory(folder);
+  client.start();
+  if (!input.isNull()) client.write(input);
+  client.closeWriteChannel();
+  WaitUntil([&client] { return client.state() == QProcess::NotRunning; });
+  return {client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1,
+          QString::fromLocal8Bit(client.readAllStandardError())};
 }
