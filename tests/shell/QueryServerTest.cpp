@@ -58,7 +58,7 @@ int LowestFreeFile() {
   return fd;
 }
 
-class QueryServerTest : public ::testing::Test {
+class QueryServerTest : public ::testing::Test, protected TQueryGround {
 protected:
   QueryServerTest() { RegisterPollRunClasses(); }
   // What the answers opened goes with the test's root.
@@ -77,11 +77,6 @@ protected:
                              message);
   }
 
-  TestTempDir dir;
-  TestTempDir out;
-  TestTempDir runtime;
-  TRootVariable root{dir.path()};
-  TRuntimeFolder runtimeFolder{runtime.file(QStringLiteral("run"))};
   TQueryServer server;
 };
 

@@ -34,7 +34,7 @@ namespace {
 
 namespace sim = TecSimModels;
 
-class QueryServiceTest : public ::testing::Test {
+class QueryServiceTest : public ::testing::Test, protected TQueryGround {
 protected:
   QueryServiceTest() {
     RegisterPollRunClasses();
@@ -99,11 +99,6 @@ protected:
         << last.toStdString();
   }
 
-  TestTempDir dir;
-  TestTempDir out;
-  TestTempDir runtime;
-  TRootVariable root{dir.path()};
-  TRuntimeFolder runtimeFolder{runtime.file(QStringLiteral("run"))};
   TShortSessionWaits waits;
   TTecSim tecsim;
   TQueryServer server;

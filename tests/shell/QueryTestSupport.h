@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "support/RootVariable.h"
+#include "support/TempDir.h"
 
 // The runtime folder of one test alone, so parallel tests never share a socket.
 class TRuntimeFolder {
@@ -25,6 +26,15 @@ private:
     return path;
   }
   TEnvVariable m_variable;
+};
+
+// A root, a folder for answers and a runtime folder of one test's own.
+struct TQueryGround {
+  TestTempDir dir;
+  TestTempDir out;
+  TestTempDir runtime;
+  TRootVariable root{dir.path()};
+  TRuntimeFolder runtimeFolder{runtime.file(QStringLiteral("run"))};
 };
 
 // Lets the event loop run until Done holds, or Ms have gone by (false then);
