@@ -209,7 +209,9 @@ TEST_F(QueryServerTest, WithoutARuntimeFolderItListensWhereOnlyTheUserCanHaveMad
       case TFound::OtherUsersFolder:
         ASSERT_EQ(::mkdir(path.constData(), 0777), 0);
         ::chmod(path.constData(), c.found == TFound::OpenFolder ? 0777 : 0700);
-        if (c.found == TFound::OtherUsersFolder) ASSERT_EQ(::chown(path.constData(), 65534, 65534), 0);
+        if (c.found == TFound::OtherUsersFolder) {
+          ASSERT_EQ(::chown(path.constData(), 65534, 65534), 0);
+        }
         break;
       case TFound::Link:
         ASSERT_TRUE(QFile::link(elsewhere, first));
@@ -238,8 +240,9 @@ TEST_F(QueryServerTest, WithoutARuntimeFolderItListensWhereOnlyTheUserCanHaveMad
     }
     // What was found is as it was: nothing of the service's went into it.
     EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-    if (c.found == TFound::OpenFolder || c.found == TFound::OtherUsersFolder)
+    if (c.found == TFound::OpenFolder || c.found == TFound::OtherUsersFolder) {
       EXPECT_EQ(QDir(first).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
     if (QFileInfo(first).isSymLink() || QFileInfo(first).isFile()) QFile::remove(first);
     else QDir(first).removeRecursively();
   }
