@@ -1,5 +1,3 @@
-#include <QDebug>
-
 #include "comm/ActnUnit.h"
 #include "comm/CommApp.h"
 #include "comm/ComCtrlFmU.h"
@@ -20,6 +18,7 @@
 #include "platform/Messages.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/GuiMessages.h"
+#include "platform/forms/HelpWindow.h"
 #include "platform/report/forms/ReportPrinting.h"
 #include "platform/serial/ComPorts.h"
 #include "platform/serial/ModemList.h"
@@ -29,7 +28,6 @@
 #include "shell/Effector.h"
 #include "shell/PollExport.h"
 #include "shell/ScheduleCalendar.h"
-#include "shell/QueryServer.h"
 #include "shell/forms/CommSetupFm.h"
 #include "shell/forms/MainMenuFm.h"
 #include "shell/forms/ScheduleFm.h"
@@ -52,6 +50,9 @@ int main(int argc, char** argv) {
   TScopedEcrDialogs installDialogs(dialogs);
   TWindowReportPresenter reportWindows;
   TScopedReportPresenter installReportWindows(reportWindows);
+  // Every Help opens the suite's own help window at its topic.
+  THelpWindowHelp help;
+  TScopedHelp installHelp(help);
   TShellFormWindows windows;
   TdmEffector::SetWindows(&windows);
   // The session, queue and log windows over the queue and the sessions.
@@ -112,9 +113,7 @@ int main(int argc, char** argv) {
       TdmEffector effector;
       // Other programs of this user ask for machines and polls over the
       // query socket; a second Tillward leaves that to the first.
-      TQueryServer queryServer;
-      QString why;
-      if (!queryServer.Listen(why)) qWarning().noquote() << why;
+      mainMenu.StartQueryService();
       mainMenu.show();
       result = app.exec();
     }

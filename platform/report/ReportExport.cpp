@@ -498,8 +498,8 @@ QString ExportFilterSuffix(const QString& filterEntry) {
   return QStringLiteral("pdf");
 }
 
-bool ExportByFormat(const TReportDocument& doc, const QString& path) {
-  const QString suffix = QFileInfo(path).suffix().toLower();
+bool ExportByFormat(const TReportDocument& doc, const QString& path, const QString& format) {
+  const QString suffix = (format.isEmpty() ? QFileInfo(path).suffix() : format).toLower();
   if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
     ExportHtml(doc, path);
   else if (suffix == QLatin1String("xlsx"))

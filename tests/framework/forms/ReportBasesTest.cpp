@@ -5,8 +5,10 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 #include "FormsTestSupport.h"
+#include "support/RecordingHelp.h"
 #include "framework/forms/EcrRptOptFrmU.h"
 #include "framework/EcrRptQr.h"
 #include "framework/forms/PrgSavProgressFm.h"
@@ -48,6 +50,14 @@ TEST_F(ReportBasesTest, OptionsDialogLoadsWhenMadeAndSavesOnlyOnAccept) {
   EXPECT_FALSE(cancelled->ShowModal());
   EXPECT_EQ(cancelled->log, QStringList{"load"});
   EXPECT_EQ(cancelled->pnlFunctions()->height(), 81);
+}
+
+TEST_F(ReportBasesTest, TheOptionsDialogsHelpOpensItsTopic) {
+  TRecordingHelp help;
+  auto rpt = NewComponent<tFormsRpt>(nullptr);
+  auto dialog = TfmEcrRptOpt::Make<TfmCountOpt>(*rpt);
+  QTest::mouseClick(dialog->btnHelp(), Qt::LeftButton);
+  EXPECT_EQ(help.Take(), QStringList{"Data__Report_Options"});
 }
 
 TEST_F(ReportBasesTest, ObjectsWithoutOptionsShowNoDialog) {
