@@ -44,6 +44,7 @@ void tEcrPrgTecMA1535::ProcessRecord(TTable& table, const TEcrBlock& block, int&
   if (!desc.numberField.isEmpty()) table.FieldByName(desc.numberField).SetAsInteger(BlockNo());
   pos = 0;
   for (const TTecRecordField& f : desc.record) ReadField(block, pos, f, table);
+  ReadSpareBits(block, pos, table);
 }
 
 void tEcrPrgTecMA1535::PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table) {

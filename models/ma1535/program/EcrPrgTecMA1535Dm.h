@@ -52,7 +52,8 @@ public:
   tEcrPrgCapSet GetPrgCapSet() const override;
   // The follower's class once its unit has registered it.
   const TClass* GetNextPrgClass() const override;
-  // The number field from the block's number, then the record's values.
+  // The number field from the block's number, then the record's values and
+  // the bits of its flag bytes that no flag holds.
   void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
   // One row from byte 0 of the block; length 0 when no row is left.
   // EEcrPrgPackError when the row does not pack.
