@@ -907,7 +907,7 @@ TEST_F(PollRunCommandTest, TheFamilysModelsAreTheOnesAMachineCanHave) {
     std::unique_ptr<tEcr> model = NewComponentOf<tEcr>(cls, nullptr);
     names << model->ModelName();
   }
-  EXPECT_EQ(names, QStringList({"Fs1450", "Ma1450", "Fs1650", "Ma1650", "Fs2600"}));
+  EXPECT_EQ(names, QStringList({"Fs1450", "Ma1450", "Ma1535", "Fs1650", "Ma1650", "Fs2600"}));
 }
 
 }  // namespace

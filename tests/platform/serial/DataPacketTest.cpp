@@ -240,9 +240,14 @@ TEST_F(DataPacketTest, AStartPatternTakesAnyByteInItsWildcardPlaces) {
     first.Enable();
     peer.Send(c.onLine);
     if (c.event.empty()) {
-      ASSERT_TRUE(WaitUntil([&] { return port.BytesWaiting() == c.onLine.size(); }));
+      // The bytes are read as they come in, none of them taken by the packet.
+      QByteArray read;
+      ASSERT_TRUE(WaitUntil([&] {
+        read += port.ReadAll();
+        return read.size() >= c.onLine.size();
+      }));
       EXPECT_TRUE(log.events.empty());
-      EXPECT_EQ(port.ReadAll(), c.onLine);
+      EXPECT_EQ(read, c.onLine);
       first.Disable();
       continue;
     }
