@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <utility>
 
 #include "comm/ScrptUnit.h"
 #include "platform/Clock.h"
@@ -131,6 +132,7 @@ int TScheduleRun::Step() {
   const QDateTime now = ClockNow();
   if (now >= event.DueTime) {
     ++m_next;
+    if (OnFirstStart) std::exchange(OnFirstStart, {})();
     std::weak_ptr<TScheduleRun*> self = m_self;
     event.Run(m_autoReport, m_autoExport, m_scheduleId, m_startedByCalendar, m_export.FileName, m_export.Append,
               [self](tSchEvent& done, int) {
@@ -218,9 +220,13 @@ TScheduleRun* TOverduePrompt::Run() {
   if (!m_schedule) return nullptr;
   // The calendar moved the late events ahead; they run at their times.
   m_schedule->RunMode = 0;
-  return RunSchedule(std::move(m_schedule), true);
+  std::unique_ptr<TScheduleRun> run = StartScheduleRun(std::move(m_schedule), true);
+  run->OnFirstStart = std::exchange(Settled, {});
+  return CurrentScheduleWindows().ShowRun(std::move(run));
 }
 
 void TOverduePrompt::Refuse() {
+  if (!m_schedule) return;
   m_schedule.reset();
+  if (Settled) std::exchange(Settled, {})();
 }

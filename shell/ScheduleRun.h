@@ -73,6 +73,8 @@ public:
 
   // Told after every change the window must show (a line's status, the count-down).
   std::function<void()> OnChanged;
+  // Told once, when the run starts its first event.
+  std::function<void()> OnFirstStart;
 
 private:
   struct TLine {
@@ -118,6 +120,10 @@ public:
   // "Do Not Run": the schedule is freed.
   void Refuse();
   bool Done() const { return !m_schedule; }
+
+  // Told once the offer is settled: refused, or its run started its first
+  // event. A prompt freed unanswered (the program ends) settles nothing.
+  std::function<void()> Settled;
 
 private:
   std::unique_ptr<tSchedule> m_schedule;

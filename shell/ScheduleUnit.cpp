@@ -548,10 +548,9 @@ TScheduleRun* TScheduleWindows::ShowRun(std::unique_ptr<TScheduleRun> run) {
   return kept;
 }
 
-void TScheduleWindows::ShowOverdue(std::unique_ptr<tSchedule> schedule) {
+void TScheduleWindows::ShowOverdue(std::unique_ptr<TOverduePrompt> prompt) {
   // Nobody to refuse it: it runs as the prompt would after its count-down.
-  TOverduePrompt prompt(std::move(schedule));
-  prompt.Run();
+  prompt->Run();
 }
 
 TScheduleWindows& CurrentScheduleWindows() {
@@ -575,7 +574,7 @@ std::unique_ptr<tSchedule> SelectSchedule(int mode) {
 }
 
 void ShowOverdueSchedule(std::unique_ptr<tSchedule> schedule) {
-  CurrentScheduleWindows().ShowOverdue(std::move(schedule));
+  CurrentScheduleWindows().ShowOverdue(std::make_unique<TOverduePrompt>(std::move(schedule)));
 }
 
 int HeadlessScheduleRuns() {

@@ -14,6 +14,7 @@
 class tScrpt;
 class TObjectReader;
 class TObjectWriter;
+class TOverduePrompt;
 class TScheduleRun;
 
 // The statuses of a schedule event in a run.
@@ -205,7 +206,7 @@ public:
   virtual bool MaintainSchedule(tSchedule& schedule, const QStringList& ids);
   virtual bool MaintainSchEvent(tSchEvent& event);
   virtual TScheduleRun* ShowRun(std::unique_ptr<TScheduleRun> run);
-  virtual void ShowOverdue(std::unique_ptr<tSchedule> schedule);
+  virtual void ShowOverdue(std::unique_ptr<TOverduePrompt> prompt);
 };
 TScheduleWindows& CurrentScheduleWindows();
 TScheduleWindows* SetScheduleWindows(TScheduleWindows* windows);

@@ -1,5 +1,6 @@
 #include "shell/forms/ScheduleFm.h"
 
+#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -40,8 +41,8 @@ public:
     window->show();
     return &window->Run();
   }
-  void ShowOverdue(std::unique_ptr<tSchedule> schedule) override {
-    auto* window = new TfrmOvedueSched(std::make_unique<TOverduePrompt>(std::move(schedule)));
+  void ShowOverdue(std::unique_ptr<TOverduePrompt> prompt) override {
+    auto* window = new TfrmOvedueSched(std::move(prompt));
     window->show();
   }
 };
@@ -63,6 +64,9 @@ TfmSchedule::TfmSchedule(std::unique_ptr<TScheduleRun> run)
   setObjectName(QStringLiteral("fmSchedule"));
   setWindowTitle(QStringLiteral("Schedule"));
   setAttribute(Qt::WA_DeleteOnClose);
+  // A run the calendar starts comes up by itself: whoever is typing
+  // elsewhere keeps the keyboard.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   m_list->setObjectName(QStringLiteral("lbSchedule"));
   m_list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   m_nextPoll->setObjectName(QStringLiteral("lbNextPollTime"));
@@ -140,6 +144,8 @@ TfrmOvedueSched::TfrmOvedueSched(std::unique_ptr<TOverduePrompt> prompt)
   setObjectName(QStringLiteral("frmOvedueSched"));
   setWindowTitle(QStringLiteral("Schedule Overdue"));
   setAttribute(Qt::WA_DeleteOnClose);
+  // It comes up by itself: whoever is typing elsewhere keeps the keyboard.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   m_timeLeft->setObjectName(QStringLiteral("lblTimeLeft"));
   m_name->setObjectName(QStringLiteral("lblName"));
   m_name->setText(m_prompt->ScheduleId());
@@ -192,6 +198,13 @@ void TfrmOvedueSched::btnNoClick() {
   m_timer->stop();
   m_prompt->Refuse();
   close();
+}
+
+void TfrmOvedueSched::closeEvent(QCloseEvent* event) {
+  // Closed by its frame: the user chose not to run it.
+  m_timer->stop();
+  m_prompt->Refuse();
+  QWidget::closeEvent(event);
 }
 
 void InstallScheduleForms() {
