@@ -132,10 +132,10 @@ TAutoScheduleRunner& TCalendarAutoScheduler::Runner() const {
   return m_runner ? *m_runner : CurrentAutoScheduleRunner();
 }
 
-void TCalendarAutoScheduler::Notice(const QString& text) {
+void TCalendarAutoScheduler::Notice(const QString& text, const QString& scheduleId) {
   const QString printable = PrintableText(text);
   qWarning().noquote() << "calendar:" << printable;
-  if (m_notice) m_notice(printable);
+  if (m_notice) m_notice(printable, scheduleId);
 }
 
 void TCalendarAutoScheduler::Tick() {
@@ -316,9 +316,11 @@ void TCalendarAutoScheduler::StartDue(qint64 nowMs, qint64 startMs) {
                             .arg(e.scheduleId, when(e), when(*runner))
                       : QStringLiteral("The schedule %1 missed its start of %2; the offer of its start of %3 "
                                        "runs in its place.")
-                            .arg(e.scheduleId, when(e), when(*offered)));
+                            .arg(e.scheduleId, when(e), when(*offered)),
+               e.scheduleId);
       else
-        Notice(QStringLiteral("The schedule %1 is planned twice at %2; it runs once.").arg(e.scheduleId, when(e)));
+        Notice(QStringLiteral("The schedule %1 is planned twice at %2; it runs once.").arg(e.scheduleId, when(e)),
+               e.scheduleId);
     }
     if (starting != acting.end()) toStart << *starting;
     if (offered) {
@@ -328,7 +330,8 @@ void TCalendarAutoScheduler::StartDue(qint64 nowMs, qint64 startMs) {
       for (const QTime& t : times.value_or(QList<QTime>()))
         if (EventDueMs(t, dayMs, startMs) < nowMs && !passed.contains(t)) passed << t;
       Notice(QStringLiteral("The schedule %1 missed its start of %2; it is offered to run now.")
-                 .arg(offered->scheduleId, when(*offered)));
+                 .arg(offered->scheduleId, when(*offered)),
+             offered->scheduleId);
       const double earliest = offered->earliest;
       overdue << TOverdueSchedule{offered->scheduleId, passed, TimeOfDayOfMs(nowMs + kOverdueMoveMs),
                                   [earliest] { NoteCalendarStartSettled(earliest); }};

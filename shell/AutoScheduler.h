@@ -99,7 +99,9 @@ public:
 
   // Where failures, skipped lines and missed starts are told (the main
   // window's status line and the history); logged as well either way.
-  void SetNoticeHandler(std::function<void(const QString&)> handler) { m_notice = std::move(handler); }
+  // The schedule a notice is about comes with it (empty for none).
+  using TNoticeHandler = std::function<void(const QString& text, const QString& scheduleId)>;
+  void SetNoticeHandler(TNoticeHandler handler) { m_notice = std::move(handler); }
 
 private:
   struct TPlan {
@@ -113,7 +115,7 @@ private:
   void Evaluate(qint64 nowMs, qint64 dayMs, qint64 startMs, bool replacing);
   void StartDue(qint64 nowMs, qint64 startMs);
   void TellCalendarOff();
-  void Notice(const QString& text);
+  void Notice(const QString& text, const QString& scheduleId = QString());
   bool Handled(const TRunEntry& entry, double lastTimeRan) const;
   void SetHandled(const TRunEntry& entry);
 
@@ -139,7 +141,7 @@ private:
   // Skipped lines are told once per run of the program.
   QSet<QString> m_faultsTold;
   bool m_offTold = false;
-  std::function<void(const QString&)> m_notice;
+  TNoticeHandler m_notice;
 };
 
 // Notes in "Last Time Ran" that the planned start at earliest (days since

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class TCalendarAutoScheduler;
 class QMenu;
 class QToolButton;
@@ -38,6 +39,14 @@ public:
   // The calendar auto-scheduler; none when the data folder was not found.
   TCalendarAutoScheduler* AutoScheduler() const { return m_autoScheduler.get(); }
 
+  // The status line: how every session ended and what the calendar had to
+  // say. The latest notice shows whole, with the count of all of them; the
+  // history keeps them.
+  void TellNotice(const QString& text);
+  QLabel* lblStatus() const { return m_status; }
+  QString StatusText() const;
+  const QStringList& Notices() const { return m_notices; }
+
   QToolButton* bbtnComm() const { return m_comm; }
   QToolButton* bbtnData() const { return m_data; }
   QToolButton* bbtnMaint() const { return m_maint; }
@@ -62,12 +71,15 @@ public:
 protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void BuildMenus();
   void BuildButtons();
   // The status line tells how every session ended.
   void ShowSessionOutcomes();
+  // The window as high as the status line's text needs.
+  void FitStatusLine();
   QAction* AddEntry(QMenu* menu, const char* name, const QString& caption, void (TfrmMainMenu::*handler)());
   template <class F>
   QAction* AddEntry(QMenu* menu, const char* name, const QString& caption, F handler);
@@ -94,6 +106,8 @@ private:
   QToolButton* m_setup = nullptr;
   QToolButton* m_help = nullptr;
   QToolButton* m_close = nullptr;
+  QLabel* m_status = nullptr;
+  QStringList m_notices;
 };
 
 // The main window the program block made; nullptr before and after.

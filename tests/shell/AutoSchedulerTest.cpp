@@ -84,7 +84,7 @@ protected:
   void Sets(const QStringList& lines) const { SaveCalendarFile(dataDir + kAutoSetsFileName, lines); }
   std::unique_ptr<TCalendarAutoScheduler> Make() {
     auto s = std::make_unique<TCalendarAutoScheduler>(dataDir, schedules, runner);
-    s->SetNoticeHandler([this](const QString& text) { notices << text; });
+    s->SetNoticeHandler([this](const QString& text, const QString&) { notices << text; });
     return s;
   }
   void TickAt(TCalendarAutoScheduler& s, const QDateTime& when) {

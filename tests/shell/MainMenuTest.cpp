@@ -12,6 +12,11 @@
 #include <QToolButton>
 
 #include "ShellTestSupport.h"
+#include "platform/Clock.h"
+#include "shell/AutoScheduler.h"
+#include "shell/CalendarRoutines.h"
+#include "shell/MainMenu.h"
+#include "support/WholeText.h"
 #include "framework/forms/MachSlctUnit.h"
 #include "shell/ScheduleUnit.h"
 #include "support/ModalDriver.h"
@@ -460,6 +465,31 @@ TEST_F(MainMenuTest, EveryButtonCaptionOfTheMainWindowAndTheCommunicationsMenuIs
     EXPECT_GE(b->height(), 75);
   }
   EXPECT_EQ(menu.Button("btnSaveAPrg")->text(), "S&ave a Program");
+}
+
+TEST_F(MainMenuTest, TheStatusLineShowsTheLatestNoticeWholeWithTheCountAndTheHistoryKeepsEvery) {
+  TManualClock clock(QDateTime(QDate(2003, 6, 11), QTime(10, 0)));
+  TScopedClock useClock(clock);
+  OpenSettingsSection("CalendarFiles")->WriteBool("Active", true);
+  const QString dataDir = DataDirOfAlias();
+  SaveCalendarFile(dataDir + kCalendarFileName, {"6/11/2003", "one\x07=A"});
+  SaveCalendarFile(dataDir + kAutoSetsFileName, {"A=6/1/2003,6/30/2003,1,-2,a long line that goes on and on"});
+  TfrmMainMenu window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  // Both files are told at one tick: neither notice hides the other.
+  window.AutoScheduler()->Tick();
+  ASSERT_EQ(window.Notices().size(), 2);
+  EXPECT_EQ(window.Notices()[0],
+            "calendar.txt, line 2: 'one?' is not a valid integer value. The line is skipped.");
+  EXPECT_TRUE(window.StatusText().startsWith(window.Notices()[1])) << window.StatusText().toStdString();
+  EXPECT_TRUE(window.StatusText().endsWith("(2 notices so far; Data > History keeps them)"));
+  EXPECT_FALSE(window.StatusText().contains(QChar(7)));
+  QApplication::processEvents();
+  EXPECT_EQ(CutTexts(window), QStringList());
+  QStringList kept = comm.log.filter("RecordNotice");
+  EXPECT_EQ(kept.size(), 2);
+  EXPECT_EQ(kept.value(0), "RecordNotice : " + window.Notices()[0]);
 }
 
 TEST_F(MainMenuTest, CommunicationsSetupWritesHistoryTxtOnOkAndNothingOnCancel) {
