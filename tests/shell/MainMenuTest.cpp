@@ -486,7 +486,7 @@ TEST_F(MainMenuTest, TheStatusLineShowsTheLatestNoticeWholeWithTheCountAndTheHis
   EXPECT_TRUE(window.StatusText().endsWith("(2 notices so far; Data > History keeps them)"));
   EXPECT_FALSE(window.StatusText().contains(QChar(7)));
   QApplication::processEvents();
-  EXPECT_EQ(CutTexts(window), QStringList());
+  EXPECT_TRUE(AllWhole(window));
   QStringList kept = comm.log.filter("RecordNotice");
   EXPECT_EQ(kept.size(), 2);
   EXPECT_EQ(kept.value(0), "RecordNotice : " + window.Notices()[0]);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -89,4 +91,12 @@ inline QStringList CutTexts(const QWidget& window) {
     }
   }
   return cut;
+}
+
+// For EXPECT_TRUE: what is cut, named in the failure.
+inline ::testing::AssertionResult AllWhole(const QWidget& window) {
+  const QStringList cut = CutTexts(window);
+  if (cut.isEmpty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << window.objectName().toStdString() << " shows cut: "
+                                       << cut.join(QStringLiteral("; ")).toStdString();
 }
