@@ -142,6 +142,7 @@ int TScheduleRun::Step() {
     if (!Held()) return -1;
     line.text = event.RunLine();
     line.lastStatus = event.Status;
+    line.reason = event.Notice;
     if (!event.Notice.isEmpty() && !m_notices.contains(event.Notice)) m_notices << event.Notice;
     Changed();
     return kStartGapMs;
@@ -158,6 +159,7 @@ void TScheduleRun::EventDone(tSchEvent& event) {
     if (line.event != &event) continue;
     line.text = event.RunLine();
     line.lastStatus = event.Status;
+    line.reason = event.Notice;
   }
   if (!event.Notice.isEmpty() && !m_notices.contains(event.Notice)) m_notices << event.Notice;
   Changed();
@@ -167,6 +169,7 @@ void TScheduleRun::Release() {
   if (!m_schedule) return;
   for (TLine& line : m_lines) {
     line.lastStatus = line.event->Status;
+    line.reason = line.event->Notice;
     line.event->Detach();
     line.event = nullptr;
   }
@@ -188,6 +191,11 @@ QString TScheduleRun::LineText(int index) const {
 int TScheduleRun::LineStatus(int index) const {
   const TLine& line = m_lines.at(static_cast<size_t>(index));
   return line.event ? line.event->Status : kSchPending;
+}
+
+QString TScheduleRun::LineReason(int index) const {
+  const TLine& line = m_lines.at(static_cast<size_t>(index));
+  return line.event ? line.event->Notice : line.reason;
 }
 
 const tSchEvent* TScheduleRun::LineEvent(int index) const {

@@ -58,6 +58,9 @@ public:
   // The status of the line's event; kSchPending once released (drawn black).
   int LineStatus(int index) const;
   const tSchEvent* LineEvent(int index) const;
+  // Why the line's event failed, and what its polls noted (a printout
+  // written to a file), one a line; kept once released.
+  QString LineReason(int index) const;
   int NextIndex() const { return m_next; }
   int SelectedLine() const { return m_selected; }
   const QString& CountDown() const { return m_countDown; }
@@ -81,6 +84,7 @@ private:
     QString text;
     tSchEvent* event;
     int lastStatus = kSchPending;
+    QString reason;
   };
   void EventDone(tSchEvent& event);
   void Changed();

@@ -178,9 +178,9 @@ void tSchEvent::Run(bool autoReport, bool autoExport, const QString& schedId, bo
   std::weak_ptr<tSchEvent*> link = m_link;
   m_script->Run(
       *machine, autoReport,
-      [link](int32_t result, int32_t count) {
+      [link](int32_t result, int32_t count, const QString& outcome) {
         const std::shared_ptr<tSchEvent*> alive = link.lock();
-        if (alive && *alive) (*alive)->ActionDone(result, count);
+        if (alive && *alive) (*alive)->ActionDone(result, count, outcome);
       },
       autoExport, append, fileName, startedByCalendar, schedId);
 }
@@ -198,8 +198,12 @@ uint8_t MergeScheduleResult(uint8_t soFar, int32_t result) {
   }
 }
 
-void tSchEvent::ActionDone(int32_t result, int32_t count) {
+void tSchEvent::ActionDone(int32_t result, int32_t count, const QString& outcome) {
   ResultSoFar = MergeScheduleResult(ResultSoFar, result);
+  // Why an action failed, and what the user must know of one that did not
+  // (a printout written to a file): the run window shows it with the line.
+  for (const QString& line : outcome.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    if (!Notice.split(QLatin1Char('\n')).contains(line)) Notice += (Notice.isEmpty() ? QString() : QStringLiteral("\n")) + line;
   // An empty script reports once with no action counted: it has ended too.
   if (m_script && count >= m_script->ActionCount()) Finish(ResultSoFar);
 }

@@ -54,7 +54,8 @@ public:
   uint8_t ResultSoFar = kSchPending;
   QString Port;
   // Why the event ended without running (its machine or script is missing or
-  // cannot be read); shown by the run window.
+  // cannot be read), why its actions failed, and what the user must read of
+  // those that did not: one a line; shown by the run window.
   QString Notice;
   tScrpt* Script() const { return m_script.get(); }
 
@@ -73,10 +74,11 @@ public:
   // nothing waits on a box.
   void Run(bool autoReport, bool autoExport, const QString& schedId, bool startedByCalendar, const QString& fileName,
            bool append, TDoneCallback callback);
-  // The script's result callback: merges the result of one action; once
-  // Count reaches the script's number of actions, Status takes the merged
-  // result and the done callback is told.
-  void ActionDone(int32_t result, int32_t count);
+  // The script's result callback: merges the result of one action and
+  // keeps what it has to tell in Notice; once Count reaches the script's
+  // number of actions, Status takes the merged result and the done callback
+  // is told.
+  void ActionDone(int32_t result, int32_t count, const QString& outcome = QString());
   // Results of this event's queued actions that arrive later touch nothing.
   void Detach();
 

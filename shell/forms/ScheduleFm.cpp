@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/Messages.h"
 #include "platform/report/ReportPresenter.h"
@@ -69,6 +70,10 @@ TfmSchedule::TfmSchedule(std::unique_ptr<TScheduleRun> run)
   setAttribute(Qt::WA_ShowWithoutActivating);
   m_list->setObjectName(QStringLiteral("lbSchedule"));
   m_list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  // A line's reason can be long: it wraps under the line instead of running
+  // off the window's edge.
+  m_list->setWordWrap(true);
+  m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_nextPoll->setObjectName(QStringLiteral("lbNextPollTime"));
   m_print->setObjectName(QStringLiteral("btnPrint"));
   m_cancel->setObjectName(QStringLiteral("btnCancel"));
@@ -80,7 +85,12 @@ TfmSchedule::TfmSchedule(std::unique_ptr<TScheduleRun> run)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_list, 1);
   layout->addLayout(bottom);
-  resize(560, 320);
+  // Wide enough for every line as it starts, and for the buttons.
+  int widest = 0;
+  for (int i = 0; i < m_run->LineCount(); ++i)
+    widest = std::max(widest, m_list->fontMetrics().horizontalAdvance(
+                                  m_run->LineText(i) + QStringLiteral("  ") + SchEventStatusText(kSchInProcess)));
+  resize(std::max(560, widest + 48), 320);
   connect(m_print, &QPushButton::clicked, this, &TfmSchedule::btnPrintClick);
   connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
   m_run->OnChanged = [this] { Refresh(); };
@@ -113,7 +123,11 @@ void TfmSchedule::Refresh() {
   const int selected = m_run->SelectedLine();
   for (int i = 0; i < count; ++i) {
     QListWidgetItem* item = m_list->item(i);
-    item->setText(m_run->LineText(i));
+    QString text = m_run->LineText(i);
+    const QString reason = m_run->LineReason(i);
+    if (!reason.isEmpty()) text += QStringLiteral("\n    ") + QString(reason).replace(u'\n', QStringLiteral("\n    "));
+    item->setText(text);
+    item->setToolTip(reason);
     item->setForeground(StatusColour(m_run->LineStatus(i)));
     item->setBackground(i == selected && m_run->Held() ? QColor(Qt::yellow) : QColor(Qt::white));
   }
@@ -122,7 +136,11 @@ void TfmSchedule::Refresh() {
 
 void TfmSchedule::btnPrintClick() {
   QStringList lines;
-  for (int i = 0; i < m_run->LineCount(); ++i) lines << m_run->LineText(i);
+  for (int i = 0; i < m_run->LineCount(); ++i) {
+    lines << m_run->LineText(i);
+    for (const QString& reason : m_run->LineReason(i).split(u'\n', Qt::SkipEmptyParts))
+      lines << QStringLiteral("    ") + reason;
+  }
   TReportFont font;
   font.family = m_list->font().family();
   TTextLinesReport printout(lines, font, windowTitle());

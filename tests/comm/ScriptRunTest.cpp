@@ -76,7 +76,7 @@ TEST_F(ScriptRunTest, AScriptQueuesOneEventPerActionInOrderAndItsCallbackCountsT
   ASSERT_EQ(script->ActionCount(), 3);
   std::vector<std::pair<int, int>> told;
   script->Run(
-      *machine, false, [&](int32_t result, int32_t count) { told.emplace_back(result, count); }, true, true,
+      *machine, false, [&](int32_t result, int32_t count, const QString&) { told.emplace_back(result, count); }, true, true,
       "polls.txt", true, "Night");
   // The copy of the script may go at once: the events report all the same.
   script.reset();

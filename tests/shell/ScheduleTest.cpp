@@ -491,7 +491,11 @@ TEST_F(ScheduleTest, TheRunWindowColoursItsLinesPrintsThemAndReleasesTheSchedule
   EXPECT_EQ(window->lbSchedule()->item(1)->foreground().color(), QColor(0, 0, 0));
   EXPECT_EQ(window->lbSchedule()->item(1)->background().color(), QColor(Qt::white));
   EXPECT_EQ(window->lbSchedule()->item(0)->foreground().color(), QColor(255, 0, 0));
-  EXPECT_TRUE(window->lbSchedule()->item(0)->text().endsWith("Gone  Read  Failed"));
+  // The line says why it failed, under it.
+  const QStringList failed = window->lbSchedule()->item(0)->text().split('\n');
+  ASSERT_EQ(failed.size(), 2);
+  EXPECT_TRUE(failed[0].endsWith("Gone  Read  Failed"));
+  EXPECT_EQ(failed[1], "    Machine Gone does not exist");
   EXPECT_EQ(TfmSchedule::StatusColour(kSchSuccessful), QColor(0, 0x80, 0));
   EXPECT_EQ(TfmSchedule::StatusColour(kSchPartial), QColor(0x80, 0, 0));
   EXPECT_EQ(TfmSchedule::StatusColour(kSchInProcess), QColor(0, 0, 255));
