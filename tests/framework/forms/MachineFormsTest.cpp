@@ -21,6 +21,9 @@
 #include "platform/serial/ComPort.h"
 #include "platform/serial/ComPorts.h"
 #include "support/ReportFit.h"
+#include "support/WholeText.h"
+#include "platform/IniFile.h"
+#include <QTest>
 
 namespace {
 
@@ -503,7 +506,8 @@ TEST_F(DeviceChooserTest, StartsOnPortThreeAndWritesTheChoiceBack) {
     dialog->btnOk()->click();
   });
   EXPECT_TRUE(chooser.PickDevice(device));
-  EXPECT_EQ(offered, (QStringList{"Direct to COM1", "Direct to COM2", "Direct to COM3"}));
+  EXPECT_EQ(offered, (QStringList{"Direct to COM1   /dev/ttyS0", "Direct to COM2   /dev/ttyUSB0",
+                                  "Direct to COM3   /dev/ttyUSB1"}));
   EXPECT_EQ(preselected, "Direct to COM3");
   EXPECT_EQ(device, "Direct to COM1");
   EXPECT_EQ(chooser.ApdComPort().ComNumber(), 1);
@@ -517,6 +521,50 @@ TEST_F(DeviceChooserTest, StartsOnPortThreeAndWritesTheChoiceBack) {
   EXPECT_FALSE(chooser.PickDevice(device));
   EXPECT_EQ(preselected, "Direct to COM1");
   EXPECT_EQ(device, "Direct to COM1");
+}
+
+// The serial devices of the computer are offered with what they are; a
+// configured one that is not plugged in is marked; the choice of a device
+// whose number the settings do not keep is kept there.
+TEST_F(DeviceChooserTest, OffersTheDevicesWithWhatTheyAreAndKeepsTheChosenOneOnItsNumber) {
+  const QString ini = dir.path() + "/serial.ini";
+  {
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("; the shop's own line\r\n[COM Ports]\r\nCOM5=/dev/ttyUSB7\r\n");
+  }
+  TfmGetCommPort::SetComPortsSource([ini] {
+    return TComPorts({"/dev/ttyS0", "/dev/ttyUSB0"}, ini, {{"/dev/ttyUSB0", "FT232R USB UART, FTDI"}});
+  });
+  struct TCase {
+    const char* chosen;
+    QString kept;  // the settings' line of its number afterwards
+  };
+  const TCase cases[] = {{"Direct to COM2", "/dev/ttyUSB0"}, {"Direct to COM5", "/dev/ttyUSB7"}};
+  for (const TCase& c : cases) {
+    TfmGetCommPort chooser;
+    QString device;
+    QStringList offered;
+    WhenModal([&](QWidget* form) {
+      auto* dialog = qobject_cast<TfrmDeviceSelect*>(form);
+      for (int i = 0; i < dialog->lbDevices()->count(); ++i) offered << dialog->lbDevices()->item(i)->text();
+      EXPECT_TRUE(AllWhole(*dialog));
+      dialog->SelectDevice(QLatin1StringView(c.chosen));
+      QTest::keyClick(dialog->lbDevices(), Qt::Key_Return);
+    });
+    ASSERT_TRUE(chooser.PickDevice(device));
+    EXPECT_EQ(device, QLatin1StringView(c.chosen));
+    EXPECT_EQ(offered, (QStringList{"Direct to COM1   /dev/ttyS0", "Direct to COM2   /dev/ttyUSB0  FT232R USB UART, FTDI",
+                                    "Direct to COM5   /dev/ttyUSB7  (not present now)"}));
+    const int number = TComPorts::ComNumberOf(device);
+    EXPECT_EQ(TIniFile(ini).ReadString("COM Ports", QStringLiteral("COM%1").arg(number), QString()), c.kept);
+  }
+  // Only the chosen number's line was added; the rest stays as written.
+  const TIniFile kept(ini);
+  EXPECT_EQ(kept.ReadSection("COM Ports"), (QStringList{"COM5", "COM2"}));
+  QFile file(ini);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().startsWith("; the shop's own line\r\n"));
 }
 
 TEST_F(DeviceChooserTest, ClickOnCommPortFillsTheField) {
