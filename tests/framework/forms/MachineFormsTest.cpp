@@ -8,6 +8,9 @@
 #include <QPushButton>
 
 #include "FormsTestSupport.h"
+#include "framework/AllPolls.h"
+#include "framework/EcrFnct.h"
+#include "framework/GlobalValues.h"
 #include "framework/ObjPerst.h"
 #include "framework/OdbBde.h"
 #include "framework/forms/GetCommPortU.h"
@@ -15,6 +18,8 @@
 #include "framework/forms/MachineMaint.h"
 #include "framework/forms/MachineQr.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbValue.h"
+#include "platform/db/TableDef.h"
 #include "platform/db/Table.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/forms/ReportPreview.h"
@@ -287,7 +292,9 @@ TEST_F(MachineEditorTest, NewMachineChecksInOrder) {
   };
   const TStep steps[] = {
       {{"", {}, {}, {}, {}}, "Please enter a Machine ID"},
-      {{"Till 1", {}, {}, {}, {}}, "Please enter a Program ID"},
+      {{"Till 1", {}, {}, {}, {}},
+       "Please enter a Program ID\n\nType it in the Program ID field under ECR Information: any short text (for "
+       "example the machine's id) that the machine's programs are kept under."},
       {{{}, "Main", {}, {}, {}}, "Please enter a Comm Port"},
       {{{}, {}, "Direct to COM1", {}, {}}, "Please enter a Baud Rate"},
   };
@@ -318,7 +325,20 @@ TEST_F(MachineEditorTest, TimeZoneIsSavedAndStoredAndTheLastTransfersShowWhatThe
   model.Prg(1)->SetLastSvd(EcrClock::FromQt(saved.addDays(-10)));
   model.Prg(2)->SetLastSvd(EcrClock::FromQt(saved));
   model.Prg(1)->SetLastSnt(EcrClock::FromQt(sent));
-  model.Rpt(1)->SetLastRead(EcrClock::FromQt(polled));
+  // The last poll is the machine's latest row in AllPolls, whatever the
+  // reports themselves last noted.
+  model.Rpt(1)->SetLastRead(EcrClock::FromQt(polled.addDays(-300)));
+  {
+    TDatabase& db = EcrDatabase(GetAliasName());
+    TTableDef def = AllPollsEngineDef();
+    def.name = QString::fromLatin1(kAllPollsFile);
+    EnsureTable(db, def);
+    const QString insert = QStringLiteral("INSERT INTO \"AllPolls\" (\"Poll Id\", \"Machine Id\", \"Poll Date\") VALUES (?, ?, ?)");
+    int id = 0;
+    for (const auto& [machineId, when] : {std::pair{"Front", polled.addDays(-1)}, std::pair{"Front", polled},
+                                          std::pair{"Other", polled.addDays(5)}, std::pair{"Front", polled.addDays(-20)}})
+      db.Exec(insert, {++id, QString::fromLatin1(machineId), DbValue::TimestampText(when)}, "poll");
+  }
   machine->SetTimeZone("UTC+1");
   StoreMachine(*machine);
   std::unique_ptr<tMachine> stored = GetMachine("Front");
