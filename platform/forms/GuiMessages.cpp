@@ -178,15 +178,17 @@ int ExecDialog(QDialog& dialog) {
 }
 
 void ShowByItself(QWidget& window) {
-  QDialog* answering = DialogBeingAnswered();
-  if (!answering || answering == &window) {
+  QWidget* inUse = DialogBeingAnswered();
+  if (!inUse) inUse = QApplication::activeWindow();
+  if (!inUse || inUse == &window || window.isAncestorOf(inUse)) {
     window.show();
     return;
   }
+  const bool quiet = window.testAttribute(Qt::WA_ShowWithoutActivating);
   window.setAttribute(Qt::WA_ShowWithoutActivating);
   window.show();
-  window.setAttribute(Qt::WA_ShowWithoutActivating, false);
-  GiveBack(answering);
+  window.setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+  GiveBack(inUse);
 }
 
 bool ActivateByItself(QWidget& window) {

@@ -43,8 +43,8 @@ void MarkAsLauncher(QDialog& dialog);
 // opens behind that window, blocks only its owner and leaves the keyboard
 // where it was.
 int ExecDialog(QDialog& dialog);
-// Shows a window that opens by itself; while the user answers a dialog it
-// comes without the keyboard and behind that dialog.
+// Shows a window that opens by itself; while the user answers a dialog or
+// types in another window it comes without the keyboard and behind it.
 void ShowByItself(QWidget& window);
 // Gives a window that asks for it by itself the keyboard and brings it
 // forward, unless the user is answering a dialog; true when it did.

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/Messages.h"
+#include "platform/forms/GuiMessages.h"
 #include "platform/report/ReportPresenter.h"
 #include "platform/report/TextLinesReport.h"
 #include "shell/ScheduleRun.h"
@@ -39,12 +40,12 @@ public:
   }
   TScheduleRun* ShowRun(std::unique_ptr<TScheduleRun> run) override {
     auto* window = new TfmSchedule(std::move(run));
-    window->show();
+    ShowByItself(*window);
     return &window->Run();
   }
   void ShowOverdue(std::unique_ptr<TOverduePrompt> prompt) override {
     auto* window = new TfrmOvedueSched(std::move(prompt));
-    window->show();
+    ShowByItself(*window);
   }
 };
 

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimeEdit>
 #include <algorithm>
 
@@ -33,6 +34,7 @@
 #include "shell/forms/ScheduleMaintU.h"
 #include "shell/forms/ScheduleQr.h"
 #include "shell/forms/ScheduletSelctU.h"
+#include "support/WholeText.h"
 
 namespace {
 
@@ -289,11 +291,43 @@ TEST_F(ScheduleTest, TheOverduePromptRunsTheScheduleAfterAHundredSecondsUnlessRe
     EXPECT_FALSE(prompt.Tick());
   }
   EXPECT_EQ(HeadlessScheduleRuns(), before + 1);
+  // The offer is settled when it is refused, or when its run starts its
+  // first event; freed unanswered it settles nothing.
+  int settled = 0;
+  {
+    TOverduePrompt prompt(NewSchedule("Unanswered"));
+    prompt.Settled = [&settled] { ++settled; };
+  }
+  EXPECT_EQ(settled, 0);
+  {
+    TOverduePrompt prompt(NewSchedule("Refused again"));
+    prompt.Settled = [&settled] { ++settled; };
+    prompt.Refuse();
+    prompt.Refuse();
+  }
+  EXPECT_EQ(settled, 1);
+  {
+    TManualClock clock(QDateTime(QDate(2001, 9, 27), QTime(7, 59)));
+    TScopedClock useClock(clock);
+    std::unique_ptr<tSchedule> run = NewSchedule("Run");
+    run->AddEvent(NewEvent("Gone", "Read", QTime(8, 0)));
+    TOverduePrompt prompt(std::move(run));
+    prompt.Settled = [&settled] { ++settled; };
+    TScheduleRun* started = prompt.Run();
+    ASSERT_NE(started, nullptr);
+    started->StopTimer();
+    started->Step();
+    EXPECT_EQ(settled, 1);
+    // "As scheduled": its event comes at 08:00 of the clock.
+    clock.Set(QDateTime(QDate(2001, 9, 27), QTime(8, 0, 1)));
+    started->Step();
+  }
+  EXPECT_EQ(settled, 2);
   // The calendar's entry: with no window the schedule runs at once, as scheduled.
   std::unique_ptr<tSchedule> late = NewSchedule("Late Too");
   late->RunMode = 2;
   ShowOverdueSchedule(std::move(late));
-  EXPECT_EQ(HeadlessScheduleRuns(), before + 2);
+  EXPECT_EQ(HeadlessScheduleRuns(), before + 3);
 }
 
 // --- the windows ---
@@ -475,6 +509,55 @@ TEST_F(ScheduleTest, TheListingPrintsEverySchedulesEventsAndCutsTheOnesThatOverr
   EXPECT_LE(band - TQrIdListing::kLineHeight + 34, 400 - 50 + TQrIdListing::kLineHeight);
   EXPECT_EQ(TQrIdListing::FittedLines({"a", "b"}, 31, 1000, &band), (QStringList{"a", "b"}));
   EXPECT_EQ(band, 31 + TQrIdListing::kLineHeight);
+}
+
+// The run window and the overdue prompt come by themselves: the keyboard
+// stays with the window being typed in, and both show their texts whole.
+TEST_F(ScheduleTest, TheRunWindowAndTheOverduePromptComeWithoutTheKeyboardAndShowTheirTextsWhole) {
+  InstallScheduleForms();
+  struct TUninstall {
+    ~TUninstall() { UninstallScheduleForms(); }
+  } uninstall;
+  QWidget userWindow;
+  auto* edit = new QLineEdit(&userWindow);
+  userWindow.show();
+  userWindow.activateWindow();
+  edit->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&userWindow));
+
+  std::unique_ptr<tSchedule> schedule = NewSchedule("Night");
+  schedule->AddEvent(NewEvent("Back Office Register", "Nightly Financial Z", QTime(23, 0)));
+  schedule->AddEvent(NewEvent("Front", "Read", QTime(22, 0)));
+  TScheduleRun* run = RunSchedule(std::move(schedule), true);
+  ASSERT_NE(run, nullptr);
+  run->StopTimer();
+  run->Step();
+  std::unique_ptr<tSchedule> late = NewSchedule("Late");
+  ShowOverdueSchedule(std::move(late));
+  TfmSchedule* runWindow = nullptr;
+  TfrmOvedueSched* prompt = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (auto* w = qobject_cast<TfmSchedule*>(top)) runWindow = w;
+    if (auto* w = qobject_cast<TfrmOvedueSched*>(top)) prompt = w;
+  }
+  ASSERT_NE(runWindow, nullptr);
+  ASSERT_NE(prompt, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runWindow));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(prompt));
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &userWindow)
+      << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+  QTest::keyClicks(QApplication::focusWidget(), "typed");
+  EXPECT_EQ(edit->text(), "typed");
+  EXPECT_TRUE(AllWhole(*runWindow));
+  EXPECT_TRUE(AllWhole(*prompt));
+  // Closed by its frame, the prompt runs nothing.
+  const int runs = static_cast<int>(QApplication::topLevelWidgets().size());
+  prompt->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_LT(static_cast<int>(QApplication::topLevelWidgets().size()), runs);
+  runWindow->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(ScheduleTest, TheRunWindowColoursItsLinesPrintsThemAndReleasesTheScheduleWhenClosed) {
