@@ -8,6 +8,7 @@
 
 #include "framework/EcrFnct.h"
 #include "platform/Clock.h"
+#include "platform/ShownDates.h"
 #include "shell/CalendarRoutines.h"
 #include "shell/MainMenu.h"
 
@@ -281,7 +282,7 @@ void TCalendarAutoScheduler::Evaluate(qint64 nowMs, qint64 dayMs, qint64 startMs
 
 void TCalendarAutoScheduler::StartDue(qint64 nowMs, qint64 startMs) {
   const auto acts = [nowMs](const TRunEntry& e) { return e.Overdue() || nowMs + kLeadMs >= ToMs(e.dueTime); };
-  const auto when = [](const TRunEntry& e) { return TextOfMs(ToMs(e.earliest)); };
+  const auto when = [](const TRunEntry& e) { return ShownDateTime(EcrClock::ToQt(e.earliest)); };
   QList<TOverdueSchedule> overdue;
   QList<TRunEntry> toStart;
   // Each schedule is looked at once per tick, at its first entry that acts:

@@ -85,7 +85,10 @@ TScheduleRun::TScheduleRun(std::unique_ptr<tSchedule> schedule, bool startedByCa
     event.DueTime = DueTimeOf(s.RunMode, now, s.RunOffsetSecs, event.TimeOfDay(), reference);
     m_lines.push_back({event.RunLine(), &event, kSchPending});
   }
-  std::stable_sort(m_lines.begin(), m_lines.end(), [](const TLine& a, const TLine& b) { return a.text < b.text; });
+  // In due-time order; lines due at once by their text.
+  std::stable_sort(m_lines.begin(), m_lines.end(), [](const TLine& a, const TLine& b) {
+    return a.event->DueTime != b.event->DueTime ? a.event->DueTime < b.event->DueTime : a.text < b.text;
+  });
   m_export = ScheduleExportFile(s.FileName, s.AppendFile, now);
   // A schedule that exports nothing leaves the user's files alone.
   if (m_autoExport && !m_export.DeleteFirst.isEmpty()) {

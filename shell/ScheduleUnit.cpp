@@ -17,6 +17,7 @@
 #include "platform/Messages.h"
 #include "platform/Waits.h"
 #include "shell/ScheduleRun.h"
+#include "platform/ShownDates.h"
 
 TW_DEFINE_CLASS(tSchEvent, TComponent)
 TW_DEFINE_CLASS(tSchedule, TComponent)
@@ -110,7 +111,8 @@ void tSchEvent::SetTimeOfDay(const QTime& time) {
 }
 
 QString tSchEvent::RunLine() const {
-  return DueTime.toString(QStringLiteral("yyyy/MM/dd  HH:mm:ss")) + QStringLiteral("   ") + MachineId +
+  return ShownDate(DueTime.date()) + QStringLiteral("  ") + DueTime.time().toString(QStringLiteral("HH:mm:ss")) +
+         QStringLiteral("   ") + MachineId +
          QStringLiteral("  ") + ScriptId + QStringLiteral("  ") + SchEventStatusText(Status);
 }
 

@@ -59,8 +59,8 @@ public:
   QString Notice;
   tScrpt* Script() const { return m_script.get(); }
 
-  // "2001/09/27  14:05:09   MACHINE  SCRIPT  Pending": sorted as text, the
-  // lines are sorted by due time.
+  // "9/27/2001  14:05:09   MACHINE  SCRIPT  Pending": the due time in the
+  // form every window shows dates in.
   QString RunLine() const;
   // The machine and script ids padded to 20, then the time of day.
   QString ListLine() const;

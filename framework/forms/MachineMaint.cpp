@@ -27,6 +27,7 @@
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
 #include "framework/forms/GetCommPortU.h"
+#include "platform/ShownDates.h"
 
 namespace {
 
@@ -175,6 +176,7 @@ void TfmMachineMaint::BuildForm() {
     date->setButtonSymbols(QAbstractSpinBox::NoButtons);
     date->setMinimumDate(QDate(1899, 12, 30));
     date->setSpecialValueText(QStringLiteral("Never"));
+    date->setDisplayFormat(kShownDateFormat);
     auto* time = new QTimeEdit(history);
     time->setObjectName(QLatin1StringView(timeNames[r]));
     time->setReadOnly(true);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -434,8 +435,10 @@ void TfrmMainMenu::About1Click() {
 void TfrmMainMenu::OpenDataDirectory1Click() {
   EnsureDataAlias();
   const QString folder = GetAliasPath(GetAliasName());
-  if (FolderOpener())
-    FolderOpener()(folder);
-  else
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+  const bool shown = FolderOpener() ? FolderOpener()(folder) : QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+  // Without a file manager the user still learns where the data is.
+  if (!shown)
+    CurrentMessages().Information(
+        QStringLiteral("No file manager could be started to show the data folder. The data folder is:\n%1")
+            .arg(QDir::toNativeSeparators(folder)));
 }

@@ -63,9 +63,10 @@ public:
   void OpenDataDirectory1Click();
   void About1Click();
 
-  // How Open Data Directory shows a folder (the desktop's file manager);
-  // returns the opener it replaces. Tests record the folder instead.
-  using TFolderOpener = std::function<void(const QString& folder)>;
+  // How Open Data Directory shows a folder (the desktop's file manager),
+  // true when it did; returns the opener it replaces. Tests record the
+  // folder instead.
+  using TFolderOpener = std::function<bool(const QString& folder)>;
   static TFolderOpener SetFolderOpener(TFolderOpener opener);
 
 protected:

@@ -189,7 +189,7 @@ TEST_F(ScriptRunTest, ARunStartsEachEventWhenItIsDueAndCountsDownMeanwhile) {
     schedule->AddEvent(std::move(second));
   }
   TScheduleRun run(std::move(schedule), false);
-  EXPECT_EQ(run.LineText(0), "2001/09/27  08:00:00   M1  Read  Pending");
+  EXPECT_EQ(run.LineText(0), "9/27/2001  08:00:00   M1  Read  Pending");
   // 2 h 5 min 30 s away: the minutes, and a look at the next whole minute.
   EXPECT_EQ(run.Step(), 20000);
   EXPECT_EQ(run.CountDown(), "2 hours and 5 minutes.");

@@ -220,14 +220,14 @@ TEST_F(EcrRpt, AnAutomaticPrintWithNoPrinterGoesToAPdfInTheExportFolderAndTheRea
   Read(*rpt, {Header(), Records({{7, 100}})});
   const int32_t pollId = rpt->PollId();
   EXPECT_GT(pollId, 0);
-  const QString name = QStringLiteral("%1 tTestRpt poll %2.pdf").arg(rpt->Machine()->MachineId()).arg(pollId);
-  EXPECT_EQ(tTestRpt::PrintoutLog(), QStringList{"pdf " + name});
+  const QString name = QStringLiteral("%1 %2 poll %3.pdf").arg(rpt->Machine()->MachineId(), rpt->RptName()).arg(pollId);
+  EXPECT_EQ(tTestRpt::PrintoutLog(), QStringList{"pdf " + name + " 7"});
   const QString path = QDir(DataExportFolder()).filePath(name);
   EXPECT_TRUE(QFileInfo::exists(path));
   EXPECT_EQ(rpt->AutoReportNote(),
-            QStringLiteral("Poll %1 of tTestRpt is stored; there is no printer, so its printout was written to %2")
+            QStringLiteral("Poll %1 of %2 is stored; there is no printer, so its printout was written to %3")
                 .arg(pollId)
-                .arg(QDir::toNativeSeparators(path)));
+                .arg(rpt->RptName(), QDir::toNativeSeparators(path)));
   EXPECT_TRUE(messages.Texts().isEmpty());
   // Any other failure of the print is told the same way; the read stays good.
   tTestRpt::PrintoutLog().clear();

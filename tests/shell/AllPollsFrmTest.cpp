@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "support/ModalDriver.h"
+#include "support/WholeText.h"
 #include "PolledDataTestSupport.h"
 #include "framework/MachineUnit.h"
 #include "framework/ObjPerst.h"
@@ -227,6 +228,27 @@ TEST_F(AllPollsFrmTest, ConsolidatesTheClickedPollFromTheWindowAndLeavesNoTrace)
   EXPECT_EQ(messages.Texts(), (QStringList{QLatin1StringView(kNoReportsSelected), QLatin1StringView(kOptionsNotOk)}));
   EXPECT_EQ(Count("AllPolls"), polls);
   EXPECT_EQ(Count("tEcrRptTecDept"), rows);
+}
+
+// The browser opens at a size that shows its columns, dates and counters
+// whole, and the consolidation dialog its caption and fields.
+TEST_F(AllPollsFrmTest, TheBrowserAndTheConsolidationDialogShowTheirTextsWhole) {
+  ReadPolls();
+  WithBrowser([](TfrmAllPolls& form) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(AllWhole(form));
+    Click(form, 0);
+    bool seen = false;
+    WhenModal(
+        [&seen](QWidget* w) {
+          seen = true;
+          EXPECT_TRUE(AllWhole(*w));
+          w->close();
+        },
+        &form);
+    form.btnCons()->click();
+    EXPECT_TRUE(seen);
+  });
 }
 
 TEST_F(AllPollsFrmTest, ExportAppendsTheSelectedPollsToTheFileAskedForAndSaysWhere) {

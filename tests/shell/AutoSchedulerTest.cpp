@@ -269,8 +269,8 @@ TEST_F(AutoSchedulerTest, AMissedStartAndADailySetDueNowRunOnce) {
   // minutes away; only today's runs, and the user is told.
   TickAt(*s, At(0, 4, 19));
   EXPECT_EQ(runner.log, QStringList{"start Z"});
-  EXPECT_EQ(notices, QStringList{"The schedule Z missed its start of 6/10/2003 4:22:00; its next start, "
-                                 "6/11/2003 4:22:00, runs in its place."});
+  EXPECT_EQ(notices, QStringList{"The schedule Z missed its start of 6/10/2003 04:22:00; its next start, "
+                                 "6/11/2003 04:22:00, runs in its place."});
   for (int minute = 20; minute <= 30; ++minute) TickAt(*s, At(0, 4, minute));
   EXPECT_EQ(runner.log, QStringList{"start Z"});
 }

@@ -227,10 +227,20 @@ TEST_F(MainMenuTest, EntriesOfLaterReleasesSayTheyAreNotAvailable) {
   window.findChild<QAction*>("Pending1")->trigger();
   EXPECT_EQ(comm.log, (QStringList{"EnsureHistory", "PromptedPoll", "SendAllPrg", "ShowQueue History"}));
   QString opened;
-  const auto oldOpener = TfrmMainMenu::SetFolderOpener([&opened](const QString& folder) { opened = folder; });
+  bool fileManager = true;
+  const auto oldOpener = TfrmMainMenu::SetFolderOpener([&](const QString& folder) {
+    opened = folder;
+    return fileManager;
+  });
+  window.findChild<QAction*>("OpenDataDirectory1")->trigger();
+  EXPECT_EQ(opened, dir.path() + "/Q7_TEC_DATA");
+  EXPECT_TRUE(messages.Texts().isEmpty());
+  // With no file manager to show it, the folder is named.
+  fileManager = false;
   window.findChild<QAction*>("OpenDataDirectory1")->trigger();
   TfrmMainMenu::SetFolderOpener(oldOpener);
-  EXPECT_EQ(opened, dir.path() + "/Q7_TEC_DATA");
+  EXPECT_EQ(messages.Texts(), QStringList{"No file manager could be started to show the data folder. The data folder "
+                                          "is:\n" + dir.path() + "/Q7_TEC_DATA"});
   EXPECT_EQ(window.DataDir(), dir.path() + "/Q7_TEC_DATA/");
 }
 

@@ -238,7 +238,7 @@ TEST_F(ScheduleTest, EventTimesKeepOnlyTheTimeOfDayAndTheirLinesSortByDueTime) {
   EXPECT_EQ(event->TimeOfDay(), QTime(12, 0));
   event->DueTime = At(14, 5, 9);
   event->Status = kSchPartial;
-  EXPECT_EQ(event->RunLine(), "2001/09/27  14:05:09   Front  Read  Partial");
+  EXPECT_EQ(event->RunLine(), "9/27/2001  14:05:09   Front  Read  Partial");
   EXPECT_EQ(event->ListLine(), "Front                Read                 12:00:00 PM");
 }
 
@@ -480,6 +480,30 @@ TEST_F(ScheduleTest, TheEventEditorNamesADeletedMachineAndWantsAMachineAndAScrip
   TfmSchedEventMaint again(nullptr, *second);
   EXPECT_EQ(messages.Texts().last(), "Lost was deleted, select a new Script.");
   EXPECT_EQ(again.cbMachId()->currentText(), "Front");
+}
+
+// Both editors open at a size that shows their captions, fields and event
+// lines whole, the times at the lines' right ends too, whatever the size of
+// the font the shop's desktop gives the lines.
+TEST_F(ScheduleTest, TheScheduleAndEventEditorsShowTheirTimesAndCaptionsWhole) {
+  qApp->setStyleSheet(QStringLiteral("#lbSchEvents { font-size: 13pt; }"));
+  struct TStyleBack {
+    ~TStyleBack() { qApp->setStyleSheet(QString()); }
+  } styleBack;
+  std::unique_ptr<tSchedule> schedule = NewSchedule("Night", 0);
+  // The longest ids a machine (24) and a script (32) may have.
+  schedule->AddEvent(NewEvent(QString(24, 'M'), QString(32, 'W'), QTime(12, 59, 59)));
+  schedule->AddEvent(NewEvent("Front", "Read", QTime(12, 0)));
+  TfmScheduleMaint editor(nullptr, *schedule, {"Night"});
+  editor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+  EXPECT_TRUE(AllWhole(editor));
+
+  std::unique_ptr<tSchEvent> event = NewEvent("Front", "Read", QTime(22, 58, 58));
+  TfmSchedEventMaint eventEditor(nullptr, *event);
+  eventEditor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&eventEditor));
+  EXPECT_TRUE(AllWhole(eventEditor));
 }
 
 TEST_F(ScheduleTest, TheListingPrintsEverySchedulesEventsAndCutsTheOnesThatOverrunThePage) {

@@ -13,13 +13,16 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTabBar>
+#include <QTableView>
+#include <QTreeView>
 #include <QWidget>
 
-// What a window shows cut short at the size it has: every label, button,
-// group title, tab, column header, cell in view and edit text whose control
-// is too narrow (or, wrapped, too low) for it, and every cell or header that
-// reaches past the right edge of its view. Each as "kind 'text'"; none when
-// everything shows whole.
+// What a window shows cut short at the size it has: its caption, every label,
+// button, group title, tab, column header, cell in view and edit text whose
+// control is too narrow (or, wrapped, too low) for it, and every line of a
+// list that reaches past the list's right edge. Columns of a grid wider than
+// its window are reached by scrolling: each is checked against its own
+// width. Each as "kind 'text'"; none when everything shows whole.
 inline QStringList CutTexts(const QWidget& window) {
   QStringList cut;
   const auto widest = [](const QFontMetrics& metrics, const QString& text) {
@@ -31,6 +34,10 @@ inline QStringList CutTexts(const QWidget& window) {
     text.remove(QStringLiteral("&&")).remove(u'&');
     return text;
   };
+  // The caption in the title bar, beside the frame's buttons.
+  if (window.isWindow() && !window.windowTitle().isEmpty() &&
+      widest(window.fontMetrics(), window.windowTitle()) + 96 > window.width())
+    cut << QStringLiteral("caption '%1'").arg(window.windowTitle());
   for (const QWidget* w : window.findChildren<QWidget*>()) {
     if (!w->isVisibleTo(&window) || w->width() <= 0) continue;
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
@@ -58,27 +65,27 @@ inline QStringList CutTexts(const QWidget& window) {
     } else if (const auto* header = qobject_cast<const QHeaderView*>(w)) {
       if (header->orientation() != Qt::Horizontal || !header->model()) continue;
       const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-      const int right = header->viewport()->width();
       for (int i = 0; i < header->count(); ++i) {
         if (header->isSectionHidden(i)) continue;
         const QString text = header->model()->headerData(i, Qt::Horizontal).toString();
-        const int at = header->sectionViewportPosition(i);
-        const int room = std::min(header->sectionSize(i), right - at);
-        if (widest(header->fontMetrics(), text) + margin > room) cut << QStringLiteral("header '%1'").arg(text);
+        if (widest(header->fontMetrics(), text) + margin > header->sectionSize(i))
+          cut << QStringLiteral("header '%1'").arg(text);
       }
     } else if (const auto* view = qobject_cast<const QAbstractItemView*>(w)) {
       const QAbstractItemModel* model = view->model();
       if (!model) continue;
       const QRect viewport = view->viewport()->rect();
+      const bool grid = qobject_cast<const QTableView*>(view) || qobject_cast<const QTreeView*>(view);
       const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
       for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
         for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
           const QModelIndex index = model->index(row, column, view->rootIndex());
           const QRect cell = view->visualRect(index);
-          if (cell.isEmpty() || !viewport.intersects(cell) || cell.top() >= viewport.bottom()) continue;
+          if (cell.isEmpty() || cell.top() >= viewport.bottom() || cell.bottom() < viewport.top()) continue;
+          if (!grid && !viewport.intersects(cell)) continue;
           const QString text = model->data(index).toString();
           if (text.isEmpty()) continue;
-          const int room = std::min(cell.right(), viewport.right()) - cell.left() + 1;
+          const int room = grid ? cell.width() : std::min(cell.right(), viewport.right()) - cell.left() + 1;
           if (widest(view->fontMetrics(), text) + margin > room) cut << QStringLiteral("cell '%1'").arg(text);
         }
     } else if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
