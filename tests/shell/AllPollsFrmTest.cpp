@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "support/ModalDriver.h"
@@ -237,6 +238,13 @@ TEST_F(AllPollsFrmTest, TheBrowserAndTheConsolidationDialogShowTheirTextsWhole) 
   WithBrowser([](TfrmAllPolls& form) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_TRUE(AllWhole(form));
+    // Its dates in the form every window shows them in.
+    const QRegularExpression shown(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{4} \\d\\d:\\d\\d:\\d\\d$"));
+    for (int column = 0; column < form.Model()->columnCount(); ++column)
+      if (form.Model()->headerData(column, Qt::Horizontal).toString().endsWith("Date")) {
+        const QString text = form.Model()->index(0, column).data().toString();
+        if (!text.isEmpty()) EXPECT_TRUE(shown.match(text).hasMatch()) << text.toStdString();
+      }
     Click(form, 0);
     bool seen = false;
     WhenModal(

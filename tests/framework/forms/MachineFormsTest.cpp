@@ -285,6 +285,7 @@ TEST_F(MachineEditorTest, NewMachineChecksInOrder) {
   EXPECT_EQ(editor.cbSwitchType()->currentText(), "None");
   EXPECT_EQ(editor.edManufacturer()->text(), "Forms Maker");
   EXPECT_EQ(editor.edRomVersion()->text(), "R2");
+  EXPECT_TRUE(editor.edProgramId()->toolTip().contains("Edit ECR")) << editor.edProgramId()->toolTip().toStdString();
 
   struct TStep {
     TEntry entry;
