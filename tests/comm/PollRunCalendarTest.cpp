@@ -73,20 +73,6 @@ protected:
         .toInt();
   }
 
-  // Steps a run as its window would, the clock standing at its events' time,
-  // until every event has ended.
-  static void RunToTheEnd(TScheduleRun& run) {
-    for (int idle = 0;;) {
-      const int next = run.Step();
-      if (next < 0 || run.Finished()) break;
-      const bool stalled = run.NextIndex() >= run.LineCount() && ComCtrl().LiveSessions() == 0 &&
-                           ComCtrl().ReleasedSessions() == 0 && History().PendingIds().isEmpty();
-      idle = stalled ? idle + 1 : 0;
-      if (idle > 100) break;
-      WaitWithMessages(std::min(next, 50));
-    }
-  }
-
   TestTempDir dir;
   TRootVariable root{dir.path()};
   TTecSim tecsim;
@@ -133,7 +119,7 @@ TEST_F(PollRunCalendarTest, AScheduleOnTodayStartsWhenDueStoresItsPollOnceAndSta
   // The run waits for its event's time, then polls the register; the start
   // is noted as run.
   clock.Set(QDateTime(today, QTime(14, 0, 1)));
-  RunToTheEnd(*windows.runs[0]);
+  ASSERT_TRUE(RunScheduleToTheEnd(*windows.runs[0]));
   const double lastTimeRan = ReadCalendarSettings().LastTimeRan;
   EXPECT_NEAR(lastTimeRan, EcrClock::FromQt(QDateTime(today, QTime(14, 0))), 1e-6);
   ASSERT_EQ(windows.runs[0]->FinalStatuses(), std::vector<int>{kSchSuccessful}) << windows.runs[0]->LineText(0).toStdString();

@@ -143,15 +143,7 @@ protected:
     run.Step();
     EXPECT_EQ(run.CountDown(), "10 minutes.");
     clock.Set(QDateTime(day, QTime(22, 0, 1)));
-    for (int idle = 0;;) {
-      const int next = run.Step();
-      if (next < 0 || run.Finished()) break;
-      const bool stalled = run.NextIndex() >= run.LineCount() && ComCtrl().LiveSessions() == 0 &&
-                           ComCtrl().ReleasedSessions() == 0 && History().PendingIds().isEmpty();
-      idle = stalled ? idle + 1 : 0;
-      ASSERT_LT(idle, 200) << "the run waits for nothing";
-      WaitWithMessages(std::min(next, 50));
-    }
+    ASSERT_TRUE(RunScheduleToTheEnd(run)) << "the run waits for nothing";
     ASSERT_EQ(run.FinalStatuses(), (std::vector<int>{kSchSuccessful, kSchSuccessful}));
     // Each line says Successful, and under it where its printout went.
     for (int i = 0; i < window.lbSchedule()->count(); ++i) {
