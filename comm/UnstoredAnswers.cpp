@@ -14,6 +14,7 @@
 
 #include "comm/HistoryUnit.h"
 #include "comm/KeptZReplay.h"
+#include "framework/PollExportSeam.h"
 #include "platform/Messages.h"
 #include "platform/Places.h"
 
@@ -69,6 +70,29 @@ void AddEventNote(const QString& eventId, const QString& text) {
   } catch (const std::exception& e) {
     qWarning().noquote() << "The notes of event" << eventId << "were not stored:" << e.what();
   }
+}
+
+// The automatic export the read of a recovered answer asked for, run as the
+// read would have run it, unless it ran before the program ended. What
+// happened, to be added to the answer's message; Exported is set when it ran now.
+QString ExportRecovered(const TKeptZNote& note, int32_t pollId, bool storedNow, bool* exported) {
+  if (note.AutoExport < 0)
+    return QStringLiteral(" Whether its read asked for an automatic export is not known: it was not exported.");
+  if (note.AutoExport == 0 || (!storedNow && note.Exported)) return {};
+  if (note.ExportFile.trimmed().isEmpty())
+    return QStringLiteral(" Its read asked for an automatic export with no file name: it was not exported.");
+  if (!PollExporterInstalled())
+    return QStringLiteral(" It was not exported to %1 as its read asked: there is no export here.").arg(note.ExportFile);
+  try {
+    TPollExportRequest request;
+    request.pollIds = {pollId};
+    request.fileName = note.ExportFile;
+    ExportPolls(request);
+  } catch (const std::exception& e) {
+    return QStringLiteral(" Its automatic export to %1 failed: %2").arg(note.ExportFile, QString::fromUtf8(e.what()));
+  }
+  *exported = true;
+  return QStringLiteral(" It was exported to %1, as its read asked.").arg(note.ExportFile);
 }
 
 }  // namespace
@@ -158,6 +182,7 @@ std::vector<TRecoveredAnswer> RecoverUnstoredAnswers() {
                  .arg(answer.PollId);
     }
     if (answer.Stored || answer.StoredBefore) {
+      text += ExportRecovered(note, answer.PollId, answer.Stored, &answer.Exported);
       QFile::remove(mark.filePath());
       QFile::remove(work);
       qInfo().noquote() << text;
