@@ -220,9 +220,10 @@ void TfrmOvedueSched::btnNoClick() {
 }
 
 void TfrmOvedueSched::closeEvent(QCloseEvent* event) {
-  // Closed by its frame: the user chose not to run it.
   m_timer->stop();
-  m_prompt->Refuse();
+  // Closed by its frame, the user chose not to run it; closed with the
+  // program, it is offered again at the next start.
+  if (event->spontaneous()) m_prompt->Refuse();
   QWidget::closeEvent(event);
 }
 
