@@ -154,6 +154,10 @@ public:
   // registers and what the engine creates the table from when the
   // table-definition library cannot. Empty in the base.
   virtual TTableDef GetTableDef() const { return {}; }
+  // Fields of the table that keep what only the register reads (the bits of
+  // its records that no field holds): stored and sent back, shown by no
+  // editor. None in the base.
+  virtual QStringList GetHiddenFields() const { return {}; }
 
 protected:
   // How a received table meets its stored rows: Replace starts from an empty
@@ -161,6 +165,8 @@ protected:
   // keyboard keeps its layout fields). Neither pauses between the blocks:
   // they are all in the work file.
   enum class tEcrRcvdMode { Replace, InPlace };
+  // Called as a receive replay starts, before its first block.
+  virtual void BeforeReplay() {}
   // The receive replay. The blocks go to UnpackBlock on a private copy of the
   // table while window messages run, so no write lock is held meanwhile and
   // another session may store in the same database; the copy then replaces

@@ -524,7 +524,18 @@ void TFrmEcrPrgMntGrd::CreateMnt(tEcrPrgMaint* dataSource, TTable& dataSet, tEcr
   m_grid->setItemDelegate(new TBoolPickDelegate(dataSet, *m_model, m_grid));
   connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TFrmEcrPrgMntGrd::CurrentRowChanged);
-  connect(m_model.get(), &QAbstractItemModel::modelReset, this, [this] { SyncGrid(); });
+  // The register's own bits are no column of the grid.
+  const QStringList hidden = prg ? prg->GetHiddenFields() : QStringList();
+  auto hide = [this, &dataSet, hidden] {
+    if (!dataSet.Active()) return;
+    for (int c = 0; c < dataSet.FieldCount(); ++c)
+      m_grid->setColumnHidden(c, hidden.contains(dataSet.Fields(c).FieldName(), Qt::CaseInsensitive));
+  };
+  hide();
+  connect(m_model.get(), &QAbstractItemModel::modelReset, this, [this, hide] {
+    hide();
+    SyncGrid();
+  });
 }
 
 int TFrmEcrPrgMntGrd::SearchByIndex() const {

@@ -382,7 +382,7 @@ void tEcrPrgTec::MarkSent() {
   SetLastSnt(m_packedAt > 0 ? m_packedAt : EcrClock::Now());
 }
 
-int32_t tEcrPrgTec::RecordNumber(int index) const {
+int32_t tEcrPrgTec::RecordNumber(int index) {
   return (BlockNo() - 1) * GetMaxRecsInBlk() + index + 1;
 }
 

@@ -140,7 +140,7 @@ protected:
   // The "Number" of record Index of the received block being unpacked, for
   // tables keyed by a position the record does not hold: every earlier block
   // is taken to have held the full receive count.
-  int32_t RecordNumber(int index) const;
+  virtual int32_t RecordNumber(int index);
 
 private:
   double m_packedAt = 0;  // when WriteSendFile began to read the rows

@@ -2,8 +2,10 @@
 
 #include <QHash>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -283,13 +285,76 @@ void tEcrPrgTecTable::ReadField(const TEcrBlock& block, int pos, const TTecRecor
   }
 }
 
+const std::vector<tEcrPrgTecTable::TSpareByte>& tEcrPrgTecTable::SpareBytes() const {
+  static std::map<const TTecTableDesc*, std::vector<TSpareByte>> known;
+  const TTecTableDesc& desc = Desc();
+  const auto found = known.find(&desc);
+  if (found != known.end()) return found->second;
+  std::map<int, uint8_t> held;  // the bits flags hold, by byte
+  std::set<int> whole;          // bytes a value of another kind takes whole
+  for (const TTecRecordField& f : desc.record) {
+    if (f.codec == TTecCodec::Bit)
+      held[f.offset] = static_cast<uint8_t>(held[f.offset] | (1u << (f.bit & 7)));
+    else
+      for (int b = f.offset; b < f.offset + std::max(1, f.width); ++b) whole.insert(b);
+  }
+  std::vector<TSpareByte> spare;
+  if (!desc.registerBits) held.clear();
+  for (const auto& [offset, bits] : held)
+    if (bits != 0xFF && !whole.count(offset)) spare.push_back({offset, static_cast<uint8_t>(~bits)});
+  return known.emplace(&desc, std::move(spare)).first->second;
+}
+
+TTableDef tEcrPrgTecTable::GetTableDef() const {
+  TTableDef def = Desc().table;
+  if (!SpareBytes().empty())
+    def.fields.append(TecAlpha(QLatin1StringView(kRegisterBits), 2 * static_cast<int>(SpareBytes().size())));
+  return def;
+}
+
+QStringList tEcrPrgTecTable::GetHiddenFields() const {
+  return SpareBytes().empty() ? QStringList() : QStringList{QLatin1StringView(kRegisterBits)};
+}
+
+void tEcrPrgTecTable::ReadSpareBits(const TEcrBlock& block, int pos, TTable& table) {
+  const std::vector<TSpareByte>& spare = SpareBytes();
+  if (spare.empty()) return;
+  TField* field = table.FindField(QLatin1StringView(kRegisterBits));
+  if (!field) return;
+  QByteArray bits;
+  bool any = false;
+  for (const TSpareByte& b : spare) {
+    const int at = pos + b.offset;
+    if (at < 0 || at >= kEcrBlockSize) throw ERangeError();
+    const char kept = static_cast<char>(block[static_cast<size_t>(at)] & b.spare);
+    any = any || kept != 0;
+    bits.append(kept);
+  }
+  field->SetAsString(any ? QString::fromLatin1(bits.toHex().toUpper()) : QString());
+}
+
+void tEcrPrgTecTable::WriteSpareBits(TEcrBlock& block, int pos, TTable& table) {
+  const std::vector<TSpareByte>& spare = SpareBytes();
+  if (spare.empty()) return;
+  const TField* field = table.FindField(QLatin1StringView(kRegisterBits));
+  if (!field || field->IsNull()) return;
+  const QByteArray bits = QByteArray::fromHex(field->AsString().toLatin1());
+  for (size_t i = 0; i < spare.size() && static_cast<qsizetype>(i) < bits.size(); ++i) {
+    const int at = pos + spare[i].offset;
+    if (at < 0 || at >= kEcrBlockSize) throw ERangeError();
+    block[static_cast<size_t>(at)] |= static_cast<uint8_t>(bits.at(static_cast<qsizetype>(i))) & spare[i].spare;
+  }
+}
+
 void tEcrPrgTecTable::WriteRecord(TEcrBlock& block, TTable& table, int& pos, int) {
   for (const TTecRecordField& f : Desc().record) WriteField(block, pos, f, table);
+  WriteSpareBits(block, pos, table);
 }
 
 void tEcrPrgTecTable::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) {
   if (Desc().numbered) table.FieldByName(QStringLiteral("Number")).SetAsInteger(RecordNumber(index));
   for (const TTecRecordField& f : Desc().record) ReadField(block, pos, f, table);
+  ReadSpareBits(block, pos, table);
 }
 
 void tEcrPrgTecTable::FillDefaults(TTable& table) {

@@ -52,6 +52,10 @@ struct TTecTableDesc {
   std::vector<TTecRecordField> record;
   // A received record takes its "Number" by its place (the record number rule).
   bool numbered = false;
+  // Whether the table keeps the bits of a received record that no flag
+  // holds (see tEcrPrgTecTable::SpareBytes); a list built afresh from other
+  // tables for every send has none to keep.
+  bool registerBits = true;
   // Rows of a new table: "Number" 1 to DefaultRows (or DefaultRows rows
   // without a number), every other field at its type's zero: empty text,
   // false, 0, midnight.
@@ -95,7 +99,9 @@ public:
     return static_cast<int16_t>(TecSending ? Desc().sendRecs : Desc().rcvdRecs);
   }
   tEcrPrgCapSet GetPrgCapSet() const override { return Desc().caps; }
-  TTableDef GetTableDef() const override { return Desc().table; }
+  // Desc().table, and the column of the register's own bits when the record has them.
+  TTableDef GetTableDef() const override;
+  QStringList GetHiddenFields() const override;
   const TEcrMaintenanceFormClass* GetMntFrmClass() const override;
   const TEcrFormClass* GetDtlFrmClass() const override { return TecFormClass(Desc().dtlForm); }
   const TEcrFormClass* GetQrClass() const override { return TecFormClass(Desc().qrForm); }
@@ -118,6 +124,22 @@ public:
   void CheckBcdValue(TTable& table, const QString& fieldName, int64_t value, int width, int scale);
   // The zero of a field's type for default rows.
   static QVariant ZeroOf(TFieldType type);
+
+  // A byte of the record whose bits only some flags hold: the register may
+  // keep something in the others, which goes back as it came. Spare is the
+  // mask of the bits no field holds.
+  struct TSpareByte {
+    int offset;
+    uint8_t spare;
+  };
+  // Those bytes of Desc().record, in record order.
+  const std::vector<TSpareByte>& SpareBytes() const;
+  // The column that keeps a received record's spare bits: two hexadecimal
+  // digits a spare byte, in record order; empty for none set.
+  static constexpr char kRegisterBits[] = "Register Bits";
+  // The spare bits of the record at Pos into the row, and back into a record.
+  void ReadSpareBits(const TEcrBlock& block, int pos, TTable& table);
+  void WriteSpareBits(TEcrBlock& block, int pos, TTable& table);
 
 protected:
   // A program of one row a pass in blocks of two shapes (the rates tables):

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "framework/EcrPrg.h"
 #include "framework/GlobalValues.h"
 #include "framework/forms/KorvaneEdit.h"
 #include "platform/IniFile.h"
@@ -124,7 +125,9 @@ void TfrmEcrPrgTecPluGrd::btnInvtExpClick() {
   const bool headers = settings->ReadBool(QStringLiteral("Headers"), true);
   try {
     if (!GridModel()->PostRow()) return;
-    SafeSave(fileName, TecPluListingText(*table, layout, headers, ListingShape()));
+    TTecPluListingShape shape = ListingShape();
+    if (Prg()) shape.hidden = Prg()->GetHiddenFields();
+    SafeSave(fileName, TecPluListingText(*table, layout, headers, shape));
   } catch (const std::exception& e) {
     CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
   }

@@ -206,6 +206,8 @@ TfrmEcrPrgTecFamilyPluGrd::TFillValue TfrmEcrPrgTecFamilyPluGrd::AskUserDefaults
 
 bool TfrmEcrPrgTecFamilyPluGrd::FillRows(const std::function<QVariant(const QString&, TTable&, int)>& valueFor) {
   TTable& table = *tblToUse();
+  // What the register keeps for itself is no field to fill.
+  const QStringList hidden = Prg() ? Prg()->GetHiddenFields() : QStringList();
   int record = 0;
   for (table.First(); !table.Eof(); table.Next()) {
     ++record;
@@ -214,7 +216,7 @@ bool TfrmEcrPrgTecFamilyPluGrd::FillRows(const std::function<QVariant(const QStr
     try {
       for (int i = 0; i < table.FieldCount(); ++i) {
         TField& field = table.Fields(i);
-        if (!Blank(field)) continue;
+        if (!Blank(field) || hidden.contains(field.FieldName(), Qt::CaseInsensitive)) continue;
         const QVariant value = valueFor(field.FieldName(), table, record);
         if (!value.isValid()) continue;
         SetValue(field, value);

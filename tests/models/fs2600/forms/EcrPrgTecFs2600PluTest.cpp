@@ -481,8 +481,11 @@ TEST_F(Fs2600Plu, TheListingExportWritesEachLayoutWithExactPricesAndWholeNames) 
       ASSERT_TRUE(out.open(QIODevice::ReadOnly));
       EXPECT_EQ(QString::fromLatin1(out.readAll()), c.text);
     }
+    // Every field of the PLU but the register's own bits, which no listing shows.
     QStringList names;
-    for (int i = 0; i < table.FieldCount(); ++i) names << '"' + table.Fields(i).FieldName() + '"';
+    for (int i = 0; i < table.FieldCount(); ++i)
+      if (table.Fields(i).FieldName() != QLatin1StringView(tEcrPrgTecTable::kRegisterBits))
+        names << '"' + table.Fields(i).FieldName() + '"';
     EXPECT_EQ(names.size(), 46);
     for (bool headers : {true, false}) {
       OpenSettingsSection("TecExport")->WriteInteger("ListingIndex", 3);
