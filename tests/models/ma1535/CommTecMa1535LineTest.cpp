@@ -5,6 +5,7 @@
 #include <set>
 
 #include "Ma1535LineTest.h"
+#include "framework/ObjPerst.h"
 #include "models/ma1535/program/EcrPrgTecMA1535Dm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -21,6 +22,42 @@ public:
   }
 };
 TW_DEFINE_CLASS(tMa1535WideTestPrg, tEcrPrgTecMA1535)
+
+// Two tables of names that travel in one operation, the second right behind
+// the first.
+TMa1535TableDesc Ma1535ChainTestDesc(const char* name, char code, const char* follower) {
+  TMa1535TableDesc d = Ma1535Identity(QLatin1StringView(name), code, static_cast<uint8_t>(code), 18,
+                                      {tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgReceive});
+  d.table = TecTableDef({TecLong("Name Number"), TecAlpha("Name", 18)});
+  d.record = {{"Name", 0, 18, TTecCodec::Text}};
+  d.numberField = QStringLiteral("Name Number");
+  d.follower = QLatin1StringView(follower);
+  return d;
+}
+
+class tMa1535ChainHeadTestPrg : public tEcrPrgTecMA1535 {
+  TW_DECLARE_CLASS(tMa1535ChainHeadTestPrg)
+
+public:
+  explicit tMa1535ChainHeadTestPrg(TBare) : tEcrPrgTecMA1535(TBare{}) {}
+  const TMa1535TableDesc& Ma1535Desc() const override {
+    static const TMa1535TableDesc desc = Ma1535ChainTestDesc("Chain Head", 0x31, "tMa1535ChainTailTestPrg");
+    return desc;
+  }
+};
+TW_DEFINE_CLASS(tMa1535ChainHeadTestPrg, tEcrPrgTecMA1535)
+
+class tMa1535ChainTailTestPrg : public tEcrPrgTecMA1535 {
+  TW_DECLARE_CLASS(tMa1535ChainTailTestPrg)
+
+public:
+  explicit tMa1535ChainTailTestPrg(TBare) : tEcrPrgTecMA1535(TBare{}) {}
+  const TMa1535TableDesc& Ma1535Desc() const override {
+    static const TMa1535TableDesc desc = Ma1535ChainTestDesc("Chain Tail", 0x32, "");
+    return desc;
+  }
+};
+TW_DEFINE_CLASS(tMa1535ChainTailTestPrg, tEcrPrgTecMA1535)
 
 namespace {
 
@@ -164,6 +201,68 @@ TEST_F(CommTecMa1535Line, ARecordNoPacketCanHoldIsRefusedAtOnce) {
   EXPECT_TRUE(FromPc().isEmpty());
   EXPECT_EQ(dm->FailureText(),
             QStringLiteral("The program Wide has a record of 5995 bytes, which no packet of the link can hold."));
+}
+
+class CommTecMa1535Chain : public CommTecMa1535Line {
+protected:
+  CommTecMa1535Chain() {
+    // The link finds a follower by its registered class.
+    static const bool registered = [] {
+      RegisterStreamableClass<tMa1535ChainHeadTestPrg>(ReadEcrPrg, WriteEcrPrg);
+      RegisterStreamableClass<tMa1535ChainTailTestPrg>(ReadEcrPrg, WriteEcrPrg);
+      return true;
+    }();
+    (void)registered;
+    head = Model().AddPrg(NewComponent<tMa1535ChainHeadTestPrg>(&Model()));
+    tail = Model().AddPrg(NewComponent<tMa1535ChainTailTestPrg>(&Model()));
+    sim.SetProgram(0x31, 18, Names("HEAD", 2));
+    sim.SetProgram(0x32, 18, Names("TAIL", 3));
+  }
+  static std::vector<QByteArray> Names(const char* stem, int count) {
+    std::vector<QByteArray> names;
+    for (int n = 1; n <= count; ++n)
+      names.push_back((QByteArray(stem) + ' ' + QByteArray::number(n)).leftJustified(18, ' '));
+    return names;
+  }
+  int RowCount(tEcrPrg& prg) {
+    TTable& table = prg.OpenTable();
+    const int count = table.RecordCount();
+    table.Close();
+    return count;
+  }
+  tEcrPrg* head = nullptr;
+  tEcrPrg* tail = nullptr;
+};
+
+TEST_F(CommTecMa1535Chain, AFollowerTravelsInTheSameOperationWithOneResult) {
+  // Run expects exactly one posted result, after the last program of the chain.
+  ASSERT_EQ(Run([&] { dm->GetPrg(*head); }), MpmSuccessfull) << MemoText().toStdString();
+  const QByteArray line = FromPc();
+  const qsizetype headAt = line.indexOf(T::Request(T::kReadRequest, 4, 0x31));
+  ASSERT_GE(headAt, 0);
+  EXPECT_GT(line.indexOf(T::Request(T::kReadRequest, 4, 0x32)), headAt);
+  EXPECT_EQ(RowCount(*head), 2);
+  EXPECT_EQ(RowCount(*tail), 3);
+
+  sim.SetProgram(0x31, 18, {});
+  sim.SetProgram(0x32, 18, {});
+  sim.ClearRecord();
+  ASSERT_EQ(Run([&] { dm->SendPrg(*head); }), MpmSuccessfull) << MemoText().toStdString();
+  const auto received = sim.Received();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].Code, 0x31);
+  EXPECT_EQ(received[1].Code, 0x32);
+  EXPECT_TRUE(received[0].Closed && received[1].Closed);
+  EXPECT_EQ(sim.Program(0x31), Names("HEAD", 2));
+  EXPECT_EQ(sim.Program(0x32), Names("TAIL", 3));
+}
+
+TEST_F(CommTecMa1535Chain, AFailureInTheChainEndsItWithOneFailure) {
+  // No packet of the register's comes: the head gives up after its retries.
+  sim.Inject(TFault::LostAnswer, 1000);
+  ASSERT_EQ(Run([&] { dm->GetPrg(*head); }), MpmFailed) << MemoText().toStdString();
+  EXPECT_FALSE(FromPc().contains(T::Request(T::kReadRequest, 4, 0x32))) << "the follower is not asked for";
+  EXPECT_EQ(RowCount(*tail), 0);
 }
 
 TEST_F(CommTecMa1535Line, ASendWhoseAcknowledgementIsLostGoesOn) {
