@@ -306,8 +306,10 @@ void TTecSimMa1535::OnRequest(uint8_t kind, uint8_t code) {
     } else if (program != m_programs.end()) {
       answer.Data = program->second.records;
     }
-    // A new read: what was delivered before can be reset no more.
+    // A new read: what was delivered before can be reset no more, and a
+    // reset request is no longer the last reset said again.
     m_delivered = -1;
+    m_resetDone = -1;
     m_answers.push_back(answer);
     StartAnswer(code, answer.Report, answer.Data, static_cast<int>(m_answers.size()) - 1);
     return;

@@ -136,7 +136,8 @@ private:
   bool m_answering = false;
   int m_answer = -1;
   // The last report answer the PC took whole, not yet reset (-1 for none),
-  // and the one reset last, whose reset is said again when asked again.
+  // and the one reset last, whose reset is said again when asked again before
+  // the next read.
   int m_delivered = -1;
   int m_resetDone = -1;
   // A program being received.

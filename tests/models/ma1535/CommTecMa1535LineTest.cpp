@@ -2,9 +2,14 @@
 // log-on, program tables both ways, reports read and reset, and the faults
 // of the line and of the store.
 
+#include <atomic>
+#include <chrono>
 #include <set>
+#include <string_view>
+#include <thread>
 
 #include "Ma1535LineTest.h"
+#include "comm/UnstoredAnswers.h"
 #include "framework/ObjPerst.h"
 #include "models/ma1535/program/EcrPrgTecMA1535Dm.h"
 #include "platform/db/Database.h"
@@ -315,6 +320,28 @@ TEST_F(CommTecMa1535Line, ARegisterThatNeverHearsTheLastContinueKeepsItsTotalsAn
   EXPECT_EQ(Generation("Department"), 1);
   ASSERT_EQ(Polls(QStringLiteral("tEcrRptTecMa1535Dept")).size(), 1u);
   EXPECT_TRUE(StoredAsSent("Department", 0));
+}
+
+TEST_F(CommTecMa1535Line, ARegisterThatGaveItsAnswerUpRefusesTheResetThoughItResetAnEarlierRead) {
+  ASSERT_EQ(ReadReport("tEcrRptTecMa1535Dept", 1), MpmSuccessfull) << MemoText().toStdString();
+  ASSERT_EQ(Generation("Department"), 1);
+  // The continue of the next answer's end packet is lost, and the store
+  // takes so long that the register gives that answer up before the reset
+  // comes: it has reset nothing of it.
+  sim.Inject(TFault::DropFrame, 1, sim535::kDepts + 1);
+  static std::atomic<bool> slowStore;
+  slowStore = true;
+  SetLinkMomentHook([](const char* moment) {
+    if (std::string_view(moment) == "ResetSent" && slowStore.exchange(false))
+      std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  });
+  NewModule();
+  const int result = ReadReport("tEcrRptTecMa1535Dept", 1);
+  SetLinkMomentHook(nullptr);
+  ASSERT_EQ(sim.FaultsMade(TFault::DropFrame), 1);
+  EXPECT_EQ(result, MpmFailed) << MemoText().toStdString();
+  EXPECT_EQ(Generation("Department"), 1) << "the register keeps its totals";
+  EXPECT_EQ(Polls(QStringLiteral("tEcrRptTecMa1535Dept")).size(), 1u) << "no poll holds totals not reset";
 }
 
 TEST_F(CommTecMa1535Line, AResetTheRegisterNeverConfirmsIsStoredMarked) {
