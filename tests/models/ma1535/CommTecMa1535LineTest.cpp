@@ -389,7 +389,7 @@ TEST_F(CommTecMa1535LineFaults, SixtyZReadsWithThreePercentOfEachFault) {
       for (size_t a = answersBefore; a < answers.size(); ++a)
         if (answers[a].Reset) resetGeneration = answers[a].Generation;
       ASSERT_GE(resetGeneration, 0) << "read " << read << "\n" << MemoText().toStdString();
-      EXPECT_TRUE(StoredAsSent(name, resetGeneration)) << "read " << read;
+      EXPECT_TRUE(StoredAsSent(name, resetGeneration)) << "read " << read << "\n" << MemoText().toStdString();
       generationOf[polls.back().first] = resetGeneration;
     } else {
       ++failed;
