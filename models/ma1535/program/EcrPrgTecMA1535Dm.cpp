@@ -2,6 +2,7 @@
 
 #include "framework/ObjPerst.h"
 #include "platform/db/Table.h"
+#include "tec/program/EcrPrgTecPluStamps.h"
 
 TW_DEFINE_ABSTRACT_CLASS(tEcrPrgTecMA1535, tEcrPrgTecTable)
 TW_DEFINE_CLASS(tEcrPrgTecMA1535Default, tEcrPrgTecMA1535)
@@ -82,6 +83,7 @@ void RegisterEcrPrgTecMA1535Dm() {
   if (registered) return;
   registered = true;
   RegisterEcrPrgTecDm();
+  AddTecPluStampRule(QStringLiteral("tEcrPrgTecMa1535PLU"));
   RegisterStreamableClass<tEcrPrgTecMA1535AdMsg>(ReadEcrPrg, WriteEcrPrg);
   RegisterStreamableClass<tEcrPrgTecMA1535AgeLimit>(ReadEcrPrg, WriteEcrPrg);
   RegisterStreamableClass<tEcrPrgTecMA1535Cashier>(ReadEcrPrg, WriteEcrPrg);

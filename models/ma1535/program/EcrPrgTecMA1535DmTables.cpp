@@ -1,8 +1,9 @@
-// The descriptions of the Ma1535's program tables: the identity of each, and
-// the table and record of those laid out so far.
+// The Ma1535's program classes, and the cashier, department and department
+// group tables.
 
 #include "framework/ObjPerst.h"
 #include "models/ma1535/program/EcrPrgTecMA1535Dm.h"
+#include "models/ma1535/program/EcrPrgTecMA1535Fields.h"
 #include "platform/db/Table.h"
 
 TW_DEFINE_CLASS(tEcrPrgTecMA1535Cashier, tEcrPrgTecMA1535)
@@ -38,33 +39,16 @@ TW_DEFINE_CLASS(tEcrPrgTecMA1535PLUSale, tEcrPrgTecMA1535)
 TW_DEFINE_CLASS(tEcrPrgTecMa1535PLUStock, tEcrPrgTecMA1535)
 TW_DEFINE_CLASS(tEcrPrgTecMA1535RegNo, tEcrPrgTecMA1535)
 TW_DEFINE_CLASS(tEcrPrgTecMA1535RoundOpts, tEcrPrgTecMA1535)
-TW_DEFINE_CLASS(tEcrPrgTecMA1535RptOpt, tEcrPrgTecMA1535)
+TW_DEFINE_ABSTRACT_CLASS(tEcrPrgTecMA1535OptionTable, tEcrPrgTecMA1535)
+TW_DEFINE_CLASS(tEcrPrgTecMA1535RptOpt, tEcrPrgTecMA1535OptionTable)
 TW_DEFINE_CLASS(tEcrPrgTecMA1535skfc, tEcrPrgTecMA1535)
-TW_DEFINE_CLASS(tEcrPrgTecMA1535SysOpt, tEcrPrgTecMA1535)
+TW_DEFINE_CLASS(tEcrPrgTecMA1535SysOpt, tEcrPrgTecMA1535OptionTable)
 TW_DEFINE_CLASS(tEcrPrgTecMa1535TareTable, tEcrPrgTecMA1535)
 TW_DEFINE_CLASS(tEcrPrgTecMa1535TaxTable, tEcrPrgTecMA1535)
 
+using namespace Ma1535Fields;
+
 namespace {
-
-using C = tEcrPrgCaps;
-constexpr tEcrPrgCapSet kSRM{C::EcrPrgSend, C::EcrPrgReceive, C::EcrPrgMaint};
-constexpr tEcrPrgCapSet kNone{};
-
-const QString kNameGrid = QStringLiteral("TfrmEcrPrgTecMa1535DeptNameGrd");
-
-// A table known by its identity only; Follower names the program that
-// travels right after it.
-#define TW_MA1535_DESC(Cls, Desc)                \
-  const TMa1535TableDesc& Cls::TableDesc() {     \
-    static const TMa1535TableDesc desc = (Desc); \
-    return desc;                                 \
-  }
-#define TW_MA1535_IDENTITY(Cls, ...) TW_MA1535_DESC(Cls, Ma1535Identity(__VA_ARGS__))
-
-TMa1535TableDesc Followed(TMa1535TableDesc desc, const char* follower) {
-  desc.follower = QLatin1StringView(follower);
-  return desc;
-}
 
 // The record values of the cashier table; the flags of byte 24 are its two
 // digits' bits 0 to 2, which are the byte's bits 4 to 6 and 0 to 2.
@@ -213,85 +197,3 @@ const TMa1535TableDesc& tEcrPrgTecMA1535DeptGrp::TableDesc() {
   return desc;
 }
 
-// --- known by their identity ---
-
-TW_MA1535_IDENTITY(tEcrPrgTecMA1535StoreMsg, QStringLiteral("Store Message"), 0x01, 1, 24, kSRM, kNameGrid, QString(),
-                   QStringLiteral("TFrmEcrPrgTecMA1535StoreMsgQr"))
-TW_MA1535_IDENTITY(tEcrPrgTecMA1535AdMsg, QStringLiteral("Advertisement Message"), '1', 49, 24, kSRM, kNameGrid,
-                   QString(), QStringLiteral("TFrmEcrPrgTecMA1535AdMsgQr"))
-TW_MA1535_IDENTITY(tEcrPrgTecMA1535ReportMsg, QStringLiteral("Machine Message (Report Header Name)"), '2', 50, 24, kSRM,
-                   kNameGrid, QString(), QStringLiteral("TFrmEcrPrgTecMA1535StoreMsgQr"))
-TW_MA1535_IDENTITY(tEcrPrgTecMA1535AgeLimit, QStringLiteral("Age Limit"), 'U', 0x55, 1, kSRM,
-                   QStringLiteral("TFrmEcrPrg1535AgeLimitFM"))
-TW_MA1535_IDENTITY(tEcrPrgTecMA1535ChgDiscPreset, QStringLiteral("+ (Amount Charge) and - (Amount Discount) Preset"),
-                   '8', 0x38, 6, kSRM, QStringLiteral("TFrmEcrPrgTec1535ChgDiscPreset"))
-TW_MA1535_IDENTITY(tEcrPrgTecMA1535CouponStatus, QStringLiteral("Coupon, Bottle Rtn Taxable Status"), 'S', 0x53, 1,
-                   kSRM, QStringLiteral("TFrmEcrPrgTec1535CouponStatus"))
-TW_MA1535_IDENTITY(tEcrPrgTecMA1535DisplayMsg, QStringLiteral("Display Message (Upper-Row Message)"), 0x17, 23, 10,
-                   kSRM, kNameGrid, QString(), QStringLiteral("TFrmEcrPrgTecMA1535DisplayMsgQr"))
-TW_MA1535_IDENTITY(tEcrPrgTecMA1535EFT, QStringLiteral("Electronic Fund Transfer"), 'Y', 0x59, 9, kSRM,
-                   QStringLiteral("TFrmEcrPrgTec1535EFT"))
-TW_MA1535_IDENTITY(tEcrPrgTecMA1535EndorseMsg, QStringLiteral("Endorsement (or France Check Print) Message"), '"', 34,
-                   42, kSRM, kNameGrid, QString(), QStringLiteral("TFrmEcrPrgTecMA1535EndorseMsgQr"))
-TW_MA1535_IDENTITY(tEcrPrgTecMa1535FCXChange, QStringLiteral("Foreign Currency Exchange Rate"), '7', 0x37, 16, kSRM,
-                   QStringLiteral("TFrmEcrPrgTec1535FCXChange"))
-TW_MA1535_IDENTITY(tEcrPrgTecMa1535FinRptItems, QStringLiteral("Financial Report Items"), 0x09, 0x09, 12, kSRM,
-                   kGridEditor, QString(), QStringLiteral("TFrmEcrPrgTecMA1535FinRptItemsQr"))
-TW_MA1535_IDENTITY(tEcrPrgTecMa1535InStoreBarCode, QStringLiteral("In-Store Marking Bar Code"), 'B', 0x42, 6, kSRM,
-                   QStringLiteral("TFrmEcrPrgTec1535BarCode"))
-TW_MA1535_IDENTITY(tEcrPrgTecMA1535LineItemMsg, QStringLiteral("Print Message (Print Line Item Name)"), 0x10, 16, 12,
-                   kSRM, kNameGrid)
-TW_MA1535_IDENTITY(tEcrPrgTecMa1535MediaTenderKey, QStringLiteral("Media Tender Key"), 0x08, 0x08, 14, kSRM,
-                   kGridEditor, QStringLiteral("TFrmEcrPrg1535MediaKeyFM"),
-                   QStringLiteral("TFrmEcrPrgTecMa1535MediaTenderKeyQr"))
-TW_MA1535_IDENTITY(tEcrPrgTecMa1535MediaTenderKey2, QStringLiteral("Media Tender Key (EFT)"), 'X', 0x58, 2, kSRM,
-                   QStringLiteral("TFrmEcrPrgTec1535MediaKey2"))
-TW_MA1535_IDENTITY(tEcrPrgTecMa1535PercentPresetRate, QStringLiteral("%+ and %- Preset Key Rate Setting"), '6', 0x36, 3,
-                   kSRM, QStringLiteral("TFrmEcrPrgTec1535PercentPresetFM"))
-TW_MA1535_IDENTITY(tEcrPrgTecMa1535PLU, QStringLiteral("PLU"), 0x04, 0, 47, kSRM,
-                   QStringLiteral("TfrmEcrPrgTec1535PluGrd"), QStringLiteral("TfrmEcrPrgTec1535PLU"),
-                   QStringLiteral("TFrmEcrPrgTec1535PLURptQR"))
-TW_MA1535_IDENTITY(tEcrPrgTecMa1535PLUChange, QStringLiteral("PLU Changes Only"), 0x04, 0, 47,
-                   tEcrPrgCapSet{C::EcrPrgSend, C::EcrPrgNotSendAll}, QStringLiteral("TfrmEcrPrgTec1535PluGrd"))
-TW_MA1535_IDENTITY(tEcrPrgTecMA1535PLUCshrRpt, QStringLiteral("PLU Cashier Report Setting"), '5', 53, 7, kSRM,
-                   kNameGrid, QString(), QStringLiteral("TFrmEcrPrgTecMA1535PLUCshrRptQr"))
-TW_MA1535_IDENTITY(tEcrPrgTecMA1535PLUGrp, QStringLiteral("PLU Group Name"), ')', 41, 18, kSRM, kNameGrid, QString(),
-                   QStringLiteral("TFrmEcrPrgTecMA1535PLUGrpQr"))
-TW_MA1535_IDENTITY(tEcrPrgTecMA1535PLULink, QStringLiteral("PLU Link Table"), '%', 37, 7, kSRM, kNameGrid, QString(),
-                   QStringLiteral("TFrmEcrPrgTecMA1535PLULinkQr"))
-TW_MA1535_IDENTITY(tEcrPrgTecMA1535PLUPreset, QStringLiteral("PLU Preset"), '\'', 39, 7, kNone, kGridEditor)
-TW_MA1535_IDENTITY(tEcrPrgTecMA1535PLUSale, QStringLiteral("PLU Sale"), 0, 0, 0,
-                   tEcrPrgCapSet{C::EcrPrgMaint}, kGridEditor, QStringLiteral("TfrmEcrPrgTec1535PLUSale"),
-                   QStringLiteral("TFrmEcrPrgTecMA1535PLUSaleQr"))
-TW_MA1535_IDENTITY(tEcrPrgTecMa1535PLUStock, QStringLiteral("PLU Stock"), 'e', 0, 11, kSRM, kNameGrid, QString(),
-                   QStringLiteral("TFrmEcrPrgTecMA1535PLUStockQr"))
-TW_MA1535_IDENTITY(tEcrPrgTecMA1535RptOpt, QStringLiteral("Report Print Options"), 0x11, 17, 1, kSRM,
-                   QStringLiteral("TFrmEcrPrgTec1535RptOptDM"))
-TW_MA1535_IDENTITY(tEcrPrgTecMA1535SysOpt, QStringLiteral("System Options"), 0x18, 24, 1, kSRM,
-                   QStringLiteral("TFrmEcrPrgTec1535SysOptDM"))
-TW_MA1535_IDENTITY(tEcrPrgTecMa1535TareTable, QStringLiteral("Tare Table Setting"), 'V', 86, 2, kSRM,
-                   QStringLiteral("TFrmEcrPrgTec1535TareTable"), QStringLiteral("TFrmEcrPrgTec1535TareTable"))
-TW_MA1535_IDENTITY(tEcrPrgTecMa1535TaxTable, QStringLiteral("Tax Table"), 0x12, 18, 4, kSRM)
-
-// The chains: the miscellaneous options with their five followers, and the
-// keyboard with its PLU presets.
-TW_MA1535_DESC(tEcrPrgTecMA1535MiscOpts, Followed(Ma1535Identity(QStringLiteral("Miscellaneous Options"), 'T', 84, 1,
-                                                                     kSRM, QStringLiteral("TFrmEcrPrgTecMa1535MiscOpt")),
-                                                      "tEcrPrgTecMA1535RoundOpts"))
-TW_MA1535_DESC(tEcrPrgTecMA1535RoundOpts,
-                   Followed(Ma1535Identity(QStringLiteral("Rounding Options"), 'G', 71, 1, kNone, kGridEditor),
-                            "tEcrPrgTecMA1535RegNo"))
-TW_MA1535_DESC(tEcrPrgTecMA1535RegNo,
-                   Followed(Ma1535Identity(QStringLiteral("Register Number"), 'C', 67, 2, kNone, kGridEditor),
-                            "tEcrPrgTecMA1535LineFeed"))
-TW_MA1535_DESC(tEcrPrgTecMA1535LineFeed,
-                   Followed(Ma1535Identity(QStringLiteral("Line Feed Number"), 'F', 70, 1, kNone, kGridEditor),
-                            "tEcrPrgTecMA1535GenWtUnit"))
-TW_MA1535_DESC(tEcrPrgTecMA1535GenWtUnit,
-                   Followed(Ma1535Identity(QStringLiteral("General Unit Weight"), 'W', 87, 1, kNone, kGridEditor),
-                            "tEcrPrgTecMA1535MgrPassCode"))
-TW_MA1535_IDENTITY(tEcrPrgTecMA1535MgrPassCode, QStringLiteral("Manager Pass Code"), '9', 57, 2, kNone, kGridEditor)
-TW_MA1535_DESC(tEcrPrgTecMA1535skfc,
-                   Followed(Ma1535Identity(QStringLiteral("Keyboard (SFKC)"), 0x07, 7, 2, kSRM,
-                                           QStringLiteral("TfrmEcrPrgTecMa1535Keyboard")),
-                            "tEcrPrgTecMA1535PLUPreset"))

@@ -1,53 +1,14 @@
 // The Ma1535 program tables: one record a block both ways, the number a
 // received row takes from its block, the cashier, department and group
-// records, and the identities of the tables still to be laid out.
+// records, and the identities of the tables.
 
-#include "Ma1535Test.h"
+#include "Ma1535PrgTest.h"
 #include "models/ma1535/program/EcrPrgTecMA1535Dm.h"
 #include "platform/db/Table.h"
 
 namespace {
 
-using TValues = std::vector<std::pair<const char*, QVariant>>;
-
-class EcrPrgTecMA1535DmTest : public Ma1535Test {
-protected:
-  // Rows of Values into the program's table, in place of what it held.
-  void Fill(tEcrPrg& prg, const std::vector<TValues>& rows) {
-    TTable& table = prg.OpenTable();
-    while (table.RecordCount() > 0) {
-      table.First();
-      table.Delete();
-    }
-    for (const TValues& row : rows) {
-      table.Append();
-      for (const auto& [name, value] : row) table.FieldByName(QLatin1StringView(name)).SetValue(value);
-      table.Post();
-    }
-    table.Close();
-  }
-  // The program's send blocks as its work file holds them.
-  std::vector<QByteArray> Send(tEcrPrg& prg, int32_t& count, qint64* size = nullptr) {
-    prg.WriteSendFile(work.File(), true);
-    if (size) *size = work.File().size();
-    return work.Read(count);
-  }
-  void Receive(tEcrPrg& prg, const std::vector<QByteArray>& records) {
-    work.Write(records);
-    prg.ReadRcvdFile(work.File());
-  }
-  QStringList Rows(tEcrPrg& prg, const QStringList& columns) {
-    TTable& table = prg.OpenTable();
-    QStringList rows;
-    for (table.First(); !table.Eof(); table.Next()) {
-      QStringList values;
-      for (const QString& c : columns) values << table.FieldByName(c).AsString();
-      rows << values.join(u'|');
-    }
-    table.Close();
-    return rows;
-  }
-};
+class EcrPrgTecMA1535DmTest : public Ma1535PrgTest {};
 
 TEST_F(EcrPrgTecMA1535DmTest, ASendFileHoldsOneRecordABlockOfItsRecordSize) {
   tEcrPrg& groups = Program("tEcrPrgTecMA1535DeptGrp");
@@ -140,7 +101,7 @@ TEST_F(EcrPrgTecMA1535DmTest, AValueItsDigitCannotHoldSendsNothing) {
   EXPECT_EQ(count, 0);
 }
 
-TEST_F(EcrPrgTecMA1535DmTest, EveryTableHasItsIdentityAndOnlyThoseLaidOutAreOffered) {
+TEST_F(EcrPrgTecMA1535DmTest, EveryTableHasItsIdentityAndOnlyTheChainsFollowersAreNotOffered) {
   struct Case {
     const char* cls;
     const char* name;
@@ -152,10 +113,15 @@ TEST_F(EcrPrgTecMA1535DmTest, EveryTableHasItsIdentityAndOnlyThoseLaidOutAreOffe
       {"tEcrPrgTecMA1535Cashier", "Cashier", 0x02, 26, true},
       {"tEcrPrgTecMA1535Dept", "Department", 0x03, 28, true},
       {"tEcrPrgTecMA1535DeptGrp", "Department Group Name", 0x13, 18, true},
-      {"tEcrPrgTecMa1535PLU", "PLU", 0x04, 47, false},
-      {"tEcrPrgTecMa1535FinRptItems", "Financial Report Items", 0x09, 12, false},
-      {"tEcrPrgTecMA1535skfc", "Keyboard (SFKC)", 0x07, 2, false},
-      {"tEcrPrgTecMA1535EndorseMsg", "Endorsement (or France Check Print) Message", '"', 42, false},
+      {"tEcrPrgTecMa1535PLU", "PLU", 0x04, 47, true},
+      {"tEcrPrgTecMa1535FinRptItems", "Financial Report Items", 0x09, 12, true},
+      {"tEcrPrgTecMA1535skfc", "Keyboard (SFKC)", 0x07, 2, true},
+      {"tEcrPrgTecMA1535EndorseMsg", "Endorsement (or France Check Print) Message", '"', 42, true},
+      {"tEcrPrgTecMA1535MiscOpts", "Miscellaneous Options", 'T', 1, true},
+      {"tEcrPrgTecMA1535RegNo", "Register Number", 'C', 2, false},
+      {"tEcrPrgTecMA1535MgrPassCode", "Manager Pass Code", '9', 2, false},
+      {"tEcrPrgTecMA1535PLUPreset", "PLU Preset", '\'', 7, false},
+      {"tEcrPrgTecMA1535SysOpt", "System Options", 0x18, 1, true},
   };
   for (const Case& c : cases) {
     auto& prg = static_cast<tEcrPrgTec&>(Program(c.cls));
