@@ -120,6 +120,11 @@ public:
   static QVariant ZeroOf(TFieldType type);
 
 protected:
+  // What default row N (from 1) holds besides its number, its fields' zeros
+  // and the description's default values; nothing in the base.
+  virtual void DefaultRow(TTable& table, int n) {}
+  // Appends default row N as FillDefaults makes it, and leaves it to be posted.
+  void AppendDefaultRow(TTable& table, int n);
   // A program of one row a pass in blocks of two shapes (the rates tables):
   // send block 0 and received block 1 hold the row's Desc().record of
   // FirstSize bytes; every later block holds Later, LaterSize bytes, and ends
