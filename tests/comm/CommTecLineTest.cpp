@@ -374,7 +374,27 @@ TEST_F(TecLine, AFrameLongerThanTheBufferIsAskedForAgain) {
   ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmSuccessfull) << MemoText().toStdString();
   EXPECT_EQ(sim.FaultsMade(TFault::LongFrame), 1);
   EXPECT_TRUE(sim.Peer().Received().contains(QByteArray("\x10\x15", 2)));
+  EXPECT_TRUE(MemoText().contains(QStringLiteral(
+      "A block of 7005 bytes from the register is longer than the block buffer of 6001 bytes; it is refused.")))
+      << MemoText().toStdString();
   EXPECT_EQ(rpt.StoredFrames(rpt.PollId()), sim.Answers().at(0).Frames);
+}
+
+// A block of DLEs is twice as long on the line as it is: what counts against
+// the buffer is the block, not its bytes on the line.
+TEST_F(TecLine, ABlockThatFitsTheBufferOnlyOnceItsDlePairsAreUndoneIsTaken) {
+  tTecTestRpt& rpt = Rpt("tTecTestRpt");
+  rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+  sim.SetReportAnswer([](const TTecSim::TRequest& request, int z) {
+    std::vector<QByteArray> blocks = TTecSim::DefaultReport(request, z);
+    blocks[1] = TTecSim::BlockBody('3', QByteArray(1, request.Mode) + request.Code, 1, 'M', QByteArray(4000, '\x10'), '1');
+    return blocks;
+  });
+  ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmSuccessfull) << MemoText().toStdString();
+  const auto stored = rpt.StoredFrames(rpt.PollId());
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[1], sim.Answers().at(0).Frames.at(1));
+  EXPECT_EQ(stored[1].count('\x10'), 4000 + 3) << "DLE STX, the data, DLE ETX";
 }
 
 TEST_F(TecLine, AZWhoseMiddleBlockTheRegisterSkippedIsNeitherStoredNorAcknowledged) {
