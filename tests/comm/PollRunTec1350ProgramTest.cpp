@@ -32,19 +32,6 @@ protected:
   }
 
   void AddMachine() { TPollRunFixture::AddMachine("1350", {"--baud", "9600", "--store", "3", "--number", "4"}); }
-
-  // Runs Body on the stored machine's program of that name, then releases what it opened.
-  template <typename F>
-  void WithProgram(const QString& name, F body) {
-    WithModel([&](tEcr& model) {
-      QString cls;
-      if (std::unique_ptr<tEcrPrg> copy = model.CopyPrgByName(name)) cls = copy->ClassName();
-      ASSERT_FALSE(cls.isEmpty()) << name.toStdString();
-      tEcrPrg* own = model.FindPrgByClass(cls);
-      ASSERT_TRUE(own);
-      body(*own);
-    });
-  }
   // The rows of the stored program's table, the fields' texts joined by "|".
   QStringList Rows(const QString& name, const QStringList& fields) {
     QStringList rows;

@@ -10,18 +10,13 @@ namespace TecSimTec1350Programs {
 namespace {
 
 using TecSimModels::Framing::Bcd;
+using TecSimModels::Framing::Bytes;
 
 constexpr char kSpace = '\xA9';
 // The head of a block: 23 bytes after DLE STX, and 8 more in the first block
 // the PC sends.
 constexpr int kHead = 2 + 23;
 constexpr int kFirstExtra = 8;
-
-QByteArray Bytes(std::initializer_list<int> values) {
-  QByteArray out;
-  for (int v : values) out += static_cast<char>(v);
-  return out;
-}
 
 // A time of the day, hours and minutes in BCD.
 QByteArray Time(int n) {

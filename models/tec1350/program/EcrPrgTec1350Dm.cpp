@@ -145,6 +145,22 @@ void tEcrPrgTec1350::UnpackBlock(TTable& table, const TEcrBlock& block) {
   AppendRecords(table, block, first, count);
 }
 
+void tEcrPrgTec1350::UpdateNumberedRow(TTable& table, int number, const std::function<void(bool)>& fill) {
+  if (!table.IndexName().isEmpty()) table.SetIndexName(QString());
+  const bool found = table.FindKey({number});
+  if (found)
+    table.Edit();
+  else
+    AppendDefaultRow(table, number);
+  try {
+    fill(found);
+    table.Post();
+  } catch (...) {
+    table.Cancel();
+    throw;
+  }
+}
+
 // --- the unit's classes ---
 
 void RegisterEcrPrgTec1350() {

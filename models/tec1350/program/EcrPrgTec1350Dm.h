@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "tec/program/EcrPrgTecDmSale.h"
@@ -56,6 +57,14 @@ public:
   // before any row, for a block whose records (its length less 28) are not
   // a whole number of records or more than the receive count.
   void UnpackBlock(TTable& table, const TEcrBlock& block) override;
+
+protected:
+  // A row that a receive updates in place (the keyboard's, the preset
+  // codes'): row Number, put into edit, or made as a new table's default row
+  // when the table has none of that number. Fill sets what the record brings
+  // (Found false for a row just made); the row is then posted, or cancelled
+  // when Fill raises.
+  void UpdateNumberedRow(TTable& table, int number, const std::function<void(bool found)>& fill);
 };
 
 // Declares a 1350 table class whose description is defined in its source file.

@@ -118,24 +118,18 @@ void tEcrPrgTec1350Sfkc::UnpackBlock(TTable& table, const TEcrBlock& block) {
   TecSending = false;
   int first = 0;
   const int count = ReceivedRecordsAt(kRcvdRecOffset, first);
-  if (!table.IndexName().isEmpty()) table.SetIndexName(QString());
   for (int i = 0; i < count; ++i, ++m_row) {
     const int code = block[static_cast<size_t>(first + i)];
-    if (table.FindKey({m_row})) {
-      table.Edit();
+    UpdateNumberedRow(table, m_row, [&](bool) {
       TField& field = table.FieldByName(kCode);
       if (field.IsNull() || field.AsLargeInt() != code) {
         field.SetAsInteger(code);
         // The legend of the old function no longer fits.
         table.FieldByName(QStringLiteral("Title")).SetAsString(QString());
       }
-    } else {
-      AppendDefaultRow(table, m_row);
-      table.FieldByName(kCode).SetAsInteger(code);
-    }
-    if (const std::optional<int> fixed = FixedBtnType(m_row))
-      table.FieldByName(QStringLiteral("BtnType")).SetAsInteger(*fixed);
-    table.Post();
+      if (const std::optional<int> fixed = FixedBtnType(m_row))
+        table.FieldByName(QStringLiteral("BtnType")).SetAsInteger(*fixed);
+    });
   }
 }
 

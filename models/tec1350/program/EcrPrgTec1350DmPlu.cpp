@@ -127,21 +127,8 @@ void tEcrPrgTec1350PLUPreset::UnpackBlock(TTable& table, const TEcrBlock& block)
   TecSending = false;
   int first = 0;
   const int count = ReceivedRecordsAt(kRcvdRecOffset, first);
-  if (!table.IndexName().isEmpty()) table.SetIndexName(QString());
-  for (int i = 0; i < count; ++i, ++m_row) {
-    if (table.FindKey({m_row}))
-      table.Edit();
-    else
-      AppendDefaultRow(table, m_row);
-    try {
-      int pos = first + i * GetPrgRecSize();
-      ReadField(block, pos, Desc().record.front(), table);
-      table.Post();
-    } catch (...) {
-      table.Cancel();
-      throw;
-    }
-  }
+  for (int i = 0; i < count; ++i, ++m_row)
+    UpdateNumberedRow(table, m_row, [&](bool) { ReadField(block, first + i * GetPrgRecSize(), Desc().record.front(), table); });
 }
 
 void tEcrPrgTec1350PLUPreset::ReadRcvdFile(QFile& file) {
