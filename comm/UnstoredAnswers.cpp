@@ -17,6 +17,7 @@
 #include "framework/PollExportSeam.h"
 #include "platform/Messages.h"
 #include "platform/Places.h"
+#include "platform/SafeSave.h"
 
 namespace {
 
@@ -58,6 +59,14 @@ int InstanceOf(const QString& name) {
   const QRegularExpressionMatch match = pattern.match(name);
   if (!match.hasMatch()) return 0;
   return match.captured(1).isEmpty() ? 1 : match.captured(1).toInt();
+}
+
+// The instance whose work file a note belongs to: the work file's own, or
+// for a kept answer ("<work file>-Z-<stamp>.ECR") that of the work file it
+// came from; 0 for none.
+int InstanceOfNoted(const QString& name) {
+  const qsizetype kept = name.indexOf(QLatin1StringView("-Z-"));
+  return InstanceOf(kept < 0 ? name : name.left(kept) + QStringLiteral(".ECR"));
 }
 
 void AddEventNote(const QString& eventId, const QString& text) {
@@ -140,18 +149,30 @@ std::vector<TRecoveredAnswer> RecoverUnstoredAnswers() {
   if (!QFileInfo(folder).isDir()) return results;
   const int own = WorkFileInstance();
   std::map<int, int> ended;  // instance -> its lock, held while its answers are stored
+  // Whether the instance is this program's own or one no running program holds.
+  auto notRunning = [&](int instance) {
+    if (instance == own) return true;
+    auto found = ended.find(instance);
+    if (found == ended.end()) found = ended.emplace(instance, TryLock(folder, instance)).first;
+    return found->second >= 0;
+  };
+  // A program killed while it wrote the note of an answer left the note's
+  // temporary file beside it: nobody else writes that note any more.
+  const QStringList temporaries =
+      QDir(folder).entryList({QStringLiteral("*.ECR.ini.~*")}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : temporaries) {
+    const QString note = name.left(name.lastIndexOf(QLatin1StringView(".~")));
+    const int instance = InstanceOfNoted(note.chopped(4));
+    if (instance && notRunning(instance)) RemoveLeftoverTemporaries(QDir(folder).filePath(note));
+  }
   QFileInfoList marks = QDir(folder).entryInfoList({QStringLiteral("*WORKFILE*.ECR.ini")}, QDir::Files, QDir::Time);
   std::reverse(marks.begin(), marks.end());
   for (const QFileInfo& mark : marks) {
     const QString work = mark.filePath().chopped(4);
     const int instance = InstanceOf(QFileInfo(work).fileName());
     if (!instance || QFileInfo(work).fileName().contains(QLatin1StringView("-Z-"))) continue;
-    if (instance != own) {
-      auto found = ended.find(instance);
-      if (found == ended.end()) found = ended.emplace(instance, TryLock(folder, instance)).first;
-      // A running program's own: it stores or keeps them itself.
-      if (found->second < 0) continue;
-    }
+    // A running program's own: it stores or keeps them itself.
+    if (!notRunning(instance)) continue;
     if (!QFile::exists(work)) {
       QFile::remove(mark.filePath());
       continue;

@@ -25,6 +25,7 @@
 #include "shell/CommServices.h"
 #include "shell/Effector.h"
 #include "shell/MainMenu.h"
+#include "shell/QueryServer.h"
 #include "shell/forms/AboutFm.h"
 #include "shell/forms/CommMenu.h"
 #include "shell/forms/SetupMenuFm.h"
@@ -272,6 +273,12 @@ void TfrmMainMenu::FormCreate() {
     m_terminating = true;
     ReportCanNotFindDb(QString::fromUtf8(e.what()));
   }
+}
+
+void TfrmMainMenu::StartQueryService() {
+  m_queryServer = std::make_unique<TQueryServer>();
+  m_queryServer->SetNoticeHandler([this](const QString& text) { statusBar()->showMessage(text); });
+  m_queryServer->Start();
 }
 
 void TfrmMainMenu::ExceptionHandler(const std::exception& error) {

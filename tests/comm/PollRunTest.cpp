@@ -484,6 +484,35 @@ TEST_P(PollRunTest, ACashierResetOverABadLineIsStoredOnceAndResetsOnce) {
     for (const TSpot& spot : spots) ExpectSpot(rows[static_cast<size_t>(r)], spot, r + 1);
 }
 
+// A register that missed the acknowledgement of a block asks for it again
+// with ENQ, at any block of its answer: each ENQ is answered with the
+// acknowledgement once more, and the read goes on at once, at its first try.
+TEST_P(PollRunTest, AReportBlockWhoseAcknowledgementTheRegisterAsksForAgainGoesOnAtOnce) {
+  AddMachine();
+  tecsim.SetAckWaitMs(50);
+  struct {
+    const char* what;
+    int skip;  // acknowledgements that get through first (the status block's is the first)
+  } const cases[] = {{"the first block of the answer", 1}, {"a middle block", 2}};
+  for (const auto& c : cases) {
+    for (const char* mode : {"x", "z"}) {
+      SCOPED_TRACE(std::string(c.what) + " " + mode);
+      tecsim.ClearRecord();
+      const int made = tecsim.FaultsMade(TTecSim::TFault::AckLost);
+      tecsim.Inject(TTecSim::TFault::AckLost, 2, c.skip);
+      QString out;
+      ASSERT_EQ(Pollrun({"poll", "T1", "Financial", "--mode", mode}, &out), 0) << last.toStdString();
+      EXPECT_TRUE(out.contains(QStringLiteral("status: Successful\n"))) << out.toStdString();
+      EXPECT_EQ(tecsim.FaultsMade(TTecSim::TFault::AckLost), made + 2);
+      const std::vector<TTecSim::TAnswer> answers = tecsim.Answers();
+      ASSERT_EQ(answers.size(), 1u) << "one request: the read never started again";
+      EXPECT_TRUE(answers[0].Delivered);
+      EXPECT_EQ(answers[0].Reset, mode[0] == 'z');
+      EXPECT_GT(PrintedPollId(out), 0) << out.toStdString();
+    }
+  }
+}
+
 // A cashier reset with "Clear Data Only" clears the register and stores nothing.
 TEST_P(PollRunTest, ACashierResetThatOnlyClearsStoresNoPoll) {
   AddMachine();
