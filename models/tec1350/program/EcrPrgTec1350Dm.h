@@ -219,7 +219,7 @@ private:
   int m_row = 1;  // the row of the next received code
 };
 
-// "PLU Price Change" ("0A", 5 bytes, 45 a block): the PLUs changed since it
+// "PLU Price Change" (code 0x0A, 5 bytes, 45 a block): the PLUs changed since it
 // and the PLU file were last sent, and those on an active sale list at their
 // sale price. Rebuilt before every send; left out of sending all programs.
 class tEcrPrgTec1350PLUPrice : public tEcrPrgTec1350, public tTecChangeList {
