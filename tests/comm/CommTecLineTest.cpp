@@ -56,6 +56,10 @@ protected:
     rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
     return rpt;
   }
+  // The line's waits at their full length, for a test that counts the
+  // register's answers mark by mark: on a loaded machine a shortened wait can
+  // run out before an answer that is already on its way.
+  static void FullWaits() { TdmCommTec::SetTimeScale(1); }
   // The module of a new session, the line's record cleared.
   void NextSession() {
     sim.ClearRecord();
@@ -228,6 +232,7 @@ TEST_F(TecLine, ATableWithoutRowsIsMarkedSentWithNothingOnTheLine) {
 }
 
 TEST_F(TecLine, ASelectRefusedFiveTimesFailsTheSend) {
+  FullWaits();
   Prg("tTecTestPLU").FillRows(kNames);
   sim.Inject(TFault::NakSelect, 100);
   ASSERT_EQ(Run([&] { dm->SendPrg(Prg("tTecTestPLU")); }), MpmFailed);
@@ -260,6 +265,7 @@ TEST_F(TecLine, AChangeTableOfThreeRowsGoesInThreePassesAndItsPassCountEndsAtZer
 }
 
 TEST_F(TecLine, ADataBlockRefusedFiveTimesIsSentFiveTimesMoreAndASixthRefusalFailsTheSend) {
+  FullWaits();
   struct Case {
     int naks;
     int result;
