@@ -27,6 +27,7 @@
 #include "framework/TblScn.h"
 #include "models/fs2600/EcrTecFs2600.h"
 #include "models/ma1535/EcrTecMA1535.h"
+#include "models/tec1350/EcrTec1350.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/report/EcrTec1450.h"
 #include "platform/IniFile.h"
@@ -434,6 +435,7 @@ void RegisterPollRunClasses() {
   RegisterTec1450Family();
   RegisterTecFs2600();
   RegisterTecMa1535();
+  RegisterTec1350();
   // The opening-communications program of the TEC link.
   RegisterEcrPrgTecDefault();
   RegisterScheduleUnit();

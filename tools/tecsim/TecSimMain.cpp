@@ -11,7 +11,8 @@
 // model's reports and tables, and its own faults for --fault.
 // With --record every byte
 // that crossed is written to FILE at the end, a line per chunk: "PC " or
-// "REG " and the bytes in hex. With --model 1350 it speaks the 1350's side.
+// "REG " and the bytes in hex. With --model 1350 it speaks the 1350's side
+// and keeps every program table of a 1350.
 // --fault makes COUNT (1) opportunities of one fault fail after SKIP (0)
 // have passed: AckLost:2:1, say, has the register miss the acknowledgement
 // of the first block of an answer twice, asking for it with ENQ each time;
@@ -32,6 +33,7 @@
 #include "tools/tecsim/TecSimFs2600Reports.h"
 #include "tools/tecsim/TecSimMa1535.h"
 #include "tools/tecsim/TecSimModels.h"
+#include "tools/tecsim/TecSimTec1350Programs.h"
 
 namespace {
 
@@ -154,7 +156,9 @@ int main(int argc, char** argv) {
     if (model.compare(QLatin1StringView("Fs2600"), Qt::CaseInsensitive) == 0) {
       TecSimFs2600::Serve(sim);
       TecSimFs2600Programs::Serve(sim);
-    } else if (!model.isEmpty() && model != QLatin1StringView("1350")) {
+    } else if (model == QLatin1StringView("1350")) {
+      TecSimTec1350Programs::Serve(sim);
+    } else if (!model.isEmpty()) {
       const std::optional<TTecSimModel> family = TecSimModels::ModelNamed(model);
       if (!family) {
         Usage();
