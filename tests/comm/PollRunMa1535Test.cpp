@@ -1,17 +1,20 @@
 // pollrun end to end with a Ma1535: a machine of the model stored from the
 // command line, its cashier, department and group tables received, every
-// report it offers read and read and reset, and a table sent back, all
-// through the queue, the session and the Ma1535's own link against the
-// simulated Ma1535 on a pty.
+// report it offers read and read and reset, every table it holds received
+// and sent back, and the list of changed PLUs, all through the queue, the
+// session and the Ma1535's own link against the simulated Ma1535 on a pty.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "PollRunTestSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbSql.h"
 #include "platform/db/Query.h"
+#include "platform/db/Table.h"
 #include "tools/tecsim/TecSimMa1535.h"
+#include "tools/tecsim/TecSimMa1535Programs.h"
 #include "tools/tecsim/TecSimMa1535Reports.h"
 
 namespace {
@@ -124,6 +127,97 @@ TEST_F(PollRunMa1535Test, ATableGoesToTheRegisterAndComesBackAsItWas) {
   ASSERT_EQ(received.size(), 1u);
   EXPECT_TRUE(received[0].Closed);
   EXPECT_EQ(received[0].Records, ma::DeptRecords());
+}
+
+// Each table as the register holds it goes to the PC and comes back byte for
+// byte; a chain's followers travel with the program that leads it.
+TEST_F(PollRunMa1535Test, EveryTableTheRegisterHoldsIsReceivedAndSentBackByteForByte) {
+  std::vector<ma::TProgramTable> tables{{"Cashier", ma::kCashierCode, 26, ma::CashierRecords()},
+                                        {"Department", ma::kDeptCode, 28, ma::DeptRecords()},
+                                        {"Department Group Name", ma::kDeptGrpCode, 18, ma::DeptGrpRecords()}};
+  for (const ma::TProgramTable& t : ma::ProgramTables()) tables.push_back(t);
+  for (size_t first = 0; first < tables.size();) {
+    size_t end = first + 1;
+    while (end < tables.size() && tables[end].Name == tables[first].Name) ++end;
+    const QString name = tables[first].Name;
+    SCOPED_TRACE(name.toStdString());
+    QString out;
+    ASSERT_EQ(Pollrun({"receive", "T1", name}, &out), 0) << last.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
+    for (size_t i = first; i < end; ++i) register1535.SetProgram(tables[i].Code, tables[i].RecSize, {});
+    register1535.ClearRecord();
+    ASSERT_EQ(Pollrun({"send", "T1", name}, &out), 0) << last.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
+    const auto received = register1535.Received();
+    ASSERT_EQ(received.size(), end - first);
+    for (size_t i = first; i < end; ++i) {
+      const auto& got = received[i - first];
+      EXPECT_EQ(got.Code, tables[i].Code);
+      EXPECT_TRUE(got.Closed);
+      EXPECT_EQ(got.Records, tables[i].Records) << "code " << int(tables[i].Code);
+      EXPECT_EQ(register1535.Program(tables[i].Code), tables[i].Records);
+    }
+    first = end;
+  }
+}
+
+// The list of changed PLUs carries exactly the PLUs edited since it or the
+// PLU file went out, whatever cursor edited them; a send that fails leaves
+// them changed, and the next send carries them.
+TEST_F(PollRunMa1535Test, AChangeListSendsThePlusEditedSinceTheLastSendAndAgainAfterAFailedSend) {
+  const std::vector<QByteArray> plus = ma::PluRecords(12);
+  QString out;
+  ASSERT_EQ(Pollrun({"receive", "T1", "PLU"}, &out), 0) << last.toStdString();
+  ASSERT_EQ(Pollrun({"send", "T1", "PLU"}, &out), 0) << last.toStdString();
+  const auto editPrice2 = [&](std::initializer_list<int> codes) {
+    WithProgram("PLU", [&](tEcrPrg& prg) {
+      // A cursor of its own, as an import would write: the table stamps the change.
+      TTable table(prg.Database(), prg.PrgTableName());
+      table.Open();
+      for (table.First(); !table.Eof(); table.Next()) {
+        const int code = table.FieldByName(QStringLiteral("PLU Code")).AsInteger();
+        if (std::find(codes.begin(), codes.end(), code) == codes.end()) continue;
+        table.Edit();
+        table.FieldByName(QStringLiteral("Price2")).SetAsFloat(12.34);
+        table.Post();
+      }
+      table.Close();
+    });
+  };
+  const auto edited = [&](int code) {
+    QByteArray r = plus[static_cast<size_t>(code - 1)];
+    r.replace(29, 4, QByteArray::fromHex("00001234"));
+    return r;
+  };
+  const auto sentChanges = [&]() {
+    const auto received = register1535.Received();
+    EXPECT_EQ(received.size(), 1u);
+    if (received.empty()) return std::vector<QByteArray>{};
+    EXPECT_EQ(received[0].Code, ma::kPluCode);
+    EXPECT_TRUE(received[0].Closed);
+    return received[0].Records;
+  };
+
+  // Nothing changed since the PLU file went out.
+  register1535.ClearRecord();
+  ASSERT_EQ(Pollrun({"send", "T1", "PLU Changes Only"}, &out), 0) << last.toStdString();
+  EXPECT_TRUE(register1535.Received().empty()) << out.toStdString();
+
+  editPrice2({3, 7});
+  register1535.ClearRecord();
+  ASSERT_EQ(Pollrun({"send", "T1", "PLU Changes Only"}, &out), 0) << last.toStdString();
+  EXPECT_EQ(sentChanges(), (std::vector<QByteArray>{edited(3), edited(7)}));
+
+  // The register takes no more than the request: the send fails.
+  editPrice2({5});
+  register1535.ClearRecord();
+  register1535.Inject(TTecSimMa1535::TFault::LostAnswer, 1000, 1);
+  Pollrun({"send", "T1", "PLU Changes Only"}, &out);
+  EXPECT_FALSE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
+  register1535.ClearFaults();
+  register1535.ClearRecord();
+  ASSERT_EQ(Pollrun({"send", "T1", "PLU Changes Only"}, &out), 0) << last.toStdString();
+  EXPECT_EQ(sentChanges(), (std::vector<QByteArray>{edited(5)}));
 }
 
 }  // namespace

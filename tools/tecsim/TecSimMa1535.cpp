@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tools/tecsim/TecSimMa1535Programs.h"
 #include "tools/tecsim/TecSimMa1535Reports.h"
 
 namespace {
@@ -105,6 +106,8 @@ void TTecSimMa1535::ServeMa1535() {
   SetProgram(TecSimMa1535::kCashierCode, 26, TecSimMa1535::CashierRecords());
   SetProgram(TecSimMa1535::kDeptCode, 28, TecSimMa1535::DeptRecords());
   SetProgram(TecSimMa1535::kDeptGrpCode, 18, TecSimMa1535::DeptGrpRecords());
+  for (const TecSimMa1535::TProgramTable& table : TecSimMa1535::ProgramTables())
+    SetProgram(table.Code, table.RecSize, table.Records);
 }
 
 void TTecSimMa1535::SetFaultRate(double rate, unsigned seed) {
@@ -223,6 +226,11 @@ void TTecSimMa1535::RunTimer() {
 
 void TTecSimMa1535::OnBytes(const QByteArray& bytes) {
   std::lock_guard<std::mutex> lock(m_mutex);
+  // The register gives up a packet whose bytes stopped coming (the PC gave
+  // up the exchange): the next bytes start a packet of their own.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - m_lastBytesAt > kPacketGap) m_in.clear();
+  m_lastBytesAt = now;
   m_in += bytes;
   Take();
 }

@@ -124,6 +124,9 @@ private:
   std::unique_ptr<TPtyPeer> m_peer;
   mutable std::mutex m_mutex;
   QByteArray m_in;
+  // A pause longer than any within one packet.
+  static constexpr std::chrono::milliseconds kPacketGap{1500};
+  std::chrono::steady_clock::time_point m_lastBytesAt{};
   uint8_t m_register = 0;
   std::map<uint8_t, std::function<std::vector<QByteArray>(int)>> m_reports;
   std::map<uint8_t, int> m_generations;
