@@ -12,6 +12,7 @@
 #include "models/tec1350/EcrTec1350.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600Forms.h"
 #include "models/ma1535/EcrTecMA1535.h"
+#include "models/ma1535/forms/EcrPrgTecMa1535Forms.h"
 #include "models/ma1535/forms/EcrRptOptTec1535.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
   RegisterTecFs2600();
   RegisterTecMa1535();
   RegisterMa1535ReportDialogs();
+  RegisterMa1535ProgramForms();
   RegisterTec1350();
   RegisterScheduleUnit();
   // The calendar plans and starts the stored schedules.

@@ -112,8 +112,7 @@ void tEcrPrgTecMa1535PLU::WritePlu(TEcrBlock& block, TTable& table, int pos, std
 }
 
 void tEcrPrgTecMa1535PLU::WriteRecord(TEcrBlock& block, TTable& table, int& pos, int) {
-  const std::optional<int64_t> sale = m_sales ? m_sales->Find(table.FieldByName(QStringLiteral("PLU Code")))
-                                              : std::nullopt;
+  const std::optional<int64_t> sale = m_sales ? m_sales->Find(RecordField(table, "PLU Code")) : std::nullopt;
   WritePlu(block, table, pos, sale);
   if (sale) {
     // Changed again once the sale is over: the next change list sends the own price.
