@@ -1,9 +1,13 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include "platform/CommandLine.h"
 #include "tools/pollrun/PollRun.h"
 
 int main(int argc, char** argv) {
+  const int answered = CommandLine::AnswerHelpOrVersion(argc, argv, QStringLiteral("pollrun"), PollRunUsage());
+  if (answered >= 0) return answered;
+  CommandLine::QuietSessionNotices();
   // Printing lays text out with fonts, which needs the GUI library, never
   // a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
