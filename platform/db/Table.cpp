@@ -425,6 +425,8 @@ void TTable::PostInsert() {
 void TTable::PostEdit() {
   ValidateRow(false);
   if (!Modified()) return;
+  // A row stood on at an end found by itself keeps its place in the walk as read before the edit.
+  if (m_unlistedEnd && !ListFresh() && m_unlistedStamp == CurrentStamp()) BuildList();
   QStringList sets;
   for (size_t i = 0; i < m_fields.size(); ++i)
     if (m_modified[i]) sets << DbSql::Quote(m_def.fields[int(i)].name) + QStringLiteral(" = ?");

@@ -42,16 +42,20 @@ void TTable::BuildView() {
   m_lookupStatements.clear();
   m_keyFields.clear();
   const TIndexDef* ix = CurrentIndex();
-  QStringList order;
+  QStringList order, reversed;
+  const bool descending = ix && ix->descending;
   if (ix) {
     for (const QString& name : ix->fields) {
       const int field = FieldByName(name).Index();
       m_keyFields << field;
-      order << KeySql(field) + (ix->descending ? QStringLiteral(" DESC") : QString());
+      order << KeySql(field) + (descending ? QStringLiteral(" DESC") : QString());
+      reversed << KeySql(field) + (descending ? QString() : QStringLiteral(" DESC"));
     }
   }
-  order << (ix && ix->descending ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
+  order << (descending ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
+  reversed << (descending ? QStringLiteral("rowid") : QStringLiteral("rowid DESC"));
   m_orderBy = order.join(QStringLiteral(", "));
+  m_orderByReversed = reversed.join(QStringLiteral(", "));
 
   QStringList where;
   m_viewValues.clear();
@@ -93,6 +97,7 @@ int TTable::BindView(QSqlQuery& query) {
 }
 
 void TTable::BuildList() {
+  m_unlistedEnd = false;
   m_list.clear();
   ++m_listSerial;
   m_listIndex.clear();
@@ -412,6 +417,7 @@ void TTable::MoveToPosition(int position) {
 
 void TTable::NoRow() {
   m_hasRow = false;
+  m_unlistedEnd = false;
   m_position = -1;
   m_positionKnown = true;
   m_eof = m_bof = true;
@@ -422,6 +428,7 @@ void TTable::StandOnFound(const QSqlQuery& query) {
   ReadValues(query, 1, m_values);
   m_rowId = query.value(0).toLongLong();
   m_hasRow = true;
+  m_unlistedEnd = false;
   m_positionKnown = false;
   m_eof = m_bof = false;
 }
@@ -456,6 +463,12 @@ void TTable::Last() {
 void TTable::StandAtEnd(bool last) {
   CheckBrowseMode();
   SyncExternal();
+  // An end is found by itself, and the walk read only when the cursor moves on from it: opening
+  // a long table, or going to one of its ends, costs what it costs on a short one.
+  if (!ListFresh() && StandAtEndUnlisted(last)) {
+    FireDataChanged(-1);
+    return;
+  }
   EnsureList();
   if (m_list.empty())
     NoRow();
@@ -466,6 +479,35 @@ void TTable::StandAtEnd(bool last) {
     m_eof = last || m_list.empty();
   }
   FireDataChanged(-1);
+}
+
+bool TTable::StandAtEndUnlisted(bool last) {
+  if (m_filter) return false;
+  qint64 rowId = 0;
+  bool found = false;
+  if (!m_viewEmpty) {
+    const QString where = m_viewWhere.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_viewWhere;
+    QSqlQuery& query =
+        Prepared(m_viewStatements, QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3 LIMIT 1")
+                                       .arg(DbSql::Quote(m_stored), where, last ? m_orderByReversed : m_orderBy));
+    BindView(query);
+    Run(query, "Reading table \"%1\"");
+    found = query.next();
+    if (found) rowId = query.value(0).toLongLong();
+    query.finish();
+  }
+  if (!found) {
+    NoRow();
+    return true;
+  }
+  // Gone before it could be read (another program deleted it): the walk is read after all.
+  if (!LoadRow(rowId)) return false;
+  m_positionKnown = false;
+  m_bof = !last;
+  m_eof = last;
+  m_unlistedEnd = true;
+  m_unlistedStamp = CurrentStamp();
+  return true;
 }
 
 bool TTable::Step(int delta) {
@@ -530,6 +572,21 @@ int TTable::RecordCount() {
   SyncExternal();
   EnsureList();
   return int(m_list.size());
+}
+
+bool TTable::IsEmpty() {
+  CheckActive();
+  SyncExternal();
+  if (ListFresh() || m_filter) return RecordCount() == 0;
+  if (m_viewEmpty) return true;
+  const QString where = m_viewWhere.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_viewWhere;
+  QSqlQuery& query =
+      Prepared(m_viewStatements, QStringLiteral("SELECT 1 FROM %1%2 LIMIT 1").arg(DbSql::Quote(m_stored), where));
+  BindView(query);
+  Run(query, "Reading table \"%1\"");
+  const bool empty = !query.next();
+  query.finish();
+  return empty;
 }
 
 int TTable::RecNo() {
