@@ -53,7 +53,7 @@ constexpr double kMiddleLeftConsolidated = 370;
 }  // namespace
 
 TQrEcrRpt::TQrEcrRpt(tEcrRpt* owner) : m_owner(owner), m_report(QStringLiteral("QrEcrRpt")) {
-  TPageSetup& page = m_report.Page();
+  TReportPageSetup& page = m_report.Page();
   page.SetPaper(QPageSize::Letter);
   page.SetOrientation(TPageOrientation::Portrait);
   page.SetUnits(TReportUnits::Millimetres);

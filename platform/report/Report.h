@@ -47,8 +47,8 @@ public:
   const QString& Title() const { return m_title; }
   void SetTitle(const QString& title) { m_title = title; }
 
-  TPageSetup& Page() { return m_page; }
-  const TPageSetup& Page() const { return m_page; }
+  TReportPageSetup& Page() { return m_page; }
+  const TReportPageSetup& Page() const { return m_page; }
   // The font new controls start with (Arial 10 points).
   TReportFont& Font() { return m_font; }
   const TReportFont& Font() const { return m_font; }
@@ -135,7 +135,7 @@ private:
 
   QString m_name;
   QString m_title;
-  TPageSetup m_page;
+  TReportPageSetup m_page;
   TReportFont m_font;
   bool m_firstPageHeader = true;
   bool m_lastPageFooter = true;

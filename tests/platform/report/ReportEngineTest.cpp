@@ -442,7 +442,7 @@ TEST(ReportErrors, BadExpressionsAndBandsAreRefusedClearly) {
 }
 
 TEST(ReportPageSetup, UnitsPaperAndOrientation) {
-  TPageSetup page;
+  TReportPageSetup page;
   EXPECT_EQ(page.PageSize(), QSizeF(816, 1056)) << "Letter at 1/96 inch";
   EXPECT_NEAR(page.LeftMargin(), 10, 1e-9);
   page.SetMargins(12.7, 10, 12.7, 10);
