@@ -7,7 +7,7 @@ namespace {
 
 const QString kCounts = QStringLiteral("__tw_row_counts");
 
-QString TriggerName(const QString& stored, const char* event) {
+QString CountTrigger(const QString& stored, const char* event) {
   return QStringLiteral("__tw_count_%1_%2").arg(stored.toLower(), QLatin1String(event));
 }
 
@@ -17,16 +17,16 @@ qint64 Counted(TDatabase& db, const QString& stored, const QString& what) {
 
 // Whether the table's rows are kept counted: the count table and both
 // triggers, on this very table (a table renamed takes its triggers along).
-bool Kept(TDatabase& db, const QString& stored, const QString& what) {
+bool IsKept(TDatabase& db, const QString& stored, const QString& what) {
   return db.ScalarValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (type = 'table' AND name = ?) OR "
                                        "(type = 'trigger' AND tbl_name = ? AND name IN (?, ?))"),
-                        {kCounts, stored, TriggerName(stored, "insert"), TriggerName(stored, "delete")}, what)
+                        {kCounts, stored, CountTrigger(stored, "insert"), CountTrigger(stored, "delete")}, what)
              .toInt() == 3;
 }
 
 // Counts the rows once and has the triggers keep the count from then on, in
 // one write: no row another program adds meanwhile is missed or counted twice.
-void Keep(TDatabase& db, const QString& stored, const QString& what) {
+void StartKeeping(TDatabase& db, const QString& stored, const QString& what) {
   TTransaction transaction(db);
   db.Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"table_name\" TEXT PRIMARY KEY, \"rows\" BIGINT NOT NULL)")
               .arg(DbSql::Quote(kCounts)),
@@ -40,7 +40,7 @@ void Keep(TDatabase& db, const QString& stored, const QString& what) {
     const char* step;
   };
   for (const TEvent& e : {TEvent{"insert", "INSERT", "+ 1"}, TEvent{"delete", "DELETE", "- 1"}}) {
-    const QString trigger = DbSql::Quote(TriggerName(stored, e.name));
+    const QString trigger = DbSql::Quote(CountTrigger(stored, e.name));
     db.Exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger), {}, what);
     db.Exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN UPDATE %4 SET \"rows\" = \"rows\" %5 "
                            "WHERE \"table_name\" = '%6'; END")
@@ -67,9 +67,9 @@ qint64 Rows(TDatabase& db, const QString& stored) {
                           {stored.toLower()}, what);
   };
   QVariant rows;
-  if (Kept(db, stored, what)) rows = read();
+  if (IsKept(db, stored, what)) rows = read();
   if (!rows.isValid()) {
-    Keep(db, stored, what);
+    StartKeeping(db, stored, what);
     rows = read();
   }
   return rows.toLongLong();
