@@ -37,6 +37,7 @@
 #include "shell/forms/MainMenuFm.h"
 #include "shell/forms/ScheduleFm.h"
 #include "shell/ScheduleUnit.h"
+#include "shell/TableTextServices.h"
 #include "comm/ScrptUnit.h"
 #include "comm/forms/CommForms.h"
 #include "tec/program/EcrPrgTecDmRates.h"
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
   UseHistoryQueue();
   // The export after a read that asks for one.
   PollExport::InstallPollExportServices();
+  // The program editors' table text export and import.
+  InstallTableTextServices();
 
   int result = 0;
   {
