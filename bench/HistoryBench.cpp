@@ -89,11 +89,7 @@ TMeasured Measure(int events, int rounds) {
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type != QtDebugMsg && type != QtInfoMsg && !text.startsWith(QLatin1StringView("This plugin does not support")) &&
-        !text.startsWith(QLatin1StringView("QStandardPaths: ")))
-      std::fprintf(stderr, "%s\n", qPrintable(text));
-  });
+  QuietBenchNotices();
   QApplication app(argc, argv);
   const int events = argc > 1 ? std::max(200, std::atoi(argv[1])) : 100000;
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;

@@ -38,18 +38,6 @@
 
 namespace {
 
-// Lets go of everything a run opened, as the program's end does.
-void EndRun() {
-  FinalizeComCtrl();
-  ProcessMessages();
-  FinalizeScheduleUnit();
-  FinalizeScrptUnit();
-  FinalizeHistoryUnit();
-  FinalizeMachineUnit();
-  CloseEcrDatabases();
-  FinalizeGlobalValues();
-}
-
 // One start: until the main window has run its first activation and the
 // hidden session manager, the dispatcher and the query service are up.
 void StartOnce() {
@@ -79,21 +67,20 @@ double Start(int machines, int events, int polls, int rounds) {
   qputenv("XDG_RUNTIME_DIR", root.path().toLocal8Bit());
   // The first start makes the folder and its files, as a shop's first run does.
   StartOnce();
-  EndRun();
+  ReleasePollRunUnits();
   if (machines + events + polls > 0) {
     std::unique_ptr<tEcr> model = NewComponentOf<tEcr>(FindStreamableClass(QStringLiteral("tEcrTecFs1450")), nullptr);
     if (machines > 0) AddBenchMachines(*model, machines);
     if (events > 0) AddBenchHistory(*model, machines, 1, events);
     if (polls > 0) AddBenchPolls(*model, QStringLiteral("Financial"), polls, 1);
     model.reset();
-    EndRun();
+    ReleasePollRunUnits();
   }
   double best = 1e9;
   for (int r = 0; r < rounds; ++r) {
     best = std::min(best, Seconds(StartOnce));
-    EndRun();
+    ReleasePollRunUnits();
   }
-  UnloadTblScnDll();
   return best;
 }
 
@@ -101,12 +88,7 @@ double Start(int machines, int events, int polls, int rounds) {
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // What the offscreen platform cannot do for a window (raise it, ...) is no news here.
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type != QtDebugMsg && type != QtInfoMsg && !text.startsWith(QLatin1StringView("This plugin does not support")) &&
-        !text.startsWith(QLatin1StringView("QStandardPaths: ")))
-      std::fprintf(stderr, "%s\n", qPrintable(text));
-  });
+  QuietBenchNotices();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tillward"));
   const int machines = argc > 3 ? std::max(0, std::atoi(argv[1])) : 1000;
