@@ -1,12 +1,12 @@
 // Opening the polled-data browser ("All Polls") and moving to its last row,
 // the grid painted, on a data folder of 1,000,000 polls against one of 100
-// polls: the best time of the rounds, and the peak resident memory of a
-// program that does only that. The polled-data module is open before the
+// polls: the best time of the rounds, and the highest peak resident memory
+// of a program that does only that. The polled-data module is open before the
 // window, as it is in the program after its first poll; the grid reads only
 // the rows it shows. Each folder is made first (not measured); a program of
 // its own then opens the browser on it, so that the peak is the browser's and
 // not that of making the folder.
-//   browser_bench [polls [rounds]]     (default 1000000 polls, 5 rounds)
+//   browser_bench [polls [rounds]]     (default 1000000 polls, 10 rounds)
 //   browser_bench --open ROOT ROUNDS   (the measuring program: prints seconds, peak KB, last poll id)
 #include <QApplication>
 #include <QFile>
@@ -68,30 +68,34 @@ struct TMeasured {
   int lastPoll = 0;
 };
 
-// Makes a folder of Polls polls and measures the browser on it in a program
-// of its own.
-TMeasured Measure(const char* self, int polls, int rounds) {
-  QTemporaryDir root;
-  PrepareBenchRoot(root.path(), TW_TBLSCN_LIBRARY);
+// Makes a folder of Polls polls, as the program's first start and its polls
+// leave it.
+void MakeFolder(const QString& root, int polls) {
+  PrepareBenchRoot(root, TW_TBLSCN_LIBRARY);
+  if (!OpenObjectDatabase()) std::exit(1);
+  EnsureMachineFile();
   {
-    // As the program's first start makes the folder.
-    if (!OpenObjectDatabase()) std::exit(1);
-    EnsureMachineFile();
     std::unique_ptr<tEcr> model = NewComponentOf<tEcr>(FindStreamableClass(QStringLiteral("tEcrTecFs1450")), nullptr);
     AddBenchPolls(*model, QStringLiteral("Financial"), polls, 1);
   }
   ReleasePollRunUnits();
+}
+
+// Measures the browser on the folder of Root in a program of its own; the
+// best time and the highest peak so far are kept.
+void Measure(const char* self, const QString& root, int rounds, TMeasured& best) {
   QProcess open;
   open.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  open.start(QString::fromLocal8Bit(self), {QStringLiteral("--open"), root.path(), QString::number(rounds)});
-  TMeasured measured;
+  open.start(QString::fromLocal8Bit(self), {QStringLiteral("--open"), root, QString::number(rounds)});
   if (!open.waitForFinished(-1) || open.exitCode() != 0) {
     std::fprintf(stderr, "browser: the measuring program failed\n");
     std::exit(1);
   }
   const QStringList words = QString::fromLocal8Bit(open.readAllStandardOutput()).simplified().split(u' ');
-  if (words.size() >= 3) measured = {words[0].toDouble(), words[1].toLong(), words[2].toInt()};
-  return measured;
+  if (words.size() < 3) std::exit(1);
+  best.seconds = std::min(best.seconds, words[0].toDouble());
+  best.peakKb = std::max(best.peakKb, words[1].toLong());
+  best.lastPoll = words[2].toInt();
 }
 
 }  // namespace
@@ -104,11 +108,19 @@ int main(int argc, char** argv) {
   InstallAllPollsModule();
   if (argc > 3 && QByteArray(argv[1]) == "--open") return OpenAndGoLast(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
   const int polls = argc > 1 ? std::max(200, std::atoi(argv[1])) : 1000000;
-  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-  const TMeasured few = Measure(argv[0], 100, rounds);
-  const TMeasured many = Measure(argv[0], polls, rounds);
-  std::printf("browser: 100 polls (last %d) and %d polls (last %d), best of %d rounds\n", few.lastPoll, polls,
-              many.lastPoll, rounds);
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+  QTemporaryDir fewRoot, manyRoot;
+  MakeFolder(fewRoot.path(), 100);
+  MakeFolder(manyRoot.path(), polls);
+  // The programs take turns, so that the machine's load weighs on both alike.
+  constexpr int kPrograms = 5;
+  TMeasured few{1e9, 0, 0}, many{1e9, 0, 0};
+  for (int p = 0; p < kPrograms; ++p) {
+    Measure(argv[0], fewRoot.path(), rounds, few);
+    Measure(argv[0], manyRoot.path(), rounds, many);
+  }
+  std::printf("browser: 100 polls (last %d) and %d polls (last %d), best of %d rounds in each of %d programs\n",
+              few.lastPoll, polls, many.lastPoll, rounds, kPrograms);
   std::printf("browser: peak resident memory at 100 polls %ld KB, at %d polls %ld KB, ratio %.2f\n", few.peakKb, polls,
               many.peakKb, double(many.peakKb) / double(few.peakKb));
   std::printf("browser: open and last row at 100 polls %.4f s, at %d polls %.4f s, ratio %.2f\n", few.seconds, polls,

@@ -5,7 +5,7 @@
 // the main window is ready; on a chain's data folder of 1,000 machines,
 // 100,000 history events and 1,000,000 polls against an empty one. Every
 // round starts on closed databases, as a new run does.
-//   start_bench [machines events polls [rounds]]     (default 1000 100000 1000000, 5 rounds)
+//   start_bench [machines events polls [rounds]]     (default 1000 100000 1000000, 10 rounds)
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -59,29 +59,33 @@ void StartOnce() {
   ProcessMessages();
 }
 
-// The best time of Rounds starts on a folder of that many machines, events
-// and polls.
-double Start(int machines, int events, int polls, int rounds) {
-  QTemporaryDir root;
-  PrepareBenchRoot(root.path(), TW_TBLSCN_LIBRARY);
-  qputenv("XDG_RUNTIME_DIR", root.path().toLocal8Bit());
-  // The first start makes the folder and its files, as a shop's first run does.
+// Works on the folder of Root from here on.
+void UseRoot(const QString& root) {
+  PrepareBenchRoot(root, TW_TBLSCN_LIBRARY);
+  qputenv("XDG_RUNTIME_DIR", root.toLocal8Bit());
+}
+
+// Makes the folder of Root as a shop's first start does, then adds that many
+// machines, events and polls.
+void MakeFolder(const QString& root, int machines, int events, int polls) {
+  UseRoot(root);
   StartOnce();
   ReleasePollRunUnits();
-  if (machines + events + polls > 0) {
-    std::unique_ptr<tEcr> model = NewComponentOf<tEcr>(FindStreamableClass(QStringLiteral("tEcrTecFs1450")), nullptr);
-    if (machines > 0) AddBenchMachines(*model, machines);
-    if (events > 0) AddBenchHistory(*model, machines, 1, events);
-    if (polls > 0) AddBenchPolls(*model, QStringLiteral("Financial"), polls, 1);
-    model.reset();
-    ReleasePollRunUnits();
-  }
-  double best = 1e9;
-  for (int r = 0; r < rounds; ++r) {
-    best = std::min(best, Seconds(StartOnce));
-    ReleasePollRunUnits();
-  }
-  return best;
+  if (machines + events + polls == 0) return;
+  std::unique_ptr<tEcr> model = NewComponentOf<tEcr>(FindStreamableClass(QStringLiteral("tEcrTecFs1450")), nullptr);
+  if (machines > 0) AddBenchMachines(*model, machines);
+  if (events > 0) AddBenchHistory(*model, machines, 1, events);
+  if (polls > 0) AddBenchPolls(*model, QStringLiteral("Financial"), polls, 1);
+  model.reset();
+  ReleasePollRunUnits();
+}
+
+// One timed start on the folder of Root.
+double StartOn(const QString& root) {
+  UseRoot(root);
+  const double seconds = Seconds(StartOnce);
+  ReleasePollRunUnits();
+  return seconds;
 }
 
 }  // namespace
@@ -94,7 +98,7 @@ int main(int argc, char** argv) {
   const int machines = argc > 3 ? std::max(0, std::atoi(argv[1])) : 1000;
   const int events = argc > 3 ? std::max(0, std::atoi(argv[2])) : 100000;
   const int polls = argc > 3 ? std::max(0, std::atoi(argv[3])) : 1000000;
-  const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
+  const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 10;
   ScriptedMessages quiet;
   TEcrFormDialogs dialogs;
   TScopedEcrDialogs installDialogs(dialogs);
@@ -106,8 +110,15 @@ int main(int argc, char** argv) {
   RegisterCommTec();
   InstallScheduleCalendar();
   UseHistoryQueue();
-  const double empty = Start(0, 0, 0, rounds);
-  const double chain = Start(machines, events, polls, rounds);
+  QTemporaryDir emptyRoot, chainRoot;
+  MakeFolder(emptyRoot.path(), 0, 0, 0);
+  MakeFolder(chainRoot.path(), machines, events, polls);
+  // The rounds take turns, so that the machine's load weighs on both alike.
+  double empty = 1e9, chain = 1e9;
+  for (int r = 0; r < rounds; ++r) {
+    empty = std::min(empty, StartOn(emptyRoot.path()));
+    chain = std::min(chain, StartOn(chainRoot.path()));
+  }
   std::printf("start: empty folder, and %d machines, %d history events and %d polls, best of %d rounds\n", machines,
               events, polls, rounds);
   std::printf("start: main window ready on the empty folder %.4f s, on the chain's %.4f s, ratio %.2f\n", empty, chain,
