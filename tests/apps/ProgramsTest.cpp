@@ -110,6 +110,15 @@ TEST_F(ProgramsTest, AFailureIsNamedOnStandardErrorWithOne) {
   EXPECT_TRUE(query.err.startsWith(QStringLiteral("tillward-query: No Tillward program serves the user")))
       << query.err.toStdString();
   EXPECT_EQ(query.out, QString());
+
+  // A command that fails says so in its status line and on standard error.
+  const TRun print = Run(TW_POLLRUN,
+                         {QStringLiteral("--root"), root.path(), QStringLiteral("print"), QStringLiteral("1"),
+                          QStringLiteral("--pdf"), root.filePath(QStringLiteral("poll.pdf"))},
+                         QString());
+  EXPECT_EQ(print.code, 1);
+  EXPECT_EQ(print.out, QStringLiteral("status: There is no poll 1\n"));
+  EXPECT_EQ(print.err, QStringLiteral("pollrun: There is no poll 1\n"));
 }
 
 }  // namespace
