@@ -813,6 +813,14 @@ bool TdmCommTec::SendCommand(uint8_t length, char command, const QByteArray& cod
   return Send(frame);
 }
 
+void TdmCommTec::AckAgain(std::initializer_list<TDataPacket*> packets) {
+  Mark(QStringLiteral("Q"));
+  Arm(packets);
+  Arm({&adpEnq()});
+  StartTimer();
+  SendAck0();
+}
+
 void TdmCommTec::Marks(const QString& mark) {
   m_acted = true;
   LastMsg = CurrentEvent();

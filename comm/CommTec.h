@@ -129,6 +129,10 @@ public:
   int32_t StepRetries = 0;
   int32_t BlockNo = 0;
   int32_t PassBlocks = 0;
+  // A block of this pass carried report data (offset 4 is "1"). The later
+  // pass of a read and reset finds the totals reset by the first and is
+  // answered without any: there is nothing more to store, and no failure.
+  bool PassCarriesData = false;
   bool EndSent = false;
   bool NewWorkFile = false;
   // The report block written last in this pass: a register whose acknowledgement
@@ -220,6 +224,10 @@ protected:
   bool SendEnq() { return Send(QByteArray(1, ENQ)); }
   bool SendAck0() { return Send(QByteArray("\x10\x30", 2)); }
   bool SendCommand(uint8_t length, char command, const QByteArray& code, uint8_t value, bool send);
+  // The register asked with ENQ for the acknowledgement of the block it sent
+  // last: marks "Q" and acknowledges again, Packets and ENQ armed for what
+  // comes next.
+  void AckAgain(std::initializer_list<TDataPacket*> packets);
   // "marks": records the event and appends the mark.
   void Marks(const QString& mark);
   void Mark(const QString& mark) {

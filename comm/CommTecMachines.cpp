@@ -170,6 +170,8 @@ void TdmCommTec::SndPrgMachine() {
         if (!(ModelName() == QLatin1StringView("Ma1650") &&
               prg.ClassName() == QLatin1StringView("tEcrPrgTec1650ErrorMsg")))
           Arm({&adpEot()});
+        // The register asks with ENQ for an acknowledgement it missed.
+        Arm({&adpEnq()});
         StartTimer();
         SetCurrentState(BlockNo == BlockCount ? PollCnsldt : PollSndFrstBlk);
         SendAck0();
@@ -191,7 +193,9 @@ void TdmCommTec::SndPrgMachine() {
       break;
 
     case PollSndFrstBlk:
-      if (event == GotEot) {
+      if (event == GotEnq && LastMsg == GotBlock) {
+        AckAgain({&adpEot()});
+      } else if (event == GotEot) {
         Marks(QStringLiteral("e"));
         StepRetries = 0;
         Arm({&adpAck0()});
@@ -303,7 +307,9 @@ void TdmCommTec::SndPrgMachine() {
       break;
 
     case PollCnsldt:
-      if (event == GotEot) {
+      if (event == GotEnq && LastMsg == GotBlock) {
+        AckAgain({&adpEot()});
+      } else if (event == GotEot) {
         LastMsg = event;
         if (EndSent) {
           SetCurrentState(PollDone);
@@ -631,6 +637,7 @@ void TdmCommTec::RptBlock() {
     --BlockNo;
     --PassBlocks;
   }
+  if (length > 4 && frame[4] == '1') PassCarriesData = true;
   if (following && !repeat) {
     const bool next = index >= 0 && LastRptIndex >= 0 && index == ((LastRptIndex + 1) & 0xFF);
     // A register that took a repeated acknowledgement for that of a block the
@@ -663,7 +670,9 @@ void TdmCommTec::RptBlock() {
   // block it sent twice) for that of its next one has sent the next already,
   // right behind this one: it counts it delivered, so it must be taken.
   if (!ends || z) ArmBehind(adpBlk());
-  if (ends && z && ModelName() != QLatin1StringView("Ma1650")) Arm({&adpEnq()});
+  // A register that missed the acknowledgement asks for it again with ENQ,
+  // at any block of its answer.
+  if (!ends || z) Arm({&adpEnq()});
   // The block is in the work file before the register hears it was taken.
   try {
     if (only) {
@@ -701,7 +710,7 @@ void TdmCommTec::RptBlock() {
     // on the answer must survive a kill, so it is on disk and marked before
     // the acknowledgement goes. An answer that stores no poll is not marked.
     const bool stores = !(CurrentRpt()->GetIntOpt(RptOptConsolidate) == 2 && PassBlocks <= 1) &&
-                        CurrentRpt()->GetIntOpt(RptOptZReport) != 1;
+                        CurrentRpt()->GetIntOpt(RptOptZReport) != 1 && (PassCarriesData || !SecondPass);
     if (ends && z && stores && CurrentState() == PollGood) {
       MarkUnstoredAnswer(*CurrentRpt());
       LinkMoment("AnswerMarked");
@@ -739,8 +748,7 @@ void TdmCommTec::RptAwaitReset() {
   // answered with the acknowledgement it missed, nothing more is stored.
   auto answerAgain = [this]() {
     if (++ResetEotAnswers > kResetEotAnswers) return false;
-    Arm({&adpEot(), &adpBlk()});
-    if (ModelName() != QLatin1StringView("Ma1650")) Arm({&adpEnq()});
+    Arm({&adpEot(), &adpBlk(), &adpEnq()});
     StartTimer();
     SendAck0();
     return true;
@@ -899,11 +907,16 @@ void TdmCommTec::RptGood() {
   bool noticed = false;
   try {
     WriteWorkCount();
-    if (!(rpt.GetIntOpt(RptOptConsolidate) == 2 && PassBlocks <= 1)) {
+    const bool emptyLaterPass = SecondPass && !PassCarriesData;
+    if (emptyLaterPass) LogStatus(QStringLiteral("The register's second pass holds no report data"), false);
+    if (!(rpt.GetIntOpt(RptOptConsolidate) == 2 && PassBlocks <= 1) && !emptyLaterPass) {
       const int32_t pollBefore = rpt.PollId();
       struct TStoreHook {
         tEcrRpt& rpt;
-        ~TStoreHook() { rpt.StoreWithPoll = nullptr; }
+        ~TStoreHook() {
+          rpt.StoreWithPoll = nullptr;
+          rpt.AutoExportDone = nullptr;
+        }
       } hook{rpt};
       if (AnswerMarked()) {
         // The poll's own write says that this answer is stored: a kill before
@@ -913,6 +926,9 @@ void TdmCommTec::RptGood() {
         rpt.StoreWithPoll = [fingerprint, name](TDatabase& db, int32_t pollId) {
           RecordKeptZStore(db, fingerprint, name, pollId);
         };
+        // And its note that it is exported: a kill before the mark goes leaves
+        // it known as exported, never exported again.
+        rpt.AutoExportDone = [this, &rpt] { NoteAnswerExported(rpt); };
       }
       rpt.ReadRptFile(WorkFile());
       if (AnswerMarked() && rpt.PollId() != pollBefore) {
@@ -939,9 +955,14 @@ void TdmCommTec::RptGood() {
         Notice(QStringLiteral("The register did not reset at the read of poll %1, whose reset it had not confirmed: "
                               "this read holds those totals again and takes that poll's place.")
                    .arg(rpt.ReplacedPollId()));
+      if (rpt.ConfirmedPollId())
+        Notice(QStringLiteral("The register did reset at the read of poll %1, whose reset it had not confirmed: "
+                              "its Z counter has moved on since, so that poll is no longer marked unconfirmed.")
+                   .arg(rpt.ConfirmedPollId()));
     }
     CloseWorkFile();
     PassBlocks = 0;
+    PassCarriesData = false;
     LogStatus(QStringLiteral("Save Completed"), true);
     --TerminalsLeft;
     RptNextPass();
@@ -1001,7 +1022,8 @@ void TdmCommTec::RptNextPass() {
     SetCurrentState(PollDone);
     return;
   }
-  Arm({&adpEot()});
+  // The register may still ask for the acknowledgement of the pass's last block.
+  Arm({&adpEot(), &adpEnq()});
   StartTimer();
   FirstPass = false;
   SetCurrentState(PollSendCmnd);
@@ -1069,6 +1091,7 @@ void TdmCommTec::ReadRptMachine() {
       NewWorkFile = true;
       BlockNo = 0;
       PassBlocks = 0;
+      PassCarriesData = false;
       OpenWithSelect();
       break;
 
@@ -1106,9 +1129,11 @@ void TdmCommTec::ReadRptMachine() {
         }
         Marks(QStringLiteral("P"));
         NakCount = 0;
-        Arm({&adpEot()});
+        Arm({&adpEot(), &adpEnq()});
         StartTimer();
         SendAck0();
+      } else if (event == GotEnq && LastMsg == GotBlock) {
+        AckAgain({&adpEot()});
       } else if (event == GotEot) {
         Pause(5);
         StartTimer();
@@ -1190,8 +1215,7 @@ void TdmCommTec::ReadRptMachine() {
           Arm({&adpEot()});
         else
           Disarm({&adpEot()});
-        Arm({&adpBlk()});
-        if (!ma1650) Arm({&adpEnq()});
+        Arm({&adpBlk(), &adpEnq()});
         askAfterEot(5);
       } else if (event == TimeOut) {
         Mark(QStringLiteral("T"));
@@ -1200,7 +1224,7 @@ void TdmCommTec::ReadRptMachine() {
           SetCurrentState(PollFailed);
           break;
         }
-        if (!ma1650) Arm({&adpEnq()});
+        Arm({&adpEnq()});
         StartTimer();
         Arm({&adpBlk()});
         if (!ma1650 || BlockNo < 3) Arm({&adpEot()});
@@ -1247,12 +1271,10 @@ void TdmCommTec::ReadRptMachine() {
         if (LastMsg == GotBlock) {
           // The register missed the acknowledgement: acknowledge again; the
           // frame is in the work file already and goes in only once.
-          Arm({&adpBlk(), &adpEot()});
-          StartTimer();
-          SendAck0();
+          AckAgain({&adpBlk(), &adpEot()});
         } else if (LastMsg == GotEot) {
           StartTimer();
-          Arm({&adpBlk()});
+          Arm({&adpBlk(), &adpEnq()});
           Pause(15);
           SendPoll();
         }

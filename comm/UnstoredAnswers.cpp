@@ -14,8 +14,10 @@
 
 #include "comm/HistoryUnit.h"
 #include "comm/KeptZReplay.h"
+#include "framework/PollExportSeam.h"
 #include "platform/Messages.h"
 #include "platform/Places.h"
+#include "platform/SafeSave.h"
 
 namespace {
 
@@ -59,6 +61,14 @@ int InstanceOf(const QString& name) {
   return match.captured(1).isEmpty() ? 1 : match.captured(1).toInt();
 }
 
+// The instance whose work file a note belongs to: the work file's own, or
+// for a kept answer ("<work file>-Z-<stamp>.ECR") that of the work file it
+// came from; 0 for none.
+int InstanceOfNoted(const QString& name) {
+  const qsizetype kept = name.indexOf(QLatin1StringView("-Z-"));
+  return InstanceOf(kept < 0 ? name : name.left(kept) + QStringLiteral(".ECR"));
+}
+
 void AddEventNote(const QString& eventId, const QString& text) {
   if (eventId.isEmpty()) return;
   try {
@@ -69,6 +79,29 @@ void AddEventNote(const QString& eventId, const QString& text) {
   } catch (const std::exception& e) {
     qWarning().noquote() << "The notes of event" << eventId << "were not stored:" << e.what();
   }
+}
+
+// The automatic export the read of a recovered answer asked for, run as the
+// read would have run it, unless it ran before the program ended. What
+// happened, to be added to the answer's message; Exported is set when it ran now.
+QString ExportRecovered(const TKeptZNote& note, int32_t pollId, bool storedNow, bool* exported) {
+  if (note.AutoExport < 0)
+    return QStringLiteral(" Whether its read asked for an automatic export is not known: it was not exported.");
+  if (note.AutoExport == 0 || (!storedNow && note.Exported)) return {};
+  if (note.ExportFile.trimmed().isEmpty())
+    return QStringLiteral(" Its read asked for an automatic export with no file name: it was not exported.");
+  if (!PollExporterInstalled())
+    return QStringLiteral(" It was not exported to %1 as its read asked: there is no export here.").arg(note.ExportFile);
+  try {
+    TPollExportRequest request;
+    request.pollIds = {pollId};
+    request.fileName = note.ExportFile;
+    ExportPolls(request);
+  } catch (const std::exception& e) {
+    return QStringLiteral(" Its automatic export to %1 failed: %2").arg(note.ExportFile, QString::fromUtf8(e.what()));
+  }
+  *exported = true;
+  return QStringLiteral(" It was exported to %1, as its read asked.").arg(note.ExportFile);
 }
 
 }  // namespace
@@ -116,18 +149,30 @@ std::vector<TRecoveredAnswer> RecoverUnstoredAnswers() {
   if (!QFileInfo(folder).isDir()) return results;
   const int own = WorkFileInstance();
   std::map<int, int> ended;  // instance -> its lock, held while its answers are stored
+  // Whether the instance is this program's own or one no running program holds.
+  auto notRunning = [&](int instance) {
+    if (instance == own) return true;
+    auto found = ended.find(instance);
+    if (found == ended.end()) found = ended.emplace(instance, TryLock(folder, instance)).first;
+    return found->second >= 0;
+  };
+  // A program killed while it wrote the note of an answer left the note's
+  // temporary file beside it: nobody else writes that note any more.
+  const QStringList temporaries =
+      QDir(folder).entryList({QStringLiteral("*.ECR.ini.~*")}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : temporaries) {
+    const QString note = name.left(name.lastIndexOf(QLatin1StringView(".~")));
+    const int instance = InstanceOfNoted(note.chopped(4));
+    if (instance && notRunning(instance)) RemoveLeftoverTemporaries(QDir(folder).filePath(note));
+  }
   QFileInfoList marks = QDir(folder).entryInfoList({QStringLiteral("*WORKFILE*.ECR.ini")}, QDir::Files, QDir::Time);
   std::reverse(marks.begin(), marks.end());
   for (const QFileInfo& mark : marks) {
     const QString work = mark.filePath().chopped(4);
     const int instance = InstanceOf(QFileInfo(work).fileName());
     if (!instance || QFileInfo(work).fileName().contains(QLatin1StringView("-Z-"))) continue;
-    if (instance != own) {
-      auto found = ended.find(instance);
-      if (found == ended.end()) found = ended.emplace(instance, TryLock(folder, instance)).first;
-      // A running program's own: it stores or keeps them itself.
-      if (found->second < 0) continue;
-    }
+    // A running program's own: it stores or keeps them itself.
+    if (!notRunning(instance)) continue;
     if (!QFile::exists(work)) {
       QFile::remove(mark.filePath());
       continue;
@@ -158,6 +203,7 @@ std::vector<TRecoveredAnswer> RecoverUnstoredAnswers() {
                  .arg(answer.PollId);
     }
     if (answer.Stored || answer.StoredBefore) {
+      text += ExportRecovered(note, answer.PollId, answer.Stored, &answer.Exported);
       QFile::remove(mark.filePath());
       QFile::remove(work);
       qInfo().noquote() << text;

@@ -69,6 +69,9 @@ public:
   // and the poll's "Poll Id": what must be stored with the poll or not at
   // all. When it raises, neither is stored. Set and cleared by the caller.
   std::function<void(TDatabase&, int32_t)> StoreWithPoll;
+  // Told once the automatic export of the poll just stored is done. Set and
+  // cleared by the caller.
+  std::function<void()> AutoExportDone;
 
   // The export options of the action that polls the report; not stored.
   bool AutoReport = false;
@@ -86,6 +89,12 @@ public:
   // kept those totals, and the later poll, which holds them again, replaces
   // the earlier one in the same write that stores it.
   int32_t ReplacedPollId() const { return m_replacedPollId; }
+  // The "Poll Id" of the earlier poll whose reset the last replay showed to
+  // have happened after all, or 0: a read and reset whose reset was not
+  // confirmed, followed by one of the same machine, report and area whose "Z
+  // Counter" has moved on. That poll loses its mark in the write that stores
+  // the later one.
+  int32_t ConfirmedPollId() const { return m_confirmedPollId; }
   // The last ReadRptFile stored its poll (its one write went through), even
   // when what came after it (the export, the printout) failed.
   bool LastReadStored() const { return m_lastReadStored; }
@@ -193,6 +202,7 @@ private:
   // Set when AddPoll added m_pollId to the private copies of the read now running.
   bool m_pollStaged = false;
   int32_t m_replacedPollId = 0;
+  int32_t m_confirmedPollId = 0;
   bool m_lastReadStored = false;
   QString m_autoExportFailure;
   double m_lastRead = 0;

@@ -13,6 +13,7 @@
 #include "platform/db/DbAliases.h"
 #include "platform/db/DbErrors.h"
 #include "shell/CommServices.h"
+#include "shell/ConsolidatePolls.h"
 
 TCalendarSettings ReadCalendarSettings() {
   const std::unique_ptr<TSettingsSection> ini = OpenSettingsSection(QStringLiteral("CalendarFiles"));
@@ -68,6 +69,12 @@ bool RunStartUp() {
   EnsureMachineFile();
   comm.EnsureHistory();
   comm.RecoverUnstoredAnswers();
+  // The temporary polls of consolidations that were killed are no polls of a register.
+  try {
+    RemoveConsolidationLeftovers(EcrDatabase(GetAliasName()));
+  } catch (const std::exception& e) {
+    CurrentMessages().Error(QString::fromUtf8(e.what()));
+  }
   if (!comm.PendingIds().isEmpty()) comm.FailAllPending();
   return true;
 }

@@ -1,7 +1,6 @@
 // Tillward: the back office of the shop's registers, in its main window.
 //
 //   Tillward [--help | --version]
-#include <QDebug>
 #include <cstdio>
 
 #include "comm/ActnUnit.h"
@@ -23,6 +22,7 @@
 #include "platform/Messages.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/GuiMessages.h"
+#include "platform/forms/HelpWindow.h"
 #include "platform/report/forms/ReportPrinting.h"
 #include "platform/serial/ComPorts.h"
 #include "platform/serial/ModemList.h"
@@ -32,7 +32,6 @@
 #include "shell/Effector.h"
 #include "shell/PollExport.h"
 #include "shell/ScheduleCalendar.h"
-#include "shell/QueryServer.h"
 #include "shell/forms/CommSetupFm.h"
 #include "shell/forms/MainMenuFm.h"
 #include "shell/forms/ScheduleFm.h"
@@ -81,6 +80,9 @@ int main(int argc, char** argv) {
   TScopedEcrDialogs installDialogs(dialogs);
   TWindowReportPresenter reportWindows;
   TScopedReportPresenter installReportWindows(reportWindows);
+  // Every Help opens the suite's own help window at its topic.
+  THelpWindowHelp help;
+  TScopedHelp installHelp(help);
   TShellFormWindows windows;
   TdmEffector::SetWindows(&windows);
   // The session, queue and log windows over the queue and the sessions.
@@ -141,9 +143,7 @@ int main(int argc, char** argv) {
       TdmEffector effector;
       // Other programs of this user ask for machines and polls over the
       // query socket; a second Tillward leaves that to the first.
-      TQueryServer queryServer;
-      QString why;
-      if (!queryServer.Listen(why)) qWarning().noquote() << why;
+      mainMenu.StartQueryService();
       mainMenu.show();
       result = app.exec();
     }

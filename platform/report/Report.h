@@ -88,6 +88,11 @@ public:
   TReportBand* AddBand(TBandType type, const QString& name, double height);
   // A child printed after parent; a band has at most one child.
   TReportBand* AddChildBand(TReportBand* parent, const QString& name, double height);
+  // A band printed at the top of each page, under the column header, that a
+  // row's chain of child bands runs on to from the page before: it says
+  // whose lines go on there ("Cashier 3 (continued)"). Its handler runs
+  // each time, with that row current. The detail band has at most one.
+  TReportBand* AddContinuationBand(TReportBand* detail, const QString& name, double height);
   // Groups nest in the order they are added, the first outermost.
   TReportBand* AddGroupHeader(const QString& name, const QString& expression, double height);
   TReportBand* AddGroupFooter(TReportBand* header, const QString& name, double height);

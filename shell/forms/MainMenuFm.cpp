@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "platform/Help.h"
 #include "comm/KeptZReplay.h"
 #include "comm/PollingSessionU.h"
 #include "framework/GlobalValues.h"
@@ -24,6 +25,7 @@
 #include "shell/CommServices.h"
 #include "shell/Effector.h"
 #include "shell/MainMenu.h"
+#include "shell/QueryServer.h"
 #include "shell/forms/AboutFm.h"
 #include "shell/forms/CommMenu.h"
 #include "shell/forms/SetupMenuFm.h"
@@ -273,6 +275,12 @@ void TfrmMainMenu::FormCreate() {
   }
 }
 
+void TfrmMainMenu::StartQueryService() {
+  m_queryServer = std::make_unique<TQueryServer>();
+  m_queryServer->SetNoticeHandler([this](const QString& text) { statusBar()->showMessage(text); });
+  m_queryServer->Start();
+}
+
 void TfrmMainMenu::ExceptionHandler(const std::exception& error) {
   CurrentMessages().Show(TMsgKind::Plain, ExceptionHandlerText(QString::fromUtf8(error.what())));
 }
@@ -370,7 +378,7 @@ void TfrmMainMenu::bbtnSetupClick() {
 }
 
 void TfrmMainMenu::bbtnHelpClick() {
-  NotAvailableYet(QStringLiteral("Help"));
+  ShowHelpTopic(QLatin1StringView(HelpTopic::kContents));
 }
 
 void TfrmMainMenu::BBtnCloseClick() {

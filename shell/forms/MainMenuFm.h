@@ -9,6 +9,7 @@
 
 class QAction;
 class TCalendarAutoScheduler;
+class TQueryServer;
 class QMenu;
 class QToolButton;
 
@@ -37,6 +38,11 @@ public:
   void ExceptionHandler(const std::exception& error);
   // The calendar auto-scheduler; none when the data folder was not found.
   TCalendarAutoScheduler* AutoScheduler() const { return m_autoScheduler.get(); }
+  // The query service of other programs of this user, which the window
+  // carries from here on: what it must tell (it cannot start, it listens
+  // elsewhere, it stopped listening) goes to the status line and the log.
+  void StartQueryService();
+  TQueryServer* QueryServer() const { return m_queryServer.get(); }
 
   QToolButton* bbtnComm() const { return m_comm; }
   QToolButton* bbtnData() const { return m_data; }
@@ -86,6 +92,7 @@ private:
   QString m_dataDir;
   // The calendar auto-scheduler on the window's timer.
   std::unique_ptr<TCalendarAutoScheduler> m_autoScheduler;
+  std::unique_ptr<TQueryServer> m_queryServer;
   // The per-queue entries of the Data menu and the separator before them.
   QList<QAction*> m_queueItems;
   QToolButton* m_comm = nullptr;

@@ -240,16 +240,17 @@ protected:
                     << " passes\n" << out.toStdString();
       return 0;
     }
+    // A later pass finds the totals reset by the first: the register resets once.
     for (size_t a = answersBefore; a < answers.size(); ++a) {
       SCOPED_TRACE(a - answersBefore);
       EXPECT_EQ(answers[a].Request.Code, code);
       EXPECT_EQ(answers[a].Request.Mode, reset ? 'Z' : 'X');
       EXPECT_EQ(answers[a].Request.Second, a > answersBefore);
       EXPECT_TRUE(answers[a].Delivered);
-      EXPECT_EQ(answers[a].Reset, reset);
+      EXPECT_EQ(answers[a].Reset, reset && a == answersBefore);
     }
-    const TTecSim::TAnswer& answer = answers.back();
-    EXPECT_EQ(tecsim.ZCounter(), counterBefore + (reset ? passes : 0));
+    const TTecSim::TAnswer& answer = answers[answersBefore];
+    EXPECT_EQ(tecsim.ZCounter(), counterBefore + (reset ? 1 : 0));
 
     const TRow poll = PollRow(pollId);
     EXPECT_EQ(poll.at("Z Counter").toInt(), answer.ZCounter);
@@ -481,6 +482,35 @@ TEST_P(PollRunTest, ACashierResetOverABadLineIsStoredOnceAndResetsOnce) {
   ASSERT_EQ(static_cast<int>(rows.size()), sim::kDefaultCashiers);
   for (int r = 0; r < sim::kDefaultCashiers; ++r)
     for (const TSpot& spot : spots) ExpectSpot(rows[static_cast<size_t>(r)], spot, r + 1);
+}
+
+// A register that missed the acknowledgement of a block asks for it again
+// with ENQ, at any block of its answer: each ENQ is answered with the
+// acknowledgement once more, and the read goes on at once, at its first try.
+TEST_P(PollRunTest, AReportBlockWhoseAcknowledgementTheRegisterAsksForAgainGoesOnAtOnce) {
+  AddMachine();
+  tecsim.SetAckWaitMs(50);
+  struct {
+    const char* what;
+    int skip;  // acknowledgements that get through first (the status block's is the first)
+  } const cases[] = {{"the first block of the answer", 1}, {"a middle block", 2}};
+  for (const auto& c : cases) {
+    for (const char* mode : {"x", "z"}) {
+      SCOPED_TRACE(std::string(c.what) + " " + mode);
+      tecsim.ClearRecord();
+      const int made = tecsim.FaultsMade(TTecSim::TFault::AckLost);
+      tecsim.Inject(TTecSim::TFault::AckLost, 2, c.skip);
+      QString out;
+      ASSERT_EQ(Pollrun({"poll", "T1", "Financial", "--mode", mode}, &out), 0) << last.toStdString();
+      EXPECT_TRUE(out.contains(QStringLiteral("status: Successful\n"))) << out.toStdString();
+      EXPECT_EQ(tecsim.FaultsMade(TTecSim::TFault::AckLost), made + 2);
+      const std::vector<TTecSim::TAnswer> answers = tecsim.Answers();
+      ASSERT_EQ(answers.size(), 1u) << "one request: the read never started again";
+      EXPECT_TRUE(answers[0].Delivered);
+      EXPECT_EQ(answers[0].Reset, mode[0] == 'z');
+      EXPECT_GT(PrintedPollId(out), 0) << out.toStdString();
+    }
+  }
 }
 
 // A cashier reset with "Clear Data Only" clears the register and stores nothing.
@@ -754,6 +784,26 @@ TEST_F(PollRunCommandTest, AReadWhoseHeaderBlockHoldsNoReportDataFailsAndSaysSo)
         << notes.toStdString();
     EXPECT_EQ(notes.contains(QStringLiteral("its data is kept in")), mode[0] == 'z') << notes.toStdString();
   }
+}
+
+// A PLU Z comes in two passes; the register, whose totals the first pass
+// reset, answers the second with no report data. That is no failure: the
+// read is one poll, ends Successful and keeps no answer apart.
+TEST_F(PollRunCommandTest, APluZWhoseSecondPassHoldsNoDataIsOnePollAndSuccessful) {
+  AddMachine();
+  NoRetries();
+  QString out;
+  EXPECT_EQ(Pollrun({"poll", "T1", "PLU", "--mode", "z"}, &out), 0) << last.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
+  const std::vector<TTecSim::TAnswer> answers = tecsim.Answers();
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_TRUE(answers[1].Request.Second);
+  QString polls;
+  ASSERT_EQ(Pollrun({"polls"}, &polls), 0) << last.toStdString();
+  EXPECT_EQ(polls.split(u'\n', Qt::SkipEmptyParts).size(), 1) << polls.toStdString();
+  EXPECT_EQ(PrintedPollId(out), polls.section(u'\t', 0, 0).toInt()) << out.toStdString();
+  EXPECT_EQ(QDir(dir.path() + QStringLiteral("/Work")).entryList({"*-Z-*", "*.ini"}, QDir::Files), QStringList());
+  EXPECT_FALSE(NewestNotes().contains(QStringLiteral("no header block"))) << NewestNotes().toStdString();
 }
 
 // pollrun replay stores a kept answer as one poll of the report, once.

@@ -8,13 +8,20 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "ShellTestSupport.h"
 #include "framework/forms/MachSlctUnit.h"
 #include "shell/ScheduleUnit.h"
+#include "support/LogCapture.h"
 #include "support/ModalDriver.h"
+#include "support/RecordingHelp.h"
+#include "support/RootVariable.h"
+#include "support/TempDir.h"
 #include "framework/forms/KorvaneEdit.h"
 #include "platform/SafeSave.h"
 #include "platform/forms/Application.h"
@@ -22,6 +29,7 @@
 #include "shell/Effector.h"
 #include "shell/forms/CommMenu.h"
 #include "shell/forms/CommSetupFm.h"
+#include "shell/QueryServer.h"
 #include "shell/forms/MainMenuFm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -121,9 +129,11 @@ TEST_F(MainMenuTest, MenuTreeButtonsAndShortcuts) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QApplication::setActiveWindow(&window);
   ASSERT_EQ(QApplication::activeWindow(), &window);
+  TRecordingHelp help;
   QTest::keyClick(&window, Qt::Key_D, Qt::ControlModifier);
   QTest::keyClick(&window, Qt::Key_H, Qt::ControlModifier);
-  EXPECT_EQ(messages.Texts(), (QStringList{NotAvailable("Polled Data"), NotAvailable("Help")}));
+  EXPECT_EQ(messages.Texts(), QStringList{NotAvailable("Polled Data")});
+  EXPECT_EQ(help.topics, QStringList{"Contents"});
   QTest::keyClick(&window, Qt::Key_X, Qt::ControlModifier);
   EXPECT_FALSE(window.isVisible());
 }
@@ -175,7 +185,6 @@ TEST_F(MainMenuTest, EntriesOfLaterReleasesSayTheyAreNotAvailable) {
     const char* function;
   } later[] = {
       {"PolledData1", "Polled Data"}, {"PollingLogs1", "Polling Logs"},
-      {"Contents1", "Help"},
   };
   for (const auto& l : later) {
     messages.Clear();
@@ -526,4 +535,24 @@ TEST_F(MainMenuTest, ReplayKeptReportSaysWhenThereIsNothingToReplay) {
   messages.Clear();
   window.findChild<QAction*>("ReplayKeptReport1")->trigger();
   EXPECT_EQ(messages.Texts(), QStringList{"There is no kept answer to replay."});
+}
+
+// The window carries the query service: where no runtime folder of the
+// user's own can be had, the service says on the status line, and in the
+// log, where it listens instead.
+TEST_F(MainMenuTest, TheQueryServiceTellsOnTheStatusLineWhereItListens) {
+  const TEnvVariable noRuntime("XDG_RUNTIME_DIR", QString());
+  const TestTempDir temp;
+  const TEnvVariable tmp("TMPDIR", temp.path());
+  const QString taken = temp.file(QStringLiteral("tillward-%1").arg(::geteuid()));
+  ASSERT_TRUE(QDir().mkpath(taken));
+  ::chmod(QFile::encodeName(taken).constData(), 0777);
+  const TLogCapture log;
+  TfrmMainMenu window;
+  window.StartQueryService();
+  ASSERT_TRUE(window.QueryServer() && window.QueryServer()->Listening());
+  const QString told = "The runtime folder " + taken + " is open to other users. The query service listens on " +
+                       window.QueryServer()->SocketPath() + " instead.";
+  EXPECT_EQ(window.statusBar()->currentMessage(), told);
+  EXPECT_TRUE(TLogCapture::Lines().contains(told)) << TLogCapture::Lines().join('|').toStdString();
 }

@@ -310,7 +310,7 @@ int Replay(TArgs& args, QTextStream& out) {
 // printout, as the polled-data browser's Print does.
 int PrintPoll(TArgs& args, const TRefusingMessages& messages, QTextStream& out) {
   const int pollId = args.NextInt("poll id");
-  QString path;
+  QString path, format;
   bool zeroSkipGiven = false, zeroSkip = true;
   while (!args.AtEnd()) {
     const QString option = args.Next("option");
@@ -324,10 +324,8 @@ int PrintPoll(TArgs& args, const TRefusingMessages& messages, QTextStream& out) 
                option == QLatin1StringView("--html") || option == QLatin1StringView("--xlsx")) {
       if (!path.isEmpty()) throw TUsage{"one output file only"};
       path = args.Next("output file");
-      const QString suffix = option == QLatin1StringView("--text") ? QStringLiteral("txt") : option.mid(2);
       // The format is the option's, whatever the file is called.
-      if (QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
-        throw TUsage{QStringLiteral("the file of %1 ends in .%2").arg(option, suffix)};
+      format = option == QLatin1StringView("--text") ? QStringLiteral("txt") : option.mid(2);
     } else {
       throw TUsage{QStringLiteral("unknown option ") + option};
     }
@@ -380,7 +378,7 @@ int PrintPoll(TArgs& args, const TRefusingMessages& messages, QTextStream& out) 
 
   ZeroSkip = zeroSkipGiven ? zeroSkip
                            : OpenSettingsSection(QStringLiteral("Reports"))->ReadBool(QStringLiteral("Zero Skip"), true);
-  TFileReportPresenter file(path);
+  TFileReportPresenter file(path, format);
   TScopedReportPresenter toFile(file);
   const qsizetype shownBefore = messages.Shown().size();
   rpt->Present(true, pollId);
@@ -414,15 +412,20 @@ QString PollRunUsage() {
       "  export POLLID [--type N] --file FILE\n"
       "  polls\n"
       "  consolidate POLLID --from YYYY-MM-DD --to YYYY-MM-DD [--stores A-B] [--machines A-B]\n"
-      "              [--type ALL|X|Z] [--area ALL|\"AREA n\"] (--pdf FILE | --text FILE)\n"
+      "              [--type ALL|X|Z (Z)] [--area ALL|\"AREA n\"] (--pdf FILE | --text FILE)\n"
       "              [--export FILE [--type N]]\n"
       "  delete POLLID\n"
-      "Scripts and schedules:\n"
+      "  inventory (POLLID | all) [--file FILE]\n"
+      "  inventory list\n"
+      "  inventory file FILE\n"
+      "Scripts, schedules and the start-up work:\n"
       "  script add NAME --machine ID (--poll REPORT [--mode x|z] | --send PROGRAM | --receive PROGRAM)...\n"
       "  script run NAME ID\n"
-      "  schedule add NAME --event HH:MM,MACHINE,SCRIPT... [--auto-export FILE --append 0|1|2]\n"
+      "  schedule add NAME --event HH:MM,MACHINE,SCRIPT... [--auto-export FILE] [--append 0|1|2]\n"
       "              [--auto-report]\n"
       "  schedule run NAME [--mode 0|1|2|3] [--offset HH:MM]\n"
+      "  schedule delete NAME\n"
+      "  start\n"
       "\n"
       "--root DIR works on the root folder DIR in place of $TILLWARD_ROOT (else\n"
       "~/.local/share/Tillward). Every question is answered with no and every choice cancelled.\n"
@@ -514,6 +517,8 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
       result = RunScriptCommand(args, out);
     } else if (first == QLatin1StringView("schedule")) {
       result = RunScheduleCommand(args, out);
+    } else if (first == QLatin1StringView("start")) {
+      result = RunStartCommand(args, out);
     } else if ((result = RunPollsCommand(first, args, out)) >= 0) {
       // A command on the stored polls.
     } else {

@@ -171,6 +171,8 @@ const TTecTableDesc& tEcrPrgTecFs2600PLUPrstPrc::TableDesc() {
       s.record.push_back(Bit(preset, 22, n - 1));
     }
     s.table = TecTableDef(fields);
+    // Built from the PLU file for every send: nothing of a register's record to keep.
+    s.registerBits = false;
     return s;
   }();
   return desc;
