@@ -24,6 +24,7 @@
 #include "platform/Waits.h"
 #include "shell/AllPollsDmU.h"
 #include "shell/AllPollsGrid.h"
+#include "shell/ConsolidatePolls.h"
 #include "shell/forms/AllPollsFrmU.h"
 #include "tools/pollrun/PollRun.h"
 
@@ -78,6 +79,8 @@ void MakeFolder(const QString& root, int polls) {
     std::unique_ptr<tEcr> model = NewComponentOf<tEcr>(FindStreamableClass(QStringLiteral("tEcrTecFs1450")), nullptr);
     AddBenchPolls(*model, QStringLiteral("Financial"), polls, 1);
   }
+  // What the program's start does to the polls every time.
+  RemoveConsolidationLeftovers(EcrDatabase(GetAliasName()));
   ReleasePollRunUnits();
 }
 

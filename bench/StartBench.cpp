@@ -78,6 +78,9 @@ void MakeFolder(const QString& root, int machines, int events, int polls) {
   if (polls > 0) AddBenchPolls(*model, QStringLiteral("Financial"), polls, 1);
   model.reset();
   ReleasePollRunUnits();
+  // And one start on it, as the folder of a program in daily use has had.
+  StartOnce();
+  ReleasePollRunUnits();
 }
 
 // One timed start on the folder of Root.

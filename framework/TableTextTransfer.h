@@ -8,6 +8,7 @@
 #include "platform/Exception.h"
 
 class TField;
+class TTable;
 
 // The table text export and import as the program editors reach them: one
 // table written into a comma-separated text file of the export folder and
@@ -46,12 +47,26 @@ public:
   virtual int ImportFieldsFile(const QString& tableName, const QString& fileName) = 0;
 };
 
+// The stamps of a table's stored rows, read before an import: a row that the
+// import brings in with the values of its stored row (stamps aside) keeps that
+// row's stamps, so an import counts as changed only what its file changes.
+class TTableTextStamps {
+public:
+  virtual ~TTableTextStamps() = default;
+
+  // Reads every row of a cursor on the stored table.
+  virtual void Read(TTable& table) = 0;
+  // Before the current row is posted: the stored stamps when nothing else differs.
+  virtual void KeepIfUnchanged(TTable& table) const = 0;
+};
+
 // The line format and the texts the user is shown about it.
 class TTableTextFormat {
 public:
   virtual ~TTableTextFormat() = default;
 
   virtual std::unique_ptr<TTableTextTransfer> NewTransfer() const = 0;
+  virtual std::unique_ptr<TTableTextStamps> NewStoredStamps() const = 0;
   // The text of a field's value as a line holds it, and the reverse (an empty
   // text sets null); the engine's error when it does not fit.
   virtual QString FieldText(const TField& field) const = 0;

@@ -28,9 +28,19 @@ private:
   TKDBBackup m_backup;
 };
 
+class TBackupStamps : public TTableTextStamps {
+public:
+  void Read(TTable& table) override { m_stamps.Read(table); }
+  void KeepIfUnchanged(TTable& table) const override { m_stamps.KeepIfUnchanged(table); }
+
+private:
+  TKDBBackup::TStoredStamps m_stamps;
+};
+
 class TBackupFormat : public TTableTextFormat {
 public:
   std::unique_ptr<TTableTextTransfer> NewTransfer() const override { return std::make_unique<TBackupTransfer>(); }
+  std::unique_ptr<TTableTextStamps> NewStoredStamps() const override { return std::make_unique<TBackupStamps>(); }
   QString FieldText(const TField& field) const override { return TKDBBackup::FieldText(field); }
   void SetFieldText(TField& field, const QString& text) const override { TKDBBackup::SetFieldText(field, text); }
   bool IsBlobField(const TField& field) const override { return TKDBBackup::IsBlobField(field); }

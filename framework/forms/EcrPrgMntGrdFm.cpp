@@ -889,11 +889,11 @@ void TFrmEcrPrgMntGrd::ImportCsv(bool overwrite, bool update, bool) {
   try {
     // The file's rows all arrive or none do.
     TTransaction transaction(db);
-    TKDBBackup::TStoredStamps stamps;
+    const std::unique_ptr<TTableTextStamps> stamps = TableText().NewStoredStamps();
     {
       TTable stored(db, table.TableName());
       stored.Open();
-      stamps.Read(stored);
+      stamps->Read(stored);
     }
     if (overwrite) {
       table.Close();
@@ -928,7 +928,7 @@ void TFrmEcrPrgMntGrd::ImportCsv(bool overwrite, bool update, bool) {
           throw EConvertError(QStringLiteral("field \"%1\": %2").arg(field.FieldName(), QString::fromUtf8(e.what())));
         }
       }
-      stamps.KeepIfUnchanged(table);
+      stamps->KeepIfUnchanged(table);
     }
     if (Editing(table)) table.Post();
     line = 0;
