@@ -1,6 +1,5 @@
 #include "comm/HistoryGrid.h"
 
-#include <QLocale>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -13,6 +12,7 @@
 #include "framework/OdbUnitFile.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbSql.h"
+#include "platform/ShownDates.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void FillTexts(QString (&texts)[THistoryGridModel::colColor + 1], const tHistory
   texts[THistoryGridModel::colType] = EventTypeText(event);
   texts[THistoryGridModel::colName] = EventNameText(event);
   texts[THistoryGridModel::colStatus] = tHistory::StatusText(event.Status);
-  texts[THistoryGridModel::colDate] = QLocale::system().toString(stamp.date(), QLocale::ShortFormat);
+  texts[THistoryGridModel::colDate] = ShownDate(stamp.date());
   texts[THistoryGridModel::colTime] = CommLogTime(stamp.time());
   texts[THistoryGridModel::colColor] = QString::number(HistoryStatusColour(event.Status));
 }

@@ -308,6 +308,19 @@ TEST_F(TecLineFast, TwentyOneTimeOutsWaitingForReportBlocksFailTheRead) {
   EXPECT_EQ(memo.Lines().join(QString()).count(QLatin1Char('T')), 21) << MemoText().toStdString();
 }
 
+// A register that stays silent is told in words after the first time-out:
+// what the link waits for, the attempt and the time left.
+TEST_F(TecLineFast, ASilentRegisterIsToldInWordsWithTheAttemptAndTheTimeLeft) {
+  sim.SilenceAfterFrames(0);
+  ASSERT_EQ(Run([&] { dm->LogOn(); }), MpmFailed);
+  const QStringList waiting = memo.Lines().filter(QStringLiteral("No answer from the register yet"));
+  ASSERT_FALSE(waiting.isEmpty()) << MemoText().toStdString();
+  EXPECT_TRUE(waiting.first().endsWith(QStringLiteral("waiting for it: attempt 2 of 5, about 8 seconds left")))
+      << MemoText().toStdString();
+  EXPECT_TRUE(waiting.last().contains(QStringLiteral("attempt 5 of 5, about 2 seconds left")))
+      << MemoText().toStdString();
+}
+
 // A failed read says why, naming the port: a register that stops answering,
 // and a line whose device went away before the read (the log line too).
 TEST_F(TecLineFast, AFailedReadSaysWhyAndNamesThePort) {
