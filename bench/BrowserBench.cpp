@@ -105,6 +105,7 @@ void Measure(const char* self, const QString& root, int rounds, TMeasured& best)
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QuietBenchNotices();
   QApplication app(argc, argv);
   ScriptedMessages quiet;
   RegisterPollRunClasses();
