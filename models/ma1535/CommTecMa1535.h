@@ -114,6 +114,9 @@ public:
 private:
   // Helpers of the machines.
   uint8_t MachineByte() const;
+  // Fails the operation when an end packet comes while the block after the
+  // last one stored arrived damaged and was never said again.
+  bool EndAfterDamagedBlock(const QString& what);
   // The one byte of a register code as the link sends it (TecPrgCode, TecRptCode).
   static bool OneByteCode(const QByteArray& code, uint8_t* byte);
   // Whether a run of a machine goes on once the messages that came with its

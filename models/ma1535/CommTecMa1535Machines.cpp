@@ -86,6 +86,20 @@ void TdmCommTecMa1535::SendIgnoringFailure(const QByteArray& bytes) {
   if (!Send(bytes)) SetCurrentState(state);
 }
 
+bool TdmCommTecMa1535::EndAfterDamagedBlock(const QString& what) {
+  // The block the PC got damaged was never said again: the register took
+  // something for its continue and went on, so the answer lacks that block.
+  if (LastMsg != BadCrc && LastMsg != CommErr) return false;
+  SetFailure(QStringLiteral("The register ended the %1 right after block %2, which did not arrive whole; the %1 is "
+                            "not saved.")
+                 .arg(what)
+                 .arg(LastBlockNo + 1));
+  LogStatus(FailureText(), true);
+  Trace(QStringLiteral("End_after_damaged_block"));
+  SetCurrentState(PollFailed);
+  return true;
+}
+
 void TdmCommTecMa1535::TakeBlock(int later, const QString& what) {
   const int32_t number = ReceivedBlockNo;
   if (GotFirstBlock && number == LastBlockNo) {
@@ -281,6 +295,7 @@ void TdmCommTecMa1535::GetPrgMachine() {
           noData();
           break;
         }
+        if (EndAfterDamagedBlock(QStringLiteral("program"))) break;
         SendIgnoringFailure(ContinueCommand());
         AppendToLog(QStringLiteral("E"));
         LogStatus(QStringLiteral("Saving Program to Database "), false);
@@ -600,7 +615,9 @@ void TdmCommTecMa1535::ReadRptMachine() {
         else
           SendNak();
       } else if (event == GotEot) {
-        if (GotFirstBlock) {
+        if (GotFirstBlock && EndAfterDamagedBlock(QStringLiteral("report"))) {
+          // Nothing stored, nothing reset.
+        } else if (GotFirstBlock) {
           SetCurrentState(PollGood);
           RptGood();
         } else {

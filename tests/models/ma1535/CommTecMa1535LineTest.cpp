@@ -189,6 +189,23 @@ TEST_F(CommTecMa1535Line, ALostOrRepeatedPacketIsTakenOnce) {
   }
 }
 
+TEST_F(CommTecMa1535Line, AnEndPacketRightAfterADamagedBlockIsNoEndOfTheAnswer) {
+  // The continue of block 8 comes late, after the continue sent again for
+  // the block said again: the register takes it for the continue of block
+  // 10, which the PC got damaged, and ends its answer.
+  sim.SetLateMs(400);
+  sim.Inject(TFault::LateFrame, 1, 8);
+  sim.Inject(TFault::BadCheck, 1, 10);
+  const int result = ReadReport("tEcrRptTecMa1535Dept", 1);
+  EXPECT_EQ(sim.FaultsMade(TFault::BadCheck), 1);
+  if (result == MpmSuccessfull) {
+    EXPECT_TRUE(StoredAsSent("Department", 0)) << MemoText().toStdString();
+  } else {
+    EXPECT_EQ(Generation("Department"), 0) << "the register keeps its totals";
+    EXPECT_TRUE(Polls(QStringLiteral("tEcrRptTecMa1535Dept")).empty());
+  }
+}
+
 TEST_F(CommTecMa1535Line, AnEndPacketForARequestEndsTheReadAtOnce) {
   sim.SetReport('r', [](int) { return std::vector<QByteArray>{}; });
   QElapsedTimer took;
