@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QString>
 
@@ -33,6 +34,11 @@ public:
   void Write(const QByteArray& data);
   // For QTextStream and the like. A failed write through it surfaces in Commit().
   QIODevice* Device() { return &m_file; }
+  // The last-write time the file is to carry (an unpacked file keeps its source's); set on the
+  // new file before it takes the old one's place.
+  void SetModified(const QDateTime& when) { m_modified = when; }
+  // The new file may be run: each class of user that may read it may run it.
+  void SetExecutable() { m_executable = true; }
   // Makes the new contents the file's; raises ESafeSaveError (old file kept).
   void Commit();
 
@@ -43,6 +49,8 @@ private:
   QString m_fileName;
   QString m_tempName;
   QFile m_file;
+  QDateTime m_modified;
+  bool m_executable = false;
   bool m_done = false;
 };
 
