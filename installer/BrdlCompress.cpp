@@ -557,13 +557,13 @@ void TBrdlCompress::OpenSpanVolume(QFile& volume, const QString& folder, const Q
   volume.close();
   const QString path = VolumePath(folder + u'/' + QFileInfo(firstVolumeName).fileName(), m_volume);
   volume.setFileName(path);
+  QDir().mkpath(folder);
   if (!volume.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
     throw EBrdlCompress(QStringLiteral("Cannot create the file %1").arg(path));
 }
 
-void TBrdlCompress::SpanChunk(QFile& source, qint64 end, QFile& volume, const QString& destDir,
-                              const QString& firstVolumeName, QString& folder) {
-  (void)destDir;
+void TBrdlCompress::SpanChunk(QFile& source, qint64 end, QFile& volume, const QString& firstVolumeName,
+                              QString& folder) {
   QByteArray chunk(kCopyBlock, Qt::Uninitialized);
   while (source.pos() <= end) {
     CheckAbort();
@@ -571,9 +571,17 @@ void TBrdlCompress::SpanChunk(QFile& source, qint64 end, QFile& volume, const QS
     const qint64 got = source.read(chunk.data(), want);
     if (got != want) throw EBrdlCompress(QStringLiteral("The compressed file %1 is cut short").arg(m_compressedFile));
     ProcessMessages();
-    const qint64 room = VolumeSize > 0 ? std::max<qint64>(0, VolumeSize - volume.pos()) : got;
-    const qint64 first = std::max<qint64>(0, volume.write(chunk.constData(), std::min(got, room)));
-    if (first < got) {
+    // A chunk runs on over as many volumes as it needs; a fresh volume that
+    // takes nothing of it is a disk too small for the set.
+    qint64 written = 0;
+    bool fresh = false;
+    while (written < got) {
+      const qint64 room = VolumeSize > 0 ? std::max<qint64>(0, VolumeSize - volume.pos()) : got - written;
+      const qint64 took =
+          room > 0 ? std::max<qint64>(0, volume.write(chunk.constData() + written, std::min(got - written, room))) : 0;
+      written += took;
+      if (written == got) break;
+      if (fresh && took == 0) throw EBrdlCompress(QStringLiteral("There is too little space on this disk to operate"));
       if (m_volume >= kMaxVolume)
         throw EBrdlCompress(QStringLiteral("The archive %1 needs more than %2 volumes").arg(m_compressedFile).arg(kMaxVolume));
       ++m_volume;
@@ -583,10 +591,7 @@ void TBrdlCompress::SpanChunk(QFile& source, qint64 end, QFile& volume, const QS
       OnNewDisk(*this, m_volume, folder);
       while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
       OpenSpanVolume(volume, folder, firstVolumeName);
-      const qint64 rest = got - first;
-      const qint64 roomNext = VolumeSize > 0 ? std::min(rest, VolumeSize) : rest;
-      if (volume.write(chunk.constData() + first, roomNext) != rest)
-        throw EBrdlCompress(QStringLiteral("There is too little space on this disk to operate"));
+      fresh = true;
     }
     m_stats.BytesDone += got;
     m_stats.TotalBytesDone += got;
@@ -633,7 +638,7 @@ void TBrdlCompress::SpanToDisks(const QString& destDir, const QString& firstVolu
       const qint64 end = Offset + h.EndPosition;
       h.DataStart = static_cast<qint32>(volume.pos());
       h.StartVolume = static_cast<quint8>(m_volume);
-      SpanChunk(source, end, volume, destDir, firstVolumeName, folder);
+      SpanChunk(source, end, volume, firstVolumeName, folder);
       h.EndPosition = static_cast<qint32>(volume.pos() - 1);
       h.EndVolume = static_cast<quint8>(m_volume);
     }

@@ -245,8 +245,7 @@ private:
   QString Destination(const QString& name) const;
   void Inflate(const TFileHeader& header, QFile& volume, TFileWriter& out);
   void OpenVolume(QFile& stream, int number, QIODevice::OpenMode mode, QString& path);
-  void SpanChunk(QFile& source, qint64 end, QFile& volume, const QString& destDir, const QString& firstVolumeName,
-                 QString& folder);
+  void SpanChunk(QFile& source, qint64 end, QFile& volume, const QString& firstVolumeName, QString& folder);
   void OpenSpanVolume(QFile& volume, const QString& folder, const QString& firstVolumeName);
 
   QString m_compressedFile;
