@@ -16,7 +16,8 @@ namespace {
 
 constexpr qint64 kDeflateInput = 65536;
 constexpr qint64 kInflateInput = 65536;
-constexpr qint64 kInflateOutput = 4096;
+// Larger than a floppy-era buffer: each buffer is one write and one progress step.
+constexpr qint64 kInflateOutput = 65536;
 constexpr qint64 kCopyBlock = 8192;
 constexpr int kMaxVolume = 255;
 
@@ -83,6 +84,7 @@ public:
     RemoveLeftoverTemporaries(fileName);
     try {
       m_file = std::make_unique<TSafeSaveFile>(fileName);
+      m_file->SetFlushLater();
     } catch (const ESafeSaveError& e) {
       throw EBrdlCompress(QStringLiteral("Cannot create the file %1 (%2)").arg(fileName, e.Message()));
     }
@@ -428,14 +430,18 @@ void TBrdlCompress::Extract() {
       positions << position;
     }
     ComputeTotals(positions);
+    QString written;
     for (int position : positions) {
-      ExtractOne(position);
+      written = ExtractOne(position);
       DestName.clear();
     }
+    // The files are put on disk together, not one by one.
+    if (!written.isEmpty() && !FlushFileSystemOf(FolderOf(written)))
+      throw EBrdlCompress(QStringLiteral("The files unpacked into %1 could not be flushed to disk").arg(ExtractDirectory));
   });
 }
 
-void TBrdlCompress::ExtractOne(int position) {
+QString TBrdlCompress::ExtractOne(int position) {
   const TFileHeader header = m_headers.GetFileHeaders(position);
   FillStats(header);
   if (DestName.trimmed().isEmpty()) DestName = KeepFolders ? header.FileName : FileNamePart(header.FileName);
@@ -451,7 +457,7 @@ void TBrdlCompress::ExtractOne(int position) {
         m_stats.TotalBytesDone += header.FileSize;
         m_stats.TotalPercentDone = RoundedPercent(m_stats.TotalBytesDone, m_stats.TotalFileSize);
         Status();
-        return;
+        return {};
       case TOverwriteDecision::Replace:
         if (OnReplace) OnReplace(*this, m_stats);
         dest = Destination(DestName);
@@ -477,6 +483,7 @@ void TBrdlCompress::ExtractOne(int position) {
   const QDateTime modified = DoubleToDateTime(header.FileDate);
   if (!modified.isValid()) throw EBrdlCompress(QStringLiteral("Cannot set the date of the file just extracted."));
   out.Commit(modified);
+  return dest;
 }
 
 void TBrdlCompress::Inflate(const TFileHeader& header, QFile& volume, TFileWriter& out) {
@@ -697,5 +704,7 @@ void TBrdlCompress::CopyFile(const QString& source, const QString& dest) {
     m_stats.Finished = true;
     Status();
     out.Commit(modified);
+    if (!FlushFileSystemOf(FolderOf(target)))
+      throw EBrdlCompress(QStringLiteral("The file %1 could not be flushed to disk").arg(target));
   });
 }

@@ -241,7 +241,8 @@ private:
   void EndOperation(bool silentAbortEndsQuietly, F&& body);
 
   void CompressOne(QFile& archive, TFileHeader& header);
-  void ExtractOne(int position);
+  // The file written, or "" when it was kept.
+  QString ExtractOne(int position);
   QString Destination(const QString& name) const;
   void Inflate(const TFileHeader& header, QFile& volume, TFileWriter& out);
   void OpenVolume(QFile& stream, int number, QIODevice::OpenMode mode, QString& path);

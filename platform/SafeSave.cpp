@@ -107,12 +107,20 @@ void TSafeSaveFile::Commit() {
         ::fchmod(m_file.handle(), (info.st_mode & 07777) | ((info.st_mode & 0444) >> 2)) != 0)
       Fail(QStringLiteral("it cannot be made a program"));
   }
-  if (::fsync(m_file.handle()) != 0) Fail(QStringLiteral("the data could not be flushed to disk"));
+  if (!m_flushLater && ::fsync(m_file.handle()) != 0) Fail(QStringLiteral("the data could not be flushed to disk"));
   m_file.close();
   if (::rename(QFile::encodeName(m_tempName).constData(), QFile::encodeName(m_fileName).constData()) != 0)
     Fail(LastError());
   m_done = true;
-  SyncFolder(QFileInfo(m_fileName).absolutePath());
+  if (!m_flushLater) SyncFolder(QFileInfo(m_fileName).absolutePath());
+}
+
+bool FlushFileSystemOf(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool flushed = ::syncfs(fd) == 0;
+  ::close(fd);
+  return flushed;
 }
 
 void TSafeSaveFile::Fail(const QString& reason) {

@@ -39,6 +39,10 @@ public:
   void SetModified(const QDateTime& when) { m_modified = when; }
   // The new file may be run: each class of user that may read it may run it.
   void SetExecutable() { m_executable = true; }
+  // Commit does not wait for the disk: the caller writes a batch of files
+  // and then flushes their file system once (FlushFileSystemOf). A crash of
+  // the program still leaves the old file or the new one.
+  void SetFlushLater() { m_flushLater = true; }
   // Makes the new contents the file's; raises ESafeSaveError (old file kept).
   void Commit();
 
@@ -51,8 +55,12 @@ private:
   QFile m_file;
   QDateTime m_modified;
   bool m_executable = false;
+  bool m_flushLater = false;
   bool m_done = false;
 };
+
+// Puts on disk everything written to the file system that holds Path; false when it cannot.
+bool FlushFileSystemOf(const QString& path);
 
 // Removes the temporary files that writers killed part way through left
 // beside the file. Only for a caller holding the file's TWriteLock: without

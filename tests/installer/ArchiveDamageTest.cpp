@@ -147,7 +147,7 @@ TEST(BrdlCompressDamage, ACancelledExtractLeavesTheOldFileAndNoTemporary) {
   int steps = 0;
   archive.SetCompressedFile(dir.file("files.1"));
   archive.ExtractDirectory = dir.file("out");
-  archive.OnStatus = [&](TBrdlCompress& a, const TlzhFileStats&) { a.Abort = ++steps == 5; };
+  archive.OnStatus = [&](TBrdlCompress& a, const TlzhFileStats&) { a.Abort = ++steps == 2; };
   archive.OnAborted = [&](TBrdlCompress&) { aborted = true; };
   archive.SetFilesToProcess({"big"});
   archive.Extract();
