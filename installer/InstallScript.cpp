@@ -1,5 +1,7 @@
 #include "installer/InstallScript.h"
 
+#include "platform/Places.h"
+
 TInstallScript::TInstallScript(TInstallPlaces places) : m_places(std::move(places)) {
   for (int i = 0; i < kStandardPathCount; ++i)
     m_specifiers[i] = std::make_unique<TStandardPathSpecifier>(static_cast<TStandardPath>(i), *this);
@@ -54,6 +56,10 @@ void TInstallScript::SetDriver(TInstallContainer* driver, const QString& product
 
 QString TInstallScript::UninstallKey() const {
   return QStringLiteral("\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + m_productName;
+}
+
+QString TInstallScript::AliasFile() const {
+  return m_aliasFile.isEmpty() ? Places::Root() + QStringLiteral("/Aliases.ini") : m_aliasFile;
 }
 
 int TInstallScript::TakeUniqueId() {

@@ -55,6 +55,11 @@ public:
   // The key of the uninstall entry the processed objects write to.
   QString UninstallKey() const;
 
+  // The alias file that Tillward reads its data folders from (the engine's
+  // configuration, as far as aliases go): <root>/Aliases.ini unless set.
+  QString AliasFile() const;
+  void SetAliasFile(const QString& fileName) { m_aliasFile = fileName; }
+
   // The archive the installer's own files are unpacked from.
   TBrdlCompress& SharedArchive() { return m_sharedArchive; }
 
@@ -83,6 +88,7 @@ private:
   bool m_loading = false;
   TInstallContainer* m_driver = nullptr;
   QString m_productName;
+  QString m_aliasFile;
   TBrdlCompress m_sharedArchive;
   std::array<bool, kUniqueIds> m_usedIds{};
 };
