@@ -124,10 +124,9 @@ void TFileContainer::ReadArchiveInfo() {
     if (auto* container = dynamic_cast<TFileContainer*>(m)) container->ReadArchiveInfo();
 }
 
-void TFileContainer::Compress(const TCompressOptions& options) {
-  if (options.contains(TCompressOption::coForceNetFilesLocal) && options.contains(TCompressOption::coForceFilesNet))
-    throw IEFileContainer(QStringLiteral("Cannot pass both coForceNetFilesLocal and coForceFilesNet to Compress"));
-  m_operation = TOperation::Compressing;
+template <class F>
+void TFileContainer::RunOperation(TOperation operation, bool includeAll, F&& work) {
+  m_operation = operation;
   const auto done = qScopeGuard([&] {
     m_operation = TOperation::None;
     CallComponents(this, InstallEvent::kDone, nullptr);
@@ -136,8 +135,20 @@ void TFileContainer::Compress(const TCompressOptions& options) {
   if (!Include) return;
   if (Container()) Container()->DoInformationEventControl(this, InfoCall::kStartGroup, nullptr);
   ReadSourceInfo();
-  m_totalSize = Size(options.contains(TCompressOption::coIncludeAll));
+  m_totalSize = Size(includeAll);
   m_bytesDone = 0;
+  work();
+  if (OnAfterProcess) OnAfterProcess(*this);
+  if (Container()) Container()->DoInformationEventControl(this, InfoCall::kEndGroup, nullptr);
+}
+
+void TFileContainer::Compress(const TCompressOptions& options) {
+  if (options.contains(TCompressOption::coForceNetFilesLocal) && options.contains(TCompressOption::coForceFilesNet))
+    throw IEFileContainer(QStringLiteral("Cannot pass both coForceNetFilesLocal and coForceFilesNet to Compress"));
+  RunOperation(TOperation::Compressing, options.contains(TCompressOption::coIncludeAll), [&] { CompressMembers(options); });
+}
+
+void TFileContainer::CompressMembers(const TCompressOptions& options) {
   const QString archive = GetArchiveFile();
   if (AddToArchive == TlzhCommand::lzcOverwrite && !archive.isEmpty()) {
     const QString first = FirstVolume(archive);
@@ -174,29 +185,16 @@ void TFileContainer::Compress(const TCompressOptions& options) {
     else if (auto* file = dynamic_cast<TCustomInstallFile*>(member))
       file->Compress();
   }
-  if (OnAfterProcess) OnAfterProcess(*this);
-  if (Container()) Container()->DoInformationEventControl(this, InfoCall::kEndGroup, nullptr);
 }
 
 void TFileContainer::CopyFiles() {
-  m_operation = TOperation::Copying;
-  const auto done = qScopeGuard([&] {
-    m_operation = TOperation::None;
-    CallComponents(this, InstallEvent::kDone, nullptr);
+  RunOperation(TOperation::Copying, false, [&] {
+    const QList<TInstallContainer*> members = m_members;
+    for (TInstallContainer* m : members)
+      if (auto* file = dynamic_cast<TCustomInstallFile*>(m)) file->Copy();
+    for (TInstallContainer* m : members)
+      if (auto* container = dynamic_cast<TFileContainer*>(m)) container->CopyFiles();
   });
-  if (OnBeforeProcess) OnBeforeProcess(*this);
-  if (!Include) return;
-  if (Container()) Container()->DoInformationEventControl(this, InfoCall::kStartGroup, nullptr);
-  ReadSourceInfo();
-  m_totalSize = Size(false);
-  m_bytesDone = 0;
-  const QList<TInstallContainer*> members = m_members;
-  for (TInstallContainer* m : members)
-    if (auto* file = dynamic_cast<TCustomInstallFile*>(m)) file->Copy();
-  for (TInstallContainer* m : members)
-    if (auto* container = dynamic_cast<TFileContainer*>(m)) container->CopyFiles();
-  if (OnAfterProcess) OnAfterProcess(*this);
-  if (Container()) Container()->DoInformationEventControl(this, InfoCall::kEndGroup, nullptr);
 }
 
 void TFileContainer::InstallObjects() {

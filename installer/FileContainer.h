@@ -126,6 +126,10 @@ protected:
 
 private:
   enum class TOperation { None, Compressing, Installing, Copying };
+  // The frame of a build or a copy: the operation marked, the events, the group's totals.
+  template <class F>
+  void RunOperation(TOperation operation, bool includeAll, F&& work);
+  void CompressMembers(const TCompressOptions& options);
   void AddStatus(TCustomInstallFile* file, TFileStatusParameter& parameter);
 
   TOperation m_operation = TOperation::None;

@@ -187,3 +187,17 @@ TEST_F(InstallFileTest, SettersFollowTheFileKind) {
   // Every file has an id of its own.
   EXPECT_NE(twin.UniqueID(), program.UniqueID());
 }
+
+// A group copied rather than unpacked: the files as they are, under the same rule.
+TEST_F(InstallFileTest, CopiedFilesArriveWholeUnderTheirRule) {
+  WriteFile(dir.file("Program/help.hlp"), "kept", QDateTime::currentDateTime().addDays(1));
+  help.OverwriteMode = TOverwriteType::owDate;
+  auto& listener = script.Make<TGrabCall>("listener");
+  listener.SetContainer(&programs);
+  int done = 0;
+  listener.OnCall = [&](TInstallContainer*, int call, TEventParameter*) { done += call == InstallEvent::kDone; };
+  programs.CopyFiles();
+  EXPECT_EQ(ReadFile(dir.file("Program/Tillward")), Noise(150000, 1));
+  EXPECT_EQ(ReadFile(dir.file("Program/help.hlp")), "kept");
+  EXPECT_EQ(done, 1);
+}
