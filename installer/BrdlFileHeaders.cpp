@@ -276,8 +276,10 @@ void TFileHeaders::ReadFromStream(QIODevice& stream, qint64 offset) {
   const qint32 count = GetInt(start, 0);
   const int layout = static_cast<quint8>(start[4]);
   if (layout > 1) Damaged(QStringLiteral("its layout flag is %1, which is neither 0 nor 1").arg(layout));
-  // Every file takes at least its header and two bytes of data.
-  if (count < 0 || count > (size - 5) / (TFileHeader::kSize + 2))
+  // A file takes at least its header and, in a single archive, two bytes of
+  // data; the first volume of a set may hold nothing but the headers.
+  const qint64 perFile = TFileHeader::kSize + (layout == 0 ? 2 : 0);
+  if (count < 0 || count > (size - 5) / perFile)
     Damaged(QStringLiteral("it claims %1 files, which its %2 bytes cannot hold").arg(count).arg(size));
   m_layout = layout;
   // Layout 1: the data of the first file follows the header table on volume 1, and each

@@ -457,3 +457,25 @@ TEST(BrdlCompress, ACopyTakesTheRuleAndKeepsTheOldFileUntilItIsWhole) {
   EXPECT_EQ(ReadFile(dir.file("dest/copy")), QByteArray(50000, 's'));
   EXPECT_EQ(Modified(dir.file("dest/copy")), date);
 }
+
+// A first volume may hold little more than the header table: its files' data
+// lies on the volumes after it, so the table alone bounds the count.
+TEST(BrdlCompress, AFirstVolumeOfHeadersAloneIsRead) {
+  const TestTempDir dir;
+  QStringList names;
+  for (int i = 0; i < 20; ++i) {
+    names << QStringLiteral("f%1").arg(i);
+    WriteFile(dir.file("src/" + names.last()), Noise(40, i));
+  }
+  TBrdlCompress archive;
+  BuildArchive(archive, dir.file("files.1"), dir.file("src"), names);
+  archive.OnNewDisk = [](TBrdlCompress&, int, QString&) {};
+  archive.VolumeSize = 5 + 20 * TFileHeader::kSize + 4;
+  archive.SpanToDisks(dir.file("vol"), "files.1");
+  TBrdlCompress reader;
+  reader.SetCompressedFile(dir.file("vol/files.1"));
+  reader.ExtractDirectory = dir.file("out");
+  reader.SetFilesToProcess(names);
+  reader.Extract();
+  for (const QString& name : names) EXPECT_EQ(ReadFile(dir.file("out/" + name)), ReadFile(dir.file("src/" + name)));
+}
