@@ -79,9 +79,10 @@ QString NameFault(const QStringList& steps) {
 // its place, with its date, only once it is whole; dropped otherwise.
 class TBrdlCompress::TFileWriter {
 public:
-  TFileWriter(TBrdlCompress& owner, const QString& fileName) : m_owner(owner), m_fileName(fileName) {
+  TFileWriter(TBrdlCompress& owner, const QString& fileName, bool mayHaveLeftovers = true)
+      : m_owner(owner), m_fileName(fileName) {
     // What a writer killed part way left of this file before.
-    RemoveLeftoverTemporaries(fileName);
+    if (mayHaveLeftovers) RemoveLeftoverTemporaries(fileName);
     try {
       m_file = std::make_unique<TSafeSaveFile>(fileName);
       m_file->SetFlushLater();
@@ -390,7 +391,7 @@ void TBrdlCompress::CompressOne(QFile& archive, TFileHeader& header) {
 
 // --- Extract --------------------------------------------------------------
 
-QString TBrdlCompress::Destination(const QString& name) const {
+QString TBrdlCompress::Destination(const QString& name) {
   QStringList steps = NameSteps(name);
   if (!KeepFolders) steps = QStringList{steps.last()};
   const QString fault = NameFault(steps);
@@ -398,15 +399,20 @@ QString TBrdlCompress::Destination(const QString& name) const {
     throw EBrdlCompress(
         QStringLiteral("The name %1 in the archive %2 cannot be unpacked: %3").arg(name, m_compressedFile, fault));
   QString folder = QDir::cleanPath(QDir(ExtractDirectory).absolutePath());
-  const QString root = QFileInfo(folder).canonicalFilePath().isEmpty() ? folder : QFileInfo(folder).canonicalFilePath();
+  if (m_run.root.isEmpty()) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    m_run.root = canonical.isEmpty() ? folder : canonical;
+  }
   // Each folder on the way must be a folder of the extract folder's own, not a link out of it.
   for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
     folder += u'/' + steps[i];
+    if (m_run.checked.contains(folder)) continue;
     const QFileInfo info(folder);
-    if (info.isSymLink() && !IsInside(info.canonicalFilePath(), root))
+    if (info.isSymLink() && !IsInside(info.canonicalFilePath(), m_run.root))
       throw EBrdlCompress(QStringLiteral("The name %1 in the archive %2 cannot be unpacked: it leads out of the "
                                          "folder %3")
                               .arg(name, m_compressedFile, ExtractDirectory));
+    if (info.isDir()) m_run.checked.insert(folder);
   }
   return folder + u'/' + steps.last();
 }
@@ -414,9 +420,11 @@ QString TBrdlCompress::Destination(const QString& name) const {
 void TBrdlCompress::Extract() {
   Abort = false;
   m_operation = TOperation::Extracting;
+  m_run = TExtractRun{};
   const auto done = qScopeGuard([&] {
     m_filesToProcess.clear();
     DestName.clear();
+    m_run = TExtractRun{};
   });
   EndOperation(true, [&] {
     LoadHeaders();
@@ -466,11 +474,19 @@ QString TBrdlCompress::ExtractOne(int position) {
   }
   if (QFileInfo(dest).isDir())
     throw EBrdlCompress(QStringLiteral("Cannot create the file %1: a folder of that name is in the way").arg(dest));
-  QFile volume;
+  // The volume stays open from one file to the next.
+  QFile& volume = m_run.source;
   m_volume = std::max<int>(1, header.StartVolume);
-  OpenVolume(volume, m_volume, QIODevice::ReadOnly, m_compressedFile);
-  if (!QDir().mkpath(FolderOf(dest))) throw EBrdlCompress(QStringLiteral("Cannot create the file %1").arg(dest));
-  TFileWriter out(*this, dest);
+  if (!volume.isOpen() || m_run.sourceVolume != m_volume) OpenVolume(volume, m_volume, QIODevice::ReadOnly, m_compressedFile);
+  m_run.sourceVolume = m_volume;
+  const QString folder = FolderOf(dest);
+  if (!m_run.ready.contains(folder)) {
+    // A folder this run makes holds nothing a killed run left behind.
+    if (!QFileInfo::exists(folder)) m_run.fresh.insert(folder);
+    if (!QDir().mkpath(folder)) throw EBrdlCompress(QStringLiteral("Cannot create the file %1").arg(dest));
+    m_run.ready.insert(folder);
+  }
+  TFileWriter out(*this, dest, !m_run.fresh.contains(folder));
   if (!volume.seek(Offset + header.DataStart))
     throw EBrdlCompress(QStringLiteral("The compressed data of %1 is cut short").arg(header.FileName));
   Inflate(header, volume, out);
@@ -494,7 +510,12 @@ void TBrdlCompress::Inflate(const TFileHeader& header, QFile& volume, TFileWrite
   z_stream z{};
   if (inflateInit(&z) != Z_OK) throw damaged(QStringLiteral("it cannot be unpacked"));
   const auto end = qScopeGuard([&] { inflateEnd(&z); });
-  QByteArray in(kInflateInput, Qt::Uninitialized), buffer(kInflateOutput, Qt::Uninitialized);
+  if (m_run.in.isEmpty()) {
+    m_run.in.resize(kInflateInput);
+    m_run.out.resize(kInflateOutput);
+  }
+  QByteArray& in = m_run.in;
+  QByteArray& buffer = m_run.out;
   const int endVolume = std::max<int>(1, header.EndVolume);
   qint64 remaining = header.CompressedSize;
   qint64 written = 0;
@@ -508,6 +529,7 @@ void TBrdlCompress::Inflate(const TFileHeader& header, QFile& volume, TFileWrite
         // This volume is used up: the data runs on at the start of the next.
         if (m_volume >= endVolume) throw damaged(QStringLiteral("the archive ends before its data"));
         OpenVolume(volume, ++m_volume, QIODevice::ReadOnly, m_compressedFile);
+        m_run.sourceVolume = m_volume;
         if (m_volume == endVolume && remaining != qint64(header.EndPosition) + 1)
           throw damaged(QStringLiteral("its volumes do not hold its data where its header says"));
         continue;

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -243,14 +244,39 @@ private:
   void CompressOne(QFile& archive, TFileHeader& header);
   // The file written, or "" when it was kept.
   QString ExtractOne(int position);
-  QString Destination(const QString& name) const;
+  QString Destination(const QString& name);
   void Inflate(const TFileHeader& header, QFile& volume, TFileWriter& out);
   void OpenVolume(QFile& stream, int number, QIODevice::OpenMode mode, QString& path);
   void SpanChunk(QFile& source, qint64 end, QFile& volume, const QString& firstVolumeName, QString& folder);
   void OpenSpanVolume(QFile& volume, const QString& folder, const QString& firstVolumeName);
 
+  // What one Extract keeps from file to file: the extract folder as the disk
+  // names it, the folders checked and made, the volume open, the buffers.
+  struct TExtractRun {
+    QString root;
+    QSet<QString> checked;
+    QSet<QString> ready;
+    QSet<QString> fresh;
+    QFile source;
+    int sourceVolume = 0;
+    QByteArray in;
+    QByteArray out;
+    TExtractRun& operator=(TExtractRun&& other) noexcept {
+      root = std::move(other.root);
+      checked = std::move(other.checked);
+      ready = std::move(other.ready);
+      fresh = std::move(other.fresh);
+      source.close();
+      sourceVolume = 0;
+      in = std::move(other.in);
+      out = std::move(other.out);
+      return *this;
+    }
+  };
+
   QString m_compressedFile;
   QStringList m_filesToProcess;
+  TExtractRun m_run;
   TFileHeaders m_headers;
   bool m_loaded = false;
   qint64 m_loadedOffset = 0;
