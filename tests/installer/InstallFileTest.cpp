@@ -201,3 +201,22 @@ TEST_F(InstallFileTest, CopiedFilesArriveWholeUnderTheirRule) {
   EXPECT_EQ(ReadFile(dir.file("Program/help.hlp")), "kept");
   EXPECT_EQ(done, 1);
 }
+
+// A listener standing in a group hears that group's events and its files' progress, and nothing of the others.
+TEST_F(InstallFileTest, AListenerInAGroupHearsThatGroupAlone) {
+  Build();
+  auto& listener = script.Make<TGrabCall>("listener");
+  listener.SetContainer(&programs);
+  QList<int> calls;
+  QSet<QString> files;
+  listener.OnCall = [&](TInstallContainer* c, int call, TEventParameter* po) {
+    EXPECT_EQ(c, &programs);
+    if (calls.isEmpty() || calls.last() != call) calls << call;
+    if (auto* status = dynamic_cast<TFileStatusParameter*>(po)) files << status->FileName;
+  };
+  top.Process();
+  EXPECT_EQ(calls, (QList<int>{InstallEvent::kBeforeProcess, InstallEvent::kInstallType, InstallEvent::kFileGroup,
+                               InstallEvent::kReplacing, InstallEvent::kFileStatus, InstallEvent::kReplacing,
+                               InstallEvent::kFileStatus, InstallEvent::kDone, InstallEvent::kAfterProcess}));
+  EXPECT_EQ(files, (QSet<QString>{"Tillward", "help.hlp"}));
+}
