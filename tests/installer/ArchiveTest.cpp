@@ -479,3 +479,20 @@ TEST(BrdlCompress, AFirstVolumeOfHeadersAloneIsRead) {
   reader.Extract();
   for (const QString& name : names) EXPECT_EQ(ReadFile(dir.file("out/" + name)), ReadFile(dir.file("src/" + name)));
 }
+
+// The archive keeps no permissions: a program or a script comes back as one, other files as plain files.
+TEST(BrdlCompress, ProgramsComeBackRunnable) {
+  const TestTempDir dir;
+  WriteFile(dir.file("src/run.sh"), "#!/bin/sh\necho hi\n");
+  WriteFile(dir.file("src/program"), QByteArray("\x7F" "ELF", 4) + Noise(100));
+  WriteFile(dir.file("src/notes.txt"), "plain text\n");
+  TBrdlCompress archive;
+  BuildArchive(archive, dir.file("files.1"), dir.file("src"), {"run.sh", "program", "notes.txt"});
+  archive.ExtractDirectory = dir.file("out");
+  archive.SetCompressedFile(dir.file("files.1"));
+  archive.SetFilesToProcess({"run.sh", "program", "notes.txt"});
+  archive.Extract();
+  EXPECT_TRUE(QFileInfo(dir.file("out/run.sh")).isExecutable());
+  EXPECT_TRUE(QFileInfo(dir.file("out/program")).isExecutable());
+  EXPECT_FALSE(QFileInfo(dir.file("out/notes.txt")).isExecutable());
+}

@@ -156,6 +156,10 @@ TEST_F(PathSpecifierTest, RegistryRoutinesReadDefaultsAndWriteWholeKeys) {
   EXPECT_EQ(RootOfChoice(2), TRegRoot::CurrentUser);
   EXPECT_EQ(RootOfChoice(9), TRegRoot::CurrentUser);
   EXPECT_EQ(RootKeyChoiceOf(TRegRoot::Users, -1), 5);
+  // Each root keeps its own keys.
+  WriteRegistryString(rkUsers, key, "Text", "users");
+  EXPECT_EQ(ReadRegistryString(rkUsers, key, "Text", ""), "users");
+  EXPECT_EQ(ReadRegistryString(rkLocalMachine, key, "Text", ""), "abc");
 
   DeleteRegistryKeyTree(rkLocalMachine, "\\Software\\Tillward Test");
   EXPECT_EQ(ReadRegistryString(rkLocalMachine, key, "Text", "gone"), "gone");
