@@ -22,7 +22,7 @@ const char kUsage[] =
     "       Tillsetup --list ARCHIVE [--offset N]\n"
     "       Tillsetup --extract ARCHIVE FOLDER [--offset N] [--overwrite always|never|version|date|versiondate]\n"
     "       Tillsetup --span ARCHIVE FOLDER [--offset N] [--volume-size BYTES]\n"
-    "       Tillsetup --help | --version\n"
+    "       Tillsetup --help | -h | --version\n"
     "\n"
     "  --build    packs every file below FOLDER into ARCHIVE, each under its path relative to FOLDER\n"
     "  --list     one line a file: size, compressed size, date, version and name, tab-separated\n"
@@ -56,7 +56,7 @@ bool Parse(const QStringList& args, TCommandLine& line, QString& error) {
     return false;
   };
   for (qsizetype i = 0; i < args.size(); ++i) {
-    const QString& arg = args[i];
+    const QString arg = args[i] == QLatin1StringView("-h") ? QStringLiteral("--help") : args[i];
     const bool option = arg == "--offset" || arg == "--volume-size" || arg == "--level" || arg == "--overwrite";
     if (option && i + 1 >= args.size()) return fail(arg + QStringLiteral(" needs a value"));
     const QString value = option ? args[++i] : QString();
