@@ -105,13 +105,15 @@ TEST_F(EcrTecMA1535Test, TheFieldMapsNameTheModelsTablesAndColumns) {
   ecr.GetGroupRptFields(groupRpt);
   EXPECT_EQ(groupRpt.rptClass + u'|' + groupRpt.codeField + u'|' + groupRpt.amountField,
             QStringLiteral("tEcrRptTecMa1535Dept|Dept Number|Total"));
-  // The financial captions come with the report items' table, which is not
-  // kept yet: the map names the table and no captions.
+  // The financial captions are the report items' table: a new one holds the 99 of its defaults.
   TEcrFnclRptFields fncl;
   ecr.GetFnclRptFields(fncl);
   EXPECT_EQ(fncl.rptClass, QStringLiteral("tEcrRptTecMa1535Financial"));
   EXPECT_FALSE(fncl.paired);
-  EXPECT_EQ(fncl.fieldCount, 0);
+  EXPECT_EQ(fncl.fieldCount, 99);
+  ASSERT_EQ(fncl.fieldNames.size(), 99);
+  EXPECT_EQ(fncl.fieldNames.front(), QStringLiteral("GT"));
+  EXPECT_EQ(fncl.fieldNames.at(93), QStringLiteral("COMMISSION"));
 }
 
 }  // namespace
