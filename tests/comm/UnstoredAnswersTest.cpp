@@ -231,6 +231,7 @@ TEST_F(UnstoredAnswers, AnAnswerStoredBeforeTheEndIsExportedOnlyWhenItsExportWas
     EXPECT_TRUE(recovered[0].StoredBefore);
     EXPECT_EQ(exports.done, exported ? QStringList() : QStringList{QStringLiteral("%1 to night.txt").arg(rpt.PollId())});
   }
+}
 
 // A program killed while it wrote the note of an answer leaves the note's
 // temporary file: the next start removes it, unless a running program's.
