@@ -210,6 +210,7 @@ void TdmCommTecSL9000::Begin(const QString& prefix, void (TdmCommTecSL9000::*mac
   m_commandEots = 0;
   m_stopRepeats = 0;
   m_clearSent = false;
+  m_clearAcked = false;
   m_stored = false;
   SetCallback([this, machine] { Run(machine); });
   ResetIdle();

@@ -126,6 +126,7 @@ private:
   // The clear command of a read and reset has gone: from here the scale may
   // have reset, and its answer is stored whatever follows.
   bool m_clearSent = false;
+  bool m_clearAcked = false;
   bool m_stored = false;
   bool m_saving = false;
 };

@@ -763,7 +763,7 @@ void TdmCommTecSL9000::ReadRptMachine() {
         // must survive a kill, so it is on disk and marked first.
         const bool stores = rpt->GetIntOpt(RptOptZReport) != 1;
         try {
-          if (stores) {
+          if (stores && !AnswerMarked()) {
             MarkUnstoredAnswer(*rpt);
             LinkMoment("AnswerMarked");
           }
@@ -782,7 +782,19 @@ void TdmCommTecSL9000::ReadRptMachine() {
       break;
 
     case PollSntIdEnq:
-      if (event == GotAck) {
+      if ((event == TimeOut || event == GotEot) && !m_clearAcked) {
+        // The clear went unanswered (or was refused): it goes again, after a
+        // select. A scale that took it clears nothing more the second time.
+        Mark(event == TimeOut ? QStringLiteral("T") : QStringLiteral("e"));
+        if (Retry()) {
+          Arm({&adpAck()});
+          StartTimer();
+          Pause(15);
+          SetCurrentState(PollClearing);
+          SendSelect();
+        }
+      } else if (event == GotAck) {
+        m_clearAcked = true;
         Mark(QStringLiteral("A"));
         StepRetries = 0;
         NakCount = 0;

@@ -417,7 +417,7 @@ void TSL9000Sim::SendControl(char byte) {
   m_peer->Send(m_lastControl, Fault(TFault::Stall) ? m_stallMs : 0);
 }
 
-void TSL9000Sim::SendOut(const TOut& out, bool resend) {
+void TSL9000Sim::SendOut(TOut out, bool resend) {
   m_unacked = std::make_unique<TOut>(out);
   m_lastControl.clear();
   if (!resend && Fault(TFault::LongFrame)) {

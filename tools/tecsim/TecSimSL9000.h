@@ -134,7 +134,7 @@ private:
   void OnAck();
   void OnNak();
   void SendControl(char byte);
-  void SendOut(const TOut& out, bool resend);
+  void SendOut(TOut out, bool resend);
   void QueueStatus(char letter, const QByteArray& tail = {});
   bool Fault(TFault kind);
 
