@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <memory>
 
 #include "framework/EcrFnct.h"
@@ -149,6 +150,9 @@ public:
   // that the register's record cannot hold; editors call it as a value is
   // typed, long before a send would refuse the whole program. Nothing in the base.
   virtual void CheckFieldValue(TTable& table, const QString& fieldName) {}
+  // The same for a value not yet in the row (an entry the user is leaving):
+  // Value is what the field would hold; the row is only read for its key.
+  virtual void CheckValue(TTable& table, const QString& fieldName, const QVariant& value) {}
 
   // The table's fields and indexes (name left empty): what the definition
   // registers and what the engine creates the table from when the

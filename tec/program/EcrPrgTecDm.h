@@ -47,6 +47,8 @@ public:
   // behind in the first block, 23 and 3 in later ones.
   static constexpr int kFirstRcvdRecOffset = 29;
   static constexpr int kLaterRcvdRecOffset = 23;
+  // The most an amount-limit byte is written for, in cents: nine digits, 9,999,999.99.
+  static constexpr int64_t kMaxAmountLimit = 999'999'999;
 
   explicit tEcrPrgTec(TBare) : tEcrPrg(TBare{}) {}
 

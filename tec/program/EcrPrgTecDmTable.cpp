@@ -24,11 +24,15 @@ QHash<QString, std::shared_ptr<TEcrMaintenanceFormClass>>& MntFormClasses() {
   return classes;
 }
 
-int64_t Scaled(TField& field, int scale) {
-  const double value = field.AsFloat() * scale;
+int64_t Scaled(double number, const QString& fieldName, int scale) {
+  const double value = number * scale;
   if (!std::isfinite(value) || std::fabs(value) > 9.2e18)
-    throw EConvertError(QStringLiteral("%1 is not a valid value for \"%2\"").arg(field.AsFloat()).arg(field.FieldName()));
+    throw EConvertError(QStringLiteral("%1 is not a valid value for \"%2\"").arg(number).arg(fieldName));
   return std::llround(value);
+}
+
+int64_t Scaled(TField& field, int scale) {
+  return Scaled(field.AsFloat(), field.FieldName(), scale);
 }
 
 // The widest whole number of Digits decimal digits; none past 18, which 64 bits always hold.
@@ -154,6 +158,8 @@ TField& tEcrPrgTecTable::RecordField(TTable& table, const char* name) {
 }
 
 QString tEcrPrgTecTable::RowKeyText(TTable& table) {
+  if (!Desc().userKey.isEmpty())
+    if (const TField* field = table.FindField(Desc().userKey)) return field->AsString().trimmed();
   // The key's first field is what the user knows the row by (the PLU's
   // code); the fields after it only keep the key unique.
   for (const TIndexDef& index : Desc().table.indexes)
@@ -162,7 +168,11 @@ QString tEcrPrgTecTable::RowKeyText(TTable& table) {
 }
 
 int64_t tEcrPrgTecTable::CheckedValue(TTable& table, const TTecRecordField& f, TField& field) {
-  const int64_t value = Scaled(field, f.scale);
+  return CheckedScaled(table, f, field.FieldName(), Scaled(field, f.scale));
+}
+
+int64_t tEcrPrgTecTable::CheckedScaled(TTable& table, const TTecRecordField& f, const QString& fieldName,
+                                       int64_t value) {
   std::optional<int64_t> low = 0, high;
   switch (f.codec) {
     case TTecCodec::Bcd:
@@ -177,7 +187,7 @@ int64_t tEcrPrgTecTable::CheckedValue(TTable& table, const TTecRecordField& f, T
       high = 255;
       break;
     case TTecCodec::ExpNum:
-      high = 999999999;
+      high = kMaxAmountLimit;
       break;
     default:
       // A limited digit sends ten and more as one mark.
@@ -185,7 +195,7 @@ int64_t tEcrPrgTecTable::CheckedValue(TTable& table, const TTecRecordField& f, T
   }
   const bool over = high && value > *high;
   if (!over && !(low && value < *low)) return value;
-  RefuseValue(table, field.FieldName(), over ? *high : *low, f.scale, over);
+  RefuseValue(table, fieldName, over ? *high : *low, f.scale, over);
 }
 
 void tEcrPrgTecTable::CheckBcdValue(TTable& table, const QString& fieldName, int64_t value, int width, int scale) {
@@ -423,9 +433,18 @@ void tEcrPrgTecTable::UnpackTwoShapeBlock(TTable& table, const TEcrBlock& block,
 void tEcrPrgTecTable::CheckFieldValue(TTable& table, const QString& fieldName) {
   TField* field = table.FindField(fieldName);
   if (!field || field->IsNull()) return;
+  CheckValue(table, field->FieldName(), field->Value());
+}
+
+void tEcrPrgTecTable::CheckValue(TTable& table, const QString& fieldName, const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return;
+  bool number = false;
+  const double typed = value.toDouble(&number);
   for (const TTecRecordField& f : TypedFields()) {
     // Texts are cut to their width and bits take any value: only numbers have a range.
     if (f.codec == TTecCodec::Text || f.codec == TTecCodec::Bit || f.codec == TTecCodec::Fixed) continue;
-    if (f.field && fieldName.compare(QLatin1StringView(f.field), Qt::CaseInsensitive) == 0) CheckedValue(table, f, *field);
+    if (!f.field || fieldName.compare(QLatin1StringView(f.field), Qt::CaseInsensitive) != 0) continue;
+    if (!number) throw EConvertError(QStringLiteral("'%1' is not a valid value for \"%2\"").arg(value.toString(), fieldName));
+    CheckedScaled(table, f, fieldName, Scaled(typed, fieldName, f.scale));
   }
 }

@@ -52,6 +52,9 @@ struct TTecTableDesc {
   std::vector<TTecRecordField> record;
   // A received record takes its "Number" by its place (the record number rule).
   bool numbered = false;
+  // The field a shop knows a row by when that is not the key (a department
+  // by its code, not by its place in the register's file); messages name it.
+  QString userKey;
   // Whether the table keeps the bits of a received record that no flag
   // holds (see tEcrPrgTecTable::SpareBytes); a list built afresh from other
   // tables for every send has none to keep.
@@ -112,6 +115,7 @@ public:
   void FillDefaults(TTable& table) override;
   // Checks the field against every record value it travels in (TypedFields).
   void CheckFieldValue(TTable& table, const QString& fieldName) override;
+  void CheckValue(TTable& table, const QString& fieldName, const QVariant& value) override;
   // The record values an editor checks as they are typed: the record's, by default.
   virtual std::vector<TTecRecordField> TypedFields() const { return Desc().record; }
 
@@ -158,8 +162,10 @@ protected:
   // The value of record field F for the row, refused with EEcrPrgValueError
   // when the codec cannot carry it.
   int64_t CheckedValue(TTable& table, const TTecRecordField& f, TField& field);
-  // How the row is named in messages: its key as the user sees it ("123"),
-  // or its place in the table when the table has no key.
+  // The same for Value, already scaled, of the field named FieldName.
+  int64_t CheckedScaled(TTable& table, const TTecRecordField& f, const QString& fieldName, int64_t value);
+  // How the row is named in messages: the field the shop knows it by, else
+  // its key ("123"), or its place in the table when the table has no key.
   QString RowKeyText(TTable& table);
   [[noreturn]] void RefuseValue(TTable& table, const QString& fieldName, int64_t limit, int scale, bool over);
 

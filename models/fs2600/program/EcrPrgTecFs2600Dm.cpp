@@ -93,6 +93,7 @@ const TTecTableDesc& tEcrPrgTecFs2600Dept::TableDesc() {
     s.record.push_back({"LALO", 28, 1, TTecCodec::ExpNum, 100});
     s.defaultRows = 99;
     s.defaultValues = {{QStringLiteral("Dept Code"), 0}};
+    s.userKey = QStringLiteral("Dept Code");
     s.mntForm = kGridEditor;
     s.dtlForm = "TfrmEcrPrgTecFs2600Dept";
     s.qrForm = "TFrmEcrPrgTecFs2600DeptTblQr";

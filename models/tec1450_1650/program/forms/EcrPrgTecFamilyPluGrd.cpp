@@ -96,10 +96,6 @@ TfrmEcrPrgTecFamilyPluGrd::TfrmEcrPrgTecFamilyPluGrd(TTecPluModel model, QWidget
     : TfrmEcrPrgTecPluGrd(parent), m_model(model) {
   lblPLUNum()->setText(QStringLiteral("PLU Code"));
   lblDesc()->setText(QStringLiteral("PLU Name"));
-  if (model == TTecPluModel::Fs1450 || model == TTecPluModel::Ma1450) {
-    edtPLU()->SetMaxLength(6);
-    edtPLU()->setMaxLength(6);
-  }
   if (model != TTecPluModel::Fs1450) {
     // Navigation by the grid and the search only.
     edtPLU()->setEnabled(false);

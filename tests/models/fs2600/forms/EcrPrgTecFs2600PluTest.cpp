@@ -22,6 +22,7 @@
 #include "models/fs2600/forms/EcrPrgTecFs2600PluGrd.h"
 #include "models/fs2600/program/EcrPrgTecFs2600Dm.h"
 #include "platform/IniFile.h"
+#include "support/Typing.h"
 #include "tec/program/EcrPrgTecDmSale.h"
 #include "tec/program/EcrPrgTecPluListing.h"
 #include "tec/program/forms/EcrPrgTec1350PLUFillerOptFm.h"
@@ -71,8 +72,8 @@ protected:
     return *form;
   }
   static void JumpTo(TfrmEcrPrgTecFs2600PLU& form, const QString& code) {
-    form.edtPLUCode()->setText(code);
-    form.edtPLUCodeExit();
+    TypeInto(form.edtPLUCode(), code);
+    PressTab();
   }
   // Puts Value (null for an invalid one) into a field of the PLU of Code and posts it.
   static void SetField(TTable& table, double code, const QString& field, const QVariant& value) {
@@ -141,7 +142,7 @@ TEST_F(Fs2600Plu, TheRecordFormRefusesEachValueOutOfRangeWithItsMessageAndFocus)
     QString control, text, message;
   };
   std::vector<TCase> cases = {
-      {"edtPLUCode", "-1", "PLU Code must be between 0 and 999999"},
+      {"edtPLUCode", "-1", "PLU Code must be between 0 and 2147483647"},
       {"edtLinkDpt", "0", "Linked Dept. Code must be between 1 and 99"},
       {"edtPLUGroup", "-1", "PLU Group must be between 0 and 99"},
       {"edtSetMenu", "51", "Set Menu Number must be between 0 and 50"},
@@ -591,4 +592,21 @@ TEST_F(Fs2600Plu, ANewPluInTheGridTakesTheDefaultsUnlessTheSettingsTurnThemOff) 
     grid.CancelClick();
   });
   EXPECT_EQ(Rows(kPlu, {"PLU Code"}).size(), 11);
+}
+
+// The record form's code entry takes every code the PLU table's field holds
+// (a long integer) and shows it whole; tabbing through it goes nowhere.
+TEST_F(Fs2600Plu, TheRecordFormsCodeEntryTakesEveryCodeThePluTableHolds) {
+  WithGrid([&](TfrmEcrPrgTecFs2600PluGrd& grid, tEcr&) {
+    TfrmEcrPrgTecFs2600PLU& form = Detail(grid, "2147483647");
+    TTable& table = *grid.tblToUse();
+    EXPECT_EQ(table.FieldByName("PLU Code").AsString(), "2147483647");
+    EXPECT_EQ(form.edtPLUCode()->text(), "2147483647");
+    const int rows = table.RecordCount();
+    TabThrough(form.edtPLUCode());
+    EXPECT_EQ(table.RecordCount(), rows);
+    EXPECT_EQ(table.FieldByName("PLU Code").AsString(), "2147483647");
+    form.btnCancel()->click();
+  });
+  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join('\n').toStdString();
 }
