@@ -245,6 +245,9 @@ TEST_F(PollRunSL9000Test, ReadAndResetsOnAFaultyLineAreStoredOnceEach) {
     Pollrun({"poll", "T1", report.name, "--mode", "z"}, &out);
     if (PrintedPollId(out) > 0) stored.push_back(PrintedPollId(out));
   }
+  int made = 0;
+  for (TSL9000Sim::TFault kind : TSL9000Sim::kLineFaults) made += scale->FaultsMade(kind) > 0 ? 1 : 0;
+  EXPECT_EQ(made, static_cast<int>(std::size(TSL9000Sim::kLineFaults)));
   scale->ClearFaults();
   const std::vector<TSL9000Sim::TAnswer> answers = scale->Answers();
   std::vector<TSL9000Sim::TAnswer> cleared;
@@ -263,9 +266,6 @@ TEST_F(PollRunSL9000Test, ReadAndResetsOnAFaultyLineAreStoredOnceEach) {
     EXPECT_EQ(polls[i].second, QStringLiteral("Z"));
     EXPECT_EQ(Stored(*report, polls[i].first), Expected(*report, "2.8", cleared[i].Counter));
   }
-  int made = 0;
-  for (TSL9000Sim::TFault kind : TSL9000Sim::kLineFaults) made += scale->FaultsMade(kind) > 0 ? 1 : 0;
-  EXPECT_EQ(made, static_cast<int>(std::size(TSL9000Sim::kLineFaults)));
 }
 
 }  // namespace
