@@ -140,11 +140,12 @@ void TSL9000Sim::SetProgram(const QByteArray& code, std::vector<QByteArray> fram
   m_programs[code] = std::move(frames);
 }
 
-void TSL9000Sim::StopNextSendOn(char stop, int plu, int dept) {
+void TSL9000Sim::StopNextSendOn(char stop, int plu, int dept, int times) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_stop = stop;
   m_stopPlu = plu;
   m_stopDept = dept;
+  m_stopTimes = times;
 }
 
 int TSL9000Sim::Counter(const QByteArray& readCode) const {
@@ -300,12 +301,10 @@ void TSL9000Sim::OnCommand(const QByteArray& code) {
   if (code == "890") {
     if (m_receiving && !m_received.empty()) m_received.back().Closed = true;
     m_receiving = false;
-    if (m_stop != 0) {
+    for (int i = 0; m_stop != 0 && i < m_stopTimes; ++i)
       QueueStatus('G', QByteArray("0") + m_stop + ScaleDigits(m_stopDept, 4) + ScaleDigits(m_stopPlu, 6));
-      m_stop = 0;
-    } else {
-      QueueStatus('F');
-    }
+    m_stop = 0;
+    QueueStatus('F');
     return;
   }
   if (code == "990") {

@@ -102,8 +102,9 @@ public:
   // The frames of a table of Records of RecSize, PerFrame a frame.
   static std::vector<QByteArray> ProgramFrames(const QByteArray& code, const std::vector<QByteArray>& records,
                                                int perFrame);
-  // The answer to "890" after the next send: stop code Stop on Plu.
-  void StopNextSendOn(char stop, int plu, int dept = 0);
+  // The answer to "890" after the next send: stop code Stop on Plu, to
+  // Times polls in a row, then "F".
+  void StopNextSendOn(char stop, int plu, int dept = 0, int times = 1);
 
   int Counter(const QByteArray& readCode) const;
   std::vector<TAnswer> Answers() const;
@@ -157,6 +158,7 @@ private:
   char m_stop = 0;
   int m_stopPlu = 0;
   int m_stopDept = 0;
+  int m_stopTimes = 0;
   std::mt19937 m_random{1};
   double m_rates[kFaultKinds] = {};
   int m_injected[kFaultKinds] = {};

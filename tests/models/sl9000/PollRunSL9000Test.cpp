@@ -5,6 +5,7 @@
 
 #include "PollRunTestSupport.h"
 #include "models/sl9000/CommTecSL9000.h"
+#include "platform/Places.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbSql.h"
 #include "platform/db/Query.h"
@@ -87,6 +88,12 @@ protected:
       for (query.First(); !query.Eof(); query.Next()) polls.emplace_back(query.Fields(0).AsInteger(), query.Fields(1).AsString());
     });
     return polls;
+  }
+
+  // The text log of the last session.
+  static QString SessionLog() {
+    QFile log(Places::CommErrorFile());
+    return log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()) : QString();
   }
 
   std::unique_ptr<TSL9000Sim> scale;
@@ -190,21 +197,33 @@ INSTANTIATE_TEST_SUITE_P(Stops, PollRunSL9000StopTest,
                                                      {{"0001000005", "0001000007", "0001000009"}, {"0001000009"}}},
                                            TStopCase{9, "Successful", {{"0001000005", "0001000007", "0001000009"}}}));
 
+// What the PC sends, to count in the bounds' cases.
+const QByteArray kPollSequence("\x04" "01p" "\x05", 5);
+const QByteArray kFirstDataFrame("\x01" "01000" "\x02" "2", 8);
+
 TEST_F(PollRunSL9000Test, TheLinesBoundsHold) {
   struct TBoundCase {
     const char* what;
     TSL9000Sim::TFault fault;
     int count;
-    int skip;
+    int skip;  // the logon asks with two frames and two polls, a send announces itself with one and one
     QStringList args;
     const char* status;  // a first try that fails is tried again
+    QByteArray counted;  // what the PC sent so many times, when it tells
+    int times = 0;
   };
   // The first poll after a command is answered with EOT twenty times, then
-  // 21; a frame too long for the buffer is asked for again; a busy scale
-  // fails the send.
+  // 21; after "890" the 21st EOT is the end of a good send; a data frame
+  // goes again on each of five NAKs, and the sixth fails the send; a frame
+  // too long for the buffer is asked for again; a busy scale fails the send.
   const TBoundCase kBounds[] = {
       {"20 EOTs", TSL9000Sim::TFault::EotPoll, 20, 0, {"poll", "T1", "Hourly"}, "Successful"},
       {"21 EOTs", TSL9000Sim::TFault::EotPoll, 21, 1, {"poll", "T1", "Hourly"}, "Success With Retry"},
+      {"21 EOTs after 890", TSL9000Sim::TFault::EotPoll, 21, 3, {"send", "T1", "Date/Time"}, "Successful",
+       kPollSequence, 3 + 21},
+      {"5 NAKs", TSL9000Sim::TFault::NakGood, 5, 3, {"send", "T1", "Date/Time"}, "Successful", kFirstDataFrame, 6},
+      {"6 NAKs", TSL9000Sim::TFault::NakGood, 6, 3, {"send", "T1", "Date/Time"}, "Success With Retry",
+       kFirstDataFrame, 6 + 1},
       {"a frame too long", TSL9000Sim::TFault::LongFrame, 1, 2, {"poll", "T1", "Vendor"}, "Successful"},
       {"a busy scale", TSL9000Sim::TFault::Busy, 1, 1, {"send", "T1", "Date/Time"}, "Success With Retry"},
   };
@@ -212,12 +231,46 @@ TEST_F(PollRunSL9000Test, TheLinesBoundsHold) {
   for (const TBoundCase& c : kBounds) {
     SCOPED_TRACE(c.what);
     scale->ClearFaults();
+    scale->ClearRecord();
     scale->Inject(c.fault, c.count, c.skip);
     QString out;
     EXPECT_EQ(Pollrun(c.args, &out), 0) << last.toStdString();
     EXPECT_TRUE(out.startsWith(QStringLiteral("status: ") + QLatin1StringView(c.status) + QLatin1Char('\n')))
         << out.toStdString();
     EXPECT_EQ(scale->FaultsMade(c.fault), c.count);
+    if (!c.counted.isEmpty()) EXPECT_EQ(scale->Peer().Received().count(c.counted), c.times);
+  }
+}
+
+// A table other than the delete queue that the scale stops on a PLU is
+// polled on for its status: twenty stops in a row are borne, the 21st fails
+// the send with its reason.
+TEST_F(PollRunSL9000Test, StopsOnATableOtherThanTheDeleteQueueAreBounded) {
+  struct TStopsCase {
+    int stops;
+    const char* status;
+    const char* reason;  // of the first try
+  };
+  const TStopsCase kCases[] = {
+      {20, "Successful", nullptr},
+      {21, "Success With Retry", "The scale stopped the send of Date/Time 21 times; communications failing"},
+  };
+  AddScale("1.0");
+  for (const TStopsCase& c : kCases) {
+    SCOPED_TRACE(c.stops);
+    scale->ClearRecord();
+    scale->StopNextSendOn('1', 120, 1, c.stops);
+    QString out;
+    EXPECT_EQ(Pollrun({"send", "T1", "Date/Time"}, &out), 0) << last.toStdString();
+    EXPECT_TRUE(out.startsWith(QStringLiteral("status: ") + QLatin1StringView(c.status) + QLatin1Char('\n')))
+        << out.toStdString();
+    if (c.reason) EXPECT_TRUE(SessionLog().contains(QLatin1StringView(c.reason))) << SessionLog().toStdString();
+    // Each stop was acknowledged and polled on; the send after a failed one
+    // took "F" at once.
+    EXPECT_EQ(scale->Peer().Sent().count(QByteArray("\x02" "G", 2)), c.stops);
+    const std::vector<TSL9000Sim::TReceived> received = scale->Received();
+    ASSERT_FALSE(received.empty());
+    EXPECT_TRUE(received.back().Closed);
   }
 }
 
