@@ -209,7 +209,7 @@ TEST_F(PollRunSL9000Test, TheLinesBoundsHold) {
     int skip;  // the logon asks with two frames and two polls, a send announces itself with one and one
     QStringList args;
     const char* status;  // a first try that fails is tried again
-    QByteArray counted;  // what the PC sent so many times, when it tells
+    QByteArray counted = {};  // what the PC sent so many times, when it tells
     int times = 0;
   };
   // The first poll after a command is answered with EOT twenty times, then
@@ -238,7 +238,9 @@ TEST_F(PollRunSL9000Test, TheLinesBoundsHold) {
     EXPECT_TRUE(out.startsWith(QStringLiteral("status: ") + QLatin1StringView(c.status) + QLatin1Char('\n')))
         << out.toStdString();
     EXPECT_EQ(scale->FaultsMade(c.fault), c.count);
-    if (!c.counted.isEmpty()) EXPECT_EQ(scale->Peer().Received().count(c.counted), c.times);
+    if (!c.counted.isEmpty()) {
+      EXPECT_EQ(scale->Peer().Received().count(c.counted), c.times);
+    }
   }
 }
 
@@ -264,7 +266,9 @@ TEST_F(PollRunSL9000Test, StopsOnATableOtherThanTheDeleteQueueAreBounded) {
     EXPECT_EQ(Pollrun({"send", "T1", "Date/Time"}, &out), 0) << last.toStdString();
     EXPECT_TRUE(out.startsWith(QStringLiteral("status: ") + QLatin1StringView(c.status) + QLatin1Char('\n')))
         << out.toStdString();
-    if (c.reason) EXPECT_TRUE(SessionLog().contains(QLatin1StringView(c.reason))) << SessionLog().toStdString();
+    if (c.reason) {
+      EXPECT_TRUE(SessionLog().contains(QLatin1StringView(c.reason))) << SessionLog().toStdString();
+    }
     // Each stop was acknowledged and polled on; the send after a failed one
     // took "F" at once.
     EXPECT_EQ(scale->Peer().Sent().count(QByteArray("\x02" "G", 2)), c.stops);
@@ -290,6 +294,9 @@ TEST_F(PollRunSL9000Test, ALastFrameSentAgainAfterItsAcknowledgementIsStoredOnce
 // every clear the scale made is stored once, and nothing else.
 TEST_F(PollRunSL9000Test, ReadAndResetsOnAFaultyLineAreStoredOnceEach) {
   AddScale("2.8");
+  // A poll whose two tries fail waits for its deferred retry: a second
+  // here, not the half minute of the shipped setting.
+  OpenSettingsSection(QStringLiteral("History"))->WriteInteger(QStringLiteral("WaitTime"), 1);
   scale->SetFaultRate(0.03, 9000);
   std::vector<int32_t> stored;
   for (int i = 0; i < 60; ++i) {
