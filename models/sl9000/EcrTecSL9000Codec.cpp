@@ -77,6 +77,12 @@ void TextToBuf(TEcrBlock& buf, int pos, int width, const QString& text) {
   QByteArray bytes = Ansi::Encode(text);
   if (bytes.size() > width)
     throw EConvertError(QStringLiteral("The text \"%1\" is longer than its field of %2 characters.").arg(text).arg(width));
+  // The frames are not escaped and the line has seven data bits: a control
+  // byte (an ETX ends the frame there) or one above 0x7E would reach the
+  // scale as something else.
+  for (const char c : bytes)
+    if (static_cast<uint8_t>(c) < 0x20 || static_cast<uint8_t>(c) > 0x7E)
+      throw EConvertError(QStringLiteral("The text \"%1\" holds a character the scale cannot take.").arg(text));
   bytes.replace('~', kTildeByte);
   uint8_t* b = buf.data() + pos;
   std::memset(b, ' ', static_cast<size_t>(width));

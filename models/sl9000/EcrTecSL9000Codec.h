@@ -17,10 +17,14 @@
 //   from zero, then written as a number; read back it is divided again;
 // - text is its characters blank-padded on the right to the width, "~" as
 //   the byte 0x0E; read back the width whole, 0x0E as "~", nothing trimmed.
+//   Only the printable ASCII characters are written: the frames are not
+//   escaped, so an ETX inside a record would end its frame there, and the
+//   line carries seven data bits.
 //
 // Every field must lie wholly inside the block buffer (a range error). A
-// value its field cannot hold (negative, or more digits than the width) is a
-// conversion error: cut, it would be another value on the scale.
+// value its field cannot hold (negative, or more digits than the width, or
+// a character outside printable ASCII) is a conversion error: cut, it would
+// be another value on the scale.
 namespace SL9000Codec {
 
 enum TScale : int {

@@ -89,6 +89,9 @@ TEST(SL9000Codec, DigitsScalesAndText) {
   EXPECT_THROW(SL9000Codec::NumToBuf(block, 0, 2, 123), EConvertError);
   EXPECT_THROW(SL9000Codec::NumToBuf(block, 0, 2, -1), EConvertError);
   EXPECT_THROW(SL9000Codec::TextToBuf(block, 0, 2, QStringLiteral("ABC")), EConvertError);
+  // An ETX would end the frame inside the record; the line has seven bits.
+  for (const QString& text : {QStringLiteral("A\x03" "B"), QStringLiteral("\x01"), QString::fromUtf8("caf\xc3\xa9")})
+    EXPECT_THROW(SL9000Codec::TextToBuf(block, 0, 6, text), EConvertError) << text.toStdString();
   EXPECT_THROW(SL9000Codec::NumFromBuf(block, 6000, 2), ERangeError);
 }
 
