@@ -160,12 +160,15 @@ struct TStopCase {
   int stoppedOn;
   const char* status;
   std::vector<std::vector<QByteArray>> sends;  // the blocks of each send the scale took
+  int eots = 0;  // answers EOT to the polls after the retry's "890"
 };
 class PollRunSL9000StopTest : public PollRunSL9000Test, public ::testing::WithParamInterface<TStopCase> {};
 
 // The queue holds PLUs 5, 7 and 9; the scale stops on 7 (9 is left, the
 // send fails and its retry sends 9 alone) or on 9 (none is left, the send is
-// good). Either way the queue ends empty, and never follows itself.
+// good). Either way the queue ends empty, and never follows itself: not
+// even when the retry's "890" is answered by 21 EOTs, which end the send
+// well without a reply to clear the option that the stop set.
 TEST_P(PollRunSL9000StopTest, AStopOnAPluTrimsTheDeleteQueue) {
   const TStopCase& c = GetParam();
   AddScale("2.3");
@@ -175,6 +178,8 @@ TEST_P(PollRunSL9000StopTest, AStopOnAPluTrimsTheDeleteQueue) {
     rows.Close();
   });
   scale->StopNextSendOn('1', c.stoppedOn);
+  // The logon polls twice, each send once after its command and once after "890".
+  if (c.eots) scale->Inject(TSL9000Sim::TFault::EotPoll, c.eots, 5);
   QString out;
   EXPECT_EQ(Pollrun({"send", "T1", "PLU Delete Indiv"}, &out), 0) << last.toStdString();
   EXPECT_TRUE(out.startsWith(QStringLiteral("status: ") + QLatin1StringView(c.status) + QLatin1Char('\n')))
@@ -190,12 +195,17 @@ TEST_P(PollRunSL9000StopTest, AStopOnAPluTrimsTheDeleteQueue) {
   for (const auto& received : scale->Received()) sends.push_back(received.Blocks);
   EXPECT_EQ(sends, c.sends);
   EXPECT_EQ(scale->Peer().Received().count(TdmCommTecSL9000::BuildCommand("791")), static_cast<qsizetype>(c.sends.size()));
+  EXPECT_EQ(scale->FaultsMade(TSL9000Sim::TFault::EotPoll), c.eots);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, PollRunSL9000StopTest,
                          ::testing::Values(TStopCase{7, "Success With Retry",
                                                      {{"0001000005", "0001000007", "0001000009"}, {"0001000009"}}},
-                                           TStopCase{9, "Successful", {{"0001000005", "0001000007", "0001000009"}}}));
+                                           TStopCase{9, "Successful", {{"0001000005", "0001000007", "0001000009"}}},
+                                           TStopCase{7,
+                                                     "Success With Retry",
+                                                     {{"0001000005", "0001000007", "0001000009"}, {"0001000009"}},
+                                                     21}));
 
 // What the PC sends, to count in the bounds' cases.
 const QByteArray kPollSequence("\x04" "01p" "\x05", 5);
@@ -214,7 +224,8 @@ TEST_F(PollRunSL9000Test, TheLinesBoundsHold) {
   };
   // The first poll after a command is answered with EOT twenty times, then
   // 21; after "890" the 21st EOT is the end of a good send; a data frame
-  // goes again on each of five NAKs, and the sixth fails the send; a frame
+  // goes again on each of five NAKs, and the sixth fails the send; a command
+  // answered with EOT goes again twenty times, the 21st EOT fails; a frame
   // too long for the buffer is asked for again; a busy scale fails the send.
   const TBoundCase kBounds[] = {
       {"20 EOTs", TSL9000Sim::TFault::EotPoll, 20, 0, {"poll", "T1", "Hourly"}, "Successful"},
@@ -224,6 +235,10 @@ TEST_F(PollRunSL9000Test, TheLinesBoundsHold) {
       {"5 NAKs", TSL9000Sim::TFault::NakGood, 5, 3, {"send", "T1", "Date/Time"}, "Successful", kFirstDataFrame, 6},
       {"6 NAKs", TSL9000Sim::TFault::NakGood, 6, 3, {"send", "T1", "Date/Time"}, "Success With Retry",
        kFirstDataFrame, 6 + 1},
+      {"20 EOTs to a command", TSL9000Sim::TFault::EotCommand, 20, 2, {"poll", "T1", "Vendor"}, "Successful",
+       TdmCommTecSL9000::BuildCommand("832"), 21},
+      {"21 EOTs to a command", TSL9000Sim::TFault::EotCommand, 21, 2, {"poll", "T1", "Vendor"}, "Success With Retry",
+       TdmCommTecSL9000::BuildCommand("832"), 21 + 1},
       {"a frame too long", TSL9000Sim::TFault::LongFrame, 1, 2, {"poll", "T1", "Vendor"}, "Successful"},
       {"a busy scale", TSL9000Sim::TFault::Busy, 1, 1, {"send", "T1", "Date/Time"}, "Success With Retry"},
   };
