@@ -1,5 +1,3 @@
-#include <QDebug>
-
 #include "comm/ActnUnit.h"
 #include "comm/CommApp.h"
 #include "comm/ComCtrlFmU.h"
@@ -12,6 +10,7 @@
 #include "framework/forms/EcrFormDialogs.h"
 #include "models/fs2600/EcrTecFs2600.h"
 #include "models/sl9000/EcrTecSL9000.h"
+#include "models/tec1350/EcrTec1350.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600Forms.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
@@ -29,7 +28,6 @@
 #include "shell/Effector.h"
 #include "shell/PollExport.h"
 #include "shell/ScheduleCalendar.h"
-#include "shell/QueryServer.h"
 #include "shell/forms/CommSetupFm.h"
 #include "shell/forms/MainMenuFm.h"
 #include "shell/forms/ScheduleFm.h"
@@ -91,6 +89,7 @@ int main(int argc, char** argv) {
   RegisterTec1450Family();
   RegisterTecFs2600();
   RegisterTecSL9000();
+  RegisterTec1350();
   RegisterScheduleUnit();
   // The calendar plans and starts the stored schedules.
   InstallScheduleCalendar();
@@ -114,9 +113,7 @@ int main(int argc, char** argv) {
       TdmEffector effector;
       // Other programs of this user ask for machines and polls over the
       // query socket; a second Tillward leaves that to the first.
-      TQueryServer queryServer;
-      QString why;
-      if (!queryServer.Listen(why)) qWarning().noquote() << why;
+      mainMenu.StartQueryService();
       mainMenu.show();
       result = app.exec();
     }

@@ -39,19 +39,6 @@ protected:
   PollRunFs2600() : TPollRunFixture(TW_COMM_TBLSCN_LIBRARY) { sim::Serve(tecsim); }
 
   void AddMachine() { TPollRunFixture::AddMachine("Fs2600", {"--baud", "9600", "--store", "3", "--number", "4"}); }
-
-  // Runs Body on the stored machine's program of that name, then releases what it opened.
-  template <typename F>
-  void WithProgram(const QString& name, F body) {
-    WithModel([&](tEcr& model) {
-      QString cls;
-      if (std::unique_ptr<tEcrPrg> copy = model.CopyPrgByName(name)) cls = copy->ClassName();
-      ASSERT_FALSE(cls.isEmpty()) << name.toStdString();
-      tEcrPrg* own = model.FindPrgByClass(cls);
-      ASSERT_TRUE(own);
-      body(*own);
-    });
-  }
 };
 
 class PollRunFs2600Table : public PollRunFs2600, public ::testing::WithParamInterface<const sim::TProgram*> {};
@@ -277,6 +264,16 @@ TEST_F(PollRunFs2600, AChangeListThatFailsInItsSecondPassGoesOutWholeWhenTheSend
   tecsim.SetProgram("P7", sim::Answer(sim::Plus(kPlus)));
   AddMachine();
   ASSERT_EQ(Pollrun({"receive", "T1", "PLU"}), 0) << last.toStdString();
+  WithProgram("PLU", [&](tEcrPrg& prg) {
+    // Every PLU posted again after the receive: every one is a change.
+    TTable table(prg.Database(), prg.PrgTableName());
+    table.Open();
+    for (table.First(); !table.Eof(); table.Next()) {
+      table.Edit();
+      table.Post();
+    }
+    table.Close();
+  });
   tecsim.ClearRecord();
   // The first pass is some 36 frames; from the 45th on ten frames are refused.
   tecsim.Inject(TTecSim::TFault::NakGood, 10, 44);

@@ -26,6 +26,7 @@
 #include "framework/PolledDataServices.h"
 #include "framework/TblScn.h"
 #include "models/fs2600/EcrTecFs2600.h"
+#include "models/tec1350/EcrTec1350.h"
 #include "models/sl9000/EcrTecSL9000.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/report/EcrTec1450.h"
@@ -187,7 +188,7 @@ int32_t LastPollId(const QString& machineId, const QString& report) {
 }
 
 // The status of the machine's newest finished event, and why it failed.
-int32_t LastStatus(const QString& machineId, QString* reason) {
+int32_t LastStatus(const QString& machineId, QString* reason, QString* notes) {
   OpenHistoryFile();
   TObjectFile& file = *HistoryFile();
   file.SetIndexName(QStringLiteral("HisEvId"));
@@ -200,6 +201,7 @@ int32_t LastStatus(const QString& machineId, QString* reason) {
       newest = event->HisEvId;
       status = event->Status;
       *reason = event->Reason;
+      *notes = event->Notes;
     }
   }
   file.SetObject(nullptr);
@@ -302,15 +304,18 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out) {
   // stored, even when this run has let it go: that is its status, not the
   // machine's last finished event's.
   int32_t status = kHisFailed;
-  QString reason;
+  QString reason, notes;
   if (std::unique_ptr<tHistoryEvent> waiting = LoadHistoryEvent(pendingId)) {
     status = waiting->Status;
     reason = waiting->Reason;
+    notes = waiting->Notes;
   } else {
-    status = LastStatus(id, &reason);
+    status = LastStatus(id, &reason, &notes);
   }
   out << "status: " << tHistory::StatusText(status) << '\n';
   if (!reason.isEmpty() && status != kHisSuccessful) out << "reason: " << reason << '\n';
+  for (const QString& note : notes.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    if (note != reason) out << "note: " << note << '\n';
   if (command == QLatin1StringView("poll")) {
     const int32_t pollId = LastPollId(id, name);
     out << "poll id: " << (pollId > pollBefore ? pollId : 0) << '\n';
@@ -459,6 +464,7 @@ void RegisterPollRunClasses() {
   RegisterTecReportPrintouts();
   RegisterTec1450Family();
   RegisterTecFs2600();
+  RegisterTec1350();
   RegisterTecSL9000();
   // The opening-communications program of the TEC link.
   RegisterEcrPrgTecDefault();

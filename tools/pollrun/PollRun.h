@@ -92,5 +92,5 @@ std::vector<const TClass*> RegisteredTecModels();
 // Registers every class a stored machine, script or history event may name,
 // as the program registers them at start (its windows apart): the machine
 // and action units, the TEC program tables and reports and the register
-// models of the 1450/1650 family, the Fs2600 and the SL9000.
+// models of the 1450/1650 family, the Fs2600, the 1350 and the SL9000.
 void RegisterPollRunClasses();
