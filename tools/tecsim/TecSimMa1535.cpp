@@ -229,14 +229,15 @@ void TTecSimMa1535::OnBytes(const QByteArray& bytes) {
   // The register gives up a packet whose bytes stopped coming (the PC gave
   // up the exchange): the next bytes start a packet of their own.
   const auto now = std::chrono::steady_clock::now();
-  if (now - m_lastBytesAt > kPacketGap) m_in.clear();
+  if (now - m_lastBytesAt > kPacketGap && !m_holding) m_in.clear();
   m_lastBytesAt = now;
   m_in += bytes;
   Take();
 }
 
 void TTecSimMa1535::Take() {
-  while (!m_in.isEmpty()) {
+  // Behind a late packet the line holds everything the PC sent after it.
+  while (!m_in.isEmpty() && !m_holding) {
     const auto first = static_cast<uint8_t>(m_in.at(0));
     qsizetype size = 0;
     if (m_receiving && !(first == 0xFF || (first == 0xD0 && m_lastBlock < 0))) {
@@ -267,7 +268,14 @@ void TTecSimMa1535::Take() {
 void TTecSimMa1535::OnPacket(const QByteArray& packet) {
   if (Fault(TFault::DropFrame)) return;
   if (Fault(TFault::LateFrame)) {
-    After(m_lateMs, [this, packet] { HandlePacket(packet); });
+    // A serial line keeps the order of the bytes: what the PC sent after a
+    // late packet comes after it, never before.
+    m_holding = true;
+    After(m_lateMs, [this, packet] {
+      m_holding = false;
+      HandlePacket(packet);
+      Take();
+    });
     return;
   }
   if (Fault(TFault::GarbleFrame)) {

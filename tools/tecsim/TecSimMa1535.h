@@ -37,7 +37,7 @@ public:
     DropFrame,     // a packet of the PC's never reaches the register
     GarbleFrame,   // a packet of the PC's arrives with a byte changed
     RepeatFrame,   // a packet of the PC's arrives twice
-    LateFrame,     // a packet of the PC's arrives late
+    LateFrame,     // a packet of the PC's arrives late, and what it sent after it later still
     LostLastAck,   // the continue of the end packet of an answer never reaches the register
   };
   static constexpr int kFaultKinds = 9;
@@ -127,6 +127,8 @@ private:
   // A pause longer than any within one packet.
   static constexpr std::chrono::milliseconds kPacketGap{1500};
   std::chrono::steady_clock::time_point m_lastBytesAt{};
+  // A late packet of the PC's holds back what came in behind it.
+  bool m_holding = false;
   uint8_t m_register = 0;
   std::map<uint8_t, std::function<std::vector<QByteArray>(int)>> m_reports;
   std::map<uint8_t, int> m_generations;
