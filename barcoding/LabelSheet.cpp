@@ -160,6 +160,8 @@ TReportDocument BuildLabelSheets(const TLabelSheetJob& job, QStringList* notes) 
       }
       for (TReportItem& text : texts) {
         if (text.text.isEmpty()) continue;
+        // Only a text too long for its place is cut.
+        text.clip = measurer.TextWidth(text.font, text.text) > text.box.width();
         band.items.push_back(text);
       }
       for (TReportItem& item : band.items) item.box.translate(x0, 0);

@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "barcoding/LabelCatalogues.h"
@@ -122,6 +123,8 @@ TfrmPrintOpts::TfrmPrintOpts(const QString& codesFolder, std::vector<TCodeRow> l
   m_pages->setCurrentIndex(active);
   m_loading = false;
   RefreshPreview();
+  // The last setup prints a moment after the dialog shows, as if Print Barcodes were clicked.
+  if (m_printAtOnce) QTimer::singleShot(200, this, [this] { m_ok->click(); });
 }
 
 void TfrmPrintOpts::BuildControls() {
@@ -413,6 +416,7 @@ QString TfrmPrintOpts::ProductGroup() const {
 
 void TfrmPrintOpts::LoadLabelSettings() {
   const TLabelSettings s = TLabelSettings::Load(m_settingsFile);
+  m_printAtOnce = s.Defaults;
   m_dotMatrix->setChecked(s.DotMatrix);
   m_laserJet->setChecked(!s.DotMatrix);
   const TLabelOptions& o = s.Options;

@@ -39,6 +39,8 @@ public:
                 const QString& labelSettingsPath, QWidget* parent = nullptr);
 
   bool Printed() const { return m_printed; }
+  // "Print Using Last Setup": the dialog prints by itself once it is shown.
+  bool PrintAtOnce() const { return m_printAtOnce; }
   const TLabelDefinition& LabelDef() const { return m_def; }
   // The sheets as they print: every label, all types together.
   TReportDocument PrintDocument() const;
@@ -111,6 +113,7 @@ private:
   TReportDocument m_preview;
   bool m_loading = true;
   bool m_printed = false;
+  bool m_printAtOnce = false;
   QString m_paperName = QStringLiteral("Custom");
 
   QRadioButton* m_defaultLabels;

@@ -137,6 +137,16 @@ TEST_F(PrintOptsTest, PrintWithoutAPrinterSavesThePdfAndTheSettings) {
   const TIniFile ini(dir.file("Labels.INI"));
   EXPECT_EQ(ini.ReadString("Barcoding", "LabelOptions", ""), "0");
   EXPECT_EQ(ini.ReadString("Barcoding", "UPCABarWidth", ""), "0.0075");
+
+
+  // "Print Using Last Setup" stored: the next dialog prints by itself.
+  TIniFile(dir.file("Labels.INI")).WriteBool("Barcoding", "Defaults", true);
+  QFile::remove(pdf);
+  messages.QueueChoice(1);
+  Open();
+  EXPECT_TRUE(dialog->PrintAtOnce());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->Printed(); }, 5000));
+  EXPECT_TRUE(QFile::exists(pdf));
   SetPdfFileChooser(oldChooser);
   SetDefaultPrinterSource(oldPrinters);
 }
