@@ -26,6 +26,7 @@
 #include "framework/PolledDataServices.h"
 #include "framework/TblScn.h"
 #include "models/fs2600/EcrTecFs2600.h"
+#include "models/tec1350/EcrTec1350.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/report/EcrTec1450.h"
 #include "platform/IniFile.h"
@@ -432,6 +433,7 @@ void RegisterPollRunClasses() {
   RegisterTecReportPrintouts();
   RegisterTec1450Family();
   RegisterTecFs2600();
+  RegisterTec1350();
   // The opening-communications program of the TEC link.
   RegisterEcrPrgTecDefault();
   RegisterScheduleUnit();

@@ -89,5 +89,5 @@ std::vector<const TClass*> RegisteredTecModels();
 // Registers every class a stored machine, script or history event may name,
 // as the program registers them at start (its windows apart): the machine
 // and action units, the TEC program tables and reports and the register
-// models of the 1450/1650 family.
+// models of the 1450/1650 family, the Fs2600 and the 1350.
 void RegisterPollRunClasses();
