@@ -36,6 +36,10 @@ public:
   // The digits zint put under the bars, the check digit among them.
   const QString& Text() const { return m_text; }
 
+  // The modules of a UPC-E code of six digits and its check digit (number
+  // system 0), "1" for a bar: what is drawn for a code zint leaves alone.
+  static QString UpcEModules(const QString& code);
+
   // The symbol's items in layout units with its top-left corner at origin
   // and a module `module` layout units wide.
   std::vector<TReportItem> Items(QPointF origin, double module) const;

@@ -40,6 +40,11 @@ QStringList ThirtyCodes(int type) {
         body = QStringLiteral("%1%2%3").arg(1000 + i).arg(1 + i % 9).arg(5 + i % 5);
         codes << body + TBarcodePrint::UpcECheckDigit(body);
         break;
+      case -btUpcE:
+        // The PLUs 1000 to 1029 as Tillward hands them over: most are not in that form.
+        body = QStringLiteral("00%1").arg(1000 + i);
+        codes << body + TBarcodePrint::UpcECheckDigit(body);
+        break;
       case btInterleaved:
         codes << QString::number(10000000 + i * 4321);
         break;
@@ -76,15 +81,15 @@ QStringList DecodePdf(const QString& pdf, const QString& folder) {
   return found;
 }
 
-TLabelSheetJob ThirtyLabels(int type, const QString& description = QStringLiteral("Item")) {
+TLabelSheetJob ThirtyLabels(int codes, const QString& description = QStringLiteral("Item")) {
   TLabelSheetJob job;
   int n = 0;
-  for (const QString& code : ThirtyCodes(type)) {
+  for (const QString& code : ThirtyCodes(codes)) {
     TCodeRow row;
     row.Number = ++n;
     row.PLUCode = code.toDouble();
     row.StrPLUCode = code;
-    row.Type = type;
+    row.Type = std::abs(codes);
     row.Description = description;
     row.Price1 = 9999.99;
     row.Count = 1;
@@ -121,18 +126,33 @@ QString DrawnModules(const TLabelSymbol& symbol) {
 
 TEST(LabelSheet, ThirtyLabelsOfEveryTypeDecodeBackToTheirCodes) {
   TestTempDir dir;
-  for (int type : {btCode39, btEan13, btEan8, btUpcA, btUpcE, btCode128, btInterleaved}) {
+  for (int codes : std::initializer_list<int>{btCode39, btEan13, btEan8, btUpcA, btUpcE, -btUpcE, btCode128, btInterleaved}) {
+    const int type = std::abs(codes);
     QStringList notes;
-    const TReportDocument doc = BuildLabelSheets(ThirtyLabels(type), &notes);
+    const TReportDocument doc = BuildLabelSheets(ThirtyLabels(codes), &notes);
     EXPECT_TRUE(notes.isEmpty()) << notes.join(u'\n').toStdString();
     ASSERT_EQ(doc.PageCount(), 1) << LabelTabCaption(type).toStdString();
-    const QString pdf = dir.file(QStringLiteral("type%1.pdf").arg(type));
+    const QString pdf = dir.file(QStringLiteral("type%1.pdf").arg(codes));
     ExportPdf(doc, pdf);
     std::set<QString> expected, decoded;
-    for (const QString& code : ThirtyCodes(type)) expected.insert(AsDecoded(type, code));
+    for (const QString& code : ThirtyCodes(codes)) expected.insert(AsDecoded(type, code));
     for (const QString& code : DecodePdf(pdf, dir.path())) decoded.insert(code);
     EXPECT_EQ(decoded, expected) << LabelTabCaption(type).toStdString();
   }
+}
+
+TEST(LabelSheet, UpcEBarsDrawnHereAreTheOnesZintDraws) {
+  for (const QString& code : ThirtyCodes(btUpcE)) {
+    const TLabelSymbol symbol(btUpcE, code, 0, true);
+    EXPECT_EQ(DrawnModules(symbol), TLabelSymbol::UpcEModules(code)) << code.toStdString();
+  }
+  // The PLU 1004, which zint does not take as UPC-E.
+  const QString digit = TBarcodePrint::UpcECheckDigit("001004");
+  const TLabelSymbol plu(btUpcE, "001004" + digit, 0, true);
+  EXPECT_EQ(DrawnModules(plu), TLabelSymbol::UpcEModules("001004" + digit));
+  EXPECT_EQ(plu.Text(), "0001004" + digit);
+  EXPECT_THROW(TLabelSymbol(btUpcE, "001004" + QString::number((digit.toInt() + 1) % 10), 0, true), ESymbolError)
+      << "a wrong check digit";
 }
 
 TEST(LabelSheet, MsiPlesseyBarsFollowItsBitPattern) {
