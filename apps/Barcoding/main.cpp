@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTextStream>
+#include <cstdio>
 
 #include "barcoding/LabelBatch.h"
 #include "barcoding/forms/BarcodePrintFm.h"
+#include "platform/CommandLine.h"
 #include "platform/Messages.h"
 #include "platform/Places.h"
 #include "platform/forms/Application.h"
@@ -85,46 +87,60 @@ int RunBatch(const QCommandLineParser& args) {
   }
 }
 
+const char kUsage[] =
+    "usage: Barcoding [--help | --version]\n"
+    "       Barcoding --pdf FILE [--list FILE] [--folder FOLDER] [--count N] [--skip N] [--type N]\n"
+    "                 [--stock GROUP:PRODUCT] [--add-check-digits] [--date]\n"
+    "\n"
+    "Prints barcode labels from the list of PLU codes that Tillward writes beside the suite's programs.\n"
+    "Without --pdf it opens its window (an argument Tillward passes is not read); with --pdf it writes the\n"
+    "label sheets to FILE without a window:\n"
+    "  --list FILE            the barcode list (default: the one Tillward hands over)\n"
+    "  --folder FOLDER        the folder of the scratch and catalogue tables (default: the programs' folder)\n"
+    "  --count N              labels per code (default 1)\n"
+    "  --skip N               label places left blank at the top of the first sheet\n"
+    "  --type N               every code's barcode type: 0 Code 39, 1 EAN 13, 2 EAN 8, 3 UPC A, 4 UPC E,\n"
+    "                         5 Code 128, 6 MSI Plessey, 7 Interleaved 2 of 5 (default: the list's)\n"
+    "  --stock GROUP:PRODUCT  the label stock (default AveryStdLaserJet:5160)\n"
+    "  --add-check-digits     give every code without one its check digit\n"
+    "  --date                 print today's date on every label\n"
+    "Ends with 0 when labels were written, 1 on a failure it names, 2 on a command line it cannot run.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const int answered = CommandLine::AnswerHelpOrVersion(argc, argv, QStringLiteral("Barcoding"), QLatin1StringView(kUsage));
+  if (answered >= 0) return answered;
   // Without a window the program needs no display.
   bool batch = false;
   for (int i = 1; i < argc; ++i) {
     const QByteArray arg(argv[i]);
-    batch = batch || arg == "--pdf" || arg.startsWith("--pdf=") || arg == "--help" || arg == "-h" ||
-            arg == "--version" || arg == "-v";
+    batch = batch || arg == "--pdf" || arg.startsWith("--pdf=");
   }
+  CommandLine::QuietSessionNotices();
   if (batch) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietToolkit);
   }
   TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Barcoding"));
-  QApplication::setApplicationVersion(QStringLiteral(TW_VERSION));
+  QApplication::setApplicationVersion(CommandLine::Version());
   QCommandLineParser args;
-  args.setApplicationDescription(QStringLiteral(
-      "Prints barcode labels from the list of PLU codes that Tillward writes beside the program.\n"
-      "Without --pdf it opens its window; with --pdf it writes the label sheets to a PDF file."));
-  args.addHelpOption();
-  args.addVersionOption();
   args.addOptions({
-      {QStringLiteral("pdf"), QStringLiteral("Write the label sheets to <file> without a window."), QStringLiteral("file")},
-      {QStringLiteral("list"), QStringLiteral("The barcode list to read (default: the one Tillward hands over)."),
-       QStringLiteral("file")},
-      {QStringLiteral("folder"), QStringLiteral("The folder of the scratch and catalogue tables."), QStringLiteral("folder")},
-      {QStringLiteral("count"), QStringLiteral("Labels per code (default 1)."), QStringLiteral("n")},
-      {QStringLiteral("skip"), QStringLiteral("Label places left blank at the top of the first sheet."), QStringLiteral("n")},
-      {QStringLiteral("type"),
-       QStringLiteral("Barcode type of every code: 0 Code 39, 1 EAN 13, 2 EAN 8, 3 UPC A, 4 UPC E, 5 Code 128, "
-                      "6 MSI Plessey, 7 Interleaved 2 of 5."),
-       QStringLiteral("n")},
-      {QStringLiteral("stock"), QStringLiteral("Label stock as GROUP:PRODUCT (default AveryStdLaserJet:5160)."),
-       QStringLiteral("stock")},
-      {QStringLiteral("add-check-digits"), QStringLiteral("Give every code without one its check digit.")},
-      {QStringLiteral("date"), QStringLiteral("Print today's date on every label.")},
+      {QStringLiteral("pdf"), QString(), QStringLiteral("file")},
+      {QStringLiteral("list"), QString(), QStringLiteral("file")},
+      {QStringLiteral("folder"), QString(), QStringLiteral("folder")},
+      {QStringLiteral("count"), QString(), QStringLiteral("n")},
+      {QStringLiteral("skip"), QString(), QStringLiteral("n")},
+      {QStringLiteral("type"), QString(), QStringLiteral("n")},
+      {QStringLiteral("stock"), QString(), QStringLiteral("stock")},
+      {QStringLiteral("add-check-digits"), QString()},
+      {QStringLiteral("date"), QString()},
   });
-  args.process(app);
+  if (!args.parse(QCoreApplication::arguments())) {
+    std::fprintf(stderr, "Barcoding: %s\n%s", qUtf8Printable(args.errorText()), kUsage);
+    return CommandLine::kUsageError;
+  }
   if (args.isSet(QStringLiteral("pdf"))) return RunBatch(args);
   GuiMessages messages;
   TScopedMessages installMessages(messages);
