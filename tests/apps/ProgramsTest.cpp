@@ -24,7 +24,8 @@ struct TProgram {
 const TProgram kPrograms[] = {{"Tillward", TW_TILLWARD},
                               {"pollrun", TW_POLLRUN},
                               {"tillward-query", TW_TILLWARD_QUERY},
-                              {"Barcoding", TW_BARCODING}};
+                              {"Barcoding", TW_BARCODING},
+                              {"Tillsetup", TW_TILLSETUP}};
 
 class ProgramsTest : public ::testing::Test {
 protected:
