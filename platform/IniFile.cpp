@@ -394,28 +394,49 @@ double TIniFile::ReadDateTime(const QString& section, const QString& key, double
   return ReadFloat(section, key, defaultValue);
 }
 
+namespace {
+
+// One key set in the text as WriteString sets it.
+void SetIniValue(TIniText& text, const QString& section, const QString& key, const QString& value) {
+  const std::vector<TLine> parsed = ParseLines(text);
+  const std::vector<TPart> parts = SectionParts(parsed, section);
+  if (parts.empty()) {
+    AppendSectionHeader(text, section);
+    AppendLine(text, Encode(text, key + u'=' + value));
+    return;
+  }
+  if (const auto at = FindKey(parsed, parts, key)) {
+    // Only the value changes; the key keeps its spelling and spacing.
+    QByteArray& line = text.lines[*at].content;
+    line = line.left(parsed[*at].valueStart) + Encode(text, value);
+    return;
+  }
+  qsizetype insertAt = parts.front().header + 1;
+  for (qsizetype i = parts.front().header + 1; i < parts.front().end; ++i)
+    if (parsed[i].kind == TLineKind::Key) insertAt = i + 1;
+  InsertLine(text, insertAt, Encode(text, key + u'=' + value));
+}
+
+}  // namespace
+
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
   CheckSection(m_fileName, section);
   CheckKey(m_fileName, key);
   CheckValue(m_fileName, key, value);
   Rewrite(m_fileName, [&](TIniText& text) {
-    const std::vector<TLine> parsed = ParseLines(text);
-    const std::vector<TPart> parts = SectionParts(parsed, section);
-    if (parts.empty()) {
-      AppendSectionHeader(text, section);
-      AppendLine(text, Encode(text, key + u'=' + value));
-      return true;
-    }
-    if (const auto at = FindKey(parsed, parts, key)) {
-      // Only the value changes; the key keeps its spelling and spacing.
-      QByteArray& line = text.lines[*at].content;
-      line = line.left(parsed[*at].valueStart) + Encode(text, value);
-      return true;
-    }
-    qsizetype insertAt = parts.front().header + 1;
-    for (qsizetype i = parts.front().header + 1; i < parts.front().end; ++i)
-      if (parsed[i].kind == TLineKind::Key) insertAt = i + 1;
-    InsertLine(text, insertAt, Encode(text, key + u'=' + value));
+    SetIniValue(text, section, key, value);
+    return true;
+  });
+}
+
+void TIniFile::WriteStrings(const QString& section, const QList<std::pair<QString, QString>>& values) {
+  CheckSection(m_fileName, section);
+  for (const auto& [key, value] : values) {
+    CheckKey(m_fileName, key);
+    CheckValue(m_fileName, key, value);
+  }
+  Rewrite(m_fileName, [&](TIniText& text) {
+    for (const auto& [key, value] : values) SetIniValue(text, section, key, value);
     return true;
   });
 }

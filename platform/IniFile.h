@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <utility>
 #include <QStringList>
 
 #include "platform/Exception.h"
@@ -56,6 +58,9 @@ public:
   double ReadDateTime(const QString& section, const QString& key, double defaultValue) const;
 
   void WriteString(const QString& section, const QString& key, const QString& value);
+  // Several keys of one section in one rewrite: a reader sees all of them
+  // changed or none.
+  void WriteStrings(const QString& section, const QList<std::pair<QString, QString>>& values);
   void WriteInteger(const QString& section, const QString& key, int value);
   // Written as "1" or "0".
   void WriteBool(const QString& section, const QString& key, bool value);

@@ -384,3 +384,11 @@ TEST_F(IniFileTest, EveryAccessSeesTheFileAsItIsNow) {
 }
 
 }  // namespace
+
+TEST_F(IniFileTest, SeveralKeysGoInOneRewriteAndABadOneWritesNone) {
+  Put(path, "[Barcoding]\r\nPreset=old\r\n");
+  ini.WriteStrings("Barcoding", {{"Laser", "1"}, {"Preset", "new"}, {"MiscText", "Sale"}});
+  EXPECT_EQ(Bytes(path), "[Barcoding]\r\nPreset=new\r\nLaser=1\r\nMiscText=Sale\r\n");
+  EXPECT_THROW(ini.WriteStrings("Barcoding", {{"Laser", "0"}, {"Bad=Key", "1"}}), EIniFileError);
+  EXPECT_EQ(ini.ReadString("Barcoding", "Laser", ""), "1");
+}
