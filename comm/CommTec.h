@@ -218,8 +218,6 @@ protected:
   // Bytes sent during a pause go when it has run out (and answer true; a
   // port that refuses them then fails the step as a line error).
   bool Send(const QByteArray& bytes);
-  // Whether a pause is still running, or bytes or a timer start wait for one.
-  bool LineBusy() const;
   bool SendSelect();
   bool SendPoll();
   bool SendEot() { return Send(QByteArray(1, EOT)); }
@@ -330,6 +328,7 @@ private:
     qint64 due = 0;
     QByteArray bytes;  // none: the block timer's start
   };
+  bool LineBusy() const;
   void QueueLineStep(TLineStep step);
   void RunLineSteps();
   bool Write(const QByteArray& bytes);

@@ -110,22 +110,12 @@ public:
   // this answer (-1 before the first).
   int32_t ReceivedBlockNo = -1;
   int32_t LastBlockNo = -1;
-  // A continue went out for a block said again in this answer. The register
-  // may have had the first one too and taken this one for the next block:
-  // from then on it can be a block ahead, and its end packet no proof that
-  // the block before it arrived.
-  bool ContinuedRepeat = false;
-  // A NAK went out after the last stored block and its answer has not come:
-  // the block said again in answer to it shows that the register never had
-  // that block's continue, so the continue for it is none too many.
-  bool NakSinceBlock = false;
 
 private:
   // Helpers of the machines.
   uint8_t MachineByte() const;
   // Fails the operation when an end packet comes while the block after the
-  // last one stored arrived damaged and was never said again, or after a
-  // continue for a block said again.
+  // last one stored arrived damaged and was never said again.
   bool EndAfterDamagedBlock(const QString& what);
   // The one byte of a register code as the link sends it (TecPrgCode, TecRptCode).
   static bool OneByteCode(const QByteArray& code, uint8_t* byte);

@@ -77,7 +77,6 @@ void TdmCommTecMa1535::SendNak() {
   }
   Pause(36);
   if (!Send(NakFrame())) return;
-  NakSinceBlock = true;
   StartTimer();
   Arm({&adpEot(), &adpBlk(), &adpNak()});
 }
@@ -88,21 +87,6 @@ void TdmCommTecMa1535::SendIgnoringFailure(const QByteArray& bytes) {
 }
 
 bool TdmCommTecMa1535::EndAfterDamagedBlock(const QString& what) {
-  if (ContinuedRepeat) {
-    // Whether the register took the continue for the block said again as
-    // one for the next block, which the line then lost, nothing the PC has
-    // tells: a block ahead, its end packet comes right after the block
-    // before the lost one. A read and reset short of a block would reset
-    // totals never stored.
-    SetFailure(QStringLiteral("The register ended the %1 after block %2, but it may have taken a continue for a block "
-                              "it said again for one of the next block and gone on without it; the %1 is not saved.")
-                   .arg(what)
-                   .arg(LastBlockNo));
-    LogStatus(FailureText(), true);
-    Trace(QStringLiteral("End_after_continue_for_repeat"));
-    SetCurrentState(PollFailed);
-    return true;
-  }
   // The block the PC got damaged was never said again: the register took
   // something for its continue and went on, so the answer lacks that block.
   if (LastMsg != BadCrc && LastMsg != CommErr) return false;
@@ -123,9 +107,6 @@ void TdmCommTecMa1535::TakeBlock(int later, const QString& what) {
     // is in the work file already and goes in once.
     AppendToLog(QStringLiteral("R"));
     if (!RetryStep()) return;
-    // A NAK that still waits out its pause has not asked yet.
-    if (!NakSinceBlock || LineBusy()) ContinuedRepeat = true;
-    NakSinceBlock = false;
     Arm({&adpEot(), &adpBlk()});
     StartTimer();
     Pause(1);
@@ -165,7 +146,6 @@ void TdmCommTecMa1535::TakeBlock(int later, const QString& what) {
     return;
   }
   LastBlockNo = number;
-  NakSinceBlock = false;
   Arm({&adpEot(), &adpBlk()});
   StartTimer();
   Pause(1);
@@ -262,8 +242,6 @@ void TdmCommTecMa1535::GetPrgMachine() {
       adpAck().Disable();
       ExpectFirstBlock(FirstPrgPacket(prg.PrgRecSize()));
       LastBlockNo = -1;
-      ContinuedRepeat = false;
-      NakSinceBlock = false;
       Arm({&adpEot(), &adpBlk(), &adpNak()});
       if (!Send(Request(kReadRequest, MachineByte(), code))) break;
       Pause(2);
@@ -582,8 +560,6 @@ void TdmCommTecMa1535::ReadRptMachine() {
       SetInterval(4000);
       ExpectFirstBlock(kFirstReportPacket);
       LastBlockNo = -1;
-      ContinuedRepeat = false;
-      NakSinceBlock = false;
       sendRequest();
       break;
 

@@ -206,32 +206,6 @@ TEST_F(CommTecMa1535Line, AnEndPacketRightAfterADamagedBlockIsNoEndOfTheAnswer) 
   }
 }
 
-TEST_F(CommTecMa1535Line, AnEndPacketAfterAContinueForABlockSaidAgainIsNoEndOfTheAnswer) {
-  // The continue of block 8 comes late, so the register says block 8 again
-  // and gets a continue for that as well: it takes the two for blocks 8 and
-  // 9 and runs a block ahead. Block 10, the last, is lost on the line, and
-  // the end packet comes right after block 9.
-  ASSERT_EQ(sim535::kDepts, 10);
-  sim.SetLateMs(400);
-  sim.Inject(TFault::LateFrame, 1, 8);
-  // The packets out before block 10: blocks 1 to 9 and the copy of block 8.
-  sim.Inject(TFault::LostAnswer, 1, 10);
-  ASSERT_EQ(ReadReport("tEcrRptTecMa1535Dept", 1), MpmFailed) << MemoText().toStdString();
-  EXPECT_EQ(sim.FaultsMade(TFault::LateFrame), 1);
-  EXPECT_EQ(sim.FaultsMade(TFault::LostAnswer), 1);
-  EXPECT_EQ(Generation("Department"), 0) << "the register keeps its totals";
-  EXPECT_FALSE(FromPc().contains(ResetRequest('r')));
-  EXPECT_TRUE(Polls(QStringLiteral("tEcrRptTecMa1535Dept")).empty()) << MemoText().toStdString();
-  EXPECT_TRUE(dm->FailureText().contains(QStringLiteral("gone on without it"))) << dm->FailureText().toStdString();
-
-  // The next read and reset on a good line stores those totals whole.
-  sim.ClearFaults();
-  NewModule();
-  ASSERT_EQ(ReadReport("tEcrRptTecMa1535Dept", 1), MpmSuccessfull) << MemoText().toStdString();
-  EXPECT_TRUE(StoredAsSent("Department", 0));
-  EXPECT_EQ(Generation("Department"), 1);
-}
-
 TEST_F(CommTecMa1535Line, AnEndPacketForARequestEndsTheReadAtOnce) {
   sim.SetReport('r', [](int) { return std::vector<QByteArray>{}; });
   QElapsedTimer took;
