@@ -192,9 +192,11 @@ void SafeSaveSet(const QString& journal, const QList<TSetFile>& files) {
 }
 
 void CompleteSetSave(const QString& journal, const QStringList& fileNames) {
+  const QStringList names = QStringList(fileNames) << journal;
   const auto leftovers = [&] {
-    if (QFileInfo::exists(journal)) return true;
-    for (const QString& name : QStringList(fileNames) << journal) {
+    // A killed writer's lock file goes too, with the lock taken below.
+    if (QFileInfo::exists(journal) || QFileInfo::exists(TWriteLock::LockFileName(journal))) return true;
+    for (const QString& name : names) {
       const QFileInfo info(name);
       const QStringList found = info.absoluteDir().entryList({info.fileName() + QLatin1StringView(kTempMark) + u'*'},
                                                              QDir::Files | QDir::Hidden | QDir::System);
@@ -206,7 +208,7 @@ void CompleteSetSave(const QString& journal, const QStringList& fileNames) {
   if (!leftovers()) return;
   const TWriteLock lock(journal);
   if (QFileInfo::exists(journal)) FinishSet(journal);
-  for (const QString& name : QStringList(fileNames) << journal) RemoveLeftoverTemporaries(name);
+  for (const QString& name : names) RemoveLeftoverTemporaries(name);
 }
 
 void RemoveLeftoverTemporaries(const QString& fileName) {
