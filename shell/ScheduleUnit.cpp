@@ -266,6 +266,11 @@ void ReadSchedule(tSchedule& schedule, TObjectReader& reader) {
     std::unique_ptr<TArray> events = ReadObjectOf<TArray>(reader);
     schedule.m_events = events ? std::move(events) : NewEventArray();
     schedule.m_events->SetOwnsObjects(true);
+    // Only the events of a schedule: anything else in the list (a schedule
+    // nested in it) is damage.
+    for (int32_t i = 1; i <= schedule.m_events->GetCount(); ++i)
+      if (!schedule.m_events->GetItem(i) || !schedule.m_events->GetItem(i)->InheritsFrom(tSchEvent::StaticClass()))
+        throw EInvalidObjectType();
   };
   if (first == QLatin1StringView(kScheduleMarker)) {
     schedule.ScheduleId = reader.ReadString();

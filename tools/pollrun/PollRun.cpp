@@ -165,27 +165,29 @@ int32_t LastPollId(const QString& machineId, const QString& report) {
   return query.Eof() ? 0 : query.Fields(0).AsInteger();
 }
 
-// The status of the machine's newest finished event, and why it failed.
-int32_t LastStatus(const QString& machineId, QString* reason) {
-  OpenHistoryFile();
-  TObjectFile& file = *HistoryFile();
-  file.SetIndexName(QStringLiteral("HisEvId"));
+// The status of the machine's newest finished event, and why it failed. A
+// record that cannot be read is named on the error output and skipped, as
+// the history window lists it.
+int32_t LastStatus(const QString& machineId, QString* reason, QTextStream& err) {
   int32_t status = kHisFailed;
   QString newest;
-  for (bool found = file.First(); found; found = file.Next()) {
-    if (!file.HasObject()) continue;
-    const auto* event = static_cast<const tHistoryEvent*>(file.GetObject());
-    if (event->MachineId == machineId && EventIdNumber(event->HisEvId) >= EventIdNumber(newest)) {
-      newest = event->HisEvId;
-      status = event->Status;
-      *reason = event->Reason;
+  for (const tListedEvent& listed : LoadFinishedEvents()) {
+    if (!listed.Event) {
+      err << "pollrun: the history record " << listed.Id << " cannot be read and is skipped: " << listed.Error
+          << '\n';
+      continue;
+    }
+    const tHistoryEvent& event = *listed.Event;
+    if (event.MachineId == machineId && EventIdNumber(event.HisEvId) >= EventIdNumber(newest)) {
+      newest = event.HisEvId;
+      status = event.Status;
+      *reason = event.Reason;
     }
   }
-  file.SetObject(nullptr);
   return status;
 }
 
-int RunEvent(const QString& command, TArgs& args, QTextStream& out) {
+int RunEvent(const QString& command, TArgs& args, QTextStream& out, QTextStream& err) {
   const QString id = args.Next("machine id");
   const QString name = args.Next(command == QLatin1StringView("poll") ? "report" : "program");
   if (!OpenObjectDatabase()) return 1;
@@ -276,7 +278,7 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out) {
     status = waiting->Status;
     reason = waiting->Reason;
   } else {
-    status = LastStatus(id, &reason);
+    status = LastStatus(id, &reason, err);
   }
   out << "status: " << tHistory::StatusText(status) << '\n';
   if (!reason.isEmpty() && status != kHisSuccessful) out << "reason: " << reason << '\n';
@@ -481,7 +483,7 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
       result = AddMachine(args, models, out);
     } else if (first == QLatin1StringView("poll") || first == QLatin1StringView("receive") ||
                first == QLatin1StringView("send")) {
-      result = RunEvent(first, args, out);
+      result = RunEvent(first, args, out, err);
     } else if (first == QLatin1StringView("replay")) {
       result = Replay(args, out);
     } else if (first == QLatin1StringView("print")) {
