@@ -862,6 +862,8 @@ bool tHistory::FailAllPending() {
     }
     event->Status = kHisFailed;
     event->Location = kHistoryLocation;
+    if (event->Reason.isEmpty())
+      event->Reason = QStringLiteral("The program ended before this event was finished; it is not run again.");
     MoveToHistory(*event);
   }
   if (!unreadable.isEmpty()) {

@@ -16,6 +16,7 @@
 #include "comm/CommTec.h"
 #include "comm/HistoryUnit.h"
 #include "comm/KeptZReplay.h"
+#include "comm/PollingSessionU.h"
 #include "comm/UnstoredAnswers.h"
 #include "framework/EcrPrg.h"
 #include "framework/EcrRpt.h"
@@ -80,6 +81,64 @@ private:
 struct TRunScope {
   ~TRunScope() { ReleasePollRunUnits(); }
 };
+
+// The program's end, asked for where nobody can stay ("Can not find DB.
+// Program will terminate."): the sessions are cancelled from the wait for
+// them, never from inside the step that asked.
+struct TEndRequest {
+  bool asked = false;
+  bool cancelled = false;
+};
+TEndRequest& EndRequest() {
+  static TEndRequest request;
+  return request;
+}
+
+// While a run lasts, an end asked for is noted, and the outcome of every
+// session (the status line of the main window) kept.
+class TRunWatch {
+public:
+  TRunWatch()
+      : m_terminate(SetTerminateHandler([] { EndRequest().asked = true; })),
+        m_outcomes(SetSessionOutcomeListener([this](const QString& text) { m_texts << text; })) {
+    EndRequest() = {};
+    ForgetAnswersKept();
+  }
+  ~TRunWatch() {
+    SetTerminateHandler(std::move(m_terminate));
+    SetSessionOutcomeListener(std::move(m_outcomes));
+  }
+  TRunWatch(const TRunWatch&) = delete;
+  TRunWatch& operator=(const TRunWatch&) = delete;
+  const QStringList& Outcomes() const { return m_texts; }
+
+private:
+  TTerminateHandler m_terminate;
+  TSessionOutcomeListener m_outcomes;
+  QStringList m_texts;
+};
+
+TRunWatch* g_watch = nullptr;
+
+// Every answer of a read and reset kept unstored, this run's or an earlier
+// one's it could not store at its start, named on the error output with a
+// line "kept: FILE" each; the run then answers 3.
+int TellKeptAnswers(QTextStream& out, QTextStream& err, int result) {
+  const std::vector<TKeptAnswer>& kept = AnswersKeptThisRun();
+  for (const TKeptAnswer& answer : kept) {
+    out << "kept: " << answer.File << '\n';
+    err << "pollrun: " << answer.Text << '\n';
+  }
+  out.flush();
+  err.flush();
+  if (!kept.empty()) return 3;
+  if (EndRequest().asked) {
+    err << "pollrun: the run ended as it was told to; nothing further was done\n";
+    err.flush();
+    return result == 2 ? 2 : 1;
+  }
+  return result;
+}
 
 // The COM number of Device in the port table, given one in "serial.ini"
 // when it has none.
@@ -262,13 +321,7 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out, QTextStream&
   // Until every session is over: the event has then ended in "History", or
   // waits in "Pending" for a later retry. A line that stalls is ended by the
   // session's own no-activity check.
-  for (;;) {
-    WaitWithMessages(5);
-    if (ComCtrl().LiveSessions() == 0 && ComCtrl().ReleasedSessions() == 0) {
-      ProcessMessages();
-      if (ComCtrl().LiveSessions() == 0 && ComCtrl().ReleasedSessions() == 0) break;
-    }
-  }
+  WaitForPollRunSessions();
   // An event whose move to the history failed is still in "Pending" as last
   // stored, even when this run has let it go: that is its status, not the
   // machine's last finished event's.
@@ -277,6 +330,15 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out, QTextStream&
   if (std::unique_ptr<tHistoryEvent> waiting = LoadHistoryEvent(pendingId)) {
     status = waiting->Status;
     reason = waiting->Reason;
+    // Its record still says it runs or waits, yet every session is over:
+    // its end could not be stored, or the run was told to end first. It is
+    // not finished, and the next start fails it in the history.
+    if (status == kHisActive || status == kHisPending) {
+      status = kHisFailed;
+      reason = QStringLiteral("The event did not finish in this run (its end could not be stored, or the run was "
+                              "told to end); the next start fails it");
+      if (g_watch && !g_watch->Outcomes().isEmpty()) reason += QStringLiteral(": ") + g_watch->Outcomes().last();
+    }
   } else {
     status = LastStatus(id, &reason, err);
   }
@@ -397,6 +459,29 @@ int PrintPoll(TArgs& args, const TRefusingMessages& messages, QTextStream& out) 
 
 }  // namespace
 
+void WaitForPollRunSessions() {
+  for (;;) {
+    WaitWithMessages(5);
+    TEndRequest& end = EndRequest();
+    if (end.asked && !end.cancelled) {
+      // Each session ends as the session window's Cancel ends it: a report
+      // the register has sent in full is stored first.
+      end.cancelled = true;
+      ComCtrl().RefuseNewSessions();
+      QStringList machines;
+      for (int i = 1; i <= TfmComCtrl::kSlots; ++i)
+        if (TPollSession* session = ComCtrl().Session(i); session && session->Machine())
+          machines << session->Machine()->MachineId();
+      machines.removeDuplicates();
+      for (const QString& machine : machines) ComCtrl().CancelSessionsOf(machine);
+    }
+    if (ComCtrl().LiveSessions() == 0 && ComCtrl().ReleasedSessions() == 0) {
+      ProcessMessages();
+      if (ComCtrl().LiveSessions() == 0 && ComCtrl().ReleasedSessions() == 0) return;
+    }
+  }
+}
+
 void ReleasePollRunUnits() {
   FinalizeComCtrl();
   ProcessMessages();
@@ -455,7 +540,9 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
         << "       pollrun --root DIR polls\n"
         << "       pollrun --root DIR consolidate POLLID --from YYYY-MM-DD --to YYYY-MM-DD [--stores A-B] "
            "[--machines A-B] [--type ALL|X|Z] [--area ALL|\"AREA n\"] (--pdf FILE | --text FILE) [--export FILE [--type N]]\n"
-        << "       pollrun --root DIR delete POLLID\n";
+        << "       pollrun --root DIR delete POLLID\n"
+        << "exit status: 0 done, 1 failed, 2 usage error, 3 the answer of a read and reset is kept unstored "
+           "(named in its \"kept:\" line)\n";
     err.flush();
     return 2;
   };
@@ -471,6 +558,11 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
       first = args.Next("command");
     }
     TRunScope run;
+    TRunWatch watch;
+    g_watch = &watch;
+    struct TWatchEnd {
+      ~TWatchEnd() { g_watch = nullptr; }
+    } watchEnd;
     RegisterActnUnit();
     RegisterHistoryUnit();
     RegisterCommTec();
@@ -499,13 +591,12 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
     } else {
       throw TUsage{QStringLiteral("unknown command ") + first};
     }
-    out.flush();
-    return result;
+    return TellKeptAnswers(out, err, result);
   } catch (const TUsage& u) {
     return usage(u.text);
   } catch (const std::exception& e) {
     err << "pollrun: " << e.what() << '\n';
     err.flush();
-    return 1;
+    return TellKeptAnswers(out, err, 1);
   }
 }
