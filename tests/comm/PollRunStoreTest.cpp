@@ -167,8 +167,12 @@ TEST_F(PollRunStore, AZWhoseStoreFailsIsNeverReadAgain) {
             {}, QStringLiteral("test"));
   });
   QString out;
+  QStringList statusLine;
+  const TSessionOutcomeListener before =
+      SetSessionOutcomeListener([&statusLine](const QString& text) { statusLine << text; });
   // 3: the register has reset, and its answer is kept unstored.
   EXPECT_EQ(Pollrun({"poll", "T1", "Financial", "--mode", "z"}, &out), 3) << last.toStdString();
+  SetSessionOutcomeListener(before);
   EXPECT_TRUE(out.contains(QStringLiteral("status: Failed"))) << out.toStdString();
   EXPECT_EQ(Resets(tecsim), 1);
   const QString notes = NewestNotes();
@@ -176,6 +180,9 @@ TEST_F(PollRunStore, AZWhoseStoreFailsIsNeverReadAgain) {
   const QString kept = KeptIn(notes);
   ASSERT_TRUE(QFileInfo::exists(kept)) << notes.toStdString();
   EXPECT_TRUE(out.contains(QStringLiteral("kept: ") + kept + u'\n')) << out.toStdString();
+  // The main window's status line says so too.
+  EXPECT_TRUE(statusLine.join('\n').contains(QStringLiteral("its data is kept in ") + kept))
+      << statusLine.join('\n').toStdString();
 
   WithData([](TDatabase& db) { db.Exec(QStringLiteral("DROP TRIGGER \"full\""), {}, QStringLiteral("test")); });
   ASSERT_EQ(Pollrun({"replay", "T1", kept}, &out), 0) << last.toStdString();

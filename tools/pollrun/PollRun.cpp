@@ -100,7 +100,10 @@ class TRunWatch {
 public:
   TRunWatch()
       : m_terminate(SetTerminateHandler([] { EndRequest().asked = true; })),
-        m_outcomes(SetSessionOutcomeListener([this](const QString& text) { m_texts << text; })) {
+        m_outcomes(SetSessionOutcomeListener([this](const QString& text) {
+          m_texts << text;
+          if (m_outcomes) m_outcomes(text);
+        })) {
     EndRequest() = {};
     ForgetAnswersKept();
   }
