@@ -56,13 +56,26 @@ std::vector<TKeptAnswer>& KeptAnswers() {
   return kept;
 }
 
+// The instance number a name's Pattern captures, or 0 when it does not match.
+int InstanceIn(const QString& name, const QRegularExpression& pattern) {
+  const QRegularExpressionMatch match = pattern.match(name);
+  if (!match.hasMatch()) return 0;
+  return match.captured(1).isEmpty() ? 1 : match.captured(1).toInt();
+}
+
 // The instance a work file belongs to, or 0 for a name that is no work file.
 int InstanceOf(const QString& name) {
   static const QRegularExpression pattern(QStringLiteral("^.*WORKFILE\\d+(?:-(\\d+))?\\.ECR$"),
                                           QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch match = pattern.match(name);
-  if (!match.hasMatch()) return 0;
-  return match.captured(1).isEmpty() ? 1 : match.captured(1).toInt();
+  return InstanceIn(name, pattern);
+}
+
+// Whether no running program holds the instance: its lock is taken (and
+// kept in Ended, one lock an instance, until the caller lets them all go).
+bool HasEnded(const QString& folder, int instance, std::map<int, int>& ended) {
+  auto found = ended.find(instance);
+  if (found == ended.end()) found = ended.emplace(instance, TryLock(folder, instance)).first;
+  return found->second >= 0;
 }
 
 void AddEventNote(const QString& eventId, const QString& text) {
@@ -81,9 +94,7 @@ void AddEventNote(const QString& eventId, const QString& text) {
 int InstanceOfKept(const QString& name) {
   static const QRegularExpression pattern(QStringLiteral("WORKFILE\\d+(?:-(\\d+))?-Z-"),
                                           QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch match = pattern.match(name);
-  if (!match.hasMatch()) return 0;
-  return match.captured(1).isEmpty() ? 1 : match.captured(1).toInt();
+  return InstanceIn(name, pattern);
 }
 
 // Stores every kept answer not yet stored (the answers whose save failed in
@@ -97,11 +108,7 @@ void ReplayKeptAnswers(const QString& folder, int own, std::map<int, int>& ended
   for (const QString& file : KeptZFiles()) {
     if (before.contains(file)) continue;
     const int instance = InstanceOfKept(QFileInfo(file).fileName());
-    if (instance && instance != own) {
-      auto found = ended.find(instance);
-      if (found == ended.end()) found = ended.emplace(instance, TryLock(folder, instance)).first;
-      if (found->second < 0) continue;
-    }
+    if (instance && instance != own && !HasEnded(folder, instance, ended)) continue;
     TRecoveredAnswer answer;
     answer.File = answer.KeptAs = file;
     TKeptZNote note;
@@ -186,12 +193,8 @@ std::vector<TRecoveredAnswer> RecoverUnstoredAnswers() {
     const QString work = mark.filePath().chopped(4);
     const int instance = InstanceOf(QFileInfo(work).fileName());
     if (!instance || QFileInfo(work).fileName().contains(QLatin1StringView("-Z-"))) continue;
-    if (instance != own) {
-      auto found = ended.find(instance);
-      if (found == ended.end()) found = ended.emplace(instance, TryLock(folder, instance)).first;
-      // A running program's own: it stores or keeps them itself.
-      if (found->second < 0) continue;
-    }
+    // A running program's own: it stores or keeps them itself.
+    if (instance != own && !HasEnded(folder, instance, ended)) continue;
     if (!QFile::exists(work)) {
       QFile::remove(mark.filePath());
       continue;

@@ -291,7 +291,11 @@ const QString kCalendarSetJournal = QStringLiteral("calendar.set");
 }  // namespace
 
 TCalendarFileSet LoadCalendarFiles(const QString& dataDir) {
-  TidyCalendarFiles(dataDir);
+  try {
+    TidyCalendarFiles(dataDir);
+  } catch (const ESafeSaveError&) {
+    // A folder that may not be written: the files are read as they are.
+  }
   return {LoadCalendarFile(dataDir + kCalendarFileName), LoadCalendarFile(dataDir + kColorsFileName),
           LoadCalendarFile(dataDir + kAutoSetsFileName)};
 }

@@ -72,16 +72,7 @@ void Prepare() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool prepared = [] {
-    Prepare();
-    // Let go while the database engine's own globals are still there: they
-    // were made after this target's first statics and go before them.
-    std::atexit([] {
-      ReleasePollRunUnits();
-    });
-    return true;
-  }();
-  Q_UNUSED(prepared);
+  PrepareOnce(Prepare, ReleasePollRunUnits);
   if (size > 4096) return 0;
   // As the service takes the line off the socket.
   const QString line = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -71,16 +71,7 @@ void Prepare() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool prepared = [] {
-    Prepare();
-    // Let go while the database engine's own globals are still there: they
-    // were made after this target's first statics and go before them.
-    std::atexit([] {
-      ReleasePollRunUnits();
-    });
-    return true;
-  }();
-  Q_UNUSED(prepared);
+  PrepareOnce(Prepare, ReleasePollRunUnits);
   if (size < 1 || size > 100000) return 0;
   const QByteArray record(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
   std::unique_ptr<TObject> object;

@@ -101,6 +101,11 @@ std::vector<TRow> Rows() {
   return rows;
 }
 
+void Release() {
+  CloseEcrDatabases();
+  FinalizeGlobalValues();
+}
+
 void Write(const QString& name, const QByteArray& bytes) {
   QFile file(name);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) Fail("cannot write", name);
@@ -110,17 +115,7 @@ void Write(const QString& name, const QByteArray& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool prepared = [] {
-    Prepare();
-    // Let go while the database engine's own globals are still there: they
-    // were made after this target's first statics and go before them.
-    std::atexit([] {
-      CloseEcrDatabases();
-    FinalizeGlobalValues();
-    });
-    return true;
-  }();
-  Q_UNUSED(prepared);
+  PrepareOnce(Prepare, Release);
   if (size < 2 || size > 20000) return 0;
   const bool empty = data[0] & 1;
   const bool update = data[0] & 2;
