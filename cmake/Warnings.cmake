@@ -1,6 +1,11 @@
 # Warnings for our own targets; third-party headers come in as system headers.
 function(tw_target_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A batch includes its sources, so a test fixture of a source's own looks
+    # to the compiler like a header's type used outside it.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # tw_add_test_suite(<name> SOURCES ... LIBS ...): one GoogleTest binary,

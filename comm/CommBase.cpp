@@ -440,6 +440,11 @@ void TdmCommBase::MarkUnstoredAnswer(const tEcrRpt& rpt) {
   m_answerMarked = true;
 }
 
+void TdmCommBase::NoteAnswerExported(const tEcrRpt& rpt) {
+  if (!m_answerMarked) return;
+  WriteKeptZNote(WorkFilePath(), rpt, m_machine ? m_machine->MachineId() : QString(), m_eventId, true);
+}
+
 void TdmCommBase::ClearAnswerMark() {
   if (!m_answerMarked) return;
   m_answerMarked = false;

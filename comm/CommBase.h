@@ -224,6 +224,9 @@ public:
   const QString& MarkedFingerprint() const { return m_markedFingerprint; }
   // The marked answer is stored (or kept elsewhere): the mark goes.
   void ClearAnswerMark();
+  // The marked answer's poll is stored and its automatic export done: the
+  // note says so, so that a start after a kill does not export it again.
+  void NoteAnswerExported(const tEcrRpt& rpt);
   // Moves the marked answer aside under a kept answer's name (see
   // KeepMarkedAnswer); the kept file, or empty.
   QString KeepMarkedAnswer();

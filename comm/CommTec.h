@@ -129,6 +129,10 @@ public:
   int32_t StepRetries = 0;
   int32_t BlockNo = 0;
   int32_t PassBlocks = 0;
+  // A block of this pass carried report data (offset 4 is "1"). The later
+  // pass of a read and reset finds the totals reset by the first and is
+  // answered without any: there is nothing more to store, and no failure.
+  bool PassCarriesData = false;
   bool EndSent = false;
   bool NewWorkFile = false;
   // The report block written last in this pass: a register whose acknowledgement

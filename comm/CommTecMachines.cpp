@@ -631,6 +631,7 @@ void TdmCommTec::RptBlock() {
     --BlockNo;
     --PassBlocks;
   }
+  if (length > 4 && frame[4] == '1') PassCarriesData = true;
   if (following && !repeat) {
     const bool next = index >= 0 && LastRptIndex >= 0 && index == ((LastRptIndex + 1) & 0xFF);
     // A register that took a repeated acknowledgement for that of a block the
@@ -709,7 +710,7 @@ void TdmCommTec::RptBlock() {
     // on the answer must survive a kill, so it is on disk and marked before
     // the acknowledgement goes. An answer that stores no poll is not marked.
     const bool stores = !(CurrentRpt()->GetIntOpt(RptOptConsolidate) == 2 && PassBlocks <= 1) &&
-                        CurrentRpt()->GetIntOpt(RptOptZReport) != 1;
+                        CurrentRpt()->GetIntOpt(RptOptZReport) != 1 && (PassCarriesData || !SecondPass);
     if (ends && z && stores && CurrentState() == PollGood) {
       MarkUnstoredAnswer(*CurrentRpt());
       LinkMoment("AnswerMarked");
@@ -908,11 +909,16 @@ void TdmCommTec::RptGood() {
   bool noticed = false;
   try {
     WriteWorkCount();
-    if (!(rpt.GetIntOpt(RptOptConsolidate) == 2 && PassBlocks <= 1)) {
+    const bool emptyLaterPass = SecondPass && !PassCarriesData;
+    if (emptyLaterPass) LogStatus(QStringLiteral("The register's second pass holds no report data"), false);
+    if (!(rpt.GetIntOpt(RptOptConsolidate) == 2 && PassBlocks <= 1) && !emptyLaterPass) {
       const int32_t pollBefore = rpt.PollId();
       struct TStoreHook {
         tEcrRpt& rpt;
-        ~TStoreHook() { rpt.StoreWithPoll = nullptr; }
+        ~TStoreHook() {
+          rpt.StoreWithPoll = nullptr;
+          rpt.AutoExportDone = nullptr;
+        }
       } hook{rpt};
       if (AnswerMarked()) {
         // The poll's own write says that this answer is stored: a kill before
@@ -922,6 +928,9 @@ void TdmCommTec::RptGood() {
         rpt.StoreWithPoll = [fingerprint, name](TDatabase& db, int32_t pollId) {
           RecordKeptZStore(db, fingerprint, name, pollId);
         };
+        // And its note that it is exported: a kill before the mark goes leaves
+        // it known as exported, never exported again.
+        rpt.AutoExportDone = [this, &rpt] { NoteAnswerExported(rpt); };
       }
       rpt.ReadRptFile(WorkFile());
       if (AnswerMarked() && rpt.PollId() != pollBefore) {
@@ -951,6 +960,7 @@ void TdmCommTec::RptGood() {
     }
     CloseWorkFile();
     PassBlocks = 0;
+    PassCarriesData = false;
     LogStatus(QStringLiteral("Save Completed"), true);
     --TerminalsLeft;
     RptNextPass();
@@ -1078,6 +1088,7 @@ void TdmCommTec::ReadRptMachine() {
       NewWorkFile = true;
       BlockNo = 0;
       PassBlocks = 0;
+      PassCarriesData = false;
       OpenWithSelect();
       break;
 

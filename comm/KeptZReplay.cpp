@@ -86,11 +86,14 @@ QString KeptZNotePath(const QString& keptPath) {
   return keptPath + QStringLiteral(".ini");
 }
 
-void WriteKeptZNote(const QString& keptPath, const tEcrRpt& rpt, const QString& machineId, const QString& eventId) {
+void WriteKeptZNote(const QString& keptPath, const tEcrRpt& rpt, const QString& machineId, const QString& eventId,
+                    bool exported) {
   // One write of the whole note: a key at a time, a crash could leave half a note.
   QStringList lines{QLatin1Char('[') + kSection + QLatin1Char(']'), QStringLiteral("Machine Id=") + machineId,
                     QStringLiteral("Report Name=") + rpt.RptName(), QStringLiteral("Report Class=") + rpt.ClassName()};
   if (!eventId.isEmpty()) lines << QStringLiteral("Event Id=") + eventId;
+  lines << QStringLiteral("Auto Export=%1").arg(rpt.AutoExport ? 1 : 0) << QStringLiteral("Export File=") + rpt.FileName
+        << QStringLiteral("Exported=%1").arg(exported ? 1 : 0);
   for (int i = 0; i < tEcrFnct::kOptionCount; ++i) {
     lines << QStringLiteral("IntOpt%1=%2").arg(i).arg(rpt.GetIntOpt(i));
     lines << QStringLiteral("Int64Opt%1=%2").arg(i).arg(rpt.GetInt64Opt(i));
@@ -106,6 +109,9 @@ bool ReadKeptZNote(const QString& keptPath, TKeptZNote* note) {
   note->ReportName = ini.ReadString(kSection, QStringLiteral("Report Name"), QString());
   note->ReportClass = ini.ReadString(kSection, QStringLiteral("Report Class"), QString());
   note->EventId = ini.ReadString(kSection, QStringLiteral("Event Id"), QString());
+  note->AutoExport = ini.ReadInteger(kSection, QStringLiteral("Auto Export"), -1);
+  note->ExportFile = ini.ReadString(kSection, QStringLiteral("Export File"), QString());
+  note->Exported = ini.ReadInteger(kSection, QStringLiteral("Exported"), 0) == 1;
   // Written as whole numbers: any other text is kept as written in the
   // note and named, never read as some other number.
   const auto whole = [&](const QString& key, auto* value) {

@@ -31,6 +31,11 @@ struct TKeptZNote {
   QString ReportClass;
   // The pending id of the event it was read for (none in older notes).
   QString EventId;
+  // The automatic export the read asked for: 1 to ExportFile, 0 none, -1
+  // not known (an older note). Exported: that export was done.
+  int AutoExport = -1;
+  QString ExportFile;
+  bool Exported = false;
   std::array<int32_t, tEcrFnct::kOptionCount> IntOpts{};
   std::array<int64_t, tEcrFnct::kOptionCount> Int64Opts{};
   // What is wrong with the note (an option that is no whole number), or
@@ -44,9 +49,11 @@ QString KeptZName(const QString& workPath);
 // The note's file of a kept answer.
 QString KeptZNotePath(const QString& keptPath);
 // Writes the note of the answer kept in KeptPath: the machine and Rpt, as it
-// was read, and the event it was read for. The note is written whole, in
-// one safe save (a crash leaves it whole or missing).
-void WriteKeptZNote(const QString& keptPath, const tEcrRpt& rpt, const QString& machineId, const QString& eventId = {});
+// was read (its automatic export too), the event it was read for, and
+// whether that export is done. The note is written whole, in one safe save
+// (a crash leaves it whole or missing).
+void WriteKeptZNote(const QString& keptPath, const tEcrRpt& rpt, const QString& machineId, const QString& eventId = {},
+                    bool exported = false);
 // The note of a kept answer; false when it has none (kept by an older build).
 bool ReadKeptZNote(const QString& keptPath, TKeptZNote* note);
 

@@ -15,6 +15,7 @@
 #include "comm/CommBase.h"
 #include "comm/HistoryUnit.h"
 #include "comm/KeptZReplay.h"
+#include "framework/PollExportSeam.h"
 #include "platform/Messages.h"
 #include "platform/Places.h"
 
@@ -90,6 +91,29 @@ void AddEventNote(const QString& eventId, const QString& text) {
   }
 }
 
+// The automatic export the read of a recovered answer asked for, run as the
+// read would have run it, unless it ran before the program ended. What
+// happened, to be added to the answer's message; Exported is set when it ran now.
+QString ExportRecovered(const TKeptZNote& note, int32_t pollId, bool storedNow, bool* exported) {
+  if (note.AutoExport < 0)
+    return QStringLiteral(" Whether its read asked for an automatic export is not known: it was not exported.");
+  if (note.AutoExport == 0 || (!storedNow && note.Exported)) return {};
+  if (note.ExportFile.trimmed().isEmpty())
+    return QStringLiteral(" Its read asked for an automatic export with no file name: it was not exported.");
+  if (!PollExporterInstalled())
+    return QStringLiteral(" It was not exported to %1 as its read asked: there is no export here.").arg(note.ExportFile);
+  try {
+    TPollExportRequest request;
+    request.pollIds = {pollId};
+    request.fileName = note.ExportFile;
+    ExportPolls(request);
+  } catch (const std::exception& e) {
+    return QStringLiteral(" Its automatic export to %1 failed: %2").arg(note.ExportFile, QString::fromUtf8(e.what()));
+  }
+  *exported = true;
+  return QStringLiteral(" It was exported to %1, as its read asked.").arg(note.ExportFile);
+}
+
 // The instance of a kept answer's file ("…WORKFILE1-2-Z-<time>.ECR"), or 0.
 int InstanceOfKept(const QString& name) {
   static const QRegularExpression pattern(QStringLiteral("WORKFILE\\d+(?:-(\\d+))?-Z-"),
@@ -133,6 +157,7 @@ void ReplayKeptAnswers(const QString& folder, int own, std::map<int, int>& ended
           QStringLiteral("The answer of a read and reset kept in %1 does not say whose it is; it waits for its replay.")
               .arg(file);
     }
+    if (answer.Stored) answer.Message += ExportRecovered(note, answer.PollId, true, &answer.Exported);
     if (answer.Stored || answer.StoredBefore)
       qInfo().noquote() << answer.Message;
     else
@@ -225,6 +250,7 @@ std::vector<TRecoveredAnswer> RecoverUnstoredAnswers() {
                  .arg(answer.PollId);
     }
     if (answer.Stored || answer.StoredBefore) {
+      text += ExportRecovered(note, answer.PollId, answer.Stored, &answer.Exported);
       QFile::remove(mark.filePath());
       QFile::remove(work);
       qInfo().noquote() << text;

@@ -34,6 +34,7 @@ struct TRecoveredAnswer {
   bool Stored = false;        // stored now
   bool StoredBefore = false;  // its poll was stored before the program ended
   QString KeptAs;             // where it stays kept when it could not be stored
+  bool Exported = false;      // exported now, as the automatic export of its read asked
   QString Message;
 };
 
@@ -41,7 +42,9 @@ struct TRecoveredAnswer {
 // folder of work files (and those of this program's own instance: a start
 // runs this before any session) as one poll of its machine's report, once,
 // marked as a read whose reset the register did not confirm; one already
-// stored only loses its mark. Each goes into the log, and into the notes of
+// stored only loses its mark. The automatic export its read asked for (the
+// note says) is run for it, unless it was done before the program ended; a
+// note that does not say is told as not exported. Each goes into the log, and into the notes of
 // its event (which the start then fails as left pending); an answer that
 // cannot be stored is kept under a name of its own for its replay, and all
 // such are named in one warning. Then every answer kept for its replay by
@@ -51,8 +54,9 @@ struct TRecoveredAnswer {
 // warning too. Runs nothing of a running program's.
 std::vector<TRecoveredAnswer> RecoverUnstoredAnswers();
 
-// Named moments of a read and reset at which a test's child process may kill
-// itself; no hook is set in the program.
+// Named moments of a read and reset (and "ConsolidationShown", while a
+// consolidation's temporary poll is stored) at which a test's child process
+// may kill or stop itself; no hook is set in the program.
 using TLinkMomentHook = void (*)(const char* moment);
 void SetLinkMomentHook(TLinkMomentHook hook);
 void LinkMoment(const char* moment);

@@ -500,6 +500,13 @@ void tEcrRpt::ReadRptFile(QFile& file) {
                                 .arg(pollId)
                                 .arg(RptName(), QString::fromUtf8(e.what()));
     }
+    if (m_autoExportFailure.isEmpty() && AutoExportDone) {
+      try {
+        AutoExportDone();
+      } catch (const std::exception&) {
+        // Only a note of what is done already.
+      }
+    }
   }
   AfterReadRptFile(file);
   if (failure) std::rethrow_exception(failure);

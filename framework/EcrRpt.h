@@ -69,6 +69,9 @@ public:
   // and the poll's "Poll Id": what must be stored with the poll or not at
   // all. When it raises, neither is stored. Set and cleared by the caller.
   std::function<void(TDatabase&, int32_t)> StoreWithPoll;
+  // Told once the automatic export of the poll just stored is done. Set and
+  // cleared by the caller.
+  std::function<void()> AutoExportDone;
 
   // The export options of the action that polls the report; not stored.
   bool AutoReport = false;

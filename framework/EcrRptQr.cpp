@@ -1,6 +1,7 @@
 #include "framework/EcrRptQr.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "framework/EcrRpt.h"
 #include "framework/PolledDataServices.h"
@@ -53,11 +54,10 @@ constexpr double kMiddleLeftConsolidated = 370;
 }  // namespace
 
 TQrEcrRpt::TQrEcrRpt(tEcrRpt* owner) : m_owner(owner), m_report(QStringLiteral("QrEcrRpt")) {
-  TPageSetup& page = m_report.Page();
+  TReportPageSetup& page = m_report.Page();
   page.SetPaper(QPageSize::Letter);
   page.SetOrientation(TPageOrientation::Portrait);
   page.SetUnits(TReportUnits::Millimetres);
-  page.SetMargins(6, 6, 6, 6);
   m_report.SetFirstPageHeader(true);
   m_report.SetPrintIfEmpty(false);
   if (owner) m_report.SetTitle(owner->RptName());
@@ -70,10 +70,11 @@ TQrEcrRpt::TQrEcrRpt(tEcrRpt* owner) : m_owner(owner), m_report(QStringLiteral("
   m_titleBand->AddSysData(QStringLiteral("QRSysDataDate"), 96, 6, TSysDataKind::DateTime);
   m_titleBand->AddLabel(QStringLiteral("QRLabelPage"), 637, 6, QStringLiteral("Page:"));
   m_titleBand->AddSysData(QStringLiteral("QRSysDataPage"), 678, 6, TSysDataKind::PageNumber);
-  TReportSysData* title = m_titleBand->AddSysData(QStringLiteral("QRSysDataTitle"), 244, 6, TSysDataKind::ReportTitle);
-  title->SetWidth(page.PageWidth() - 2 * page.ContentRect().left() - 2 * 244);
+  // The title stands centred in the band, in Arial 18 points.
+  TReportSysData* title = m_titleBand->AddSysData(QStringLiteral("QRSysDataTitle"), 0, 4, TSysDataKind::ReportTitle);
   title->SetAlignment(TTextAlign::Center);
-  title->Font().bold = true;
+  title->Font().size = 18;
+  SetMargins(10);
   for (const THeadingLabel& l : kLabels)
     m_titleBand->AddLabel(QLatin1StringView(l.name), l.left, l.top, QLatin1StringView(l.single));
 
@@ -81,10 +82,20 @@ TQrEcrRpt::TQrEcrRpt(tEcrRpt* owner) : m_owner(owner), m_report(QStringLiteral("
   for (const THeadingField& f : kFields)
     m_headingFields.push_back(m_titleBand->AddDataText(QLatin1StringView(f.name), f.left, f.top,
                                                        QLatin1StringView(f.field), m_noAllPolls.get()));
-  m_titleBand->SetBeforePrint([this](TReportBand& band, bool& print) { TitleBand1BeforePrint(band, print); });
+  m_titleBand->SetBeforePrint([this](TReportBand& band, bool& print) {
+    TitleBand1BeforePrint(band, print);
+    if (print) FitLines(band);
+  });
 }
 
 TQrEcrRpt::~TQrEcrRpt() = default;
+
+void TQrEcrRpt::SetMargins(double millimetres) {
+  TReportPageSetup& page = m_report.Page();
+  page.SetMargins(millimetres, millimetres, millimetres, millimetres);
+  if (TReportControl* title = m_report.FindControl(QStringLiteral("QRSysDataTitle")))
+    title->SetWidth(page.ContentRect().width());
+}
 
 const TReportDataSet* TQrEcrRpt::AllPollsData() const {
   return m_allPollsData ? static_cast<const TReportDataSet*>(m_allPollsData.get()) : m_noAllPolls.get();
@@ -185,4 +196,98 @@ void TQrEcrRpt::TitleBand1BeforePrint(TReportBand&, bool&) {
   for (const char* name : kMovingFields)
     if (TReportControl* field = m_report.FindControl(QLatin1StringView(name)))
       field->SetLeft(consolidated ? kMiddleLeftConsolidated : kMiddleLeft);
+}
+
+void TQrEcrRpt::GiveRoom(TReportTextControl* text, double right) {
+  text->SetRoom(text->Left(), right - kTextGap - text->Left(), kMinTextSize);
+}
+
+TReportBand::TBeforePrint TQrEcrRpt::Fitting(TReportBand::TBeforePrint handler) {
+  return [this, handler = std::move(handler)](TReportBand& band, bool& print) {
+    if (handler) handler(band, print);
+    if (print) FitLines(band);
+  };
+}
+
+void TQrEcrRpt::FitLines(TReportBand& band) {
+  if (!m_measurer) m_measurer = std::make_unique<TTextMeasurer>();
+  const TRenderContext ctx{m_report, *m_measurer};
+  struct TPiece {
+    TReportTextControl* control;
+    double left;
+    double right;
+    double top;
+    double bottom;
+  };
+  std::vector<TPiece> pieces;
+  for (const auto& owned : band.Controls()) {
+    auto* text = dynamic_cast<TReportTextControl*>(owned.get());
+    if (!text || !text->Enabled()) continue;
+    const QString shown = text->Text(ctx);
+    if (shown.isEmpty()) continue;
+    double width = m_measurer->TextWidth(text->Font(), shown);
+    // A text with room of its own takes no more than its room.
+    if (!text->AutoSize() && text->Width() > 0) width = std::min(width, text->Width());
+    double left = text->Left();
+    if (text->Alignment() == TTextAlign::Center) left = text->Left() + (text->Width() - width) / 2;
+    if (text->Alignment() == TTextAlign::Right) left = text->Left() + text->Width() - width;
+    pieces.push_back({text, left, left + width, text->Top(), text->Top() + m_measurer->LineHeight(text->Font())});
+  }
+  const double bandWidth = m_report.Page().ContentRect().width();
+  std::vector<bool> placed(pieces.size(), false);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (placed[i]) continue;
+    // The texts of the line this one stands on, left to right.
+    std::vector<std::size_t> line;
+    for (std::size_t j = i; j < pieces.size(); ++j)
+      if (!placed[j] && pieces[j].top < pieces[i].bottom && pieces[i].top < pieces[j].bottom) {
+        line.push_back(j);
+        placed[j] = true;
+      }
+    std::sort(line.begin(), line.end(), [&](std::size_t a, std::size_t b) { return pieces[a].left < pieces[b].left; });
+    auto centred = [&](std::size_t k) { return pieces[k].control->Alignment() == TTextAlign::Center; };
+    // Values move and shrink; captions and figures aligned to a column's
+    // right edge stay where the layout puts them.
+    auto value = [&](std::size_t k) {
+      return !dynamic_cast<TReportLabel*>(pieces[k].control) &&
+             pieces[k].control->Alignment() == TTextAlign::Left;
+    };
+    double previousRight = -kTextGap;
+    for (std::size_t n = 0; n < line.size(); ++n) {
+      TPiece& piece = pieces[line[n]];
+      if (centred(line[n])) continue;
+      double nextLeft = bandWidth + kTextGap;
+      for (std::size_t m = n + 1; m < line.size(); ++m)
+        if (!centred(line[m])) {
+          nextLeft = pieces[line[m]].left;
+          break;
+        }
+      if (value(line[n])) {
+        const double left = std::max(piece.left, previousRight + kTextGap);
+        const double room = nextLeft - kTextGap - left;
+        if (left > piece.left || piece.right - piece.left > room) {
+          piece.control->SetRoom(left, room, kMinTextSize);
+          piece.right = left + std::min(room, piece.right - piece.left);
+          piece.left = left;
+        }
+      }
+      previousRight = piece.right;
+    }
+    // A centred text takes the middle of the band when it is free, else the
+    // middle of the room its neighbours leave it.
+    for (std::size_t n = 0; n < line.size(); ++n) {
+      if (!centred(line[n])) continue;
+      TPiece& piece = pieces[line[n]];
+      double from = 0;
+      double to = bandWidth;
+      for (std::size_t m = 0; m < line.size(); ++m) {
+        if (centred(line[m])) continue;
+        const TPiece& other = pieces[line[m]];
+        if (other.right <= (piece.left + piece.right) / 2) from = std::max(from, other.right + kTextGap);
+        else to = std::min(to, other.left - kTextGap);
+      }
+      if (piece.left >= from && piece.right <= to) continue;
+      piece.control->SetRoom(from, to - from, kMinTextSize);
+    }
+  }
 }

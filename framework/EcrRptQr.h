@@ -5,6 +5,7 @@
 
 #include "framework/EcrUnitDialogs.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportFonts.h"
 
 class TCursorDataSet;
 class TDatabase;
@@ -44,6 +45,12 @@ public:
   // Reads the heading from this table's current row instead of the polled-data module's.
   void SetAllPollsTable(TTable* table);
 
+  // The page's margins, the same on all four sides, in millimetres (10 unless
+  // a printout sets its own); the heading spans the room between them.
+  void SetMargins(double millimetres);
+  // The financial printouts' margins: 0.39 inch.
+  static constexpr double kFinancMargins = 9.906;
+
   // Lays the printout out over TheTable and the AllPolls row.
   TReportDocument Prepare();
   void Print() override;
@@ -53,6 +60,25 @@ public:
   // Relabels the heading for a consolidated poll ("Misc Info 3" = -1).
   // Descendants that override it call it first.
   virtual void TitleBand1BeforePrint(TReportBand& band, bool& printBand);
+
+  // Keeps the texts of each line of band apart, whatever the row's values:
+  // a value starts no nearer its caption than kTextGap and ends that far
+  // before the next text, printing smaller (down to kMinTextSize) or cut
+  // when it is longer; a centred text (the title) gives way to the texts
+  // beside it and centres between them. The heading runs it after
+  // TitleBand1BeforePrint, before every page; a band of captions and values
+  // whose values vary in length runs it from its own handler.
+  void FitLines(TReportBand& band);
+  // A band handler that runs handler, then fits the band's lines when it
+  // prints.
+  TReportBand::TBeforePrint Fitting(TReportBand::TBeforePrint handler);
+  // The least room between two texts of a line, and the smallest size a
+  // text that has too little room prints in.
+  static constexpr double kTextGap = 6;
+  static constexpr double kMinTextSize = 6;
+  // Gives text the room from its left edge to right, less the gap: a longer
+  // one prints smaller, or cut (names, descriptions).
+  static void GiveRoom(TReportTextControl* text, double right);
 
 protected:
   // The databases a layout reads, each read in one snapshot from its start
@@ -73,4 +99,5 @@ private:
   std::unique_ptr<TCursorDataSet> m_allPollsData;
   std::unique_ptr<TMemoryDataSet> m_noAllPolls;
   std::vector<TReportDataText*> m_headingFields;
+  std::unique_ptr<TTextMeasurer> m_measurer;
 };

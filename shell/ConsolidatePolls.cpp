@@ -1,10 +1,21 @@
 #include "shell/ConsolidatePolls.h"
 
-#include <QDateTime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <stdexcept>
+
+#include "comm/UnstoredAnswers.h"
 #include "framework/AllPolls.h"
 #include "framework/EcrRpt.h"
+#include "framework/EcrUnit.h"
+#include "framework/ObjPerst.h"
 #include "framework/PollExportSeam.h"
+#include "platform/Exception.h"
 #include "platform/Messages.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbSql.h"
@@ -248,21 +259,200 @@ void RemovePoll(TDatabase& db, const QString& stored, const QString& polls, int3
   transaction.Commit();
 }
 
+QString LockPath(const QString& folder, int32_t pollId) {
+  return QDir(folder).filePath(QStringLiteral("Consolidation-%1.lock").arg(pollId));
+}
+
+// The lock of one temporary poll, held by its program while the poll exists.
+// The system lets go of it when the program ends, however it ends.
+class TConsolidationLock {
+public:
+  TConsolidationLock() = default;
+  ~TConsolidationLock() { Release(); }
+  TConsolidationLock(const TConsolidationLock&) = delete;
+  TConsolidationLock& operator=(const TConsolidationLock&) = delete;
+
+  // False when it is held elsewhere (or cannot be made).
+  bool Take(const QString& folder, int32_t pollId) {
+    Release();
+    m_path = LockPath(folder, pollId);
+    m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (m_fd < 0) return false;
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) return true;
+    ::close(m_fd);
+    m_fd = -1;
+    return false;
+  }
+  void Release() {
+    if (m_fd < 0) return;
+    QFile::remove(m_path);
+    ::close(m_fd);
+    m_fd = -1;
+  }
+
+private:
+  QString m_path;
+  int m_fd = -1;
+};
+
+QString ModelNameOf(const QString& ecrClass) {
+  try {
+    if (std::unique_ptr<tEcr> model = NewComponentOf<tEcr>(FindStreamableClass(ecrClass), nullptr))
+      if (!model->ModelName().isEmpty()) return model->ModelName();
+  } catch (const std::exception&) {
+    // A class this build does not have: its name says what it was.
+  }
+  return ecrClass;
+}
+
+// The polls of the clicked poll's report in the date, store and machine
+// ranges that the consolidation does not add up, with why.
+QStringList LeftOutPolls(TDatabase& db, const QString& polls, const TPollHeader& clicked,
+                         const TConsolidateRanges& ranges, const QString& qualifying) {
+  auto col = [&polls](const char* name) { return DbSql::Quote(polls) + u'.' + DbSql::Quote(QLatin1StringView(name)); };
+  TQuery query(db, QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 WHERE (%3 >= :StartDate) AND "
+                                  "(%3 < :DayAfterEnd) AND (%9 BETWEEN :FirstStore AND :LastStore) AND (%10 BETWEEN "
+                                  ":FirstMachine AND :LastMachine) AND lower(%11) = lower(:ReportName) AND "
+                                  "(COALESCE(%12, 0) <> -1) AND %1 NOT IN (%13) ORDER BY %1")
+                       .arg(col("Poll Id"), col("Machine Id"), col("Poll Date"), col("EcrClass"), col("EcrRptClass"),
+                            col("Poll Type"), col("Polled Area"), DbSql::Quote(polls), col("Store Number"))
+                       .arg(col("Machine Number"), col("Report Name"), col("Misc Info 3"), qualifying));
+  BindQualifying(query, clicked, ranges);
+  query.BindValue(QStringLiteral("ReportName"), clicked.reportName);
+  query.Open();
+  QStringList lines;
+  const QString clickedModel = ModelNameOf(clicked.ecrClass);
+  for (query.First(); !query.Eof(); query.Next()) {
+    const QString ecrClass = query.Fields(3).AsString();
+    const QString rptClass = query.Fields(4).AsString();
+    const QString type = query.Fields(5).AsString();
+    const QString area = query.Fields(6).AsString();
+    QString why;
+    if (rptClass != clicked.rptClass)
+      why = QStringLiteral("its report is of another kind (%1, not %2)").arg(rptClass, clicked.rptClass);
+    else if (ecrClass != clicked.ecrClass)
+      why = QStringLiteral("it was read from a register of model %1; only the polls of the model of the poll "
+                           "clicked (%2) add up together")
+                .arg(ModelNameOf(ecrClass), clickedModel);
+    else if (type.compare(ranges.pollType, Qt::CaseInsensitive) != 0 &&
+             ranges.pollType.compare(QLatin1StringView("ALL"), Qt::CaseInsensitive) != 0)
+      why = QStringLiteral("it is a poll of type %1, and the Poll Type asked for is %2").arg(type, ranges.pollType);
+    else if (area.compare(ranges.area, Qt::CaseInsensitive) != 0 &&
+             ranges.area.compare(QLatin1StringView("ALL"), Qt::CaseInsensitive) != 0)
+      why = QStringLiteral("it is a poll of %1, and the Poll Area asked for is %2").arg(area, ranges.area);
+    else
+      why = QStringLiteral("it does not qualify");
+    lines << QStringLiteral("Poll %1 of machine %2 on %3: %4.")
+                 .arg(query.Fields(0).AsInteger())
+                 .arg(query.Fields(1).AsString(),
+                      query.Fields(2).AsDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm")), why);
+  }
+  return lines;
+}
+
+QString LeftOutText(const QStringList& lines) {
+  constexpr qsizetype kShown = 20;
+  QString text = QStringLiteral("These polls of the report in the ranges were left out of the consolidation:\n") +
+                 lines.mid(0, kShown).join(u'\n');
+  if (lines.size() > kShown) text += QStringLiteral("\n... and %1 more.").arg(lines.size() - kShown);
+  return text;
+}
+
+// The table a write failed on, named in the words of the report.
+class EConsolidationWrite : public Exception {
+public:
+  EConsolidationWrite(const QString& table, const std::exception& e)
+      : Exception(QStringLiteral("%1 %2: %3").arg(QLatin1StringView(kErrorWritingSqlTable), table,
+                                                 QString::fromUtf8(e.what()))) {}
+};
+
+template <typename F>
+auto Writing(const QString& table, F&& write) {
+  try {
+    return write();
+  } catch (const std::exception& e) {
+    throw EConsolidationWrite(table, e);
+  }
+}
+
 }  // namespace
 
 bool ReadConsolidateRanges(const QString& firstStore, const QString& lastStore, const QString& firstMachine,
-                           const QString& lastMachine, TConsolidateRanges& ranges) {
+                           const QString& lastMachine, TConsolidateRanges& ranges, QStringList* whyOut) {
+  const QString texts[4] = {firstStore.trimmed(), lastStore.trimmed(), firstMachine.trimmed(), lastMachine.trimmed()};
+  static const char* const names[4] = {"First Store", "Last Store", "First Machine", "Last Machine"};
   bool ok[4] = {};
-  const int values[4] = {firstStore.trimmed().toInt(&ok[0]), lastStore.trimmed().toInt(&ok[1]),
-                         firstMachine.trimmed().toInt(&ok[2]), lastMachine.trimmed().toInt(&ok[3])};
-  if (!ok[0] || !ok[1] || !ok[2] || !ok[3]) return false;
-  if (values[1] < values[0] || values[3] < values[2]) return false;
-  if (!ranges.startDate.isValid() || !ranges.endDate.isValid() || ranges.endDate < ranges.startDate) return false;
+  int values[4] = {};
+  QStringList why;
+  for (int i = 0; i < 4; ++i) {
+    values[i] = texts[i].toInt(&ok[i]);
+    if (texts[i].isEmpty())
+      why << QStringLiteral("The %1 is missing: enter a whole number.").arg(QLatin1StringView(names[i]));
+    else if (!ok[i])
+      why << QStringLiteral("The %1 \"%2\" is not a whole number.").arg(QLatin1StringView(names[i]), texts[i]);
+  }
+  for (int first : {0, 2})
+    if (ok[first] && ok[first + 1] && values[first + 1] < values[first])
+      why << QStringLiteral("The %1 (%2) is below the %3 (%4).")
+                 .arg(QLatin1StringView(names[first + 1]))
+                 .arg(values[first + 1])
+                 .arg(QLatin1StringView(names[first]))
+                 .arg(values[first]);
+  if (!ranges.startDate.isValid() || !ranges.endDate.isValid())
+    why << QStringLiteral("The Start Date and the End Date must both be dates.");
+  else if (ranges.endDate < ranges.startDate)
+    why << QStringLiteral("The End Date (%1) is before the Start Date (%2).")
+               .arg(ranges.endDate.toString(QStringLiteral("MM/dd/yyyy")),
+                    ranges.startDate.toString(QStringLiteral("MM/dd/yyyy")));
+  if (whyOut) *whyOut = why;
+  if (!why.isEmpty()) return false;
   ranges.firstStore = values[0];
   ranges.lastStore = values[1];
   ranges.firstMachine = values[2];
   ranges.lastMachine = values[3];
   return true;
+}
+
+QString OptionsNotOkText(const QStringList& why) {
+  return why.isEmpty() ? QString::fromLatin1(kOptionsNotOk)
+                       : QLatin1StringView(kOptionsNotOk) + QStringLiteral("\n\n") + why.join(u'\n');
+}
+
+int RemoveConsolidationLeftovers(TDatabase& db) {
+  const QString polls = db.FindTable(QLatin1StringView(kAllPollsTable));
+  if (polls.isEmpty() || db.ReadOnly()) return 0;
+  TQuery temporary(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = -1")
+                           .arg(DbSql::Quote(kPollId), DbSql::Quote(polls), DbSql::Quote(QStringLiteral("Misc Info 3"))));
+  temporary.Open();
+  std::vector<int32_t> ids;
+  for (temporary.First(); !temporary.Eof(); temporary.Next()) ids.push_back(temporary.Fields(0).AsInteger());
+  temporary.Close();
+  if (ids.empty()) return 0;
+  // Every table that keeps rows by poll: a "Poll Id" is never handed out
+  // twice, so only the temporary poll's rows carry its number.
+  QStringList tables;
+  for (const QString& table : db.TableNames()) {
+    try {
+      if (db.TableDefinition(table).FindField(kPollId)) tables << table;
+    } catch (const std::exception&) {
+      // A table whose definition cannot be read is none of a report's.
+    }
+  }
+  int removed = 0;
+  for (int32_t id : ids) {
+    // Free: the program that made it has ended. Held: still shown somewhere.
+    TConsolidationLock lock;
+    if (!lock.Take(db.Folder(), id)) continue;
+    TTransaction transaction(db);
+    for (const QString& table : tables) {
+      TQuery rows(db, QStringLiteral("DELETE FROM %1 WHERE %2 = :PollId").arg(DbSql::Quote(table), DbSql::Quote(kPollId)));
+      rows.BindValue(QStringLiteral("PollId"), id);
+      rows.ExecSql();
+    }
+    transaction.Commit();
+    ++removed;
+  }
+  return removed;
 }
 
 bool CanConsolidate(const TPollHeader& poll) {
@@ -332,6 +522,8 @@ TConsolidateOutcome ConsolidatePoll(const TPollHeader& clicked, const TConsolida
   status("Initializing Report Table...");
   TTable& polls = SharedAllPolls();
   TDatabase& db = *polls.Database();
+  // What a consolidation that was killed left behind goes first.
+  RemoveConsolidationLeftovers(db);
   QString stored = db.FindTable(rpt.TableName());
   if (stored.isEmpty()) {
     // Made, or put back from its backup, as a printout of it would.
@@ -367,7 +559,8 @@ TConsolidateOutcome ConsolidatePoll(const TPollHeader& clicked, const TConsolida
   status("Creating New Report Record...");
   if (descriptors) status("Finding Appropriate Descriptors...");
   int32_t pollId = 0;
-  {
+  TConsolidationLock lock;
+  try {
     // The poll and its rows are written as one change, from the polls that
     // qualify at that moment: the check and the sums read the same polls.
     TTransaction transaction(db);
@@ -380,13 +573,27 @@ TConsolidateOutcome ConsolidatePoll(const TPollHeader& clicked, const TConsolida
       transaction.Commit();
       return refuse(kNoReportsInRanges);
     }
+    outcome.leftOut = LeftOutPolls(db, pollsStored, clicked, ranges, qualifying);
     pollId = ReservePollId(db);
-    AddConsolidatedPollRow(db, pollsStored, clicked, ranges, pollId);
-    outcome.rows = keyCapture ? WriteKeyCaptureRows(db, stored, qualifying, clicked, ranges, pollId)
-                              : ExecWithPoll(db, sql.insert, clicked, ranges, pollId);
-    if (descriptors) FillDescriptors(db, stored, sql, pollId);
-    transaction.Commit();
+    // Held before the poll exists, for as long as it does.
+    if (!lock.Take(db.Folder(), pollId))
+      throw EConsolidationWrite(pollsStored, std::runtime_error("the lock of the temporary poll cannot be taken"));
+    Writing(pollsStored, [&] { AddConsolidatedPollRow(db, pollsStored, clicked, ranges, pollId); });
+    outcome.rows = Writing(stored, [&] {
+      const int rows = keyCapture ? WriteKeyCaptureRows(db, stored, qualifying, clicked, ranges, pollId)
+                                  : ExecWithPoll(db, sql.insert, clicked, ranges, pollId);
+      if (descriptors) FillDescriptors(db, stored, sql, pollId);
+      return rows;
+    });
+    Writing(stored, [&] { transaction.Commit(); });
+  } catch (const EConsolidationWrite& e) {
+    // Nothing of the temporary poll was kept: the change was not committed.
+    outcome.message = e.Message();
+    outcome.pollId = 0;
+    CurrentMessages().Show(TMsgKind::Error, outcome.message);
+    return outcome;
   }
+  if (!outcome.leftOut.isEmpty()) CurrentMessages().Show(TMsgKind::Information, LeftOutText(outcome.leftOut));
   if (steps.showProgress) steps.showProgress();
   if (steps.progressStep)
     for (int i = 0; i < outcome.rows; ++i) steps.progressStep();
@@ -398,6 +605,7 @@ TConsolidateOutcome ConsolidatePoll(const TPollHeader& clicked, const TConsolida
       steps.display(rpt, pollId);
     else
       rpt.Present(false, pollId);
+    LinkMoment("ConsolidationShown");
     if (ranges.exportToFile && !keyCapture) {
       status("Preparing To Export...");
       TPollExportRequest request;

@@ -9,6 +9,7 @@
 #include "shell/AllPollsDmU.h"
 
 class tEcrRpt;
+class TDatabase;
 
 // The ranges of one consolidation, as the "Consolidation Ranges" dialog
 // gives them.
@@ -24,12 +25,15 @@ struct TConsolidateRanges {
   bool exportToFile = false;
 };
 
-// Reads the four numbers of the dialog; false ("Options Not OK") when one is
-// no whole number, a last number lies below its first, or the end date
-// before the start date.
+// Reads the four numbers of the dialog into Ranges; false ("Options Not OK")
+// when one is missing or no whole number, a last number lies below its
+// first, or the end date before the start date. Why, when given, gets one
+// line for each range that is wrong, naming it.
 bool ReadConsolidateRanges(const QString& firstStore, const QString& lastStore, const QString& firstMachine,
-                           const QString& lastMachine, TConsolidateRanges& ranges);
+                           const QString& lastMachine, TConsolidateRanges& ranges, QStringList* why = nullptr);
 inline constexpr char kOptionsNotOk[] = "Options Not OK";
+// "Options Not OK" with the lines that say why.
+QString OptionsNotOkText(const QStringList& why);
 inline constexpr char kCannotConsolidate[] = "This report cannot be consolidated";
 inline constexpr char kNoReportsInRanges[] = "No reports of selected type in these ranges.";
 inline constexpr char kNoReportsSelected[] =
@@ -55,19 +59,31 @@ struct TConsolidateSteps {
 
 struct TConsolidateOutcome {
   bool done = false;
-  // Why not, when not done: kCannotConsolidate or kNoReportsInRanges.
+  // Why not, when not done: kCannotConsolidate, kNoReportsInRanges, or
+  // "Error writing to SQL table" with the table and the engine's reason.
   QString message;
+  // The polls of the clicked poll's report in the date, store and machine
+  // ranges that were not added up, each with why ("Poll 12 of machine T2 on
+  // ...: ..."); shown before the consolidated poll.
+  QStringList leftOut;
   // The temporary poll's "Poll Id" (removed again), 0 when none was made.
   int32_t pollId = 0;
   // Rows the temporary poll held.
   int rows = 0;
 };
 
+inline constexpr char kErrorWritingSqlTable[] = "Error writing to SQL table";
+
 // Adds up the polls of the clicked poll's report over the ranges into one
 // temporary poll ("Misc Info 3" -1), shows it, exports it when asked, and
 // removes it again, also when something fails on the way (the failure then
-// passes on). The temporary poll is written and removed each as one change.
-// The message of an outcome that is not done is shown through the messages.
+// passes on). The temporary poll is written and removed each as one change;
+// a write that fails leaves nothing of it and is told as "Error writing to
+// SQL table" with the table's name. While the temporary poll exists its
+// program holds a lock on "Consolidation-<Poll Id>.lock" in the data folder,
+// so a poll left by a program that died is known (RemoveConsolidationLeftovers).
+// The polls in the ranges that are left out are told, with why. The message
+// of an outcome that is not done is shown through the messages.
 // Report, when given, is the clicked poll's report object already found
 // (FindPollReport), kept by the caller.
 TConsolidateOutcome ConsolidatePoll(const TPollHeader& clicked, const TConsolidateRanges& ranges,
@@ -79,3 +95,9 @@ TConsolidateOutcome ConsolidatePoll(const TPollHeader& clicked, const TConsolida
 // :LastMachine, :EcrRptClass and, as the ranges ask, :EcrClass, :PollType,
 // :Area), and the select over the report table with its group line.
 QString QualifyingPollsSql(const TPollHeader& clicked, const TConsolidateRanges& ranges, const QString& pollsTable);
+
+// Removes every temporary poll of a consolidation whose program has ended
+// (its lock is free): its AllPolls row and its rows in every report table,
+// in one change. The temporary polls of a consolidation still running stay.
+// Answers how many were removed.
+int RemoveConsolidationLeftovers(TDatabase& db);

@@ -120,8 +120,6 @@ void TdmEffector::DoSchedMaint() {
   SelectSchedule(1);
 }
 
-// The inventory update and the log viewer come with later releases; until
-// then their entries say so.
 
 void TdmEffector::DoReports() {
   Windows().ShowPolledData();
@@ -135,8 +133,12 @@ void TdmEffector::DoFileNames() {
   Windows().ShowPreferences();
 }
 
-void TdmEffector::DoExports() {
+void TEffectorWindows::ShowExports() {
   NotAvailableYet(QStringLiteral("Exports"));
+}
+
+void TdmEffector::DoExports() {
+  Windows().ShowExports();
 }
 
 void TdmEffector::SetupCommPort() {

@@ -20,6 +20,9 @@ public:
   // "All Polls", the polled-data browser, modal; headless it is not
   // available.
   virtual void ShowPolledData();
+  // "Q Seven Interface To Q Six Inventory", the inventory update, without
+  // waiting; headless it is pollrun's inventory command.
+  virtual void ShowExports();
 };
 
 // TdmEffector: the one place where the user's commands become work. Every

@@ -19,6 +19,7 @@
 #include "platform/db/DbValue.h"
 #include "platform/db/Query.h"
 #include "platform/db/TableDef.h"
+#include "shell/PollExport.h"
 
 EInvtFileError::EInvtFileError(const QString& operation, int step, const QString& reason)
     : Exception(QStringLiteral("%1, step %2: %3").arg(operation).arg(step).arg(reason)),
@@ -367,6 +368,13 @@ bool TdmInvtUpdate::UpdateInventoryPoll(int32_t pollId, const QString& fileName)
     messages.Show(TMsgKind::Plain, NoMorePollsText());
     return false;
   }
+  // Only a poll of the list: one handed over already is never written twice.
+  if (m_db.ScalarValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(DbSql::Quote(updatable), Q("Poll Id")),
+                       {pollId}, QStringLiteral("Looking the poll up in the poll list"))
+          .toLongLong() == 0) {
+    messages.Show(TMsgKind::Plain, NotFoundText());
+    return false;
+  }
   const QString polls = Stored(m_db, QLatin1StringView(kAllPollsTable));
   QSqlQuery poll = m_db.Exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 WHERE %9 = ?")
                                  .arg(Q("EcrRptClass"), Q("Poll Date"), Q("Ecr Date"), Q("Machine Id"), Q("Store Number"),
@@ -486,6 +494,10 @@ QString GetInventoryFileName(const std::function<void()>& ask) {
     name = read();
   }
   return name;
+}
+
+QString InventoryFilePath(const QString& fileName) {
+  return PollExport::ResolveExportPath(fileName);
 }
 
 void SetInventoryFileName(const QString& fileName) {

@@ -109,7 +109,8 @@ public:
   // The polls not yet written, in the list's order.
   QList<TUpdatable> Updatable();
 
-  // Hands over one poll of the list into FileName: the block is appended to
+  // Hands over one poll of the list into FileName ("Not Found" for a poll
+  // that is not listed, as one handed over already): the block is appended to
   // the file, then the poll moves from "Updatable.db" to "Updated.db"; when
   // that move fails the file is put back as it was. Every failure is shown
   // and leaves the poll in the list. True when the poll was written.
@@ -129,3 +130,6 @@ private:
 inline constexpr char kNoFileOnRecord[] = "NO FILE ON RECORD";
 QString GetInventoryFileName(const std::function<void()>& ask = {});
 void SetInventoryFileName(const QString& fileName);
+// The file a name of the settings stands for, as the exports take a name:
+// one without a folder lies in the program's folder.
+QString InventoryFilePath(const QString& fileName);

@@ -15,6 +15,7 @@
 #include "platform/db/DbErrors.h"
 #include "shell/CalendarPlan.h"
 #include "shell/CommServices.h"
+#include "shell/ConsolidatePolls.h"
 
 TCalendarSettings ReadCalendarSettings() {
   const std::unique_ptr<TSettingsSection> ini = OpenSettingsSection(QStringLiteral("CalendarFiles"));
@@ -75,6 +76,12 @@ bool RunStartUp() {
   } catch (const std::exception& e) {
     // The calendar says so again when it reads its files.
     qWarning().noquote() << e.what();
+  }
+  // The temporary polls of consolidations that were killed are no polls of a register.
+  try {
+    RemoveConsolidationLeftovers(EcrDatabase(GetAliasName()));
+  } catch (const std::exception& e) {
+    CurrentMessages().Error(QString::fromUtf8(e.what()));
   }
   if (!comm.PendingIds().isEmpty()) comm.FailAllPending();
   return true;

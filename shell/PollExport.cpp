@@ -369,9 +369,14 @@ TPollLines PollLines(TDatabase& db, const TPollValues& poll, int type, bool seve
   return out;
 }
 
-QString ExportFilePath(const QString& fileName) {
+QString ResolveExportPath(const QString& fileName) {
   QString path = Places::LocalPath(fileName);
   if (QFileInfo(path).isRelative()) path = QDir(Places::ProgramFolder()).filePath(path);
+  return path;
+}
+
+QString ExportFilePath(const QString& fileName) {
+  const QString path = ResolveExportPath(fileName);
   const QString folder = QFileInfo(path).absolutePath();
   if (!QDir().mkpath(folder))
     throw EPollExportError(QStringLiteral("The folder %1 of the export file cannot be made.").arg(folder));

@@ -81,9 +81,12 @@ TPollLines PollLines(TDatabase& db, const TPollValues& poll, int type, bool seve
 // One fixed-width line of the "550" layout (48 characters).
 QString Fixed550Line(const QString& pluNum, const QString& name, double quantity, double amount);
 
-// The export file for a name as a report's export options or a user give
-// it: a name without a folder lies in the program's folder. The folder is
-// made when missing (EPollExportError when it cannot be).
+// The export file for a name as a report's export options, a schedule or a
+// user give it: a name without a folder lies in the program's folder. Makes
+// nothing.
+QString ResolveExportPath(const QString& fileName);
+// ResolveExportPath, with the folder made when missing (EPollExportError
+// when it cannot be).
 QString ExportFilePath(const QString& fileName);
 
 // Appends the lines of each poll, in the given order, to FileName (made when

@@ -5,7 +5,7 @@
 
 #include "comm/ScrptUnit.h"
 #include "platform/Clock.h"
-#include "platform/Places.h"
+#include "shell/PollExport.h"
 
 namespace {
 
@@ -85,12 +85,13 @@ TScheduleRun::TScheduleRun(std::unique_ptr<tSchedule> schedule, bool startedByCa
     m_lines.push_back({event.RunLine(), &event, kSchPending});
   }
   std::stable_sort(m_lines.begin(), m_lines.end(), [](const TLine& a, const TLine& b) { return a.text < b.text; });
-  m_export = ScheduleExportFile(s.FileName, s.AppendFile, now);
+  // The name is resolved once, as the export resolves it: the file deleted
+  // is the file the export then writes, never one elsewhere of that name.
+  m_export = ScheduleExportFile(s.FileName.trimmed().isEmpty() ? s.FileName : PollExport::ResolveExportPath(s.FileName),
+                                s.AppendFile, now);
   // A schedule that exports nothing leaves the user's files alone.
-  if (m_autoExport && !m_export.DeleteFirst.isEmpty()) {
-    const QString path = Places::LocalPath(m_export.DeleteFirst);
-    if (QFile::exists(path)) QFile::remove(path);
-  }
+  if (m_autoExport && !m_export.DeleteFirst.isEmpty() && QFile::exists(m_export.DeleteFirst))
+    QFile::remove(m_export.DeleteFirst);
   m_timer.setSingleShot(true);
   QObject::connect(&m_timer, &QTimer::timeout, [this] {
     const int next = Step();

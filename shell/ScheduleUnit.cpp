@@ -67,6 +67,10 @@ void UpdateCurrent(tSchedFile& file, const tSchedule& schedule) {
 
 class THeadlessScheduleWindows : public TScheduleWindows {};
 
+QString DamagedScheduleText(const QString& id, const QString& why) {
+  return QStringLiteral("The stored record of the schedule \"%1\" is damaged and cannot be read (%2).").arg(id, why);
+}
+
 }  // namespace
 
 QString SchEventStatusText(int status) {
@@ -335,21 +339,31 @@ bool& SchedBusyFlag() {
   return UnitState().busy;
 }
 
-std::unique_ptr<tSchedule> LoadSchedule(const QString& scheduleId) {
+std::unique_ptr<tSchedule> LoadStoredSchedule(const QString& scheduleId) {
   TScheduleUnitState& state = UnitState();
   TBusyFlagHold hold(state.busy);
   OpenSchedFile();
   tSchedFile& file = *state.file;
   std::unique_ptr<tSchedule> schedule;
+  QString damage;
   if (FindSchedRecord(file, scheduleId)) {
     try {
       schedule = DecodeStoredObject<tSchedule>(file.RecordData());
-    } catch (const std::exception&) {
-      schedule.reset();
+    } catch (const std::exception& e) {
+      damage = DamagedScheduleText(scheduleId, QString::fromUtf8(e.what()));
     }
   }
   file.SetObject(nullptr);
+  if (!damage.isEmpty()) throw ESchedDamaged(damage);
   return schedule;
+}
+
+std::unique_ptr<tSchedule> LoadSchedule(const QString& scheduleId) {
+  try {
+    return LoadStoredSchedule(scheduleId);
+  } catch (const ESchedDamaged&) {
+    return nullptr;
+  }
 }
 
 void ListSchedules(QStringList& list, QStringList* unreadableOut) {
@@ -375,8 +389,7 @@ void ListSchedules(QStringList& list, QStringList* unreadableOut) {
       try {
         schedule = DecodeStoredObject<tSchedule>(file.RecordData());
       } catch (const std::exception& e) {
-        tell(QStringLiteral("The stored record of the schedule \"%1\" cannot be read (%2).")
-                 .arg(id, QString::fromUtf8(e.what())));
+        tell(DamagedScheduleText(id, QString::fromUtf8(e.what())));
         if (!list.contains(id)) list << id;
         found = file.NextRecord();
         continue;

@@ -10,11 +10,15 @@
 #include "framework/Component.h"
 #include "framework/ObjArray.h"
 #include "framework/Odb.h"
+#include "platform/Exception.h"
 
 class tScrpt;
 class TObjectReader;
 class TObjectWriter;
 class TScheduleRun;
+
+// A stored schedule record that does not read back as a schedule.
+TW_EXCEPTION_CLASS(ESchedDamaged, Exception)
 
 // The statuses of a schedule event in a run.
 enum : uint8_t { kSchPending = 0, kSchInProcess = 1, kSchSuccessful = 2, kSchPartial = 3, kSchFailed = 4 };
@@ -159,6 +163,9 @@ bool& SchedBusyFlag();
 
 // A copy of the stored schedule, or nullptr (also for a record that cannot be read).
 std::unique_ptr<tSchedule> LoadSchedule(const QString& scheduleId);
+// A copy of the stored schedule, or nullptr when none of that id is stored;
+// ESchedDamaged, naming it and saying why, for a record that cannot be read.
+std::unique_ptr<tSchedule> LoadStoredSchedule(const QString& scheduleId);
 // Replaces List by the ids of every stored schedule in id order, cleaning the
 // file on the way: an event whose machine, or whose script, is no longer
 // stored is dropped, and a schedule left without events is deleted. A machine,

@@ -18,6 +18,7 @@
 #include "platform/Messages.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/GuiMessages.h"
+#include "platform/forms/HelpWindow.h"
 #include "platform/report/forms/ReportPrinting.h"
 #include "platform/serial/ComPorts.h"
 #include "platform/serial/ModemList.h"
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
   TScopedEcrDialogs installDialogs(dialogs);
   TWindowReportPresenter reportWindows;
   TScopedReportPresenter installReportWindows(reportWindows);
+  // Every Help opens the suite's own help window at its topic.
+  THelpWindowHelp help;
+  TScopedHelp installHelp(help);
   TShellFormWindows windows;
   TdmEffector::SetWindows(&windows);
   // The session, queue and log windows over the queue and the sessions.

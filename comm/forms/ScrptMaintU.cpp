@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/Help.h"
 #include "comm/ActnUnit.h"
 #include "comm/ScrptUnit.h"
 #include "framework/EcrUnit.h"
@@ -88,6 +89,7 @@ TfrmScrptMaint::TfrmScrptMaint(QWidget* owner, tScrpt& script, const tMachine& m
   connect(m_down, &QToolButton::clicked, this, [this] { UpDown1Click(false); });
   connect(m_accept, &QPushButton::clicked, this, &TfrmScrptMaint::btnAcptClick);
   connect(m_cancel, &QPushButton::clicked, this, &TfrmScrptMaint::btnCnclClick);
+  connect(m_help, &QPushButton::clicked, this, [] { ShowHelpTopic(QLatin1StringView(HelpTopic::kScript)); });
 
   GetScrptList(m_ids, nullptr);
   if (script.EcrClass) m_model = NewComponentOf<tEcr>(script.EcrClass, nullptr);

@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "platform/Help.h"
 #include "comm/ScrptUnit.h"
 #include "comm/forms/ScriptQr.h"
 #include "comm/forms/ScrptMaintU.h"
@@ -66,6 +67,7 @@ TfmScrptSelct::TfmScrptSelct(QWidget* owner, const tMachine& machine, const tEcr
   connect(m_add, &QPushButton::clicked, this, &TfmScrptSelct::btnAddScrptClick);
   connect(m_delete, &QPushButton::clicked, this, &TfmScrptSelct::btnDeleteScrptClick);
   connect(m_cancel, &QPushButton::clicked, this, &TfmScrptSelct::Button1Click);
+  connect(m_help, &QPushButton::clicked, this, [] { ShowHelpTopic(QLatin1StringView(HelpTopic::kScript)); });
 
   QStringList ids;
   QStringList damaged;
@@ -118,18 +120,7 @@ void TfmScrptSelct::Guarded(F&& action) {
 }
 
 void TfmScrptSelct::OfferDelete(const EScrptDamaged& damage) {
-  const QString id = Highlighted();
-  if (CurrentMessages().Ask(TMsgKind::Error,
-                            damage.Message() + QStringLiteral("\n\nDelete the script \"") + id + QStringLiteral("\"?"),
-                            TMsgButton::Yes | TMsgButton::No) != TMsgButton::Yes)
-    return;
-  try {
-    DeleteScrpt(id);
-    delete m_list->takeItem(m_list->currentRow());
-    m_list->clearSelection();
-  } catch (const std::exception& e) {
-    CurrentMessages().Error(QString::fromUtf8(e.what()));
-  }
+  OfferToDeleteDamaged(m_list, damage.Message(), "script", Highlighted(), [](const QString& id) { DeleteScrpt(id); });
 }
 
 void TfmScrptSelct::btnSelectClick() {

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/Help.h"
 #include "framework/EcrPrg.h"
 #include "framework/GlobalValues.h"
 #include "platform/Messages.h"
@@ -52,6 +53,10 @@ TFrmEcrPrgMntCtrl::TFrmEcrPrgMntCtrl(QWidget* parent) : TFrmEcrPrgMnt(parent) {
       {QStringLiteral("Print"), QStringLiteral("Ctrl+R"), [this] { btnPrintClick(); }},
       {QStringLiteral("Help"), QStringLiteral("Ctrl+H"), [this] { HelpClick(); }},
   });
+}
+
+void TFrmEcrPrgMntCtrl::HelpClick() {
+  ShowHelpTopic(QLatin1StringView(HelpTopic::kPrograms));
 }
 
 void TFrmEcrPrgMntCtrl::SetShortCuts(const QList<std::tuple<QString, QString, std::function<void()>>>& shortCuts) {

@@ -32,7 +32,8 @@ public:
 
   void ExportClick();
   void ImportClick();
-  void HelpClick() {}
+  // The help of the program editors.
+  void HelpClick();
 
 protected:
   // Replaces the menu's shortcuts: (name, keys, action) in order.

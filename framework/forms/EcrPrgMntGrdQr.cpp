@@ -43,7 +43,7 @@ std::unique_ptr<TFrmEcrPrgMnt> CreateDetailForm(const TEcrFormClass* cls) {
 }
 
 TFrmEcrPrgMntGrdQr::TFrmEcrPrgMntGrdQr() : m_report(QStringLiteral("QuickRep")) {
-  TPageSetup& page = m_report.Page();
+  TReportPageSetup& page = m_report.Page();
   page.SetPaper(QPageSize::Letter);
   page.SetOrientation(TPageOrientation::Portrait);
   m_report.SetFirstPageHeader(true);

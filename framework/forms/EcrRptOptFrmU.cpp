@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/Help.h"
 #include "platform/forms/GuiMessages.h"
 
 TfmEcrRptOpt::TfmEcrRptOpt(tEcrFnct& owner, QWidget* parent)
@@ -24,6 +25,7 @@ TfmEcrRptOpt::TfmEcrRptOpt(tEcrFnct& owner, QWidget* parent)
   m_accept->setObjectName(QStringLiteral("btnAccept"));
   m_cancel->setObjectName(QStringLiteral("btnCancel"));
   m_help->setObjectName(QStringLiteral("btnHelp"));
+  connect(m_help, &QPushButton::clicked, this, [] { ShowHelpTopic(QLatin1StringView(HelpTopic::kReportOptions)); });
   auto* buttons = new QHBoxLayout(m_functions);
   buttons->addStretch();
   buttons->addWidget(m_accept);

@@ -17,7 +17,7 @@ TQrIdListing::TQrIdListing(const QString& reportName, const QString& title, std:
       m_load(std::move(load)),
       m_report(reportName) {
   m_report.SetTitle(title);
-  TPageSetup& page = m_report.Page();
+  TReportPageSetup& page = m_report.Page();
   page.SetPaper(QPageSize::Letter);
   page.SetOrientation(TPageOrientation::Portrait);
   page.SetUnits(TReportUnits::Pixels);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 
 class QDialog;
 class QListWidget;
@@ -19,3 +20,10 @@ QPushButton* NewListButton(QWidget* parent, const char* name, const QString& cap
 // and Right, row by row), at the size a list window opens with.
 void LayOutListWindow(QDialog& window, QListWidget* list, const std::array<QPushButton*, 4>& left,
                       const std::array<QPushButton*, 4>& right);
+
+// A record of the list that cannot be read (Damage says which and why) can
+// only go: asks whether to delete the list's current entry, a What ("machine",
+// "script", "schedule") named Id; on Yes Remove deletes the record and the
+// entry leaves the list. A failure of Remove is shown and the entry stays.
+void OfferToDeleteDamaged(QListWidget* list, const QString& damage, const char* what, const QString& id,
+                          const std::function<void(const QString&)>& remove);

@@ -3,7 +3,7 @@
 #include "platform/report/ReportControls.h"
 
 void SetUpListingPage(TReport& report, TPageOrientation orientation) {
-  TPageSetup& page = report.Page();
+  TReportPageSetup& page = report.Page();
   page.SetPaper(QPageSize::Letter);
   page.SetOrientation(orientation);
   page.SetUnits(TReportUnits::Millimetres);

@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "platform/Help.h"
 #include "framework/EcrUnit.h"
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
@@ -57,6 +58,7 @@ TfmMachSelct::TfmMachSelct(QWidget* owner, bool selectDisabled)
   connect(m_edit, &QPushButton::clicked, this, &TfmMachSelct::btnEditClick);
   connect(m_delete, &QPushButton::clicked, this, &TfmMachSelct::btnDeleteMachineClick);
   connect(m_listing, &QPushButton::clicked, this, &TfmMachSelct::btnListingClick);
+  connect(m_help, &QPushButton::clicked, this, [] { ShowHelpTopic(QLatin1StringView(HelpTopic::kMachines)); });
 
   QStringList ids;
   GetMachineIdList(ids);
@@ -96,17 +98,7 @@ void TfmMachSelct::Guarded(F&& action) {
 
 void TfmMachSelct::OfferDelete(const EMachineDamaged& damage) {
   // The healthy machines stay within reach; the damaged one can only go.
-  const QString id = Highlighted();
-  if (CurrentMessages().Ask(TMsgKind::Error, damage.Message() + QStringLiteral("\n\nDelete the machine \"") + id +
-                                                 QStringLiteral("\"?"),
-                            TMsgButton::Yes | TMsgButton::No) != TMsgButton::Yes)
-    return;
-  try {
-    DeleteMachine(id);
-    delete m_list->takeItem(m_list->currentRow());
-  } catch (const std::exception& e) {
-    CurrentMessages().Error(QString::fromUtf8(e.what()));
-  }
+  OfferToDeleteDamaged(m_list, damage.Message(), "machine", Highlighted(), [](const QString& id) { DeleteMachine(id); });
 }
 
 void TfmMachSelct::btnSelectClick() {

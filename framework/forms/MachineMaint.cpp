@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <limits>
 
+#include "platform/Help.h"
 #include "framework/EcrFnct.h"
 #include "framework/EcrPrg.h"
 #include "framework/EcrRpt.h"
@@ -190,6 +191,8 @@ void TfmMachineMaint::BuildForm() {
   m_cancel = NewButton(this, "btnCancel", QStringLiteral("&Cancel"));
   m_editEcr = NewButton(this, "btnEditEcr", QStringLiteral("&Edit ECR"));
   m_help = NewButton(this, "btnHelp", QStringLiteral("&Help"));
+  connect(m_help, &QPushButton::clicked, this,
+          [] { ShowHelpTopic(QLatin1StringView(HelpTopic::kMachineMaintenance)); });
   m_print = NewButton(this, "btnPrint", QStringLiteral("&Print"));
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {m_save, m_cancel, m_editEcr, m_help, m_print}) buttons->addWidget(b);
@@ -198,7 +201,7 @@ void TfmMachineMaint::BuildForm() {
   const struct {
     QPushButton* button;
     const char* what;
-  } later[] = {{m_viewResultsLog, "The results log"}, {m_detailLog, "The detail log"}, {m_help, "Help"}};
+  } later[] = {{m_viewResultsLog, "The results log"}, {m_detailLog, "The detail log"}};
   for (const auto& l : later) {
     l.button->setEnabled(false);
     l.button->setToolTip(QLatin1StringView(l.what) +

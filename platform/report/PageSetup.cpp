@@ -21,18 +21,18 @@ double LayoutPerUnit(TReportUnits units) {
 
 }  // namespace
 
-TPageSetup::TPageSetup() {
+TReportPageSetup::TReportPageSetup() {
   const double tenMm = 10 * LayoutPerUnit(TReportUnits::Millimetres);
   m_margins = QMarginsF(tenMm, tenMm, tenMm, tenMm);
 }
 
-void TPageSetup::SetMargins(double left, double top, double right, double bottom) {
+void TReportPageSetup::SetMargins(double left, double top, double right, double bottom) {
   if (left < 0 || top < 0 || right < 0 || bottom < 0)
     throw EReportError(QStringLiteral("Page margins cannot be negative"));
   m_margins = QMarginsF(ToLayout(left), ToLayout(top), ToLayout(right), ToLayout(bottom));
 }
 
-QSizeF TPageSetup::PageSize() const {
+QSizeF TReportPageSetup::PageSize() const {
   // The paper's own definition (millimetres for A4, inches for Letter):
   // QPageSize's sizes in other units are rounded.
   const QPageSize paper(m_paper);
@@ -62,21 +62,21 @@ QSizeF TPageSetup::PageSize() const {
   return size;
 }
 
-QRectF TPageSetup::ContentRect() const {
+QRectF TReportPageSetup::ContentRect() const {
   const QSizeF size = PageSize();
   return QRectF(m_margins.left(), m_margins.top(), size.width() - m_margins.left() - m_margins.right(),
                 size.height() - m_margins.top() - m_margins.bottom());
 }
 
-double TPageSetup::ToLayout(double value) const {
+double TReportPageSetup::ToLayout(double value) const {
   return value * LayoutPerUnit(m_units);
 }
 
-double TPageSetup::FromLayout(double layout) const {
+double TReportPageSetup::FromLayout(double layout) const {
   return layout / LayoutPerUnit(m_units);
 }
 
-QPageLayout TPageSetup::PageLayout() const {
+QPageLayout TReportPageSetup::PageLayout() const {
   return QPageLayout(QPageSize(m_paper),
                      m_orientation == TPageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                      QMarginsF(0, 0, 0, 0));

@@ -11,9 +11,9 @@
 enum class TReportUnits { Millimetres, Inches, Pixels };  // Pixels: 1/96 inch
 enum class TPageOrientation { Portrait, Landscape };
 
-class TPageSetup {
+class TReportPageSetup {
 public:
-  TPageSetup();
+  TReportPageSetup();
 
   QPageSize::PageSizeId Paper() const { return m_paper; }
   void SetPaper(QPageSize::PageSizeId paper) { m_paper = paper; }

@@ -86,6 +86,16 @@ TReportBand* TReport::AddChildBand(TReportBand* parent, const QString& name, dou
   return child;
 }
 
+TReportBand* TReport::AddContinuationBand(TReportBand* detail, const QString& name, double height) {
+  if (!detail || &detail->Report() != this || detail->Type() != TBandType::Detail)
+    throw EReportError(QStringLiteral("Continuation band \"%1\" needs the report's detail band").arg(name));
+  if (detail->ContinuationBand())
+    throw EReportError(QStringLiteral("Band \"%1\" already has a continuation band").arg(detail->Name()));
+  TReportBand* continuation = Adopt(std::make_unique<TReportBand>(*this, TBandType::Child, name, height));
+  detail->m_continuation = continuation;
+  return continuation;
+}
+
 TReportBand* TReport::AddGroupHeader(const QString& name, const QString& expression, double height) {
   TReportBand* header = Adopt(std::make_unique<TReportBand>(*this, TBandType::GroupHeader, name, height));
   header->SetExpression(expression);

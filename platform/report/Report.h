@@ -47,8 +47,8 @@ public:
   const QString& Title() const { return m_title; }
   void SetTitle(const QString& title) { m_title = title; }
 
-  TPageSetup& Page() { return m_page; }
-  const TPageSetup& Page() const { return m_page; }
+  TReportPageSetup& Page() { return m_page; }
+  const TReportPageSetup& Page() const { return m_page; }
   // The font new controls start with (Arial 10 points).
   TReportFont& Font() { return m_font; }
   const TReportFont& Font() const { return m_font; }
@@ -88,6 +88,11 @@ public:
   TReportBand* AddBand(TBandType type, const QString& name, double height);
   // A child printed after parent; a band has at most one child.
   TReportBand* AddChildBand(TReportBand* parent, const QString& name, double height);
+  // A band printed at the top of each page, under the column header, that a
+  // row's chain of child bands runs on to from the page before: it says
+  // whose lines go on there ("Cashier 3 (continued)"). Its handler runs
+  // each time, with that row current. The detail band has at most one.
+  TReportBand* AddContinuationBand(TReportBand* detail, const QString& name, double height);
   // Groups nest in the order they are added, the first outermost.
   TReportBand* AddGroupHeader(const QString& name, const QString& expression, double height);
   TReportBand* AddGroupFooter(TReportBand* header, const QString& name, double height);
@@ -135,7 +140,7 @@ private:
 
   QString m_name;
   QString m_title;
-  TPageSetup m_page;
+  TReportPageSetup m_page;
   TReportFont m_font;
   bool m_firstPageHeader = true;
   bool m_lastPageFooter = true;

@@ -49,6 +49,9 @@ public:
 
   TReportBand* ChildBand() const { return m_child; }
   TReportBand* ParentBand() const { return m_parent; }
+  // A detail band's continuation band (see TReport::AddContinuationBand);
+  // null when it has none.
+  TReportBand* ContinuationBand() const { return m_continuation; }
 
   // Group headers: the expression whose change starts a new group, the footer
   // printed at the end of each group, and whether the header is printed again
@@ -101,6 +104,7 @@ private:
   QColor m_color;
   TReportBand* m_child = nullptr;
   TReportBand* m_parent = nullptr;
+  TReportBand* m_continuation = nullptr;
   QString m_expression;
   TReportBand* m_footer = nullptr;
   bool m_reprintOnNewPage = false;

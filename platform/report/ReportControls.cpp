@@ -1,5 +1,8 @@
 #include "platform/report/ReportControls.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/report/FormatFloat.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportBand.h"
@@ -86,23 +89,42 @@ void TReportTextControl::Render(const TRenderContext& ctx, TPlacedBand& out) con
   item.align = m_alignment;
   item.font = Font();
   const double lineHeight = ctx.measurer.LineHeight(Font());
+  if (!m_autoSize && m_minFontSize > 0 && Width() > 0 && !item.text.isEmpty()) {
+    // Widths grow with the size nearly in proportion: a step or two finds
+    // the largest half point that fits.
+    for (int step = 0; step < 4; ++step) {
+      const double width = ctx.measurer.TextWidth(item.font, item.text);
+      if (width <= Width() || item.font.size <= m_minFontSize) break;
+      item.font.size = std::max(m_minFontSize, std::floor(2 * item.font.size * Width() / width + 1e-9) / 2);
+    }
+  }
+  QRectF box;
   if (m_autoSize) {
     const double textWidth = ctx.measurer.TextWidth(Font(), item.text);
     double left = Left();
     if (m_alignment == TTextAlign::Right) left = Left() + Width() - textWidth;
     if (m_alignment == TTextAlign::Center) left = Left() + (Width() - textWidth) / 2;
-    item.box = QRectF(left, Top(), textWidth, lineHeight);
+    box = item.box = QRectF(left, Top(), textWidth, lineHeight);
   } else {
-    item.box = QRectF(Left(), Top(), Width(), Height() > 0 ? Height() : lineHeight);
+    box = QRectF(Left(), Top(), Width(), Height() > 0 ? Height() : lineHeight);
+    // A text printed smaller keeps the baseline of its size.
+    const double lower = ctx.measurer.Ascent(Font()) - ctx.measurer.Ascent(item.font);
+    item.box = box.adjusted(0, lower, 0, 0);
     // Only a text wider than its box is cut at its edges: a clip drawn for
     // every text that fits would only weigh the output down.
-    item.clip = !item.text.isEmpty() && (item.box.height() < lineHeight ||
-                                         ctx.measurer.TextWidth(Font(), item.text) > item.box.width());
+    item.clip = !item.text.isEmpty() && (item.box.height() < ctx.measurer.LineHeight(item.font) ||
+                                         ctx.measurer.TextWidth(item.font, item.text) > item.box.width());
   }
-  const QRectF box = item.box;
   AddFillItem(Color(), box, out.items);
   if (!item.text.isEmpty()) out.items.push_back(std::move(item));
   AddFrameItems(Frame(), box, out.items);
+}
+
+void TReportTextControl::SetRoom(double left, double width, double minFontSize) {
+  SetLeft(left);
+  SetWidth(std::max(0.0, width));
+  m_autoSize = false;
+  m_minFontSize = minFontSize;
 }
 
 // ---- the text controls ----

@@ -98,7 +98,8 @@ private:
 // text's box is as wide as the text and keeps the control's left edge
 // (left-aligned), right edge Left()+Width() (right-aligned) or centre;
 // without it the box is the control's bounds and a text that would run past
-// them is cut at them.
+// them is cut at them, unless it may shrink: then it prints in a smaller
+// size that fits, down to MinFontSize, and is cut only below that.
 class TReportTextControl : public TReportControl {
 public:
   using TReportControl::TReportControl;
@@ -107,6 +108,12 @@ public:
   void SetAlignment(TTextAlign alignment) { m_alignment = alignment; }
   bool AutoSize() const { return m_autoSize; }
   void SetAutoSize(bool autoSize) { m_autoSize = autoSize; }
+  // Zero (the default): a text wider than the bounds keeps its size.
+  double MinFontSize() const { return m_minFontSize; }
+  void SetMinFontSize(double points) { m_minFontSize = points; }
+  // Bounds of left, top and width with AutoSize off, in which the text
+  // shrinks down to minFontSize before it is cut.
+  void SetRoom(double left, double width, double minFontSize);
 
   // The text the control prints now.
   virtual QString Text(const TRenderContext& ctx) const = 0;
@@ -115,6 +122,7 @@ public:
 private:
   TTextAlign m_alignment = TTextAlign::Left;
   bool m_autoSize = true;
+  double m_minFontSize = 0;
 };
 
 class TReportLabel : public TReportTextControl {

@@ -49,7 +49,7 @@ struct TReportPage {
 
 class TReportDocument {
 public:
-  TPageSetup setup;
+  TReportPageSetup setup;
   QString title;
   std::vector<TReportPage> pages;
 

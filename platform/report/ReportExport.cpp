@@ -121,10 +121,12 @@ TExportGrid ExportGrid(const TReportDocument& doc) {
 }
 
 bool ExportNumber(const QString& text, double* value, QString* numberFormat) {
+  // The whole part may be left out before decimals: a mask of "#" prints
+  // none for a value under one ("$.25").
   static const QRegularExpression kNumber(
-      QStringLiteral("^(-)?(\\$)?(\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.(\\d+))?$"));
+      QStringLiteral("^(-)?(\\$)?(\\d{1,3}(?:,\\d{3})+|\\d+)?(?:\\.(\\d+))?$"));
   static const QRegularExpression kBracketed(
-      QStringLiteral("^\\((\\$)?(\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.(\\d+))?\\)$"));
+      QStringLiteral("^\\((\\$)?(\\d{1,3}(?:,\\d{3})+|\\d+)?(?:\\.(\\d+))?\\)$"));
   const QString t = text.trimmed();
   bool minus = false;
   bool brackets = false;
@@ -144,19 +146,22 @@ bool ExportNumber(const QString& text, double* value, QString* numberFormat) {
   } else {
     return false;
   }
+  if (whole.isEmpty() && decimals.isEmpty()) return false;
   const bool grouped = whole.contains(u',');
+  const bool noWhole = whole.isEmpty();
   whole.remove(u',');
   // A code keeps its leading zeros; more digits than a double holds exactly
   // would change the number.
   if (whole.size() > 1 && whole.front() == u'0') return false;
   if (whole.size() + decimals.size() > 15) return false;
   bool ok = false;
-  double number = (decimals.isEmpty() ? whole : whole + u'.' + decimals).toDouble(&ok);
+  double number = (decimals.isEmpty() ? whole : (noWhole ? QStringLiteral("0") : whole) + u'.' + decimals).toDouble(&ok);
   if (!ok) return false;
   if (minus || brackets) number = -number;
   if (value) *value = number;
   if (numberFormat) {
     QString base = (grouped || dollar) ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (noWhole) base = dollar ? QStringLiteral("#,###") : QStringLiteral("#");
     if (!decimals.isEmpty()) base += u'.' + QString(decimals.size(), u'0');
     if (dollar) base = u'$' + base;
     if (brackets || (dollar && !minus))
@@ -493,8 +498,8 @@ QString ExportFilterSuffix(const QString& filterEntry) {
   return QStringLiteral("pdf");
 }
 
-bool ExportByFormat(const TReportDocument& doc, const QString& path) {
-  const QString suffix = QFileInfo(path).suffix().toLower();
+bool ExportByFormat(const TReportDocument& doc, const QString& path, const QString& format) {
+  const QString suffix = (format.isEmpty() ? QFileInfo(path).suffix() : format).toLower();
   if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
     ExportHtml(doc, path);
   else if (suffix == QLatin1String("xlsx"))

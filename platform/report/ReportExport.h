@@ -76,6 +76,7 @@ QString ExportFilter();
 // one that names none.
 QString ExportFilterSuffix(const QString& filterEntry);
 
-// Writes doc to path in the format of its suffix when it is one of the
-// formats of this unit (html, htm, xlsx, rtf, svg); false for any other.
-bool ExportByFormat(const TReportDocument& doc, const QString& path);
+// Writes doc to path in Format, or when it is empty in the format of the
+// path's suffix, when it is one of the formats of this unit (html, htm,
+// xlsx, rtf, svg); false for any other.
+bool ExportByFormat(const TReportDocument& doc, const QString& path, const QString& format = {});

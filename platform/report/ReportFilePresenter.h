@@ -5,12 +5,14 @@
 #include "platform/report/ReportPresenter.h"
 
 // Prints and previews into a file: the tools' way of printing with no
-// printer and no window. The file's suffix gives its format (".pdf", ".txt",
-// ".html", ".xlsx", ".rtf", ".svg"); a PDF is written a page at a time. A
-// report that prints no page writes nothing.
+// printer and no window. Format ("pdf", "txt", "html", "xlsx", "rtf", "svg"),
+// or when it is empty the file's suffix, gives the file's format, whatever
+// the file is called; a PDF is written a page at a time. A report that
+// prints no page writes nothing.
 class TFileReportPresenter : public TReportPresenter {
 public:
-  explicit TFileReportPresenter(QString path) : m_path(std::move(path)) {}
+  explicit TFileReportPresenter(QString path, QString format = {})
+      : m_path(std::move(path)), m_format(std::move(format)) {}
 
   bool Print(TReport& report) override { return Write(report); }
   bool PrintAtOnce(TReport& report) override { return Write(report); }
@@ -26,6 +28,7 @@ private:
   bool Write(TReport& report);
 
   QString m_path;
+  QString m_format;
   int m_pages = 0;
   int m_written = 0;
 };

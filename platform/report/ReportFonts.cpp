@@ -228,6 +228,10 @@ double TTextMeasurer::LineHeight(const TReportFont& font) const {
   return Metrics(font).height() / kMeasureScale;
 }
 
+double TTextMeasurer::Ascent(const TReportFont& font) const {
+  return Metrics(font).ascent() / kMeasureScale;
+}
+
 double TTextMeasurer::LineSpacing(const TReportFont& font) const {
   return Metrics(font).lineSpacing() / kMeasureScale;
 }

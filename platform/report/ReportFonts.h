@@ -54,6 +54,8 @@ public:
   double TextWidth(const TReportFont& font, const QString& text) const;
   // Height of one line of text (ascent + descent).
   double LineHeight(const TReportFont& font) const;
+  // Height above the baseline.
+  double Ascent(const TReportFont& font) const;
   // Distance from one line to the next.
   double LineSpacing(const TReportFont& font) const;
 

@@ -41,7 +41,10 @@ TReportDocument TReportLayout::Run() {
     do {
       ++m_report.m_recordNumber;
       OpenGroups();
+      m_chain = m_detail;
+      m_chainPlaced = false;
       ProcessChain(m_detail);
+      m_chain = nullptr;
       if (m_lookAhead) CloseGroupsEndingHere();
     } while (Fetch(false));
   }
@@ -126,6 +129,7 @@ void TReportLayout::StartPage() {
   if (m_report.PageNumber() > 1)
     for (const TGroup& group : m_groups)
       if (group.open && group.header->ReprintOnNewPage() && group.header->Enabled()) Place(*group.header);
+  if (m_chain && m_chainPlaced && m_chain->ContinuationBand()) ProcessBand(*m_chain->ContinuationBand());
   m_inPageFrame = false;
   m_bodyTop = m_y;
 }
@@ -195,6 +199,7 @@ void TReportLayout::Place(TReportBand& band) {
   }
   m_doc.pages.back().bands.push_back(band.Render(ctx, m_y, m_content.width()));
   m_y += height;
+  if (!m_inPageFrame && m_chain) m_chainPlaced = true;
 }
 
 void TReportLayout::AfterBand(TReportBand& band, bool printed) {

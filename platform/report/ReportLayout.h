@@ -72,6 +72,11 @@ private:
   // The page's room inside its margins, figured once a run: every band asks.
   QRectF m_content;
   bool m_inPageFrame = false;
+  // The detail band whose chain is being laid out, and whether any band of
+  // it is on a page yet: a page the chain goes on to starts with the
+  // detail band's continuation band.
+  TReportBand* m_chain = nullptr;
+  bool m_chainPlaced = false;
   TPageSink m_sink;
   int m_pageCount = 0;
 };

@@ -221,12 +221,16 @@ void ExportText(const TReportDocument& doc, const QString& path) {
 }
 
 void ExportDocument(const TReportDocument& doc, const QString& path) {
-  const QString suffix = QFileInfo(path).suffix().toLower();
-  if (suffix == QLatin1String("pdf"))
+  ExportDocument(doc, path, QFileInfo(path).suffix());
+}
+
+void ExportDocument(const TReportDocument& doc, const QString& path, const QString& format) {
+  const QString kind = format.toLower();
+  if (kind == QLatin1String("pdf"))
     ExportPdf(doc, path);
-  else if (suffix == QLatin1String("txt"))
+  else if (kind == QLatin1String("txt"))
     ExportText(doc, path);
-  else if (!ExportByFormat(doc, path))
+  else if (!ExportByFormat(doc, path, kind))
     throw EReportError(
         QStringLiteral("Reports can be exported as .pdf, .txt, .html, .xlsx, .rtf or .svg files, not as \"%1\"")
             .arg(path));

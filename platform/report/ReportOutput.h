@@ -38,6 +38,9 @@ void ExportText(const TReportDocument& doc, const QString& path);
 // that cannot be written raises ESafeSaveError and leaves any earlier file of
 // that name as it was.
 void ExportDocument(const TReportDocument& doc, const QString& path);
+// The same in Format ("pdf", "txt", "html", "htm", "xlsx", "rtf", "svg"),
+// whatever the suffix of Path.
+void ExportDocument(const TReportDocument& doc, const QString& path, const QString& format);
 
 // Called after each printed page with the pages done and the page count;
 // returning false stops the print.

@@ -92,6 +92,12 @@ TfrmAllPolls::TfrmAllPolls(QWidget* parent) : QDialog(parent) {
   const bool hideParts =
       OpenSettingsSection(QStringLiteral("Reporting"))->ReadBool(QStringLiteral("CRS3000Fncl"), false);
   TTable& shared = SharedAllPolls();
+  // A consolidation that was killed left its temporary poll: it is no poll of a register.
+  try {
+    RemoveConsolidationLeftovers(*shared.Database());
+  } catch (const std::exception& e) {
+    CurrentMessages().Error(QString::fromUtf8(e.what()));
+  }
   m_model = std::make_unique<TPollsGridModel>(*shared.Database(), shared.StoredName());
   if (hideParts) m_model->SetHideFinancialParts(true);
   m_grid->setModel(m_model.get());

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/Help.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "shell/CalendarRoutines.h"
@@ -55,7 +56,7 @@ TAutoBrowser::TAutoBrowser(QStringList& setLines, TfrmAutoSchedule& setForm, QWi
   button("btnNew", QStringLiteral("New"), &TAutoBrowser::btnNewClick);
   button("btnEdit", QStringLiteral("Edit"), &TAutoBrowser::btnEditClick);
   m_delete = button("btnDelete", QStringLiteral("Delete"), &TAutoBrowser::btnDeleteClick);
-  button("btnHelp", QStringLiteral("Help"), [] { NotAvailableYet(QStringLiteral("Help")); });
+  button("btnHelp", QStringLiteral("Help"), [] { ShowHelpTopic(QLatin1StringView(HelpTopic::kAutoSchedSet)); });
   button("btnClose", QStringLiteral("Close"), &QDialog::accept);
 }
 

@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "platform/Help.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "shell/CalendarRoutines.h"
@@ -147,7 +148,7 @@ TfrmAutoSchedule::TfrmAutoSchedule(QStringList& setLines, QWidget* parent) : QDi
   buttons->addWidget(cancel);
   auto* help = Named(new QPushButton(QStringLiteral("Help"), this), "btnHelp");
   help->setAutoDefault(false);
-  connect(help, &QPushButton::clicked, this, [] { NotAvailableYet(QStringLiteral("Help")); });
+  connect(help, &QPushButton::clicked, this, [] { ShowHelpTopic(QLatin1StringView(HelpTopic::kAutoSchedSet)); });
   buttons->addWidget(help);
   Prepare({}, TAutoSetChoice{{}, ClockToday(), ClockToday()});
 }

@@ -16,6 +16,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "platform/Help.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "shell/CommServices.h"
@@ -115,7 +116,7 @@ TfrmCalendar::TfrmCalendar(QWidget* parent)
   auto* help = new QPushButton(QStringLiteral("&Help"), this);
   help->setObjectName(QStringLiteral("btnHelp"));
   help->setAutoDefault(false);
-  connect(help, &QPushButton::clicked, this, [] { NotAvailableYet(QStringLiteral("Help")); });
+  connect(help, &QPushButton::clicked, this, [] { ShowHelpTopic(QLatin1StringView(HelpTopic::kCalendar)); });
   commands->addWidget(help);
   m_showBrowser =
       button(right, "btnShowColorBrowser", QStringLiteral("Show &browser"), &TfrmCalendar::btnShowColorBrowserClick);
@@ -207,7 +208,7 @@ void TfrmCalendar::BuildColorBrowser(QWidget* parent) {
   auto* help = new QPushButton(QStringLiteral("&Help"), m_colorBrowser);
   help->setObjectName(QStringLiteral("btnColorHelp"));
   help->setAutoDefault(false);
-  connect(help, &QPushButton::clicked, this, [] { NotAvailableYet(QStringLiteral("Help")); });
+  connect(help, &QPushButton::clicked, this, [] { ShowHelpTopic(QLatin1StringView(HelpTopic::kColorBrowser)); });
   box->addWidget(help, 4, 1);
   m_colorBrowser->hide();
 }

@@ -16,6 +16,7 @@
 #include "shell/CommServices.h"
 #include "shell/CommSetup.h"
 #include "shell/forms/FileNameOptionsFM.h"
+#include "shell/forms/InvtUpdt.h"
 #include "shell/forms/ModemSetupFm.h"
 
 namespace {
@@ -125,6 +126,10 @@ void TShellFormWindows::ShowCommLog() {
 
 void TShellFormWindows::ShowPolledData() {
   ShowPolledDataWindow(QApplication::activeWindow());
+}
+
+void TShellFormWindows::ShowExports() {
+  ShowInventoryUpdate(QApplication::activeWindow());
 }
 
 void TShellFormWindows::ShowCommSetup() {

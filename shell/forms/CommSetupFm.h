@@ -50,4 +50,5 @@ public:
   void ShowCommLog() override;
   void ShowPreferences() override;
   void ShowPolledData() override;
+  void ShowExports() override;
 };

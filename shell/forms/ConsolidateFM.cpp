@@ -44,6 +44,9 @@ TfrmConsolidate::TfrmConsolidate(QWidget* parent) : QDialog(parent) {
   m_type = new QComboBox(this);
   m_type->setObjectName(QStringLiteral("cbxType"));
   m_type->addItems({"ALL", "X", "Z"});
+  // A day's X and its Z hold the same sales: added up together they count
+  // them twice. The reset reads are what a consolidation adds up.
+  m_type->setCurrentText(QStringLiteral("Z"));
   m_area = new QComboBox(this);
   m_area->setObjectName(QStringLiteral("cbxArea"));
   m_area->addItems({"ALL", "AREA 1", "AREA 2", "AREA 3", "AREA 4", "AREA 5"});
@@ -72,9 +75,10 @@ void TfrmConsolidate::btnOKClick() {
   ranges.pollType = m_type->currentText();
   ranges.area = m_area->currentText();
   ranges.exportToFile = m_export->isChecked();
+  QStringList why;
   if (!ReadConsolidateRanges(m_firstStore->text(), m_lastStore->text(), m_firstMachine->text(), m_lastMachine->text(),
-                             ranges)) {
-    CurrentMessages().Show(TMsgKind::Plain, QLatin1StringView(kOptionsNotOk));
+                             ranges, &why)) {
+    CurrentMessages().Show(TMsgKind::Plain, OptionsNotOkText(why));
     return;
   }
   m_ranges = ranges;

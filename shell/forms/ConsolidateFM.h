@@ -10,9 +10,9 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
-// "Consolidation Ranges": the dates, stores, machines, poll type and area a
-// consolidation adds up. OK with a range that is no range says "Options Not
-// OK" and the dialog stays.
+// "Consolidation Ranges": the dates, stores, machines, poll type (Z to start
+// with) and area a consolidation adds up. OK with a range that is no range
+// says "Options Not OK" with the ranges that are wrong, and the dialog stays.
 class TfrmConsolidate : public QDialog {
   Q_OBJECT
 

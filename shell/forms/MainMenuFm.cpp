@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "platform/Help.h"
 #include "comm/KeptZReplay.h"
 #include "comm/PollingSessionU.h"
 #include "framework/GlobalValues.h"
@@ -370,7 +371,7 @@ void TfrmMainMenu::bbtnSetupClick() {
 }
 
 void TfrmMainMenu::bbtnHelpClick() {
-  NotAvailableYet(QStringLiteral("Help"));
+  ShowHelpTopic(QLatin1StringView(HelpTopic::kContents));
 }
 
 void TfrmMainMenu::BBtnCloseClick() {

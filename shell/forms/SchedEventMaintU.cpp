@@ -7,6 +7,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "platform/Help.h"
 #include "comm/ScrptUnit.h"
 #include "framework/EcrUnit.h"
 #include "framework/MachineUnit.h"
@@ -38,6 +39,7 @@ TfmSchedEventMaint::TfmSchedEventMaint(QWidget* owner, tSchEvent& event)
   QPushButton* accept = NewButton(this, "btnAccept", QStringLiteral("Accep&t"));
   QPushButton* cancel = NewButton(this, "btnCancel", QStringLiteral("&Cancel"));
   QPushButton* help = NewButton(this, "btnHelp", QStringLiteral("&Help"));
+  connect(help, &QPushButton::clicked, this, [] { ShowHelpTopic(QLatin1StringView(HelpTopic::kSchedule)); });
   auto* machineRow = new QHBoxLayout;
   machineRow->addWidget(m_machines, 1);
   machineRow->addWidget(machines);

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "platform/Help.h"
 #include "framework/ObjPerst.h"
 #include "platform/Messages.h"
 #include "shell/ScheduleUnit.h"
@@ -62,6 +63,7 @@ TfmScheduleMaint::TfmScheduleMaint(QWidget* owner, tSchedule& schedule, const QS
   QPushButton* del = NewButton(this, "btnDeleteEvent", QStringLiteral("&Delete Event"));
   QPushButton* accept = NewButton(this, "btnAccept", QStringLiteral("Accep&t"));
   QPushButton* help = NewButton(this, "btnHelp", QStringLiteral("&Help"));
+  connect(help, &QPushButton::clicked, this, [] { ShowHelpTopic(QLatin1StringView(HelpTopic::kSchedule)); });
   QPushButton* cancel = NewButton(this, "btnCancel", QStringLiteral("&Cancel"));
 
   auto* grid = new QGridLayout;

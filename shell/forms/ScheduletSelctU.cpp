@@ -11,8 +11,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "platform/Help.h"
 #include "framework/OdbMisc.h"
 #include "framework/forms/ListChoice.h"
+#include "framework/forms/ListWindow.h"
 #include "platform/Messages.h"
 #include "platform/db/DbErrors.h"
 #include "shell/ScheduleUnit.h"
@@ -142,6 +144,7 @@ TfmSchedSelct::TfmSchedSelct(QWidget* owner, int mode)
   connect(m_delete, &QPushButton::clicked, this, &TfmSchedSelct::btnDeleteClick);
   connect(m_listing, &QPushButton::clicked, this, &TfmSchedSelct::btnListingClick);
   connect(m_cancel, &QPushButton::clicked, this, &TfmSchedSelct::btnCancelClick);
+  connect(m_help, &QPushButton::clicked, this, [] { ShowHelpTopic(QLatin1StringView(HelpTopic::kSchedule)); });
   connect(m_modeGroup, &QButtonGroup::idClicked, this, [this](int) { rgModeClick(); });
   m_listTime->installEventFilter(new TFocusWatcher(this, [this] { TimeFieldEntered(m_listTime); }));
   m_schedTime->installEventFilter(new TFocusWatcher(this, [this] { TimeFieldEntered(m_schedTime); }));
@@ -185,9 +188,17 @@ template <class F>
 void TfmSchedSelct::Guarded(F&& action) {
   try {
     action();
+  } catch (const ESchedDamaged& e) {
+    OfferDelete(e);
   } catch (const std::exception& e) {
     CurrentMessages().Error(QString::fromUtf8(e.what()));
   }
+}
+
+void TfmSchedSelct::OfferDelete(const ESchedDamaged& damage) {
+  // The healthy schedules stay within reach; the damaged one can only go.
+  OfferToDeleteDamaged(m_list, damage.Message(), "schedule", Highlighted(),
+                       [](const QString& id) { DeleteSchedule(id); });
 }
 
 void TfmSchedSelct::TimeFieldEntered(QLineEdit* field) {
@@ -209,7 +220,7 @@ void TfmSchedSelct::btnSelectClick() {
     int64_t offset = 0;
     if (mode == 2) offset = OffsetOf(m_listTime);
     if (mode == 3) offset = OffsetOf(m_schedTime);
-    std::unique_ptr<tSchedule> schedule = LoadSchedule(id);
+    std::unique_ptr<tSchedule> schedule = LoadStoredSchedule(id);
     if (!schedule) return;
     schedule->RunMode = mode;
     schedule->RunOffsetSecs = offset;
@@ -237,7 +248,7 @@ void TfmSchedSelct::btnEditClick() {
   const QString id = Highlighted();
   if (id.isEmpty()) return;
   Guarded([&] {
-    std::unique_ptr<tSchedule> schedule = LoadSchedule(id);
+    std::unique_ptr<tSchedule> schedule = LoadStoredSchedule(id);
     if (!schedule) return;
     if (!schedule->Maintain(ScheduleIds())) return;
     if (!RewriteSchedule(*schedule, id)) {
@@ -254,7 +265,7 @@ void TfmSchedSelct::btnDupClick() {
   const QString id = Highlighted();
   if (id.isEmpty()) return;
   Guarded([&] {
-    std::unique_ptr<tSchedule> schedule = LoadSchedule(id);
+    std::unique_ptr<tSchedule> schedule = LoadStoredSchedule(id);
     if (!schedule) return;
     schedule->ScheduleId.clear();
     if (schedule->Maintain(ScheduleIds())) InsertNew(*schedule);

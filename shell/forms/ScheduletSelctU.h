@@ -11,6 +11,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class tSchedule;
+class ESchedDamaged;
 
 // TfmSchedSelct ("Schedule List"): mode 0 picks a schedule and how to run
 // it, mode 1 maintains the schedules only.
@@ -27,6 +28,9 @@ public:
 
   QListWidget* SchedList() const { return m_list; }
   QPushButton* btnSelect() const { return m_select; }
+  QPushButton* btnEdit() const { return m_edit; }
+  QPushButton* btnDup() const { return m_dup; }
+  QPushButton* btnHelp() const { return m_help; }
   QGroupBox* rgMode() const { return m_modeBox; }
   QRadioButton* ModeItem(int index) const { return m_modes[index]; }
   QLineEdit* edtListTime() const { return m_listTime; }
@@ -49,6 +53,8 @@ private:
   void InsertNew(tSchedule& schedule);
   template <class F>
   void Guarded(F&& action);
+  // A schedule whose record cannot be read: says so and why, and offers to delete it.
+  void OfferDelete(const ESchedDamaged& damage);
 
   int m_mode;
   std::unique_ptr<tSchedule> m_chosen;

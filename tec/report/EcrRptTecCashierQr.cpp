@@ -118,6 +118,7 @@ QString Text(const char* s) {
 TQrEcrRptTecCashierBase::TQrEcrRptTecCashierBase(tEcrRpt* owner, const TCashierPrintLayout& layout)
     : TQrEcrRptTec(owner, QStringLiteral("Cashier Report"), layout.regNoCaption, TRegNoPlace::Totalizer,
                    layout.regNoField) {
+  Report().FindControl(QStringLiteral("QRDBText7"))->SetLeft(layout.regNoLeft);
   AddColumnHeading(QStringLiteral("lblCounter"), 232, QStringLiteral("Counter"));
   AddColumnHeading(QStringLiteral("lblAmount"), 420, QStringLiteral("Amount"));
   AddColumnHeading(QStringLiteral("lblItem"), 608, QStringLiteral("Item"));
@@ -137,6 +138,7 @@ TQrEcrRptTecCashierBase::TQrEcrRptTecCashierBase(tEcrRpt* owner, const TCashierP
     text->Font().bold = true;
     text->Font().underline = true;
   }
+  AddCashierContinued(21, kHeadingLineTop, kHeadingLineHeight);
 
   TReportBand* band = heading;
   if (layout.spacerHeight > 0) band = Report().AddChildBand(band, QStringLiteral("ChildBand1"), layout.spacerHeight);
@@ -151,7 +153,7 @@ TQrEcrRptTecCashierBase::TQrEcrRptTecCashierBase(tEcrRpt* owner, const TCashierP
     AddLine(band, QString::fromLatin1(line.caption), fields, {layout.counterLeft, layout.amountLeft, layout.itemLeft});
     QStringList shown = fields;
     shown.removeAll(QString());
-    band->SetBeforePrint(ZeroTest(shown));
+    band->SetBeforePrint(ZeroTest(line.tested ? QStringList{QString::fromLatin1(line.tested)} : shown));
   }
 }
 

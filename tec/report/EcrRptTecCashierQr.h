@@ -8,13 +8,15 @@
 // One line of a cashier's totals: its caption and the fields it shows under
 // the "Counter", "Amount" and "Item" headings (null: that column stays
 // empty). Band names the line's band; without one the lines are named by
-// their place, QRChildBand2 for the first.
+// their place, QRChildBand2 for the first. Tested names the one field Zero
+// Skip reads where it is not every field shown.
 struct TCashierPrintLine {
   const char* caption;
   const char* counter;
   const char* amount;
   const char* item;
   const char* band = nullptr;
+  const char* tested = nullptr;
 };
 
 // What sets the cashier printouts of the TEC registers apart from each
@@ -23,6 +25,9 @@ struct TCashierPrintLine {
 struct TCashierPrintLayout {
   QString regNoCaption;
   QString regNoField;
+  // Where the register number's field begins (no nearer its caption than
+  // the heading's gap).
+  double regNoLeft = 600;
   double counterLeft = 224;
   double amountLeft = 416;
   double itemLeft = 608;

@@ -14,13 +14,12 @@ constexpr double kValueWidth = 100;
 TQrEcrRptTecCustomer::TQrEcrRptTecCustomer(tEcrRpt* owner)
     : TQrEcrRptTec(owner, QStringLiteral("Customer Report"), QStringLiteral("Reg. No:")) {
   AddColumnHeading(QStringLiteral("lblCustomer"), 16, QStringLiteral("Customer"));
-  AddColumnHeading(QStringLiteral("lblGSAmount"), kAmountColumn, QStringLiteral("GS Amount"));
+  AddColumnHeading(QStringLiteral("lblGSAmount"), kAmountColumn, QStringLiteral("GS Amount"), kValueWidth);
   TReportBand* detail = DetailBand1();
   detail->AddDataText(QStringLiteral("dbCode"), 16, 2, QStringLiteral("Code"));
   m_lblName = detail->AddLabel(QStringLiteral("lblName"), 160, 2, QString());
-  TReportDataText* amount = detail->AddDataText(QStringLiteral("dbGSAmt"), kAmountColumn, 2, QStringLiteral("GS Amt"));
-  amount->SetWidth(kValueWidth);
-  amount->SetAlignment(TTextAlign::Right);
+  GiveRoom(m_lblName, kAmountColumn + kValueWidth - kLongestAmount);
+  RightAligned(detail->AddDataText(QStringLiteral("dbGSAmt"), kAmountColumn, 2, QStringLiteral("GS Amt")), kValueWidth);
   detail->SetBeforePrint([this](TReportBand& band, bool& printBand) { DetailBand1BeforePrint(band, printBand); });
 }
 

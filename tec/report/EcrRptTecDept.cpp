@@ -74,7 +74,9 @@ void tEcrRptTecDept::SetSQLGroupList() {
 
 void tEcrRptTecDept::SetSQLFieldsList() {
   tEcrRptTec::SetSQLFieldsList();
-  tEcrRpt::SetSQLFieldsList(QStringList{"Code", "Data Type", "GP Code", "MGP Code"} + SumFields());
+  // The group codes are no column of the consolidated rows: a group row
+  // carries its group in "Code" (1000 and the group).
+  tEcrRpt::SetSQLFieldsList(QStringList{"Code", "Data Type"} + SumFields());
 }
 
 void tEcrRptTecDept::SetSQLSumFieldsList() {

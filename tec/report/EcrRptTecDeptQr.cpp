@@ -11,6 +11,8 @@ namespace {
 constexpr double kAmountColumn = 420;
 constexpr double kCountColumn = 560;
 constexpr double kValueWidth = 100;
+// Where the line's kind ("GS", "Negative Totals") stands, after the name.
+constexpr double kKindColumn = 240;
 
 // The kinds of rows that print.
 enum : int { kGrossSales = 0, kReturn = 3, kDeptTotal = 7, kNegDeptTotal = 8 };
@@ -25,9 +27,7 @@ int DataType(TReport& report) {
 }
 
 TReportDataText* AddValue(TReportBand* band, const QString& name, double left, const QString& field) {
-  TReportDataText* text = band->AddDataText(name, left, 2, field);
-  text->SetWidth(kValueWidth);
-  text->SetAlignment(TTextAlign::Right);
+  TReportDataText* text = TQrEcrRptTec::RightAligned(band->AddDataText(name, left, 2, field), kValueWidth);
   text->SetEnabled(false);
   return text;
 }
@@ -36,13 +36,14 @@ TReportDataText* AddValue(TReportBand* band, const QString& name, double left, c
 
 TQrEcrRptTecDept::TQrEcrRptTecDept(tEcrRpt* owner)
     : TQrEcrRptTec(owner, QStringLiteral("Department Report"), QStringLiteral("Reg. No:")) {
-  AddColumnHeading(QStringLiteral("lblAmount"), kAmountColumn, QStringLiteral("Amount"));
-  AddColumnHeading(QStringLiteral("lblNumberOfItems"), kCountColumn, QStringLiteral("Number of Items"));
+  AddColumnHeading(QStringLiteral("lblAmount"), kAmountColumn, QStringLiteral("Amount"), kValueWidth);
+  AddColumnHeading(QStringLiteral("lblNumberOfItems"), kCountColumn, QStringLiteral("Number of Items"), kValueWidth);
   TReportBand* detail = DetailBand1();
   m_lblCode = detail->AddDataText(QStringLiteral("lblCode"), 16, 2, QStringLiteral("Code"));
   m_lblCode->Font().bold = true;
   m_lblName = detail->AddLabel(QStringLiteral("lblName"), 60, 2, QStringLiteral("Name"));
-  m_lblDataType = detail->AddLabel(QStringLiteral("lblDataType"), 240, 2, QString());
+  m_lblDataType = detail->AddLabel(QStringLiteral("lblDataType"), kKindColumn, 2, QString());
+  GiveRoom(m_lblName, kKindColumn);
   m_lblDataType->Font().bold = true;
   // The four pairs stand on one another; the line's kind shows its own.
   const struct {

@@ -10,7 +10,6 @@ namespace {
 constexpr double kAmountColumn = 420;
 constexpr double kCountColumn = 560;
 constexpr double kValueWidth = 100;
-const QString kTotalMask = QStringLiteral("$###,###,###.00");
 
 // The row's "Data Type", or -1 when it holds none.
 int DataType(TReport& report) {
@@ -24,29 +23,27 @@ int DataType(TReport& report) {
 
 // A value field right-aligned in its column.
 void AddValue(TReportBand* band, const QString& name, double left, const QString& field) {
-  TReportDataText* text = band->AddDataText(name, left, 2, field);
-  text->SetWidth(kValueWidth);
-  text->SetAlignment(TTextAlign::Right);
+  TQrEcrRptTec::RightAligned(band->AddDataText(name, left, 2, field), kValueWidth);
 }
 
 void AddTotal(TReportBand* band, const QString& name, double left, const QString& expression,
               const QString& mask = QString()) {
-  TReportExpr* expr = band->AddExpr(name, left, 2, expression, mask);
-  expr->SetWidth(kValueWidth);
-  expr->SetAlignment(TTextAlign::Right);
+  TQrEcrRptTec::RightAligned(band->AddExpr(name, left, 2, expression, mask), kValueWidth);
 }
+
 
 }  // namespace
 
 TQrEcrRptTecGroup::TQrEcrRptTecGroup(tEcrRpt* owner)
     : TQrEcrRptTec(owner, QStringLiteral("Group"), QStringLiteral("Reg No:")) {
-  AddColumnHeading(QStringLiteral("lblAmount"), kAmountColumn, QStringLiteral("Amount"));
-  AddColumnHeading(QStringLiteral("lblCounter"), kCountColumn, QStringLiteral("Counter"));
+  AddColumnHeading(QStringLiteral("lblAmount"), kAmountColumn, QStringLiteral("Amount"), kValueWidth);
+  AddColumnHeading(QStringLiteral("lblCounter"), kCountColumn, QStringLiteral("Counter"), kValueWidth);
   TReportBand* detail = DetailBand1();
   m_qrtCode = detail->AddLabel(QStringLiteral("qrtCode"), 16, 2, QStringLiteral("GP Code"));
   m_qrtCode->Font().bold = true;
   detail->AddDataText(QStringLiteral("dbGPCode"), 100, 2, QStringLiteral("GP Code"));
-  detail->AddDataText(QStringLiteral("dbDescription"), 160, 2, QStringLiteral("Description"));
+  GiveRoom(detail->AddDataText(QStringLiteral("dbDescription"), 160, 2, QStringLiteral("Description")),
+           kAmountColumn + kValueWidth - kLongestAmount);
   AddValue(detail, QStringLiteral("dbGPGSAmount"), kAmountColumn, QStringLiteral("GP GS Amount"));
   AddValue(detail, QStringLiteral("dbGPGSCount"), kCountColumn, QStringLiteral("GP GS Count"));
   detail->SetBeforePrint([this](TReportBand& band, bool& printBand) { DetailBand1BeforePrint(band, printBand); });
@@ -54,7 +51,7 @@ TQrEcrRptTecGroup::TQrEcrRptTecGroup(tEcrRpt* owner)
   TReportBand* summary = Report().AddBand(TBandType::Summary, QStringLiteral("QRBand1"), 20);
   summary->AddLabel(QStringLiteral("lblTotal"), 16, 2, QStringLiteral("Total"))->Font().bold = true;
   AddTotal(summary, QStringLiteral("qrTotalAmount"), kAmountColumn, QStringLiteral("SUM(TheTable.GP GS Amount)"),
-           kTotalMask);
+           TotalMask());
   AddTotal(summary, QStringLiteral("qrTotalCount"), kCountColumn, QStringLiteral("SUM(TheTable.GP GS Count)"));
 }
 
@@ -81,13 +78,12 @@ void TQrEcrRptTecGroup::DetailBand1BeforePrint(TReportBand&, bool& printBand) {
 
 TQrEcrRptTecPLUGrp::TQrEcrRptTecPLUGrp(tEcrRpt* owner)
     : TQrEcrRptTec(owner, QStringLiteral("PLU Group Report"), QStringLiteral("Reg No.")) {
-  AddColumnHeading(QStringLiteral("lblGSAmount"), kAmountColumn, QStringLiteral("GS Sales Amount"));
-  AddColumnHeading(QStringLiteral("lblGSItem"), kCountColumn, QStringLiteral("GS Item"));
+  AddColumnHeading(QStringLiteral("lblGSAmount"), kAmountColumn, QStringLiteral("GS Sales Amount"), kValueWidth);
+  AddColumnHeading(QStringLiteral("lblGSItem"), kCountColumn, QStringLiteral("GS Item"), kValueWidth);
   TReportBand* detail = DetailBand1();
-  TReportDataText* code = detail->AddDataText(QStringLiteral("dbCode"), 16, 2, QStringLiteral("Code"));
-  code->SetWidth(60);
-  code->SetAlignment(TTextAlign::Right);
-  detail->AddDataText(QStringLiteral("dbName"), 100, 2, QStringLiteral("Name"));
+  RightAligned(detail->AddDataText(QStringLiteral("dbCode"), 16, 2, QStringLiteral("Code")), 60);
+  GiveRoom(detail->AddDataText(QStringLiteral("dbName"), 100, 2, QStringLiteral("Name")),
+           kAmountColumn + kValueWidth - kLongestAmount);
   AddValue(detail, QStringLiteral("lblAmt"), kAmountColumn, QStringLiteral("Amount"));
   AddValue(detail, QStringLiteral("lblItem"), kCountColumn, QStringLiteral("Item"));
   // A rule below every line, and one above the totals.
@@ -97,7 +93,7 @@ TQrEcrRptTecPLUGrp::TQrEcrRptTecPLUGrp(tEcrRpt* owner)
   TReportBand* summary = Report().AddBand(TBandType::Summary, QStringLiteral("QRBand1"), 20);
   summary->Frame().top = true;
   summary->AddLabel(QStringLiteral("lblTotals"), 16, 2, QStringLiteral("TOTALS"))->Font().bold = true;
-  AddTotal(summary, QStringLiteral("qrTotalAmount"), kAmountColumn, QStringLiteral("SUM(TheTable.Amount)"), kTotalMask);
+  AddTotal(summary, QStringLiteral("qrTotalAmount"), kAmountColumn, QStringLiteral("SUM(TheTable.Amount)"), TotalMask());
   AddTotal(summary, QStringLiteral("qrTotalItem"), kCountColumn, QStringLiteral("SUM(TheTable.Item)"));
 }
 

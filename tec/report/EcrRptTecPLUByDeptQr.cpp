@@ -32,7 +32,7 @@ int64_t AddScaled(int64_t subtotal, double value) {
 }  // namespace
 
 TQrEcrRptTecPLUByDept::TQrEcrRptTecPLUByDept(tEcrRpt* owner)
-    : TQrEcrRptTecPLU(owner, QStringLiteral("PLU by Dept Report"), QStringLiteral("$###,###,###.00")) {
+    : TQrEcrRptTecPLU(owner, QStringLiteral("PLU by Dept Report"), TotalMask()) {
   TReport& r = Report();
   TReportBand* group = r.AddGroupHeader(QStringLiteral("qrDeptGroup"), QStringLiteral("TheTable.Department"), 20);
   group->Frame().bottom = true;
@@ -42,12 +42,8 @@ TQrEcrRptTecPLUByDept::TQrEcrRptTecPLUByDept(tEcrRpt* owner)
 
   TReportBand* footer = r.AddGroupFooter(group, QStringLiteral("qrDeptFooter"), 20);
   footer->Frame().top = true;
-  m_qlblSubQty = footer->AddLabel(QStringLiteral("qlblSubQty"), kAmountColumn, 2, QString());
-  m_qlblSubQty->SetWidth(kValueWidth);
-  m_qlblSubQty->SetAlignment(TTextAlign::Right);
-  m_qlblSubAmt = footer->AddLabel(QStringLiteral("qlblSubAmt"), kItemColumn, 2, QString());
-  m_qlblSubAmt->SetWidth(kValueWidth);
-  m_qlblSubAmt->SetAlignment(TTextAlign::Right);
+  m_qlblSubQty = RightAligned(footer->AddLabel(QStringLiteral("qlblSubQty"), kAmountColumn, 2, QString()), kValueWidth);
+  m_qlblSubAmt = RightAligned(footer->AddLabel(QStringLiteral("qlblSubAmt"), kItemColumn, 2, QString()), kValueWidth);
   footer->SetBeforePrint([this](TReportBand& band, bool& printBand) { qrDeptFooterBeforePrint(band, printBand); });
 
   DetailBand1()->SetBeforePrint(

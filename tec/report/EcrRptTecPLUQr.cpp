@@ -12,18 +12,12 @@ constexpr double kLinkDpWidth = 70;
 
 TReportDataText* AddRightAligned(TReportBand* band, const QString& name, double left, double width,
                                  const QString& field) {
-  TReportDataText* text = band->AddDataText(name, left, 2, field);
-  text->SetWidth(width);
-  text->SetAlignment(TTextAlign::Right);
-  return text;
+  return TQrEcrRptTec::RightAligned(band->AddDataText(name, left, 2, field), width);
 }
 
 TReportExpr* AddTotal(TReportBand* band, const QString& name, double left, double width, const QString& expression,
                       const QString& mask) {
-  TReportExpr* expr = band->AddExpr(name, left, 2, expression, mask);
-  expr->SetWidth(width);
-  expr->SetAlignment(TTextAlign::Right);
-  return expr;
+  return TQrEcrRptTec::RightAligned(band->AddExpr(name, left, 2, expression, mask), width);
 }
 
 // The row's "Code" as a number; an empty code reads 0.
@@ -38,7 +32,9 @@ double RowCode(const TReportDataSet* row) {
 
 }  // namespace
 
-TQrEcrRptTecPLU::TQrEcrRptTecPLU(tEcrRpt* owner) : TQrEcrRptTecPLU(owner, QStringLiteral("PLU Report"), QString()) {
+// The total in the form its lines print in, the system's currency form.
+TQrEcrRptTecPLU::TQrEcrRptTecPLU(tEcrRpt* owner)
+    : TQrEcrRptTecPLU(owner, QStringLiteral("PLU Report"), QStringLiteral("$#,##0.00;($#,##0.00)")) {
   DetailBand1()->SetBeforePrint(
       [this](TReportBand& band, bool& printBand) { DetailBand1BeforePrint(band, printBand); });
 }
@@ -47,12 +43,13 @@ TQrEcrRptTecPLU::TQrEcrRptTecPLU(tEcrRpt* owner, const QString& heading, const Q
     : TQrEcrRptTec(owner, heading, QStringLiteral("Reg. No:")) {
   AddColumnHeading(QStringLiteral("lblCode"), 16, QStringLiteral("Code"));
   AddColumnHeading(QStringLiteral("lblNameHeading"), 140, QStringLiteral("Name"));
-  AddColumnHeading(QStringLiteral("lblLinkDept"), kLinkDpColumn, QStringLiteral("Link Dept"));
-  AddColumnHeading(QStringLiteral("lblGSAmount"), kAmountColumn, QStringLiteral("GS Amount"));
-  AddColumnHeading(QStringLiteral("lblGSItem"), kItemColumn, QStringLiteral("GS Item"));
+  AddColumnHeading(QStringLiteral("lblLinkDept"), kLinkDpColumn, QStringLiteral("Link Dept"), kLinkDpWidth);
+  AddColumnHeading(QStringLiteral("lblGSAmount"), kAmountColumn, QStringLiteral("GS Amount"), kValueWidth);
+  AddColumnHeading(QStringLiteral("lblGSItem"), kItemColumn, QStringLiteral("GS Item"), kValueWidth);
   TReportBand* detail = DetailBand1();
   detail->AddDataText(QStringLiteral("dbCode"), 16, 2, QStringLiteral("Code"))->Font().bold = true;
   m_lblName = detail->AddLabel(QStringLiteral("lblName"), 140, 2, QStringLiteral("Name"));
+  GiveRoom(m_lblName, kLinkDpColumn);
   AddRightAligned(detail, QStringLiteral("dbLinkDp"), kLinkDpColumn, kLinkDpWidth, QStringLiteral("LinkDp"));
   AddRightAligned(detail, QStringLiteral("dbGSAmt"), kAmountColumn, kValueWidth, QStringLiteral("GS Amt"));
   AddRightAligned(detail, QStringLiteral("dbGSItem"), kItemColumn, kValueWidth, QStringLiteral("GS Item"));

@@ -152,8 +152,26 @@ void TQrEcrRptTec::AddLine(TReportBand* band, const QString& caption, const QStr
       band->AddDataText(QStringLiteral("dbLine%1_%2").arg(n).arg(i + 1), lefts[i], 2, fields[i]);
 }
 
-TReportLabel* TQrEcrRptTec::AddColumnHeading(const QString& name, double left, const QString& caption) {
+TReportBand* TQrEcrRptTec::AddCashierContinued(double left, double top, double height) {
+  TReportBand* band = Report().AddContinuationBand(DetailBand1(), QStringLiteral("ContinuedBand"), height);
+  band->Frame().SetAll(true);
+  TReportLabel* caption = band->AddLabel(QStringLiteral("lblContinued"), left, top, QString());
+  caption->Font().bold = true;
+  caption->Font().underline = true;
+  band->SetBeforePrint([this, caption](TReportBand&, bool&) {
+    const TReportDataSet* row = Report().DataSet();
+    caption->SetCaption(QStringLiteral("Cashier %1 (continued)").arg(row ? row->FieldText(QStringLiteral("Code")) : QString()));
+  });
+  return band;
+}
+
+TReportLabel* TQrEcrRptTec::AddColumnHeading(const QString& name, double left, const QString& caption,
+                                             double width) {
   TReportLabel* label = ColumnHeaderBand1()->AddLabel(name, left, 2, caption);
+  if (width > 0) {
+    label->SetWidth(width);
+    label->SetAlignment(TTextAlign::Right);
+  }
   label->Font().bold = true;
   label->Font().underline = true;
   return label;

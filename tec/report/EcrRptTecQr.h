@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "framework/EcrRptQr.h"
+#include "platform/report/ReportControls.h"
 #include "tec/report/EcrRptTec.h"
 
 class TReportLabel;
@@ -69,8 +70,30 @@ public:
   // A line of label, and data fields at the given positions, on band: the
   // common layout of the TEC lines. An empty field leaves its place empty.
   void AddLine(TReportBand* band, const QString& caption, const QStringList& fields, const QList<double>& lefts);
-  // A bold, underlined column heading.
-  TReportLabel* AddColumnHeading(const QString& name, double left, const QString& caption);
+  // A line at the top of each page a cashier's lines run on to, in the
+  // place and form of the cashier's own heading line: "Cashier 3
+  // (continued)", the row's "Code" for the number.
+  TReportBand* AddCashierContinued(double left, double top, double height);
+
+  // A bold, underlined column heading; with a width, right-aligned in it,
+  // over the figures right-aligned in the same place.
+  TReportLabel* AddColumnHeading(const QString& name, double left, const QString& caption, double width = 0);
+
+  // The room the longest amount a register keeps, "($999,999,999.99)",
+  // takes at the right of its column: a name before it ends short of it.
+  static constexpr double kLongestAmount = 120;
+
+  // text right-aligned so that it ends width after its left edge.
+  template <class T>
+  static T* RightAligned(T* text, double width) {
+    text->SetWidth(width);
+    text->SetAlignment(TTextAlign::Right);
+    return text;
+  }
+
+  // The mask of the money totals: "$###,###,###.00", with negatives in
+  // brackets as the lines print theirs.
+  static QString TotalMask() { return QStringLiteral("$###,###,###.00;($###,###,###.00)"); }
 
   // The top of the fourth heading line; a descendant puts what it adds to
   // the heading below it.

@@ -37,6 +37,7 @@ TQrEcrRptTecSalesperson::TQrEcrRptTecSalesperson(tEcrRpt* owner)
   code->Font().bold = true;
   code->Font().underline = true;
   m_lblName = detail->AddLabel(QStringLiteral("lblName"), 80, 2, QString());
+  GiveRoom(m_lblName, Report().Page().ContentRect().width());
   m_lblName->Font().bold = true;
   m_lblName->Font().underline = true;
   detail->SetBeforePrint([this](TReportBand& band, bool& printBand) { DetailBand1BeforePrint(band, printBand); });

@@ -134,20 +134,21 @@ protected:
       return 0;
     }
     const char mode = report.Periodic ? (reset ? 'V' : 'R') : (reset ? 'Z' : 'X');
+    // A later pass finds the totals reset by the first: the register resets once.
     for (size_t a = answersBefore; a < answers.size(); ++a) {
       EXPECT_EQ(answers[a].Request.Code, report.Code);
       EXPECT_EQ(answers[a].Request.Mode, mode);
       EXPECT_TRUE(answers[a].Delivered);
-      EXPECT_EQ(answers[a].Reset, reset);
+      EXPECT_EQ(answers[a].Reset, reset && a == answersBefore);
     }
-    EXPECT_EQ(tecsim.ZCounter(), counterBefore + (reset ? passes : 0));
+    EXPECT_EQ(tecsim.ZCounter(), counterBefore + (reset ? 1 : 0));
     const int32_t pollId = PrintedPollId(out);
     if (pollId <= 0) {
       ADD_FAILURE() << out.toStdString();
       return 0;
     }
     const TPoll poll = PollRow(pollId);
-    EXPECT_EQ(poll.zCounter, answers.back().ZCounter);
+    EXPECT_EQ(poll.zCounter, answers[answersBefore].ZCounter);
     EXPECT_EQ(poll.type, QString(reset ? "Z" : "X"));
     return pollId;
   }
@@ -175,7 +176,10 @@ TEST_P(PollRunFs2600ReportTest, ReadInXAndZItIsStoredAsTheRegisterSentIt) {
     SCOPED_TRACE(report.Name.toStdString() + (reset ? " Z" : " X"));
     const int32_t pollId = Poll(report, reset);
     ASSERT_GT(pollId, 0);
-    const std::vector<fs::TRow> expected = fs::ExpectedRows(report, tecsim.Answers().back().ZCounter);
+    // The rows are those of the read's first pass.
+    std::vector<TTecSim::TAnswer> answers = tecsim.Answers();
+    while (answers.back().Request.Second) answers.pop_back();
+    const std::vector<fs::TRow> expected = fs::ExpectedRows(report, answers.back().ZCounter);
     ASSERT_FALSE(expected.empty());
     ExpectRows(StoredRows(report.Name, pollId, Columns(expected)), expected);
   }

@@ -169,7 +169,6 @@ TEST_P(PollRunPrintCommandTest, EveryFormatHoldsThePrintedLinesAndErrorsSayWhy) 
     const char* says;
   } const cases[] = {
       {{"print", "999", "--pdf", dir.file("none.pdf")}, 1, "status: There is no poll 999"},
-      {{"print", QString::number(pollId), "--pdf", dir.file("x.txt")}, 2, "ends in .pdf"},
       {{"print", QString::number(pollId), "--zero-skip", "maybe", "--pdf", dir.file("x.pdf")}, 2, "on or off"},
       {{"print", QString::number(pollId)}, 2, "FILE is needed"},
   };
@@ -179,6 +178,11 @@ TEST_P(PollRunPrintCommandTest, EveryFormatHoldsThePrintedLinesAndErrorsSayWhy) 
     EXPECT_TRUE(last.contains(QLatin1StringView(c.says))) << last.toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(dir.file("none.pdf")));
+  // The option gives the format, whatever the file is called.
+  ASSERT_EQ(Pollrun({"print", QString::number(pollId), "--pdf", dir.file("media.out")}), 0) << last.toStdString();
+  EXPECT_TRUE(FileText(dir.file("media.out")).startsWith("%PDF"));
+  ASSERT_EQ(Pollrun({"print", QString::number(pollId), "--text", dir.file("media.pdf")}), 0) << last.toStdString();
+  EXPECT_TRUE(LineHolds(FileText(dir.file("media.pdf")), "MEDIA TL", amount));
 }
 
 // An automatic print that finds no printer fails the event and says why;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <map>
 
 #include "PollRunTestSupport.h"
@@ -17,6 +19,7 @@
 #include "platform/db/DbAliases.h"
 #include "platform/db/DbSql.h"
 #include "platform/db/Query.h"
+#include "platform/db/Table.h"
 #include "shell/PollExport.h"
 #include "support/RootVariable.h"
 #include "support/TempDir.h"
@@ -156,6 +159,108 @@ TEST_F(PollRunSchedTest, AScriptRunPrintsAStatusPerActionAndTheMergedResult) {
   EXPECT_EQ(Pollrun({"script", "run", "Nothing", "M1"}), 2);
   EXPECT_EQ(Pollrun({"schedule", "add", "S", "--event", "25:00,M1,Reads"}), 2);
   EXPECT_EQ(Pollrun({"schedule", "add", "S", "--event", "08:00,M9,Reads"}), 2);
+}
+
+// A nightly schedule: a financial, a department and a PLU Z on two machines
+// of two models, exported to a file named without a folder, started anew
+// each night. Every event ends Successful, each read is one poll, and the
+// file holds the night's polls, each once.
+TEST_F(PollRunSchedTest, ANightlyScheduleOfThreeZsOnTwoMachinesIsSuccessfulAndExportsEachPollOnce) {
+  sim::Serve(registers[1], TTecSimModel::Fs1650);
+  const QStringList machines = {"M1", "M2"};
+  const QStringList models = {"Fs1450", "Fs1650"};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(Pollrun({"machine", "add", machines[i], "--model", models[i], "--port", registers[i].DevicePath()}), 0)
+        << last.toStdString();
+    ASSERT_EQ(Pollrun({"script", "add", "Night " + machines[i], "--machine", machines[i], "--poll", "Financial",
+                       "--mode", "z", "--poll", "Department", "--mode", "z", "--poll", "PLU", "--mode", "z"}),
+              0)
+        << last.toStdString();
+  }
+  ASSERT_EQ(Pollrun({"schedule", "add", "Night", "--event", "23:00,M1,Night M1", "--event", "23:05,M2,Night M2",
+                     "--auto-export", "night.txt", "--append", "0"}),
+            0)
+      << last.toStdString();
+  const QString exportFile = dir.path() + "/Program/night.txt";
+  std::vector<int32_t> before;
+  for (int night = 1; night <= 2; ++night) {
+    SCOPED_TRACE(night);
+    QString out;
+    EXPECT_EQ(Pollrun({"schedule", "run", "Night", "--mode", "1"}, &out), 0) << last.toStdString();
+    const QStringList lines = out.split('\n', Qt::SkipEmptyParts).filter("event: ");
+    ASSERT_EQ(lines.size(), 2) << out.toStdString();
+    EXPECT_TRUE(lines[0].endsWith("M1  Night M1  Successfull")) << out.toStdString();
+    EXPECT_TRUE(lines[1].endsWith("M2  Night M2  Successfull")) << out.toStdString();
+    EXPECT_FALSE(out.contains("notice: ")) << out.toStdString();
+
+    // Three polls a machine this night, all resets.
+    std::vector<int32_t> tonight;
+    QStringList reads;
+    ASSERT_TRUE(OpenObjectDatabase());
+    QStringList expected;
+    {
+      TDatabase& db = EcrDatabase(GetAliasName());
+      TQuery polls(db, QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 ORDER BY %1")
+                           .arg(DbSql::Quote(QStringLiteral("Poll Id")), DbSql::Quote(QStringLiteral("Machine Id")),
+                                DbSql::Quote(QStringLiteral("Report Name")), DbSql::Quote(QStringLiteral("Poll Type")),
+                                DbSql::Quote(db.FindTable(QStringLiteral("AllPolls")))));
+      polls.Open();
+      for (; !polls.Eof(); polls.Next()) {
+        const int32_t id = polls.Fields(0).AsInteger();
+        if (std::find(before.begin(), before.end(), id) != before.end()) continue;
+        tonight.push_back(id);
+        reads << polls.Fields(1).AsString() + " " + polls.Fields(2).AsString() + " " + polls.Fields(3).AsString();
+        expected << QString::fromLatin1(
+                        PollExport::PollLines(db, PollExport::ReadPoll(db, id), PollExport::SettingsExportType()).text)
+                        .split("\r\n", Qt::SkipEmptyParts);
+      }
+    }
+    ReleasePollRunUnits();
+    // The two lines are read side by side.
+    reads.sort();
+    EXPECT_EQ(reads, (QStringList{"M1 Department Z", "M1 Financial Z", "M1 PLU Z", "M2 Department Z", "M2 Financial Z",
+                                  "M2 PLU Z"}));
+    before.insert(before.end(), tonight.begin(), tonight.end());
+    QFile file(exportFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << exportFile.toStdString();
+    QStringList exported = QString::fromLatin1(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    exported.sort();
+    expected.sort();
+    EXPECT_FALSE(expected.isEmpty());
+    EXPECT_EQ(exported, expected);
+  }
+  EXPECT_EQ(QDir(dir.path() + "/Work").entryList({"*-Z-*"}, QDir::Files), QStringList());
+}
+
+// A schedule whose record cannot be read: run and add say so, with why, and
+// how to delete it; delete takes it away.
+TEST_F(PollRunSchedTest, ADamagedScheduleIsNamedWithWhyAndCanBeDeleted) {
+  ASSERT_EQ(Pollrun({"machine", "add", "M1", "--model", "Fs1450", "--port", registers[0].DevicePath()}), 0)
+      << last.toStdString();
+  ASSERT_EQ(Pollrun({"script", "add", "Reads", "--machine", "M1", "--poll", "Financial"}), 0) << last.toStdString();
+  ASSERT_EQ(Pollrun({"schedule", "add", "Night", "--event", "08:00,M1,Reads"}), 0) << last.toStdString();
+  ASSERT_TRUE(OpenObjectDatabase());
+  {
+    TTable table(EcrDatabase(GetAliasName()), "Sched");
+    table.Open();
+    ASSERT_TRUE(table.Locate("SchedId", QStringLiteral("Night")));
+    table.Edit();
+    table.FieldByName("Object").SetAsBytes("not a schedule");
+    table.Post();
+  }
+  ReleasePollRunUnits();
+  const QString damaged =
+      "The stored record of the schedule \"Night\" is damaged and cannot be read (Invalid stream format).";
+  QString out;
+  EXPECT_EQ(Pollrun({"schedule", "run", "Night"}, &out), 1);
+  EXPECT_EQ(out, "status: " + damaged + "\npollrun schedule delete Night deletes it.\n") << last.toStdString();
+  EXPECT_FALSE(last.contains("usage:")) << last.toStdString();
+  EXPECT_EQ(Pollrun({"schedule", "add", "Night", "--event", "09:00,M1,Reads"}, &out), 1);
+  EXPECT_EQ(out, "status: A schedule Night is stored already: " + damaged + "\npollrun schedule delete Night deletes it.\n")
+      << last.toStdString();
+  EXPECT_EQ(Pollrun({"schedule", "delete", "Night"}, &out), 0) << last.toStdString();
+  EXPECT_EQ(Pollrun({"schedule", "add", "Night", "--event", "09:00,M1,Reads"}), 0) << last.toStdString();
+  EXPECT_EQ(Pollrun({"schedule", "delete", "Nothing"}), 2);
 }
 
 }  // namespace

@@ -240,16 +240,17 @@ protected:
                     << " passes\n" << out.toStdString();
       return 0;
     }
+    // A later pass finds the totals reset by the first: the register resets once.
     for (size_t a = answersBefore; a < answers.size(); ++a) {
       SCOPED_TRACE(a - answersBefore);
       EXPECT_EQ(answers[a].Request.Code, code);
       EXPECT_EQ(answers[a].Request.Mode, reset ? 'Z' : 'X');
       EXPECT_EQ(answers[a].Request.Second, a > answersBefore);
       EXPECT_TRUE(answers[a].Delivered);
-      EXPECT_EQ(answers[a].Reset, reset);
+      EXPECT_EQ(answers[a].Reset, reset && a == answersBefore);
     }
-    const TTecSim::TAnswer& answer = answers.back();
-    EXPECT_EQ(tecsim.ZCounter(), counterBefore + (reset ? passes : 0));
+    const TTecSim::TAnswer& answer = answers[answersBefore];
+    EXPECT_EQ(tecsim.ZCounter(), counterBefore + (reset ? 1 : 0));
 
     const TRow poll = PollRow(pollId);
     EXPECT_EQ(poll.at("Z Counter").toInt(), answer.ZCounter);
@@ -755,6 +756,26 @@ TEST_F(PollRunCommandTest, AReadWhoseHeaderBlockHoldsNoReportDataFailsAndSaysSo)
         << notes.toStdString();
     EXPECT_EQ(notes.contains(QStringLiteral("its data is kept in")), mode[0] == 'z') << notes.toStdString();
   }
+}
+
+// A PLU Z comes in two passes; the register, whose totals the first pass
+// reset, answers the second with no report data. That is no failure: the
+// read is one poll, ends Successful and keeps no answer apart.
+TEST_F(PollRunCommandTest, APluZWhoseSecondPassHoldsNoDataIsOnePollAndSuccessful) {
+  AddMachine();
+  NoRetries();
+  QString out;
+  EXPECT_EQ(Pollrun({"poll", "T1", "PLU", "--mode", "z"}, &out), 0) << last.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
+  const std::vector<TTecSim::TAnswer> answers = tecsim.Answers();
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_TRUE(answers[1].Request.Second);
+  QString polls;
+  ASSERT_EQ(Pollrun({"polls"}, &polls), 0) << last.toStdString();
+  EXPECT_EQ(polls.split(u'\n', Qt::SkipEmptyParts).size(), 1) << polls.toStdString();
+  EXPECT_EQ(PrintedPollId(out), polls.section(u'\t', 0, 0).toInt()) << out.toStdString();
+  EXPECT_EQ(QDir(dir.path() + QStringLiteral("/Work")).entryList({"*-Z-*", "*.ini"}, QDir::Files), QStringList());
+  EXPECT_FALSE(NewestNotes().contains(QStringLiteral("no header block"))) << NewestNotes().toStdString();
 }
 
 // pollrun replay stores a kept answer as one poll of the report, once.

@@ -10,12 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
 #include "CommTecLineTest.h"
 #include "comm/KeptZReplay.h"
 #include "comm/UnstoredAnswers.h"
+#include "framework/PollExportSeam.h"
 #include "framework/GlobalValues.h"
 #include "platform/Places.h"
 #include "platform/Waits.h"
@@ -154,6 +156,81 @@ TEST_F(UnstoredAnswers, AnAnswerWhosePollWasStoredBeforeTheEndOnlyLosesItsMark) 
   EXPECT_TRUE(recovered[0].StoredBefore) << recovered[0].Message.toStdString();
   EXPECT_EQ(recovered[0].PollId, pollId);
   EXPECT_FALSE(AnswerMarked(other));
+}
+
+// The exports the next start runs, as the exporter sees them.
+struct TExports {
+  TExports() {
+    before = SetPollExporter([this](const TPollExportRequest& request) {
+      for (int32_t id : request.pollIds) done << QStringLiteral("%1 to %2").arg(id).arg(request.fileName);
+    });
+  }
+  ~TExports() { SetPollExporter(before); }
+  QStringList done;
+  TPollExporter before;
+};
+
+// A Z recovered at the next start is exported as its read asked, once; a
+// note that does not say what its read asked is told as not exported.
+TEST_F(UnstoredAnswers, TheNextStartExportsARecoveredZAsItsReadAskedOrSaysItCannotKnow) {
+  TExports exports;
+  tTecTestRpt& rpt = Rpt("tTecTestRpt");
+  rpt.AutoExport = true;
+  rpt.FileName = QStringLiteral("night.txt");
+  ZEndedAfterTheLastAcknowledgement();
+  std::vector<TRecoveredAnswer> recovered = RecoverUnstoredAnswers();
+  ASSERT_EQ(recovered.size(), 1u);
+  ASSERT_TRUE(recovered[0].Stored) << recovered[0].Message.toStdString();
+  EXPECT_TRUE(recovered[0].Exported);
+  EXPECT_EQ(exports.done, QStringList{QStringLiteral("%1 to night.txt").arg(recovered[0].PollId)});
+  EXPECT_TRUE(recovered[0].Message.endsWith(QStringLiteral(" It was exported to night.txt, as its read asked.")))
+      << recovered[0].Message.toStdString();
+  EXPECT_TRUE(RecoverUnstoredAnswers().empty());
+
+  // The note of an older build says nothing of an export.
+  exports.done.clear();
+  NewModule();
+  ZEndedAfterTheLastAcknowledgement();
+  const QString note = KeptZNotePath(dm->WorkFilePath());
+  QFile file(note);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+  file.close();
+  lines.erase(std::remove_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("Auto Export="); }),
+              lines.end());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(lines.join(QStringLiteral("\r\n")).toUtf8());
+  file.close();
+  recovered = RecoverUnstoredAnswers();
+  ASSERT_EQ(recovered.size(), 1u);
+  EXPECT_TRUE(recovered[0].Stored);
+  EXPECT_FALSE(recovered[0].Exported);
+  EXPECT_TRUE(exports.done.isEmpty());
+  EXPECT_TRUE(recovered[0].Message.endsWith(
+      QStringLiteral(" Whether its read asked for an automatic export is not known: it was not exported.")))
+      << recovered[0].Message.toStdString();
+}
+
+// An answer whose poll was stored before the end is exported at the next
+// start only when its note does not say that the export was done.
+TEST_F(UnstoredAnswers, AnAnswerStoredBeforeTheEndIsExportedOnlyWhenItsExportWasNotDone) {
+  tTecTestRpt& rpt = Rpt("tTecTestRpt");
+  rpt.SetIntOpt(TdmCommTec::RptOptMode, 1);
+  rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+  rpt.AutoExport = true;
+  rpt.FileName = QStringLiteral("night.txt");
+  for (bool exported : {false, true}) {
+    SCOPED_TRACE(exported);
+    TExports exports;
+    NewModule();
+    ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmSuccessfull) << MemoText().toStdString();
+    // A program ended after the poll's write, before (or after) its export.
+    WriteKeptZNote(dm->WorkFilePath(), rpt, machine->MachineId(), {}, exported);
+    const std::vector<TRecoveredAnswer> recovered = RecoverUnstoredAnswers();
+    ASSERT_EQ(recovered.size(), 1u);
+    EXPECT_TRUE(recovered[0].StoredBefore);
+    EXPECT_EQ(exports.done, exported ? QStringList() : QStringList{QStringLiteral("%1 to night.txt").arg(rpt.PollId())});
+  }
 }
 
 TEST_F(UnstoredAnswers, TwoProgramsOnOnePlacesRootNeverShareAWorkFile) {

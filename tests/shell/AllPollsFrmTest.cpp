@@ -204,7 +204,9 @@ TEST_F(AllPollsFrmTest, ConsolidatesTheClickedPollFromTheWindowAndLeavesNoTrace)
       auto* dialog = qobject_cast<TfrmConsolidate*>(w);
       ASSERT_NE(dialog, nullptr);
       EXPECT_EQ(dialog->windowTitle(), "Consolidation Ranges");
-      EXPECT_EQ(dialog->cbxType()->currentText(), "ALL");
+      // The reset reads to start with; these polls are reads.
+      EXPECT_EQ(dialog->cbxType()->currentText(), "Z");
+      dialog->cbxType()->setCurrentText("ALL");
       dialog->edtFirstStore()->setText("5");
       dialog->edtLastStore()->setText("3");
       dialog->edtFirstMachine()->setText("1");
@@ -224,7 +226,8 @@ TEST_F(AllPollsFrmTest, ConsolidatesTheClickedPollFromTheWindowAndLeavesNoTrace)
   ASSERT_EQ(presenter.calls.size(), 1);
   EXPECT_TRUE(presenter.calls[0].startsWith("preview ")) << presenter.calls[0].toStdString();
   EXPECT_GT(presenter.calls[0].mid(8).toInt(), ids.back());
-  EXPECT_EQ(messages.Texts(), (QStringList{QLatin1StringView(kNoReportsSelected), QLatin1StringView(kOptionsNotOk)}));
+  EXPECT_EQ(messages.Texts(), (QStringList{QLatin1StringView(kNoReportsSelected),
+                                           "Options Not OK\n\nThe Last Store (3) is below the First Store (5)."}));
   EXPECT_EQ(Count("AllPolls"), polls);
   EXPECT_EQ(Count("tEcrRptTecDept"), rows);
 }

@@ -2,12 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "PollRunTestSupport.h"
+#include "platform/Places.h"
+#include "shell/Effector.h"
+#include "shell/forms/ChangeFile.h"
+#include "shell/forms/CommSetupFm.h"
+#include "shell/forms/InvtUpdt.h"
+#include "shell/forms/SelectPoll.h"
+#include "shell/forms/SetupMenuFm.h"
+#include "support/ModalDriver.h"
+
 #include <QFile>
 #include <QtEndian>
 
 #include "framework/AllPolls.h"
 #include "framework/EcrFnct.h"
 #include "framework/GlobalValues.h"
+#include "framework/MachineUnit.h"
 #include "platform/Messages.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbAliases.h"
@@ -180,11 +199,19 @@ TEST(InvtFile, AValueThatDoesNotFitOrABrokenFileLeavesTheFileAsItWas) {
 
 namespace {
 
+// The data alias of the program named to a folder of the test's own.
+struct TTestAlias {
+  explicit TTestAlias(const QString& folder) {
+    SetAliasFileName(folder + QStringLiteral("/Aliases.ini"));
+    QDir().mkpath(folder + QStringLiteral("/db"));
+    TDbAliases(AliasFileName()).SetPath(GetAliasName(), folder + QStringLiteral("/db"));
+  }
+};
+
 class InvtUpdateTest : public ::testing::Test {
 protected:
   InvtUpdateTest() {
     messages.SetFailureHandler([](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
-    SetAliasFileName(dir.path() + QStringLiteral("/Aliases.ini"));
     CreateTable(Db(), AllPollsEngineDef());
     TTableDef plu;
     plu.name = QStringLiteral("tEcrRptSamPLU.db");
@@ -209,7 +236,7 @@ protected:
     FinalizeGlobalValues();
     SetAliasFileName(QString());
   }
-  TDatabase& Db() { return EcrDatabase(dir.path() + QStringLiteral("/db")); }
+  TDatabase& Db() { return EcrDatabase(GetAliasName()); }
   void AddPoll(int id, const char* cls, const char* report) {
     const InvtFile::THeader h = ExampleHeader();
     TQuery add(Db(), QStringLiteral("INSERT INTO \"AllPolls\" (\"Poll Id\", \"EcrRptClass\", \"Report Name\", \"Poll "
@@ -233,6 +260,7 @@ protected:
 
   TestTempDir dir;
   TRootVariable root{dir.path()};
+  TTestAlias alias{dir.path()};
   ScriptedMessages messages;
   TScopedMessages scope{messages};
   TdmInvtUpdate module{Db()};
@@ -297,4 +325,141 @@ TEST_F(InvtUpdateTest, TheFileNameSettingAsksOnceWhenThereIsNone) {
   // The whole path, however long.
   EXPECT_EQ(GetInventoryFileName([&] { ++asked; }), longName);
   EXPECT_EQ(asked, 1);
+}
+
+// --- the windows and pollrun ---
+
+namespace {
+
+class InvtUpdateWindows : public InvtUpdateTest {
+protected:
+  InvtUpdateWindows() { TdmEffector::SetWindows(&windows); }
+  ~InvtUpdateWindows() override {
+    TdmEffector::SetWindows(nullptr);
+    delete frmInvtUpdt();
+  }
+  // The grid's machine ids and poll dates, row by row.
+  static QStringList GridRows(const QTableWidget* grid) {
+    QStringList rows;
+    for (int r = 0; r < grid->rowCount(); ++r)
+      rows << grid->item(r, 0)->text() + u'|' + grid->item(r, 1)->text() + u'|' + grid->item(r, 2)->text() + u'|' +
+                  grid->item(r, 3)->text();
+    return rows;
+  }
+
+  TShellFormWindows windows;
+  TdmEffector effector;
+};
+
+}  // namespace
+
+// Setup > Exports with no file on record asks for one (an empty name is
+// refused), shows it, and the poll list hands over one poll with OK and the
+// rest with Update All until the poll that cannot go; the file holds the
+// blocks the layout gives.
+TEST_F(InvtUpdateWindows, ExportsAsksForTheFileThenHandsPollsOverFromTheList) {
+  TfmSetup setup(effector, dir.path());
+  bool asked = false;
+  WhenModalOf<TfrmChangeFile>([&](TfrmChangeFile* dialog) {
+    asked = true;
+    EXPECT_EQ(dialog->windowTitle(), "Change File Name");
+    EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QTest::mouseClick(dialog->btnOK(), Qt::LeftButton);
+    EXPECT_EQ(messages.Texts().last(), "Please enter a File Name");
+    dialog->edtOutFile()->setFocus();
+    QTest::keyClicks(dialog->edtOutFile(), "inventory.DTA");
+    QTest::mouseClick(dialog->btnOK(), Qt::LeftButton);
+  });
+  QTest::mouseClick(setup.findChild<QPushButton*>("btnExprts"), Qt::LeftButton);
+  EXPECT_TRUE(asked);
+  TfrmInvtUpdt* form = frmInvtUpdt();
+  ASSERT_TRUE(form);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->windowTitle(), "Q Seven Interface To Q Six Inventory");
+  EXPECT_EQ(form->edtOutFile()->text(), "inventory.DTA");
+  EXPECT_TRUE(form->edtOutFile()->isReadOnly());
+  EXPECT_EQ(GetInventoryFileName(), "inventory.DTA");
+
+  const QString file = Places::ProgramFolder() + "/inventory.DTA";
+  bool listed = false;
+  WhenModalOf<TfrmSelectPoll>([&](TfrmSelectPoll* list) {
+    listed = true;
+    EXPECT_EQ(list->Label2()->text(), "inventory.DTA");
+    const QStringList rows = GridRows(list->DBGrid1());
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], "REGISTER1|12/18/2026 08:05:30|3|12");
+    QTest::mouseClick(list->btnOk(), Qt::LeftButton);
+    EXPECT_EQ(ReadFile(file).toHex(), FirstBlock().toHex());
+    EXPECT_EQ(list->DBGrid1()->rowCount(), 2);
+    QTest::mouseClick(list->Button1(), Qt::LeftButton);
+    EXPECT_EQ(messages.Texts().last(), "Table Error");
+    EXPECT_EQ(list->DBGrid1()->rowCount(), 1);
+    EXPECT_EQ(ReadFile(file).size(), 7 * 60);
+    QTest::mouseClick(list->btnCancel(), Qt::LeftButton);
+  });
+  QTest::mouseClick(form->btnOutput(), Qt::LeftButton);
+  EXPECT_TRUE(listed);
+
+  // Change File: Browse fills the name, OK keeps it.
+  const QString other = dir.path() + "/other.DTA";
+  WhenModalOf<TfrmChangeFile>([&](TfrmChangeFile* dialog) {
+    EXPECT_EQ(dialog->edtOutFile()->text(), "inventory.DTA");
+    messages.QueueText(other);
+    QTest::mouseClick(dialog->btnBrowse(), Qt::LeftButton);
+    EXPECT_EQ(dialog->edtOutFile()->text(), other);
+    QTest::mouseClick(dialog->btnOK(), Qt::LeftButton);
+  });
+  QTest::mouseClick(form->Button1(), Qt::LeftButton);
+  EXPECT_EQ(form->edtOutFile()->text(), other);
+  EXPECT_EQ(GetInventoryFileName(), other);
+}
+
+// The window with no file chosen closes at once; a file chosen, it opens at
+// once, and a second Exports raises the open one.
+TEST_F(InvtUpdateWindows, WithNoFileChosenTheWindowCloses) {
+  WhenModalOf<TfrmChangeFile>([](TfrmChangeFile* dialog) { QTest::mouseClick(dialog->btnCancel(), Qt::LeftButton); });
+  effector.DoExports();
+  EXPECT_FALSE(frmInvtUpdt());
+  SetInventoryFileName(dir.path() + "/inventory.DTA");
+  effector.DoExports();
+  TfrmInvtUpdt* form = frmInvtUpdt();
+  ASSERT_TRUE(form);
+  effector.DoExports();
+  EXPECT_EQ(frmInvtUpdt(), form);
+  form->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(frmInvtUpdt());
+}
+
+// pollrun does what the windows do: the list, one poll, all of them, the file.
+TEST_F(InvtUpdateTest, PollrunListsAndHandsPollsOverToTheFile) {
+  // A data folder as the program keeps it: its machines too.
+  ASSERT_TRUE(OpenObjectDatabase());
+  EnsureMachineFile();
+  FinalizeMachineUnit();
+  CloseEcrDatabases();
+  QString out, last;
+  const auto pollrun = [&](const QStringList& args) {
+    const int result = RunPollRunOn(dir.path(), args, last, &out);
+    CloseEcrDatabases();
+    FinalizeGlobalValues();
+    return result;
+  };
+  EXPECT_EQ(pollrun({"inventory", "1"}), 1);
+  EXPECT_EQ(out, "status: Specify a file to write to.\n");
+  ASSERT_EQ(pollrun({"inventory", "list"}), 0) << last.toStdString();
+  EXPECT_EQ(out.split(u'\n', Qt::SkipEmptyParts),
+            (QStringList{"1\tREGISTER1\t2026-12-18 08:05:30\t3\t12", "2\tREGISTER1\t2026-12-18 08:05:32\t3\t12",
+                         "3\tREGISTER1\t2026-12-18 08:05:33\t3\t12"}));
+  const QString file = dir.file("inventory.DTA");
+  ASSERT_EQ(pollrun({"inventory", "1", "--file", file}), 0) << last.toStdString();
+  EXPECT_EQ(out, "status: Written\nfile: " + file + "\n");
+  EXPECT_EQ(ReadFile(file).toHex(), FirstBlock().toHex());
+  EXPECT_EQ(pollrun({"inventory", "1", "--file", file}), 1);
+  EXPECT_EQ(out, "status: Not Found\n") << last.toStdString();
+  ASSERT_EQ(pollrun({"inventory", "file", file}), 0) << last.toStdString();
+  EXPECT_EQ(pollrun({"inventory", "all"}), 1);
+  EXPECT_EQ(out, "written: 1\nfile: " + file + "\nstatus: Table Error\n");
+  EXPECT_EQ(ReadFile(file).size(), 7 * 60);
+  EXPECT_EQ(pollrun({"inventory", "x"}), 2);
 }

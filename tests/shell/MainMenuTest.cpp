@@ -15,6 +15,7 @@
 #include "framework/forms/MachSlctUnit.h"
 #include "shell/ScheduleUnit.h"
 #include "support/ModalDriver.h"
+#include "support/RecordingHelp.h"
 #include "framework/forms/KorvaneEdit.h"
 #include "platform/SafeSave.h"
 #include "platform/forms/Application.h"
@@ -121,9 +122,11 @@ TEST_F(MainMenuTest, MenuTreeButtonsAndShortcuts) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QApplication::setActiveWindow(&window);
   ASSERT_EQ(QApplication::activeWindow(), &window);
+  TRecordingHelp help;
   QTest::keyClick(&window, Qt::Key_D, Qt::ControlModifier);
   QTest::keyClick(&window, Qt::Key_H, Qt::ControlModifier);
-  EXPECT_EQ(messages.Texts(), (QStringList{NotAvailable("Polled Data"), NotAvailable("Help")}));
+  EXPECT_EQ(messages.Texts(), QStringList{NotAvailable("Polled Data")});
+  EXPECT_EQ(help.topics, QStringList{"Contents"});
   QTest::keyClick(&window, Qt::Key_X, Qt::ControlModifier);
   EXPECT_FALSE(window.isVisible());
 }
@@ -175,7 +178,6 @@ TEST_F(MainMenuTest, EntriesOfLaterReleasesSayTheyAreNotAvailable) {
     const char* function;
   } later[] = {
       {"PolledData1", "Polled Data"}, {"PollingLogs1", "Polling Logs"},
-      {"Contents1", "Help"},
   };
   for (const auto& l : later) {
     messages.Clear();

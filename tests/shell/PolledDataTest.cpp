@@ -167,17 +167,23 @@ TEST_F(PolledDataTest, PollrunConsolidatesPrintsAndNamesBadRangesAndEmptyResults
   const qint64 rowsBefore = Count("tEcrRptTecDept");
   ReleasePollRunUnits();
 
-  const QString text = dir.path() + "/consolidated.txt";
+  // Text, whatever the file is called.
+  const QString text = dir.path() + "/consolidated.report";
   QString out;
-  EXPECT_EQ(Pollrun({"consolidate", QString::number(first), "--from", today, "--to", today, "--text", text}, &out), 0)
+  EXPECT_EQ(Pollrun({"consolidate", QString::number(first), "--from", today, "--to", today, "--type", "ALL", "--text",
+                     text},
+                    &out),
+            0)
       << last.toStdString();
   EXPECT_TRUE(out.contains("status: Consolidated")) << out.toStdString();
-  EXPECT_GT(QFileInfo(text).size(), 0);
+  QFile printed(text);
+  ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(printed.readAll()).contains("First Store:"));
 
   // Exported as well: the summed rows between the consolidation's own lines.
   const QString exported = dir.path() + "/consolidated-export.txt";
-  EXPECT_EQ(Pollrun({"consolidate", QString::number(first), "--from", today, "--to", today, "--text", text, "--export",
-                     exported, "--type", "0"},
+  EXPECT_EQ(Pollrun({"consolidate", QString::number(first), "--from", today, "--to", today, "--type", "X", "--text",
+                     text, "--export", exported, "--type", "0"},
                     &out),
             0)
       << last.toStdString();

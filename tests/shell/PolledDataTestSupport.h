@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <tuple>
 #include <vector>
 
@@ -65,6 +67,18 @@ protected:
   }
 
   TDatabase& Db() { return EcrDatabase(GetAliasName()); }
+
+  // pollrun with the build's models on this root in a child process that
+  // kills (TW_KILL_AT) or stops (TW_STOP_AT) itself at a named moment.
+  void StartChild(QProcess& child, const char* moment, const QString& when, const QStringList& args) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1StringView(moment), when);
+    env.insert(QStringLiteral("TW_MODELS"), QStringLiteral("build"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QString::fromLocal8Bit(TW_SHELL_ZKILL_HELPER), QStringList{"--root", dir.path()} + args);
+    ASSERT_TRUE(child.waitForStarted(20000));
+  }
 
   void SetPollDate(int32_t pollId, const QString& stamp) {
     TQuery update(Db(), QStringLiteral("UPDATE %1 SET %2 = :Stamp WHERE %3 = :PollId")

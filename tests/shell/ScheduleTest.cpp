@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimeEdit>
 #include <algorithm>
 
@@ -24,7 +26,10 @@
 #include "framework/MachineUnit.h"
 #include "framework/ObjCombo.h"
 #include "framework/ObjPerst.h"
+#include "framework/GlobalValues.h"
+#include "platform/db/Table.h"
 #include "platform/Clock.h"
+#include "platform/Places.h"
 #include "platform/report/ReportFilePresenter.h"
 #include "platform/report/ReportOutput.h"
 #include "shell/ScheduleRun.h"
@@ -292,6 +297,36 @@ TEST_F(ScheduleTest, AnAutoNewRunExportsToANameOfItsTimeAndDeletesThePlainFile) 
   }
 }
 
+// A name without a folder is the export's own, in the program folder: the
+// run deletes (or starts anew) that file, the one the export writes, and
+// never a file of that name in the folder the program happens to run in.
+TEST_F(ScheduleTest, AnExportFileNameWithoutAFolderIsResolvedOnceForTheDeleteAndTheWrite) {
+  const QString work = dir.path() + "/elsewhere";
+  ASSERT_TRUE(QDir().mkpath(work));
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(work));
+  const QString program = Places::ProgramFolder() + "/night.txt";
+  ASSERT_TRUE(QDir().mkpath(Places::ProgramFolder()));
+  for (int append : {0, 2}) {
+    SCOPED_TRACE(append);
+    for (const QString& path : {work + "/night.txt", program}) {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("old\n");
+    }
+    std::unique_ptr<tSchedule> schedule = NewSchedule("Night");
+    schedule->AutoExport = true;
+    schedule->FileName = "night.txt";
+    schedule->AppendFile = append;
+    TScheduleRun run(std::move(schedule), false);
+    EXPECT_TRUE(QFile::exists(work + "/night.txt")) << "the user's own file went";
+    EXPECT_FALSE(QFile::exists(program));
+    EXPECT_EQ(run.ExportFile().FileName,
+              append == 0 ? program : Places::ProgramFolder() + "/night 9-27-2001 14.5.9.txt");
+  }
+  QDir::setCurrent(before);
+}
+
 TEST_F(ScheduleTest, TheOverduePromptRunsTheScheduleAfterAHundredSecondsUnlessRefused) {
   const int before = HeadlessScheduleRuns();
   {
@@ -387,6 +422,41 @@ TEST_F(ScheduleTest, TheScheduleListAddsRenamesDuplicatesDeletesAndSelectsWithIt
   EXPECT_EQ(chosen->ScheduleId, "Evening");
   EXPECT_EQ(chosen->RunMode, 2);
   EXPECT_EQ(chosen->RunOffsetSecs, 5400);
+}
+
+// A schedule whose stored record cannot be read is named, with why, when it
+// is selected, edited or duplicated, and the list offers to delete it.
+TEST_F(ScheduleTest, ADamagedScheduleIsNamedWithWhyAndCanBeDeletedFromTheList) {
+  InsertSchedule(*NewSchedule("Broken"));
+  InsertSchedule(*NewSchedule("Night"));
+  {
+    TTable table(EcrDatabase(GetAliasName()), "Sched");
+    table.Open();
+    ASSERT_TRUE(table.Locate("SchedId", QStringLiteral("Broken")));
+    table.Edit();
+    table.FieldByName("Object").SetAsBytes("not a schedule");
+    table.Post();
+  }
+  const QString damaged =
+      "The stored record of the schedule \"Broken\" is damaged and cannot be read (Invalid stream format).";
+  EXPECT_THROW(LoadStoredSchedule("Broken"), ESchedDamaged);
+  TfmSchedSelct list(nullptr, 0);
+  EXPECT_EQ(list.ScheduleIds(), (QStringList{"Broken", "Night"}));
+  for (QPushButton* button : {list.btnSelect(), list.btnEdit(), list.btnDup()}) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    list.SchedList()->setCurrentRow(0);
+    messages.QueueAnswer(TMsgButton::No);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_FALSE(messages.Texts().isEmpty());
+    EXPECT_EQ(messages.Texts().last(), damaged + "\n\nDelete the schedule \"Broken\"?");
+    EXPECT_EQ(list.ScheduleIds(), (QStringList{"Broken", "Night"}));
+  }
+  list.SchedList()->setCurrentRow(0);
+  messages.QueueAnswer(TMsgButton::Yes);
+  QTest::mouseClick(list.btnEdit(), Qt::LeftButton);
+  EXPECT_EQ(list.ScheduleIds(), QStringList{"Night"});
+  EXPECT_NO_THROW(EXPECT_FALSE(LoadStoredSchedule("Broken")));
+  EXPECT_TRUE(LoadSchedule("Night"));
 }
 
 TEST_F(ScheduleTest, TheMaintenanceListCannotSelect) {

@@ -11,9 +11,10 @@
 #include "platform/report/ReportFonts.h"
 #include "platform/report/ReportOutput.h"
 
-// Whether a laid-out listing fits its page: within each band no two texts
-// print over each other or below the band, and nothing prints past the
-// page's printable width.
+// Whether a laid-out listing or printout fits its page: within each band no
+// two texts of one line print over each other or nearer than a space apart
+// ("Register #:371311" reads as one word), none prints below the band, and
+// nothing prints past the page's printable width.
 
 // The part of its box a text inks: as wide as the text, placed by its
 // alignment, and cut at the box when the text is cut.
@@ -27,12 +28,14 @@ inline QRectF InkedRect(const TReportItem& item, const TTextMeasurer& measurer) 
   return inked;
 }
 
-// The texts of a band that overlap ("DetailBand1: \"10:35:28 AM\" over
-// \"12/17/2026\""), each text below its band, each item past the printable
-// width, and each page whose painted pixels reach past it. Empty when
-// everything fits.
+// The texts of a band that overlap or touch ("DetailBand1: \"10:35:28 AM\"
+// over \"12/17/2026\""), each text below its band, each item past the
+// printable width, and each page whose painted pixels reach past it. Empty
+// when everything fits.
 inline QStringList ReportFitProblems(const TReportDocument& doc) {
   constexpr double kSlack = 0.5;
+  // Less than a blank of 10 points (3.7 units) apart.
+  constexpr double kMinGap = 3;
   const TTextMeasurer measurer;
   const double printable = doc.setup.ContentRect().width();
   QStringList problems;
@@ -62,11 +65,18 @@ inline QStringList ReportFitProblems(const TReportDocument& doc) {
       }
       for (std::size_t i = 0; i < texts.size(); ++i)
         for (std::size_t j = i + 1; j < texts.size(); ++j) {
-          const QRectF common = texts[i].first.intersected(texts[j].first);
-          if (common.width() > kSlack && common.height() > kSlack)
-            problems << QStringLiteral("page %1 %2: \"%3\" over \"%4\"")
-                            .arg(page.number)
-                            .arg(band.name, texts[i].second, texts[j].second);
+          const QRectF& a = texts[i].first;
+          const QRectF& b = texts[j].first;
+          const double across = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
+          const double apart = std::max(a.left(), b.left()) - std::min(a.right(), b.right());
+          if (across <= kSlack || apart >= kMinGap) continue;
+          // Two texts that meet exactly are one word printed in two parts
+          // (the halves of a cashier's name).
+          if (std::abs(apart) < 0.01) continue;
+          problems << QStringLiteral("page %1 %2: \"%3\" %4 \"%5\"")
+                          .arg(page.number)
+                          .arg(band.name, texts[i].second, apart < -kSlack ? QStringLiteral("over") : QStringLiteral("touches"),
+                               texts[j].second);
         }
     }
   }
@@ -102,4 +112,46 @@ inline QStringList CutTexts(const TReportDocument& doc) {
             measurer.TextWidth(item.font, item.text) > item.box.width() + 0.5)
           cut << item.text;
   return cut;
+}
+
+// The column headings that do not stand over their figures: a heading over a
+// column of right-aligned figures ends where they end.
+inline QStringList MisplacedHeadings(const TReportDocument& doc) {
+  constexpr double kSlack = 2;
+  const TTextMeasurer measurer;
+  QStringList problems;
+  for (const TReportPage& page : doc.pages) {
+    std::vector<const TReportItem*> headings;
+    std::vector<const TReportItem*> figures;
+    for (const TPlacedBand& band : page.bands)
+      for (const TReportItem& item : band.items) {
+        if (item.kind != TReportItem::Kind::Text || item.text.trimmed().isEmpty()) continue;
+        if (band.type == TBandType::ColumnHeader)
+          headings.push_back(&item);
+        else if (band.type != TBandType::PageHeader && band.type != TBandType::Title)
+          figures.push_back(&item);
+      }
+    for (const TReportItem* heading : headings) {
+      const QRectF over = InkedRect(*heading, measurer);
+      std::vector<double> rights;
+      bool allRight = true;
+      for (const TReportItem* figure : figures) {
+        const QRectF inked = InkedRect(*figure, measurer);
+        if (inked.right() < over.left() || inked.left() > over.right()) continue;
+        if (figure->align != TTextAlign::Right) allRight = false;
+        rights.push_back(inked.right());
+      }
+      if (rights.empty() || !allRight) continue;
+      const auto [low, high] = std::minmax_element(rights.begin(), rights.end());
+      if (*high - *low > kSlack) continue;  // no one column under it
+      if (std::abs(over.right() - *high) > kSlack)
+        problems << QStringLiteral("page %1: the heading \"%2\" ends at %3, its figures at %4")
+                        .arg(page.number)
+                        .arg(heading->text)
+                        .arg(over.right())
+                        .arg(*high);
+    }
+  }
+  problems.removeDuplicates();
+  return problems;
 }

@@ -376,7 +376,7 @@ int Replay(TArgs& args, QTextStream& out) {
 // printout, as the polled-data browser's Print does.
 int PrintPoll(TArgs& args, const TRefusingMessages& messages, QTextStream& out) {
   const int pollId = args.NextInt("poll id");
-  QString path;
+  QString path, format;
   bool zeroSkipGiven = false, zeroSkip = true;
   while (!args.AtEnd()) {
     const QString option = args.Next("option");
@@ -390,10 +390,8 @@ int PrintPoll(TArgs& args, const TRefusingMessages& messages, QTextStream& out) 
                option == QLatin1StringView("--html") || option == QLatin1StringView("--xlsx")) {
       if (!path.isEmpty()) throw TUsage{"one output file only"};
       path = args.Next("output file");
-      const QString suffix = option == QLatin1StringView("--text") ? QStringLiteral("txt") : option.mid(2);
       // The format is the option's, whatever the file is called.
-      if (QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
-        throw TUsage{QStringLiteral("the file of %1 ends in .%2").arg(option, suffix)};
+      format = option == QLatin1StringView("--text") ? QStringLiteral("txt") : option.mid(2);
     } else {
       throw TUsage{QStringLiteral("unknown option ") + option};
     }
@@ -446,7 +444,7 @@ int PrintPoll(TArgs& args, const TRefusingMessages& messages, QTextStream& out) 
 
   ZeroSkip = zeroSkipGiven ? zeroSkip
                            : OpenSettingsSection(QStringLiteral("Reports"))->ReadBool(QStringLiteral("Zero Skip"), true);
-  TFileReportPresenter file(path);
+  TFileReportPresenter file(path, format);
   TScopedReportPresenter toFile(file);
   const qsizetype shownBefore = messages.Shown().size();
   rpt->Present(true, pollId);
@@ -542,8 +540,19 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
         << "       pollrun --root DIR export POLLID [--type N] --file FILE\n"
         << "       pollrun --root DIR polls\n"
         << "       pollrun --root DIR consolidate POLLID --from YYYY-MM-DD --to YYYY-MM-DD [--stores A-B] "
-           "[--machines A-B] [--type ALL|X|Z] [--area ALL|\"AREA n\"] (--pdf FILE | --text FILE) [--export FILE [--type N]]\n"
+           "[--machines A-B] [--type ALL|X|Z (Z)] [--area ALL|\"AREA n\"] (--pdf FILE | --text FILE) [--export FILE [--type N]]\n"
         << "       pollrun --root DIR delete POLLID\n"
+        << "       pollrun --root DIR inventory (POLLID | all) [--file FILE]\n"
+        << "       pollrun --root DIR inventory list\n"
+        << "       pollrun --root DIR inventory file FILE\n"
+        << "       pollrun --root DIR script add NAME --machine ID (--poll REPORT [--mode x|z] | --send PROGRAM | "
+           "--receive PROGRAM)...\n"
+        << "       pollrun --root DIR script run NAME ID\n"
+        << "       pollrun --root DIR schedule add NAME --event HH:MM,MACHINE,SCRIPT... [--auto-export FILE] "
+           "[--append 0|1|2] [--auto-report]\n"
+        << "       pollrun --root DIR schedule run NAME [--mode 0|1|2|3] [--offset HH:MM]\n"
+        << "       pollrun --root DIR schedule delete NAME\n"
+        << "       pollrun --root DIR start\n"
         << "exit status: 0 done, 1 failed, 2 usage error, 3 the answer of a read and reset is kept unstored "
            "(named in its \"kept:\" line)\n";
     err.flush();
@@ -589,6 +598,8 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
       result = RunScriptCommand(args, out);
     } else if (first == QLatin1StringView("schedule")) {
       result = RunScheduleCommand(args, out);
+    } else if (first == QLatin1StringView("start")) {
+      result = RunStartCommand(args, out);
     } else if ((result = RunPollsCommand(first, args, out)) >= 0) {
       // A command on the stored polls.
     } else {

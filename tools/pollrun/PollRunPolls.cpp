@@ -9,6 +9,7 @@
 #include "framework/MachineUnit.h"
 #include "framework/PolledDataServices.h"
 #include "platform/IniFile.h"
+#include "platform/Messages.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbSql.h"
 #include "platform/db/Query.h"
@@ -16,6 +17,7 @@
 #include "platform/report/ReportFilePresenter.h"
 #include "shell/AllPollsDmU.h"
 #include "shell/ConsolidatePolls.h"
+#include "shell/InvtUpdate.h"
 #include "shell/PollExport.h"
 #include "tools/pollrun/PollRunArgs.h"
 
@@ -30,6 +32,8 @@ int ListPolls(TArgs& args, QTextStream& out) {
   TDatabase& db = PollsDatabase();
   const QString stored = db.FindTable(QLatin1StringView(kAllPollsTable));
   if (stored.isEmpty()) return 0;
+  // As the browser opens: what a killed consolidation left is no poll.
+  RemoveConsolidationLeftovers(db);
   const QStringList columns = {"Poll Id", "Machine Id", "Report Name", "Poll Type", "Polled Area", "Poll Date",
                                "Z Counter"};
   TQuery query(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
@@ -62,8 +66,10 @@ void ReadRange(TArgs& args, const char* what, int& first, int& last) {
 int Consolidate(TArgs& args, QTextStream& out) {
   const int pollId = args.NextInt("poll id");
   TConsolidateRanges ranges;
+  // As the dialog starts: the reset reads.
+  ranges.pollType = QStringLiteral("Z");
   int stores[2] = {0, INT_MAX}, machines[2] = {0, INT_MAX};
-  QString path, exportFile;
+  QString path, format, exportFile;
   int exportType = -1;
   while (!args.AtEnd()) {
     const QString option = args.Next("option");
@@ -99,9 +105,8 @@ int Consolidate(TArgs& args, QTextStream& out) {
     } else if (option == QLatin1StringView("--pdf") || option == QLatin1StringView("--text")) {
       if (!path.isEmpty()) throw TUsage{"one output file only"};
       path = args.Next("output file");
-      const QString suffix = option == QLatin1StringView("--text") ? QStringLiteral("txt") : QStringLiteral("pdf");
-      if (QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
-        throw TUsage{QStringLiteral("the file of %1 ends in .%2").arg(option, suffix)};
+      // The format is the option's, whatever the file is called.
+      format = option == QLatin1StringView("--text") ? QStringLiteral("txt") : QStringLiteral("pdf");
     } else {
       throw TUsage{QStringLiteral("unknown option ") + option};
     }
@@ -110,9 +115,11 @@ int Consolidate(TArgs& args, QTextStream& out) {
   if (path.isEmpty()) throw TUsage{"--pdf or --text FILE is needed"};
   if (exportType >= 0 && exportFile.isEmpty()) throw TUsage{"an export --type needs --export FILE"};
   ranges.exportToFile = !exportFile.isEmpty();
+  QStringList why;
   if (!ReadConsolidateRanges(QString::number(stores[0]), QString::number(stores[1]), QString::number(machines[0]),
-                             QString::number(machines[1]), ranges)) {
+                             QString::number(machines[1]), ranges, &why)) {
     out << "status: " << kOptionsNotOk << '\n';
+    for (const QString& line : why) out << "why: " << line << '\n';
     return 1;
   }
   const std::optional<TPollHeader> poll = ReadPollHeader(*SharedAllPolls().Database(), pollId);
@@ -121,7 +128,7 @@ int Consolidate(TArgs& args, QTextStream& out) {
     return 1;
   }
   ZeroSkip = OpenSettingsSection(QStringLiteral("Reports"))->ReadBool(QStringLiteral("Zero Skip"), true);
-  TFileReportPresenter file(path);
+  TFileReportPresenter file(path, format);
   TConsolidateSteps steps;
   steps.exportFileName = exportFile;
   steps.exportType = exportType;
@@ -130,6 +137,7 @@ int Consolidate(TArgs& args, QTextStream& out) {
     rpt.Present(true, id);
   };
   const TConsolidateOutcome outcome = ConsolidatePoll(*poll, ranges, steps);
+  for (const QString& line : outcome.leftOut) out << "left out: " << line << '\n';
   if (!outcome.done) {
     out << "status: " << (outcome.message.isEmpty() ? QStringLiteral("Not consolidated") : outcome.message) << '\n';
     return 1;
@@ -154,11 +162,92 @@ int Delete(TArgs& args, QTextStream& out) {
   return 0;
 }
 
+// What the inventory update shows: the last message is its status.
+class TNotedMessages : public TMessages {
+public:
+  void Show(TMsgKind, const QString& text, const QString&) override { m_last = text; }
+  TMsgButton Ask(TMsgKind, const QString& text, TMsgButtons buttons, const QString&) override {
+    m_last = text;
+    return CancelAnswer(buttons);
+  }
+  int Choose(const QString&, const QString&, const QStringList&, int) override { return -1; }
+  bool AskText(const QString&, const QString&, QString&) override { return false; }
+  const QString& Last() const { return m_last; }
+
+private:
+  QString m_last;
+};
+
+// The inventory update of Setup > Exports: the polls not yet handed over
+// (list), one handed over (POLLID), all of them (all), the file (file).
+int Inventory(TArgs& args, QTextStream& out) {
+  const QString what = args.Next("poll id, all, list or file");
+  if (what == QLatin1StringView("file")) {
+    const QString name = args.Next("inventory file");
+    if (name.trimmed().isEmpty()) {
+      out << "status: Please enter a File Name\n";
+      return 1;
+    }
+    if (!args.AtEnd()) throw TUsage{QStringLiteral("unknown option ") + args.Next("option")};
+    SetInventoryFileName(name);
+    out << "file: " << name << '\n';
+    return 0;
+  }
+  const bool list = what == QLatin1StringView("list");
+  const bool all = what == QLatin1StringView("all");
+  bool number = false;
+  const int pollId = what.toInt(&number);
+  if (!list && !all && !number) throw TUsage{QStringLiteral("inventory takes a poll id, all, list or file: ") + what};
+  QString fileName;
+  while (!args.AtEnd()) {
+    const QString option = args.Next("option");
+    if (option != QLatin1StringView("--file") || list) throw TUsage{QStringLiteral("unknown option ") + option};
+    fileName = args.Next("inventory file");
+  }
+  TNotedMessages messages;
+  TScopedMessages scope(messages);
+  TdmInvtUpdate module(PollsDatabase());
+  module.OpenInventoryTables();
+  struct TClose {
+    TdmInvtUpdate& module;
+    ~TClose() { module.CloseInventoryTables(); }
+  } close{module};
+  if (list) {
+    for (const TdmInvtUpdate::TUpdatable& poll : module.Updatable())
+      out << poll.pollId << '\t' << poll.machineId << '\t'
+          << poll.pollDate.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) << '\t' << poll.storeNumber << '\t'
+          << poll.machineNumber << '\n';
+    return 0;
+  }
+  if (fileName.isEmpty()) fileName = GetInventoryFileName();
+  if (fileName.trimmed().isEmpty() || fileName == QLatin1StringView(kNoFileOnRecord)) {
+    out << "status: Specify a file to write to.\n";
+    return 1;
+  }
+  const QString path = InventoryFilePath(fileName);
+  if (all) {
+    const bool none = module.Updatable().isEmpty();
+    const int written = none ? 0 : module.UpdateAll(path);
+    if (none) module.UpdateInventoryPoll(0, path);
+    const bool stopped = !module.Updatable().isEmpty() || none;
+    out << "written: " << written << '\n' << "file: " << path << '\n';
+    if (stopped) out << "status: " << messages.Last() << '\n';
+    return stopped ? 1 : 0;
+  }
+  if (!module.UpdateInventoryPoll(pollId, path)) {
+    out << "status: " << messages.Last() << '\n';
+    return 1;
+  }
+  out << "status: Written\n" << "file: " << path << '\n';
+  return 0;
+}
+
 }  // namespace
 
 int RunPollsCommand(const QString& first, TArgs& args, QTextStream& out) {
   if (first == QLatin1StringView("polls")) return ListPolls(args, out);
   if (first == QLatin1StringView("consolidate")) return Consolidate(args, out);
   if (first == QLatin1StringView("delete")) return Delete(args, out);
+  if (first == QLatin1StringView("inventory")) return Inventory(args, out);
   return -1;
 }

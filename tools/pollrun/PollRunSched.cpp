@@ -171,7 +171,13 @@ int AddSchedule(TArgs& args, QTextStream& out) {
     StoredMachine(event.MachineId);
     if (!LoadScrptFor(event.ScriptId, event.MachineId)) throw TUsage{QStringLiteral("no script ") + event.ScriptId};
   }
-  if (LoadSchedule(name)) throw TUsage{QStringLiteral("a schedule ") + name + " is stored already"};
+  try {
+    if (LoadStoredSchedule(name)) throw TUsage{QStringLiteral("a schedule ") + name + " is stored already"};
+  } catch (const ESchedDamaged& e) {
+    out << "status: A schedule " << name << " is stored already: " << e.Message() << '\n'
+        << "pollrun schedule delete " << name << " deletes it.\n";
+    return 1;
+  }
   InsertSchedule(*schedule);
   out << "schedule " << name << " with " << schedule->EventCount() << " events\n";
   return 0;
@@ -193,7 +199,13 @@ int RunScheduleNamed(TArgs& args, QTextStream& out) {
     }
   }
   if (!OpenObjectDatabase()) return 1;
-  std::unique_ptr<tSchedule> schedule = LoadSchedule(name);
+  std::unique_ptr<tSchedule> schedule;
+  try {
+    schedule = LoadStoredSchedule(name);
+  } catch (const ESchedDamaged& e) {
+    out << "status: " << e.Message() << '\n' << "pollrun schedule delete " << name << " deletes it.\n";
+    return 1;
+  }
   if (!schedule) throw TUsage{QStringLiteral("no schedule ") + name};
   schedule->RunMode = mode;
   schedule->RunOffsetSecs = offset;
@@ -221,6 +233,23 @@ int RunScheduleNamed(TArgs& args, QTextStream& out) {
   return all ? 0 : 1;
 }
 
+// Deletes a stored schedule, also one whose record cannot be read.
+int DeleteScheduleNamed(TArgs& args, QTextStream& out) {
+  const QString name = args.Next("schedule name");
+  if (!args.AtEnd()) throw TUsage{QStringLiteral("unknown option ") + args.Next("option")};
+  if (!OpenObjectDatabase()) return 1;
+  bool stored = false;
+  try {
+    stored = LoadStoredSchedule(name) != nullptr;
+  } catch (const ESchedDamaged&) {
+    stored = true;
+  }
+  if (!stored) throw TUsage{QStringLiteral("no schedule ") + name};
+  DeleteSchedule(name);
+  out << "schedule " << name << " deleted\n";
+  return 0;
+}
+
 }  // namespace
 
 int RunScriptCommand(TArgs& args, QTextStream& out) {
@@ -231,10 +260,20 @@ int RunScriptCommand(TArgs& args, QTextStream& out) {
   throw TUsage{"script add and script run are the script commands"};
 }
 
+int RunStartCommand(TArgs& args, QTextStream& out) {
+  if (!args.AtEnd()) throw TUsage{QStringLiteral("unknown option ") + args.Next("option")};
+  RegisterScheduleUnit();
+  if (!OpenObjectDatabase()) return 1;
+  OpenMachineFile();
+  StartUp(out);
+  return 0;
+}
+
 int RunScheduleCommand(TArgs& args, QTextStream& out) {
   RegisterScheduleUnit();
   const QString command = args.Next("schedule command");
   if (Is(command, "add")) return AddSchedule(args, out);
   if (Is(command, "run")) return RunScheduleNamed(args, out);
-  throw TUsage{"schedule add and schedule run are the schedule commands"};
+  if (Is(command, "delete")) return DeleteScheduleNamed(args, out);
+  throw TUsage{"schedule add, schedule run and schedule delete are the schedule commands"};
 }

@@ -175,6 +175,11 @@ QByteArray TTecSim::ReportBlockDigits(int index) {
   return QByteArray::number(index & 0xFF, 16).toUpper().rightJustified(2, '0');
 }
 
+std::vector<QByteArray> TTecSim::EmptyPass(const TRequest& request) {
+  // The only block of the answer, marked as holding no report data.
+  return {BlockBody('3', QByteArray(1, request.Mode) + request.Code, 0, 'O', QByteArray(2, '\0'), '0')};
+}
+
 std::vector<QByteArray> TTecSim::DefaultReport(const TRequest& request, int zCounter, int blocks) {
   std::vector<QByteArray> bodies;
   for (int i = 0; i < blocks; ++i) {
@@ -462,8 +467,8 @@ void TTecSim::Acknowledged() {
     TAnswer& answer = m_answers[static_cast<size_t>(done.Answer)];
     answer.Delivered = true;
     const char mode = answer.Request.Mode;
-    // The 1350 resets with the answer of its first pass.
-    if ((mode == 'Z' || mode == 'V' || mode == '3' || mode == 'C') && !(m_1350 && answer.Request.Second)) {
+    // A register resets with the answer of the first pass of a read and reset.
+    if ((mode == 'Z' || mode == 'V' || mode == '3' || mode == 'C') && !answer.Request.Second) {
       answer.Reset = true;
       ++m_zCounter;
     }
@@ -571,7 +576,12 @@ void TTecSim::TakeReportRequest(const TRequest& taken) {
   answer.ZCounter = m_zCounter;
   m_answers.push_back(answer);
   SendControl(kAck1);
-  QueueAnswer(m_reportAnswer(request, m_zCounter), static_cast<int>(m_answers.size()) - 1);
+  // A later pass of a read and reset (a PLU Z, a cashier Z by selection)
+  // finds the totals reset already: the register answers it with no report
+  // data. The 1350 answers its own later pass as its answers go.
+  const std::vector<QByteArray> bodies =
+      request.Second && !m_1350 ? EmptyPass(request) : m_reportAnswer(request, m_zCounter);
+  QueueAnswer(bodies, static_cast<int>(m_answers.size()) - 1);
 }
 
 // The 1350's commands carry no length byte: 01 F0, "0" or 40 (sending),

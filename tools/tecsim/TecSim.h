@@ -113,6 +113,9 @@ public:
   // The default report answer; every block carries the reset counter Zcounter
   // in packed BCD 10 bytes before its end.
   static std::vector<QByteArray> DefaultReport(const TRequest& request, int zCounter, int blocks = 3);
+  // The answer to a later pass of a read and reset, whose totals the first
+  // pass reset: one block that holds no report data (offset 4 is not "1").
+  static std::vector<QByteArray> EmptyPass(const TRequest& request);
 
   // The body of a 1350 frame: 01 F0, Kind, the block index (from 1), the
   // length byte, "0" 01, the one-byte Code, the block Type (26 only or end of

@@ -143,6 +143,7 @@ TQrEcrRptTecFs2600Cashier::TQrEcrRptTecFs2600Cashier(tEcrRpt* owner)
     text->Font().bold = true;
     text->Font().underline = true;
   }
+  AddCashierContinued(4, 4, Mm(7.7));
   AddLines(detail, false, kLines, static_cast<int>(std::size(kLines)), kBandNames, {Mm(4.2), Mm(128.3), false, Mm(5.3)});
 }
 

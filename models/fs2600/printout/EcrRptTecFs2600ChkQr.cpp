@@ -12,7 +12,8 @@ TQrEcrRptTecFs2600ChkwithSales::TQrEcrRptTecFs2600ChkwithSales(tEcrRpt* owner, c
   line->SetHeight(27);
   m_dbCode = line->AddDataText(QStringLiteral("dbCode"), 14, 2, QStringLiteral("Code"));
   m_dbUpper = AlignRight(line->AddDataText(QStringLiteral("dbUpper"), 0, 2, QStringLiteral("Upper Name")), 169);
-  m_dbLower = line->AddDataText(QStringLiteral("dbLower"), 168, 2, QStringLiteral("Lower Name"));
+  // The halves of the name meet where the first ends.
+  m_dbLower = line->AddDataText(QStringLiteral("dbLower"), 169, 2, QStringLiteral("Lower Name"));
   m_dbGS = AlignRight(line->AddDataText(QStringLiteral("dbGS"), 0, 2, QStringLiteral("GS")), 390);
   line->SetBeforePrint(
       [this](TReportBand& band, bool& print) { QrEcrRptTecFs2600ChkwithSalesBeforePrint(band, print); });

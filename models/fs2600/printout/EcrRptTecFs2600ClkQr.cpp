@@ -29,6 +29,13 @@ TQrEcrRptTecFs2600Clk::TQrEcrRptTecFs2600Clk(tEcrRpt* owner, const QString& head
                          {L, "lblOvertime", 576, "Overtime Hours"},
                          {D, "dbOverwrk", 672, "Overwrk"}});
   m_lblName = Report().Control<TReportLabel>(QStringLiteral("lblName"));
+  GiveRoom(m_lblName, Report().Control<TReportLabel>(QStringLiteral("lblRegular"))->Left());
+}
+
+void TQrEcrRptTecFs2600Clk::SetLineHandler(TReportBand* band, TReportBand::TBeforePrint handler) {
+  // Hours run to four figures: a value moves clear of its caption, and
+  // prints smaller where it would reach the next one.
+  band->SetBeforePrint(Fitting(std::move(handler)));
 }
 
 int TQrEcrRptTecFs2600Clk::DataType() {
@@ -58,7 +65,7 @@ TQrEcrRptTecFs2600ClkDaily::TQrEcrRptTecFs2600ClkDaily(tEcrRpt* owner)
   TReport& r = Report();
   // The daily list draws no rule of its own under the heading.
   ColumnHeaderBand1()->Frame().SetAll(false);
-  DetailBand1()->SetBeforePrint([this](TReportBand&, bool& print) {
+  SetLineHandler(DetailBand1(), [this](TReportBand&, bool& print) {
     const int kind = DataType();
     if (kind != 0 && kind != 10) {
       print = false;
@@ -82,7 +89,7 @@ TQrEcrRptTecFs2600ClkDaily::TQrEcrRptTecFs2600ClkDaily(tEcrRpt* owner)
                    {L, "lblInEdited", 592, "Time Edited"},
                    {D, "dbInStatus", 672, "Status"}});
   m_slot = r.Control<TReportLabel>(QStringLiteral("QRLabel15"));
-  in->SetBeforePrint([this](TReportBand&, bool& print) {
+  SetLineHandler(in, [this](TReportBand&, bool& print) {
     const int kind = DataType();
     print = kind >= 1 && kind <= 3;
     if (print) m_slot->SetCaption(QStringLiteral("Time Slot %1").arg(kind));
@@ -98,7 +105,7 @@ TQrEcrRptTecFs2600ClkDaily::TQrEcrRptTecFs2600ClkDaily(tEcrRpt* owner)
                     {D, "dbOutStatus", 672, "Status"}});
   m_outDate = r.Control<TReportDataText>(QStringLiteral("dbOutDate"));
   m_outTime = r.Control<TReportDataText>(QStringLiteral("dbOutTime"));
-  out->SetBeforePrint([this](TReportBand&, bool& print) {
+  SetLineHandler(out, [this](TReportBand&, bool& print) {
     print = DataType() == 4;
     if (!print) return;
     // An employee still at work has a clock-out with no date and time.
@@ -115,7 +122,7 @@ TQrEcrRptTecFs2600ClkDaily::TQrEcrRptTecFs2600ClkDaily(tEcrRpt* owner)
                        {D, "dbWrkTl", 512, "WrkTl"},
                        {L, "lblTotalEdited", 592, "Time Edited"},
                        {D, "dbTotalStatus", 672, "Status"}});
-  totals->SetBeforePrint([this](TReportBand&, bool& print) {
+  SetLineHandler(totals, [this](TReportBand&, bool& print) {
     print = DataType() == 5 && !(ZeroSkip && ZeroHoursIn(QStringLiteral("BrkTimeTl")));
   });
 
@@ -126,13 +133,13 @@ TQrEcrRptTecFs2600ClkDaily::TQrEcrRptTecFs2600ClkDaily(tEcrRpt* owner)
                      {D, "dbJobWrkHrs", 304, "WrkHrs"},
                      {L, "lblJobOvertime", 416, "Overtime Hours"},
                      {D, "dbJobOverwrk", 512, "Overwrk"}});
-  jobs->SetBeforePrint([this](TReportBand&, bool& print) { print = DataType() == 6; });
+  SetLineHandler(jobs, [this](TReportBand&, bool& print) { print = DataType() == 6; });
 }
 
 TQrEcrRptTecFs2600ClkPrdc::TQrEcrRptTecFs2600ClkPrdc(tEcrRpt* owner, const QString& heading)
     : TQrEcrRptTecFs2600Clk(owner, heading) {
   // The column header stays framed: one unit high, a rule under the heading.
-  DetailBand1()->SetBeforePrint([this](TReportBand&, bool& print) {
+  SetLineHandler(DetailBand1(), [this](TReportBand&, bool& print) {
     if (DataType() != 0) {
       print = false;
       return;
@@ -147,7 +154,7 @@ TQrEcrRptTecFs2600ClkPrdc::TQrEcrRptTecFs2600ClkPrdc(tEcrRpt* owner, const QStri
                     {D, "dbJobWrkHrs", 480, "WrkHrs"},
                     {L, "lblJobOvertime", 576, "Overtime Hours"},
                     {D, "dbJobOverwrk", 672, "Overwrk"}});
-  job->SetBeforePrint([this](TReportBand&, bool& print) { print = DataType() == 1; });
+  SetLineHandler(job, [this](TReportBand&, bool& print) { print = DataType() == 1; });
 }
 
 TQrEcrRptTecFs2600ClkWkly::TQrEcrRptTecFs2600ClkWkly(tEcrRpt* owner)

@@ -24,6 +24,8 @@ protected:
   void LookupEmployee();
   // Under Zero Skip, whether the employee line of the current row prints.
   bool HoursPrint();
+  // Gives a line of captions and hours its handler.
+  void SetLineHandler(TReportBand* band, TReportBand::TBeforePrint handler);
 
 private:
   TReportLabel* m_lblName = nullptr;

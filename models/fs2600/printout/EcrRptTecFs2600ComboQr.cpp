@@ -19,9 +19,10 @@ TQrEcrRptTecFs2600ComboTL::TQrEcrRptTecFs2600ComboTL(tEcrRpt* owner)
     : TQrEcrRptTecFs2600(owner, QStringLiteral("Combo Total Report"), QStringLiteral("Reg No.:")) {
   ColumnHeaderBand1()->SetHeight(27);
   AddColumnHeading(QStringLiteral("lblRegHeading"), 16, QStringLiteral("Register No"));
-  AddColumnHeading(QStringLiteral("lblAmountHeading"), 224, QStringLiteral("Amount"));
-  AddColumnHeading(QStringLiteral("lblCounterHeading"), 370, QStringLiteral("Counter"));
-  AddColumnHeading(QStringLiteral("lblDiscHeading"), 508, QStringLiteral("Discount Amt"));
+  // The headings end where the figures under them end.
+  AlignRight(AddColumnHeading(QStringLiteral("lblAmountHeading"), 224, QStringLiteral("Amount")), 294);
+  AlignRight(AddColumnHeading(QStringLiteral("lblCounterHeading"), 370, QStringLiteral("Counter")), 427);
+  AlignRight(AddColumnHeading(QStringLiteral("lblDiscHeading"), 508, QStringLiteral("Discount Amt")), 584);
   TReportBand* line = DetailBand1();
   line->SetHeight(27);
   line->AddDataText(QStringLiteral("dbRegNo"), 16, 2, QStringLiteral("Reg No"));
@@ -71,7 +72,7 @@ TQrEcrRptTecFs2600ComboDtl::TQrEcrRptTecFs2600ComboDtl(tEcrRpt* owner)
   summary->Frame().top = true;
   summary->AddLabel(QStringLiteral("lblTotal"), 33, 2, QStringLiteral("Total"))->Font().bold = true;
   AlignRight(summary->AddExpr(QStringLiteral("qrTotalAmount"), 0, 2, QStringLiteral("SUM(TheTable.Detail Amount)"),
-                              QStringLiteral("$#,##0.00")),
+                              QStringLiteral("$#,##0.00;($#,##0.00)")),
              242, 9);
   AlignRight(summary->AddExpr(QStringLiteral("qrTotalCount"), 0, 2, QStringLiteral("SUM(TheTable.Detail Count)")), 409,
              250);
@@ -104,7 +105,10 @@ void TQrEcrRptTecFs2600ComboDtl::DetailBand1BeforePrint(TReportBand&, bool& prin
 }
 
 void TQrEcrRptTecFs2600ComboDtl::SummaryBand1BeforePrint(TReportBand&, bool&) {
-  m_discTotal->SetCaption(QStringLiteral("$") + FloatToStr(static_cast<double>(m_discountTotal) / kScale));
+  // A negative total in brackets, as the lines print their discounts.
+  const double total = static_cast<double>(m_discountTotal) / kScale;
+  m_discTotal->SetCaption(total < 0 ? QStringLiteral("($") + FloatToStr(-total) + u')'
+                                    : QStringLiteral("$") + FloatToStr(total));
 }
 
 void RegisterTecFs2600ComboPrintouts() {

@@ -15,7 +15,7 @@ TQrEcrRptTecFs2600Customer::TQrEcrRptTecFs2600Customer(tEcrRpt* owner)
   line->SetHeight(27);
   line->AddDataText(QStringLiteral("dbCode"), 16, 2, QStringLiteral("Code"));
   m_lblName = line->AddLabel(QStringLiteral("lblName"), 136, 2, QString());
-  line->AddDataText(QStringLiteral("dbGSAmt"), 320, 2, QStringLiteral("GS Amt"));
+  GiveRoom(m_lblName, line->AddDataText(QStringLiteral("dbGSAmt"), 320, 2, QStringLiteral("GS Amt"))->Left());
   line->AddDataText(QStringLiteral("dbCounter"), 496, 2, QStringLiteral("Counter"));
   line->SetBeforePrint([this](TReportBand& band, bool& print) { DetailBand1BeforePrint(band, print); });
 }
@@ -28,9 +28,10 @@ void TQrEcrRptTecFs2600Customer::DetailBand1BeforePrint(TReportBand&, bool& prin
 TQrEcrRptTecFs2600DayPart::TQrEcrRptTecFs2600DayPart(tEcrRpt* owner)
     : TQrEcrRptTecFs2600(owner, QStringLiteral("Day Part Report"), QStringLiteral("Reg No:")) {
   ColumnHeaderBand1()->SetHeight(27);
-  AddColumnHeading(QStringLiteral("lblCodeHeading"), 110, QStringLiteral("MGP Code"));
-  AddColumnHeading(QStringLiteral("lblAmountHeading"), 278, QStringLiteral("GS Amount"));
-  AddColumnHeading(QStringLiteral("lblItemHeading"), 457, QStringLiteral("GS Item"));
+  // The headings end where the figures under them end.
+  AlignRight(AddColumnHeading(QStringLiteral("lblCodeHeading"), 110, QStringLiteral("MGP Code")), 157);
+  AlignRight(AddColumnHeading(QStringLiteral("lblAmountHeading"), 278, QStringLiteral("GS Amount")), 347);
+  AlignRight(AddColumnHeading(QStringLiteral("lblItemHeading"), 457, QStringLiteral("GS Item")), 504);
   TReportBand* line = DetailBand1();
   line->SetHeight(27);
   line->AddDataText(QStringLiteral("dbHour"), 22, 2, QStringLiteral("Hour"))->Font().bold = true;

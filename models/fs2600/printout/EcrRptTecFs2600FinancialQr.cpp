@@ -118,6 +118,7 @@ const QStringList kBandNames{
 
 TQrEcrRptTecFs2600Financial::TQrEcrRptTecFs2600Financial(tEcrRpt* owner)
     : TQrEcrRptTecFs2600(owner, QStringLiteral("Financial Report"), QStringLiteral("Reg. No.")) {
+  SetMargins(kFinancMargins);
   ColumnHeaderBand1()->SetHeight(43);
   for (TReportLabel* heading : {AddColumnHeading(QStringLiteral("lblCounter"), 232, QStringLiteral("Counter")),
                                 AddColumnHeading(QStringLiteral("lblAmount"), 420, QStringLiteral("Amount")),

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr double kCounterLeft = 264;
+constexpr double kAmountEnd = 485;
 
 const TQrEcrRptTecFs2600::TLine kLines[] = {
     {"MEDIA TL", "Media Count", kCounterLeft, "Media Amount"},
@@ -52,8 +53,9 @@ TQrEcrRptTecFs2600Media::TQrEcrRptTecFs2600Media(tEcrRpt* owner)
     : TQrEcrRptTecFs2600(owner, QStringLiteral("Media Sales Report"), QStringLiteral("Reg. No:")) {
   ColumnHeaderBand1()->SetHeight(27);
   AddColumnHeading(QStringLiteral("lblCounter"), kCounterLeft, QStringLiteral("Counter"));
-  AddColumnHeading(QStringLiteral("lblAmount"), 432, QStringLiteral("Amount"));
-  AddLines(DetailBand1(), true, kLines, static_cast<int>(std::size(kLines)), BandNames(), {24, 485, false, 27});
+  // The amounts end at 485, and so does their heading.
+  AlignRight(AddColumnHeading(QStringLiteral("lblAmount"), 432, QStringLiteral("Amount")), kAmountEnd);
+  AddLines(DetailBand1(), true, kLines, static_cast<int>(std::size(kLines)), BandNames(), {24, kAmountEnd, false, 27});
 }
 
 void RegisterTecFs2600MediaPrintout() {

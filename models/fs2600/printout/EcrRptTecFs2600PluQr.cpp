@@ -52,7 +52,7 @@ TQrEcrRptTecFs2600PLU::TQrEcrRptTecFs2600PLU(tEcrRpt* owner)
   TReportBand* heading = DetailBand1();
   heading->SetHeight(27);
   m_qrtName = heading->AddLabel(QStringLiteral("qrtName"), 16, 2, QString());
-  heading->AddLabel(QStringLiteral("lblPluCode"), 190, 2, QStringLiteral("PLU Code"));
+  GiveRoom(m_qrtName, heading->AddLabel(QStringLiteral("lblPluCode"), 190, 2, QStringLiteral("PLU Code"))->Left());
   heading->AddDataText(QStringLiteral("dbCode"), 358, 2, QStringLiteral("Code"));
   heading->AddLabel(QStringLiteral("lblLinkDept"), 441, 2, QStringLiteral("Link Dept"));
   AlignRight(heading->AddDataText(QStringLiteral("dbLinkDp"), 0, 2, QStringLiteral("LinkDp")), 631);
@@ -81,7 +81,7 @@ TQrEcrRptTecFs2600PLU::TQrEcrRptTecFs2600PLU(tEcrRpt* owner)
     total->AddLabel(QStringLiteral("lblTotalAmount") + n, 222, 2, QStringLiteral("Amount"));
     m_totalAmounts[i] = AlignRight(total->AddExpr(QStringLiteral("qrTotalAmt") + n, 0, 2,
                                                   QStringLiteral("SUM(TheTable.%1)").arg(Field("GS Amt", i)),
-                                                  QStringLiteral("$###,###,###.00")),
+                                                  TotalMask()),
                                    420, 275);
     m_totalAmounts[i]->SetMaster(level);
     total->AddLabel(QStringLiteral("lblTotalItems") + n, 473, 2, QStringLiteral("Number of Items"));
@@ -161,14 +161,16 @@ void TQrEcrRptTecFs2600PLUByDept::qrGroupFooterBeforePrint(TReportBand&, bool&) 
 TQrEcrRptTecFs2600PLUGrp::TQrEcrRptTecFs2600PLUGrp(tEcrRpt* owner)
     : TQrEcrRptTecFs2600(owner, QStringLiteral("PLU Group Report"), QStringLiteral("Reg No:")) {
   ColumnHeaderBand1()->SetHeight(27);
-  AddColumnHeading(QStringLiteral("lblAmountHeading"), 286, QStringLiteral("Amount"));
-  AddColumnHeading(QStringLiteral("lblItemsHeading"), 497, QStringLiteral("Number of Items"));
+  // The headings end where the figures under them end.
+  AlignRight(AddColumnHeading(QStringLiteral("lblAmountHeading"), 286, QStringLiteral("Amount")), 336);
+  AlignRight(AddColumnHeading(QStringLiteral("lblItemsHeading"), 497, QStringLiteral("Number of Items")), 568);
 
   TReportBand* line = DetailBand1();
   line->SetHeight(24);
   m_lblCode = line->AddDataText(QStringLiteral("lblCode"), 22, 2, QStringLiteral("Code"));
   m_lblCode->Font().bold = true;
   m_lblName = line->AddLabel(QStringLiteral("lblName"), 72, 2, QString());
+  GiveRoom(m_lblName, 336 - kLongestAmount);
   m_lblGSAmt = AlignRight(line->AddDataText(QStringLiteral("lblGSAmt"), 0, 2, QStringLiteral("GS Amount")), 336);
   m_lblGrpTLAmt =
       AlignRight(line->AddDataText(QStringLiteral("lblGrpTLAmt"), 0, 2, QStringLiteral("Grp Tl Amount")), 336);

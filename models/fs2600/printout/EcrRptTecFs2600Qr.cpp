@@ -29,7 +29,6 @@ TQrEcrRptTecFs2600::TQrEcrRptTecFs2600(tEcrRpt* owner, const QString& heading, c
                    thirdField) {
   TitleBand1()->SetHeight(kTitleHeight);
   Report().Control<TReportDataText>(QStringLiteral("dbMiscData3"))->SetLeft(kMiscData3Left);
-  Report().Control<TReportSysData>(QStringLiteral("QRSysDataTitle"))->Font().size = 18;
 }
 
 void TQrEcrRptTecFs2600::TitleBand1BeforePrint(TReportBand& band, bool& printBand) {

@@ -105,7 +105,9 @@ const TFinancLine kLines[] = {
 }  // namespace
 
 TQrEcrRptTecMa1450Financ::TQrEcrRptTecMa1450Financ(tEcrRpt* owner)
-    : TQrEcrRptTecFinancLines(owner, QString(), TRegNoPlace::KeepTotalizer, Lines(), kFinancRightColumns) {}
+    : TQrEcrRptTecFinancLines(owner, QString(), TRegNoPlace::KeepTotalizer, Lines(), kFinancRightColumns) {
+  SetMargins(kFinancMargins);
+}
 
 std::span<const TFinancLine> TQrEcrRptTecMa1450Financ::Lines() {
   return kLines;

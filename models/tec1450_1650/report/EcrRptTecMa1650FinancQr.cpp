@@ -109,7 +109,9 @@ const TFinancLine kLines[] = {
 }  // namespace
 
 TQrEcrRptTecMa1650Financ::TQrEcrRptTecMa1650Financ(tEcrRpt* owner)
-    : TQrEcrRptTecFinancLines(owner, QString(), TRegNoPlace::NoRegNo, Lines(), kFinancRightColumns) {}
+    : TQrEcrRptTecFinancLines(owner, QString(), TRegNoPlace::NoRegNo, Lines(), kFinancRightColumns) {
+  SetMargins(kFinancMargins);
+}
 
 std::span<const TFinancLine> TQrEcrRptTecMa1650Financ::Lines() {
   return kLines;

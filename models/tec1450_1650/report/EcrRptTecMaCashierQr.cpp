@@ -54,8 +54,9 @@ std::vector<TCashierPrintLine> MaLines(const char* nsWoTax) {
       {"VOID", "Void Count", "Void Amount", nullptr, "ChildBand54"},
       {"MISC VOID", "Misc Vd Count", "Misc Vd Amount", nullptr, "ChildBand55"},
       {"ALL VOID", "All Vd Count", "All Vd Amount", nullptr, "ChildBand56"},
-      {"%1 ITM (%-)", "Prct Itm01 Count", "Prct Itm01 Amount", nullptr, "ChildBand57"},
-      {"%2 ITM (%-)", "Prct Itm02 Count", "Prct Itm02 Amount", nullptr, "ChildBand58"},
+      // The item discounts are kept by their amounts alone.
+      {"%1 ITM (%-)", "Prct Itm01 Count", "Prct Itm01 Amount", nullptr, "ChildBand57", "Prct Itm01 Amount"},
+      {"%2 ITM (%-)", "Prct Itm02 Count", "Prct Itm02 Amount", nullptr, "ChildBand58", "Prct Itm02 Amount"},
       {"FdStmp Chg", nullptr, "FdStmp Chg Amount", nullptr, "ChildBand59"},
       {"SCPN", nullptr, "Scpn Amount", "Scpn Count", "ChildBand60"},
       {"RTN", nullptr, "Rtn Amount", "Rtn Count", "ChildBand61"},
@@ -102,6 +103,7 @@ std::vector<TCashierPrintLine> MaLines(const char* nsWoTax) {
 TCashierPrintLayout MaLayout(const QString& regNoField, std::span<const TCashierPrintLine> lines) {
   return {.regNoCaption = QStringLiteral("Register #:"),
           .regNoField = regNoField,
+          .regNoLeft = 608,
           .lineHeight = 27,
           .spacerHeight = 24,
           .lines = lines};

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -161,6 +162,11 @@ bool AskPrinter(const TReportDocument& doc, QPrinter& printer, QWidget* parent) 
   if (!doc.title.isEmpty()) printer.setDocName(doc.title);
   QPrintDialog dialog(&printer, parent);
   dialog.setMinMax(1, std::max(doc.PageCount(), 1));
+  // Printed to a PDF file, the report goes where its exports go, not to the
+  // home folder the toolkit's dialog starts in.
+  if (printer.outputFileName().isEmpty())
+    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+      file->setText(QDir(ReportExportFolder()).filePath(PdfFileName(doc.title)));
   return dialog.exec() == QDialog::Accepted;
 }
 

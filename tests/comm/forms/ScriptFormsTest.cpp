@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 
 #include "SessionTestSupport.h"
 #include "comm/ScrptUnit.h"
@@ -12,6 +13,7 @@
 #include "comm/forms/ScrptMaintU.h"
 #include "comm/forms/ScrptSelctU.h"
 #include "platform/report/ReportOutput.h"
+#include "support/RecordingHelp.h"
 
 namespace {
 
@@ -193,6 +195,16 @@ TEST_F(ScriptFormsTest, TheEditorChecksItsIdAndActionsAndKeepsTheirOrder) {
   EXPECT_EQ(editor.result(), QDialog::Accepted);
   ASSERT_EQ(script->ActionCount(), 4);
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(script->Action(i)->DispTitle(), kept[i - 1]);
+}
+
+TEST_F(ScriptFormsTest, TheListsAndTheEditorsHelpOpenTheScriptTopic) {
+  TRecordingHelp help;
+  TfmScrptSelct list(nullptr, *machine, machine->GetEcr(), false);
+  QTest::mouseClick(list.findChild<QPushButton*>("btnHelp"), Qt::LeftButton);
+  std::unique_ptr<tScrpt> script = tScrpt::New(nullptr, machine->GetEcr());
+  TfrmScrptMaint editor(nullptr, *script, *machine);
+  QTest::mouseClick(editor.findChild<QPushButton*>("btnHelp"), Qt::LeftButton);
+  EXPECT_EQ(help.Take(), (QStringList{"Communicate__Script", "Communicate__Script"}));
 }
 
 TEST_F(ScriptFormsTest, DeletingTheOnlyActionLeavesNothingSelected) {

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "FormsTestSupport.h"
+#include "support/RecordingHelp.h"
 #include "framework/forms/EcrPrgFrmUnit.h"
 #include "framework/forms/EcrPrgMntCtrlDtlFm.h"
 #include "framework/forms/EcrPrgMntGrdFm.h"
@@ -474,6 +475,18 @@ TEST_F(EcrPrgMntTest, DetailFormIsMadeOnceAndRecordEditorChecksBeforeMoving) {
   EXPECT_EQ(detail->edName()->text(), "Tea");
   EXPECT_EQ(Rows().first(), "1 Mocha 0123456789");
   EXPECT_TRUE(detail->isVisible());
+}
+
+// The record editor's Help, and its Alt+H, open the program editors' topic.
+TEST_F(EcrPrgMntTest, TheRecordEditorsHelpOpensItsTopic) {
+  TRecordingHelp help;
+  tMntPrg::withDetail = true;
+  OpenGrid();
+  grid->DetailClick();
+  auto* detail = dynamic_cast<TMntPrgDtl*>(grid->DetailForm());
+  ASSERT_NE(detail, nullptr);
+  QTest::mouseClick(detail->btnHelp(), Qt::LeftButton);
+  EXPECT_EQ(help.Take(), QStringList{"Maintain__Programs"});
 }
 
 // The record editor beside its grid shows the row the grid moves to, however

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 
 #include "FormsTestSupport.h"
 #include "framework/ObjPerst.h"
@@ -20,6 +21,7 @@
 #include "platform/report/forms/ReportPreview.h"
 #include "platform/serial/ComPort.h"
 #include "platform/serial/ComPorts.h"
+#include "support/RecordingHelp.h"
 #include "support/ReportFit.h"
 
 namespace {
@@ -383,12 +385,23 @@ TEST_F(MachineEditorTest, AMachineRecordOfTheFirstVersionIsReadWithoutATimeZone)
 TEST_F(MachineEditorTest, ButtonsOfLaterVersionsAreDisabledAndSayWhy) {
   std::unique_ptr<tMachine> machine = NewMachine("Front");
   TfmMachineMaint editor(*machine, false, {"Front"});
-  for (QPushButton* b : {editor.btnViewResultsLog(), editor.btnDetailLog(), editor.btnHelp()}) {
+  for (QPushButton* b : {editor.btnViewResultsLog(), editor.btnDetailLog()}) {
     EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
     EXPECT_TRUE(b->toolTip().contains("later version")) << b->toolTip().toStdString();
   }
-  for (QPushButton* b : {editor.btnSave(), editor.btnCancel(), editor.btnEditEcr(), editor.btnPrint()})
+  for (QPushButton* b : {editor.btnSave(), editor.btnCancel(), editor.btnEditEcr(), editor.btnPrint(), editor.btnHelp()})
     EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+}
+
+// The list's Help and the editor's Help open their topics.
+TEST_F(MachineEditorTest, HelpOpensTheTopicsOfTheListAndTheEditor) {
+  TRecordingHelp help;
+  std::unique_ptr<tMachine> machine = NewMachine("Front");
+  TfmMachineMaint editor(*machine, false, {"Front"});
+  QTest::mouseClick(editor.btnHelp(), Qt::LeftButton);
+  TfmMachSelct list;
+  QTest::mouseClick(list.btnHelp(), Qt::LeftButton);
+  EXPECT_EQ(help.Take(), (QStringList{"Setup__Machine_Maintenance", "Setup__Machines"}));
 }
 
 TEST_F(MachineEditorTest, NotAWholeNumberStopsTheSaveAndChangesNothing) {

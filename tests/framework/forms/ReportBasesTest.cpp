@@ -5,8 +5,10 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 #include "FormsTestSupport.h"
+#include "support/RecordingHelp.h"
 #include "framework/forms/EcrRptOptFrmU.h"
 #include "framework/EcrRptQr.h"
 #include "framework/forms/PrgSavProgressFm.h"
@@ -17,6 +19,7 @@
 #include "platform/report/MemoryDataSet.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/forms/ReportPrinting.h"
+#include "support/ReportFit.h"
 
 namespace {
 
@@ -47,6 +50,14 @@ TEST_F(ReportBasesTest, OptionsDialogLoadsWhenMadeAndSavesOnlyOnAccept) {
   EXPECT_FALSE(cancelled->ShowModal());
   EXPECT_EQ(cancelled->log, QStringList{"load"});
   EXPECT_EQ(cancelled->pnlFunctions()->height(), 81);
+}
+
+TEST_F(ReportBasesTest, TheOptionsDialogsHelpOpensItsTopic) {
+  TRecordingHelp help;
+  auto rpt = NewComponent<tFormsRpt>(nullptr);
+  auto dialog = TfmEcrRptOpt::Make<TfmCountOpt>(*rpt);
+  QTest::mouseClick(dialog->btnHelp(), Qt::LeftButton);
+  EXPECT_EQ(help.Take(), QStringList{"Data__Report_Options"});
 }
 
 TEST_F(ReportBasesTest, ObjectsWithoutOptionsShowNoDialog) {
@@ -102,7 +113,6 @@ protected:
     allPolls.Open();
     allPolls.AppendRecord({1, "Front", 3, 17, 5, "Till Two", "Shift B"});
     allPolls.AppendRecord({2, "", 1, 9, -1, "", ""});
-    TTable fill(db, "FormsReport");
     fill.Open();
     fill.AppendRecord({1, 1, "A", 1.5});
     fill.AppendRecord({1, 2, "A", 0.0});
@@ -125,6 +135,7 @@ protected:
 
   TDatabase db;
   TTable allPolls{db, "AllPolls"};
+  TTable fill{db, "FormsReport"};
   TWindowReportPresenter windows;
   TScopedReportPresenter installWindows{windows};
 };
@@ -151,6 +162,27 @@ TEST_F(PrintoutTest, HeadingShowsThePollAndRelabelsAConsolidatedOne) {
   for (const char* t : {"Machine ID:", "Store Number:", "Machine Number:", "Z Counter:", "Polled Date:", "ECR Date:"})
     EXPECT_FALSE(texts.contains(QLatin1StringView(t))) << t;
   EXPECT_TRUE(doc.Dump().contains("text left=370 top=78 \"9\"")) << doc.Dump().toStdString();
+}
+
+// However long the poll's values, each caption of the heading and its value
+// stay apart and the value stops short of the next text: it prints smaller,
+// or cut, instead. The title is Arial 18 points on a page of 10 mm margins.
+TEST_F(PrintoutTest, HeadingKeepsEveryCaptionAndValueApart) {
+  allPolls.AppendRecord({3, QString(24, u'W'), -999999999, -999999999, -999999999, QString(32, u'W'), QString(32, u'W')});
+  std::unique_ptr<TQrEcrRpt> qr = PrintoutOf(3);
+  qr->TitleBand1()->AddDataText("tMiscData2", 128, 98, "Misc Data 2");
+  qr->TitleBand1()->AddDataText("tMiscData3", 362, 98, "Misc Data 3");
+  qr->TitleBand1()->SetHeight(119);
+  qr->Report().SetTitle("Emp Clock In/Out Monthly");
+  qr->Report().SetPrintDateTime(QDateTime(QDate(2026, 12, 28), QTime(22, 58, 58)));
+  fill.AppendRecord({3, 1, "A", 1.5});
+  const TReportDocument doc = qr->Prepare();
+  EXPECT_EQ(ReportFitProblems(doc), QStringList()) << doc.Dump().toStdString();
+  EXPECT_TRUE(doc.Dump().contains("size=18 \"Emp Clock In/Out Monthly\"")) << doc.Dump().toStdString();
+  EXPECT_DOUBLE_EQ(doc.setup.LeftMargin(), 10);
+  EXPECT_DOUBLE_EQ(doc.setup.TopMargin(), 10);
+  // Values that fit stay where the layout puts them.
+  EXPECT_TRUE(doc.Dump().contains("text left=362 top=78 \"-999999999\"")) << doc.Dump().toStdString();
 }
 
 TEST_F(PrintoutTest, APollWithoutRowsPrintsNothing) {
@@ -197,9 +229,9 @@ TEST_F(PrintoutTest, DescendantBandsOverTheReportTable) {
 // base shows.
 TEST_F(PrintoutTest, TitleBandBindsAnyFieldOfThePollRow) {
   std::unique_ptr<TQrEcrRpt> qr = PrintoutOf(1);
-  qr->TitleBand1()->AddDataText("tMiscData2", 16, 90, "Misc Data 2");
-  qr->TitleBand1()->AddDataText("tMiscData3", 128, 90, "Misc Data 3");
-  qr->TitleBand1()->AddDataText("tMiscInfo3", 280, 90, "Misc Info 3");
+  qr->TitleBand1()->AddDataText("tMiscData2", 16, 98, "Misc Data 2");
+  qr->TitleBand1()->AddDataText("tMiscData3", 128, 98, "Misc Data 3");
+  qr->TitleBand1()->AddDataText("tMiscInfo3", 280, 98, "Misc Info 3");
   TReportBand* child = qr->Report().AddChildBand(qr->TitleBand1(), "TitleChild", 16);
   child->AddDataText("cMiscData2", 16, 2, "Misc Data 2");
   // A detail field of the same kind still reads the report table.
@@ -208,7 +240,7 @@ TEST_F(PrintoutTest, TitleBandBindsAnyFieldOfThePollRow) {
   const QStringList texts = doc.Texts();
   EXPECT_EQ(texts.count("Till Two"), 2) << doc.Dump().toStdString();
   EXPECT_TRUE(texts.contains("Shift B"));
-  EXPECT_TRUE(doc.Dump().contains("text left=280 top=90 \"5\"")) << doc.Dump().toStdString();
+  EXPECT_TRUE(doc.Dump().contains("text left=280 top=98 \"5\"")) << doc.Dump().toStdString();
   EXPECT_EQ(texts.count("A"), 2);
   EXPECT_EQ(texts.count("B"), 1);
 }

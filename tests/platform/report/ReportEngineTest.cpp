@@ -250,6 +250,35 @@ TEST(ReportPages, ForceNewPageAndReprintedGroupHeader) {
   EXPECT_EQ(doc.BandNames(2), QStringList{"Summary"});
 }
 
+// A row whose chain of child bands runs onto another page says there whose
+// lines go on; a row that starts at the top of a page needs no such line.
+TEST(ReportPages, AChainThatRunsOnToTheNextPageIsContinuedThere) {
+  TReport report;
+  report.SetDataSet(PluRows({{1, 7, 0.0, 0.0}, {1, 8, 0.0, 0.0}}));
+  report.AddBand(TBandType::PageHeader, "TitleBand1", 40);
+  TReportBand* detail = report.AddBand(TBandType::Detail, "DetailBand1", 20);
+  TReportBand* band = detail;
+  for (int i = 1; i <= 40; ++i) band = report.AddChildBand(band, QStringLiteral("ChildBand%1").arg(i), 20);
+  TReportBand* continued = report.AddContinuationBand(detail, "Continued", 20);
+  TReportLabel* caption = continued->AddLabel("lblContinued", 16, 2, QString());
+  continued->SetBeforePrint([&](TReportBand&, bool&) {
+    caption->SetCaption(QStringLiteral("Code %1 (continued)").arg(report.DataSet()->FieldValue("Code").toInt()));
+  });
+  const TReportDocument doc = report.Prepare();
+  // 41 bands a row, some 45 to a page.
+  ASSERT_EQ(doc.PageCount(), 2);
+  EXPECT_EQ(doc.BandNames(0).count("Continued"), 0);
+  EXPECT_EQ(doc.BandNames(1).mid(0, 2), (QStringList{"TitleBand1", "Continued"}));
+  EXPECT_EQ(TextsOf(doc, "Continued"), QStringList{"Code 8 (continued)"});
+
+  // A page that starts with the row's own band is no continuation.
+  report.SetDataSet(PluRows({{1, 7, 0.0, 0.0}}));
+  report.Page().SetPaper(QPageSize::A6);
+  const TReportDocument small = report.Prepare();
+  ASSERT_GE(small.PageCount(), 2);
+  for (int i = 1; i < small.PageCount(); ++i) EXPECT_EQ(small.BandNames(i).value(1), "Continued") << i;
+}
+
 TEST(ReportPages, BandTallerThanAPageGetsAPageOfItsOwn) {
   TReport report;
   report.SetDataSet(PluRows({{1, 1, 0.0, 0.0}, {1, 2, 0.0, 0.0}, {1, 3, 0.0, 0.0}}));
@@ -442,7 +471,7 @@ TEST(ReportErrors, BadExpressionsAndBandsAreRefusedClearly) {
 }
 
 TEST(ReportPageSetup, UnitsPaperAndOrientation) {
-  TPageSetup page;
+  TReportPageSetup page;
   EXPECT_EQ(page.PageSize(), QSizeF(816, 1056)) << "Letter at 1/96 inch";
   EXPECT_NEAR(page.LeftMargin(), 10, 1e-9);
   page.SetMargins(12.7, 10, 12.7, 10);
@@ -498,6 +527,42 @@ TEST(ReportTexts, OnlyATextWiderOrTallerThanItsBoxIsCut) {
       if (item.kind == TReportItem::Kind::Text) cut.push_back(item.clip);
   ASSERT_EQ(cut.size(), std::size(cases));
   for (size_t i = 0; i < cut.size(); ++i) EXPECT_EQ(cut[i], cases[i].cut) << cases[i].text;
+}
+
+// A text given a room prints in a smaller size where it would not fit, its
+// baseline kept, and is cut only when even the smallest size it may take
+// runs past the room.
+TEST(ReportTexts, ATextWithRoomShrinksBeforeItIsCut) {
+  TReport report;
+  TReportBand* title = report.AddBand(TBandType::Title, "TitleBand1", 40);
+  const TTextMeasurer measurer;
+  const QString text = QStringLiteral("WWWWWWWWWW");
+  const double full = measurer.TextWidth(TReportFont{}, text);
+  struct {
+    double room;
+    double minSize;
+    double size;  // printed in
+    bool cut;
+  } const cases[] = {{full + 1, 6, 10, false}, {full * 0.8 + 2, 6, 8, false}, {full * 0.5, 6, 6, true}, {full * 0.8, 0, 10, true}};
+  int n = 0;
+  for (const auto& c : cases)
+    title->AddLabel(QStringLiteral("lbl%1").arg(++n), 10, 2, text)->SetRoom(10, c.room, c.minSize);
+  report.SetPrintIfEmpty(true);
+  const TReportDocument doc = report.Prepare();
+  ASSERT_EQ(doc.PageCount(), 1);
+  std::vector<const TReportItem*> texts;
+  for (const TPlacedBand& band : doc.pages[0].bands)
+    for (const TReportItem& item : band.items)
+      if (item.kind == TReportItem::Kind::Text) texts.push_back(&item);
+  ASSERT_EQ(texts.size(), std::size(cases));
+  const double baseline = 2 + measurer.Ascent(TReportFont{});
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_DOUBLE_EQ(texts[i]->font.size, cases[i].size);
+    EXPECT_EQ(texts[i]->clip, cases[i].cut);
+    EXPECT_LE(measurer.TextWidth(texts[i]->font, text) <= cases[i].room, !cases[i].cut);
+    EXPECT_NEAR(texts[i]->box.top() + measurer.Ascent(texts[i]->font), baseline, 0.01);
+  }
 }
 
 // Figures are measured by adding their advances where the font allows it:

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTextDocument>
@@ -23,6 +25,7 @@
 #include "platform/report/forms/ReportPreview.h"
 #include "support/ModalDriver.h"
 #include "support/TempDir.h"
+#include "support/XlsxSheet.h"
 #include "support/ZipReader.h"
 
 namespace {
@@ -109,6 +112,13 @@ const NumberCase kNumbers[] = {
     {"$0.25", true, 0.25, "$#,##0.00;($#,##0.00)"},
     {"0", true, 0, "0"},
     {"0.75", true, 0.75, "0.00"},
+    // A mask with no figure before the point prints none under a dollar.
+    {"$.00", true, 0, "$#,###.00;($#,###.00)"},
+    {"-$.25", true, -0.25, "$#,###.00;-$#,###.00"},
+    {"($.25)", true, -0.25, "$#,###.00;($#,###.00)"},
+    {".5", true, 0.5, "#.0"},
+    {".", false, 0, ""},
+    {"$.", false, 0, ""},
     {"0012", false, 0, ""},      // a code keeps its leading zeros
     {"1,23", false, 0, ""},      // not a thousands group
     {"3/7/2024", false, 0, ""},  // a date
@@ -150,64 +160,6 @@ TEST(ReportExportGrid, TextsThatStandInOnePlaceShareAColumn) {
 }
 
 // ---- XLSX ----
-
-struct TSheetCell {
-  bool number = false;
-  double value = 0;
-  QString text;
-};
-using TSheet = std::map<int, std::map<int, TSheetCell>>;  // row, column, from 0
-
-// "C12" -> column 2, row 11.
-std::pair<int, int> CellRef(const QString& ref) {
-  int column = 0;
-  int i = 0;
-  for (; i < ref.size() && ref[i].isLetter(); ++i) column = column * 26 + (ref[i].unicode() - u'A' + 1);
-  return {ref.mid(i).toInt() - 1, column - 1};
-}
-
-TSheet ReadSheet(const QByteArray& xlsx) {
-  TZipReader zip(xlsx);
-  EXPECT_TRUE(zip.IsValid());
-  EXPECT_TRUE(zip.Has("[Content_Types].xml"));
-  QStringList shared;
-  {
-    QXmlStreamReader xml(zip.Member("xl/sharedStrings.xml"));
-    QString current;
-    while (!xml.atEnd()) {
-      xml.readNext();
-      if (xml.isStartElement() && xml.name() == u"si") current.clear();
-      if (xml.isStartElement() && xml.name() == u"t") current += xml.readElementText();
-      if (xml.isEndElement() && xml.name() == u"si") shared << current;
-    }
-  }
-  TSheet sheet;
-  QXmlStreamReader xml(zip.Member("xl/worksheets/sheet1.xml"));
-  EXPECT_FALSE(zip.Member("xl/worksheets/sheet1.xml").isEmpty());
-  while (!xml.atEnd()) {
-    xml.readNext();
-    if (!xml.isStartElement() || xml.name() != u"c") continue;
-    const auto [row, column] = CellRef(xml.attributes().value("r").toString());
-    const QString type = xml.attributes().value("t").toString();
-    QString v;
-    while (!(xml.isEndElement() && xml.name() == u"c") && !xml.atEnd()) {
-      xml.readNext();
-      if (xml.isStartElement() && (xml.name() == u"v" || xml.name() == u"t")) v = xml.readElementText();
-    }
-    TSheetCell cell;
-    if (type == "s")
-      cell.text = shared.value(v.toInt());
-    else if (type == "inlineStr" || type == "str")
-      cell.text = v;
-    else {
-      cell.number = true;
-      cell.value = v.toDouble();
-    }
-    sheet[row][column] = cell;
-  }
-  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-  return sheet;
-}
 
 TEST(ReportExportXlsx, ReadsBackOneRowPerPrintedLineWithItsNumbers) {
   auto report = DeptReport();
@@ -395,6 +347,26 @@ TEST(ReportExportFiles, EachSuffixWritesItsFormat) {
     EXPECT_TRUE(f.readAll().startsWith(c.start)) << c.name;
   }
   EXPECT_THROW(ExportDocument(doc, dir.file("d.wmf")), EReportError);
+}
+
+// The print dialog's file for printing to PDF lies in the folder the
+// program names for exports, under the report's title.
+TEST(ReportExportFiles, ThePrintDialogsPdfFileIsInTheExportFolder) {
+  TestTempDir dir;
+  auto report = DeptReport();
+  const TReportDocument doc = report->Prepare();
+  const QString exports = dir.file("Program Exports");
+  ASSERT_TRUE(QDir().mkpath(exports));
+  const TExportFolderSource oldSource = SetReportExportFolderSource([&] { return exports; });
+  QString file;
+  WhenModal([&](QWidget* modal) {
+    if (auto* edit = modal->findChild<QLineEdit*>("filename")) file = edit->text();
+    static_cast<QDialog*>(modal)->reject();
+  });
+  QPrinter printer(QPrinter::HighResolution);
+  EXPECT_FALSE(AskPrinter(doc, printer));
+  SetReportExportFolderSource(oldSource);
+  EXPECT_EQ(file.toStdString(), QDir(exports).filePath("Department Report.pdf").toStdString());
 }
 
 TEST(ReportExportFiles, PreviewOffersEveryFormatAndWritesTheChosenOne) {

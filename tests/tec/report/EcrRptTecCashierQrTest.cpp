@@ -119,9 +119,32 @@ TEST_F(TecPrintoutTest, CashierRegisterNumberIsTheRegistersDescriptionsSecondHal
   AddRow(1, kCashier);
   const TReportDocument doc = Print(1);
   EXPECT_EQ(HeadingTextAt(doc, 536, 38), "Register No:");
-  EXPECT_EQ(HeadingTextAt(doc, 600, 38), "Two");
+  // The caption is wider than the room the layout leaves it: its value
+  // moves right to keep clear of it.
+  const HeadingValue regNo = HeadingValueAfter(doc, "Register No:");
+  EXPECT_EQ(regNo.text, "Two");
+  EXPECT_GE(regNo.left, regNo.captionRight + 4);
   EXPECT_EQ(HeadingTextAt(doc, 362, 98), "Two");
   EXPECT_TRUE(Lines(doc).contains("ColumnHeaderBand1: Counter | Amount | Item"));
+}
+
+// A cashier whose lines run on to another page is named at its top.
+TEST_F(TecPrintoutTest, ACashiersLinesOnANewPageSayWhoseTheyAre) {
+  int pollId = 0;
+  for (const char* cls : {"tEcrRptTecCashier", "tEcrRptTecFS1650Cashier"}) {
+    SCOPED_TRACE(cls);
+    MakeReport(cls);
+    AddPoll(++pollId, "AREA 1", 2);
+    AddRow(pollId, {{"Number", 1}, {"Code", 3}});
+    AddRow(pollId, {{"Number", 2}, {"Code", 5}});
+    ZeroSkip = false;
+    const TReportDocument doc = Print(pollId);
+    ASSERT_GE(doc.PageCount(), 4);
+    EXPECT_TRUE(UncontinuedPages(doc).isEmpty()) << UncontinuedPages(doc).join('\n').toStdString();
+    EXPECT_EQ(doc.BandNames(1).value(2), "ContinuedBand");
+    EXPECT_TRUE(doc.Texts(1).contains("Cashier 3 (continued)"));
+    EXPECT_TRUE(doc.Texts(doc.PageCount() - 1).contains("Cashier 5 (continued)"));
+  }
 }
 
 }  // namespace

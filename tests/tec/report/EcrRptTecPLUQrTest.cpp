@@ -59,7 +59,7 @@ protected:
 };
 
 // Code 0 is the register's line, not a PLU: it never prints and is not
-// added to the total, which has no mask.
+// added to the total, which prints in its lines' form.
 TEST_F(PluPrintoutTest, PluLinesAndTheirTotal) {
   MakeReport("tEcrRptTecPLU");
   AddPoll(1, "AREA 1", 2);
@@ -75,9 +75,9 @@ TEST_F(PluPrintoutTest, PluLinesAndTheirTotal) {
                                "DetailBand1: 20000000747 | CHEESE | 4 | $7.47 | 0",
                                "DetailBand1: 55 | Undefined | 5 | $0.00 | 0", "DetailBand1: 56 | Undefined | 6"};
   ZeroSkip = false;
-  EXPECT_EQ(Body(), printed + QStringList{"QRBand1: Total | 19.97 | 3.5"});
+  EXPECT_EQ(Body(), printed + QStringList{"QRBand1: Total | $19.97 | 3.5"});
   ZeroSkip = true;
-  EXPECT_EQ(Body(), (QStringList{printed[0], printed[1], printed[2], "QRBand1: Total | 19.97 | 3.5"}));
+  EXPECT_EQ(Body(), (QStringList{printed[0], printed[1], printed[2], "QRBand1: Total | $19.97 | 3.5"}));
   const TReportDocument doc = Print(1);
   EXPECT_EQ(Lines(doc)[1], "ColumnHeaderBand1: Code | Name | Link Dept | GS Amount | GS Item");
   EXPECT_TRUE(Ruled(doc, "QRBand1", true));

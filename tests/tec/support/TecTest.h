@@ -7,8 +7,10 @@
 
 #include <QFileInfo>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "framework/EcrFnct.h"
@@ -66,6 +68,24 @@ protected:
   TestTempDir dir;
   TRootVariable root{dir.path()};
   ScriptedMessages messages;
+};
+
+// A machine of each register model a test asks for, named after its model
+// class and made the first time it is asked for.
+class TModelMachines {
+public:
+  tEcr& Model(const char* modelClass) {
+    std::unique_ptr<tMachine>& machine = m_machines[modelClass];
+    if (!machine) {
+      machine = NewComponent<tMachine>(nullptr);
+      machine->SetMachineId(QString::fromLatin1(modelClass));
+      machine->SetEcr(NewComponentOf<tEcr>(FindStreamableClass(QString::fromLatin1(modelClass)), nullptr));
+    }
+    return *machine->GetEcr();
+  }
+
+private:
+  std::map<std::string, std::unique_ptr<tMachine>> m_machines;
 };
 
 // The rows of a table in key order, each the given columns' texts joined by "|".

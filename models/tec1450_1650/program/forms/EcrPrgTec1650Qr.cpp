@@ -16,7 +16,7 @@ constexpr double kLineHeight = 17;
 
 TFrmEcrPrgTec1650Qr::TFrmEcrPrgTec1650Qr(const QString& title, double titleSize, const QString& pageCaption) {
   TReport& report = QuickRep();
-  TPageSetup& page = report.Page();
+  TReportPageSetup& page = report.Page();
   page.SetUnits(TReportUnits::Millimetres);
   page.SetMargins(12.7, 12.7, 12.7, 12.7);
   SetTitle(title);

@@ -190,4 +190,13 @@ TEST_F(Fs2600PluPrintoutTest, EveryStockRowPrints) {
                                        "DetailBand1: 12 | 40 | 3"}));
 }
 
+// A level's total prints a negative sum as its lines print theirs.
+TEST_F(Fs2600PluPrintoutTest, ALevelTotalPrintsANegativeSumInBrackets) {
+  PluNames();
+  Poll("tEcrRptTecFs2600PLU", {{{"Code", 11}, {"LinkDp", 3}, {"GS Amt1", -50}, {"GS Item1", -2}}});
+  const QStringList lines = PrintLines(pollId, true);
+  EXPECT_TRUE(lines.contains(Level(1, 1, "($50.00)", "-2"))) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.contains(Level(6, 1, "($50.00)", "-2"))) << lines.join('\n').toStdString();
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // heading, and the media, cashier and financial lines under Zero Skip.
 
 #include "Fs2600PrintoutTest.h"
+#include "TecCashierPrintoutTest.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportControls.h"
 
@@ -182,6 +183,20 @@ TEST_F(Fs2600PrintoutTest, LinesShowTheirOwnFields) {
     const QStringList lines = PrintLines(pollId, true);
     EXPECT_EQ(lines.mid(2), c.lines) << lines.join('\n').toStdString();
   }
+}
+
+// A cashier whose lines run on to another page is named at its top.
+TEST_F(Fs2600PrintoutTest, ACashiersLinesOnANewPageSayWhoseTheyAre) {
+  MakeReport("tEcrRptTecFs2600Cashier");
+  AddPoll(1, "AREA 1", 2);
+  AddRow(1, {{"Number", 1}, {"Code", 3}});
+  AddRow(1, {{"Number", 2}, {"Code", 5}});
+  ZeroSkip = false;
+  const TReportDocument doc = Print(1);
+  ASSERT_GE(doc.PageCount(), 4);
+  const QStringList faults = UncontinuedPages(doc);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  EXPECT_TRUE(doc.Texts(1).contains("Cashier 3 (continued)"));
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ struct ModelCase {
   CashierColumns columns;
   const char* regNoCaption;
   const char* regNo;  // what follows it for a poll of register 4
+  double regNoLeft;   // where it stands, or 0: where its caption leaves room
   int lines;          // printed per cashier with Zero Skip off, its heading line included
   TRow row;           // on top of kCommon
   std::vector<LineCase> cases;
@@ -65,6 +66,7 @@ const ModelCase kMa1650 = {
     {224, 416, 608},
     "Register #:",
     "4",
+    608,
     1 + 1 + 89,
     {{"Prct Itm01 Count", 5},
      {"Prct Itm01 Amount", 0},
@@ -73,9 +75,9 @@ const ModelCase kMa1650 = {
      {"Hold Count", 5},
      {"PB RO Amount", 6}},
     {{"ChildBand1:", true},  // the spacer
-                             // The reader leaves these counts empty; one that holds a value shows
-                             // and keeps its line, as on every other line.
-     {"ChildBand57: %1 ITM (%-) | C 5 | A $0.00", true},
+                             // The reader leaves these counts empty; one that holds a value shows,
+                             // but the line is kept by its amount alone.
+     {"ChildBand57: %1 ITM (%-) | C 5 | A $0.00", false},
      {"ChildBand58: %2 ITM (%-) | A $0.00", false},
      {"ChildBand82: CUR1 | A $7.00", true},  // no count on the Ma lines
      {"ChildBand90: NS WO TAX/CUS | A $4.40", true},
@@ -97,6 +99,7 @@ const ModelCase kFs1450 = {
     {248, 424, 616},
     "Reg No.:",
     "Two",
+    600,
     1 + 88,
     {{"Chg Tip Count", 11},
      {"Chg Tip Amount", 12},
@@ -222,13 +225,34 @@ TEST_F(FamilyCashierQrTest, TheHeadingNamesThePrintoutTheRegisterAndTheConsolida
       EXPECT_EQ(HeadingTextAt(doc, 536, 38), m.regNoCaption);
       const QString regNo = QLatin1StringView(m.regNo) == QLatin1StringView("4") ? QString::number(c.miscInfo3)
                                                                                  : QString::fromLatin1(m.regNo);
-      EXPECT_EQ(HeadingTextAt(doc, 600, 38), regNo);
+      const HeadingValue value = HeadingValueAfter(doc, QString::fromLatin1(m.regNoCaption));
+      EXPECT_EQ(value.text, regNo);
+      EXPECT_GE(value.left, value.captionRight + 4) << "apart from its caption";
+      if (m.regNoLeft > 0) EXPECT_EQ(value.left, m.regNoLeft);
       EXPECT_EQ(HeadingTextAt(doc, 362, 98), "Two");
       EXPECT_TRUE(Lines(doc).contains("ColumnHeaderBand1: Counter | Amount | Item"));
       EXPECT_EQ(texts.contains("Consolidated Data"), c.consolidatedData);
       EXPECT_EQ(texts.contains("CONSOLIDATION"), c.consolidation);
       EXPECT_EQ(texts.contains("First Store:"), c.consolidation);
     }
+  }
+}
+
+// A cashier whose lines run on to another page is named at its top.
+TEST_F(FamilyCashierQrTest, ACashiersLinesOnANewPageSayWhoseTheyAre) {
+  int pollId = 0;
+  for (const ModelCase& m : Models()) {
+    SCOPED_TRACE(m.cls);
+    MakeReport(m.cls);
+    AddPoll(++pollId, "AREA 1", 4);
+    AddRow(pollId, {{"Number", 1}, {"Code", 3}});
+    AddRow(pollId, {{"Number", 2}, {"Code", 5}});
+    ZeroSkip = false;
+    const TReportDocument doc = Print(pollId);
+    ASSERT_GE(doc.PageCount(), 4);
+    const QStringList faults = UncontinuedPages(doc);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    EXPECT_TRUE(doc.Texts(1).contains("Cashier 3 (continued)"));
   }
 }
 

@@ -2,6 +2,7 @@
 // the family: the model's name program reaches the printout.
 
 #include "FamilyTest.h"
+#include "KeptReport.h"
 #include "framework/EcrPrg.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDocument.h"
@@ -9,24 +10,6 @@
 #include "tec/report/EcrRptTecQr.h"
 
 namespace {
-
-// Lays the report out as a preview would and keeps the pages.
-class TKeepingPresenter : public TReportPresenter {
-public:
-  bool Print(TReport& report) override { return Keep(report); }
-  bool PrintAtOnce(TReport& report) override { return Keep(report); }
-  void Preview(TReport& report) override { Keep(report); }
-
-  TReportDocument doc;
-  int runs = 0;
-
-private:
-  bool Keep(TReport& report) {
-    doc = report.Prepare();
-    ++runs;
-    return true;
-  }
-};
 
 // The detail lines' texts of the first page, each joined by "|".
 QStringList DetailLines(const TReportDocument& doc) {
@@ -111,7 +94,7 @@ TEST_F(EcrRptTecFamilyNames, TheReportsOwnPresentNamesFromTheModelsProgram) {
        Customer(123456789012, 10000) + Customer(42, 500),
        {"123456789012|ACME|$100.00", "42|Undefined|$5.00"}},
   };
-  TKeepingPresenter presenter;
+  TKeptReport presenter;
   TScopedReportPresenter installed(presenter);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rptClass);
@@ -133,9 +116,9 @@ TEST_F(EcrRptTecFamilyNames, TheReportsOwnPresentNamesFromTheModelsProgram) {
     names.Post();
     Read(rpt, {HeaderBlock(), Records({c.records})});
     ASSERT_EQ(PollCount(), 1);
-    const int before = presenter.runs;
+    const int before = presenter.shown;
     rpt.Present(false, 1);
-    ASSERT_EQ(presenter.runs, before + 1);
+    ASSERT_EQ(presenter.shown, before + 1);
     EXPECT_EQ(DetailLines(presenter.doc), c.lines) << presenter.doc.Dump().toStdString();
   }
 }

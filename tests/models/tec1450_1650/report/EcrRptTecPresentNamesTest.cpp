@@ -2,30 +2,13 @@
 // the names of their model's own program table.
 
 #include "FamilyTest.h"
+#include "KeptReport.h"
 #include "TecPrintoutTest.h"
 #include "framework/EcrPrg.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPresenter.h"
 
 namespace {
-
-// Keeps what would have gone to the printer or the preview.
-class TKeptReport : public TReportPresenter {
-public:
-  bool Print(TReport& report) override { return Keep(report); }
-  bool PrintAtOnce(TReport& report) override { return Keep(report); }
-  void Preview(TReport& report) override { Keep(report); }
-
-  TReportDocument doc;
-  int shown = 0;
-
-private:
-  bool Keep(TReport& report) {
-    doc = report.Prepare();
-    ++shown;
-    return true;
-  }
-};
 
 // A department's gross sales record: code 07, $1.25, 3 items.
 QByteArray DeptRecord() {
@@ -48,17 +31,7 @@ QByteArray PluRecord() {
 class EcrRptTecPresentNames : public FamilyTest {
 protected:
   EcrRptTecPresentNames() { RegisterTecReportPrintouts(); }
-  ~EcrRptTecPresentNames() override { m_machines.clear(); }
-
-  tEcr& Model(const char* modelClass) {
-    std::unique_ptr<tMachine>& machine = m_machines[modelClass];
-    if (!machine) {
-      machine = NewComponent<tMachine>(nullptr);
-      machine->SetMachineId(QString::fromLatin1(modelClass));
-      machine->SetEcr(NewComponentOf<tEcr>(FindStreamableClass(QString::fromLatin1(modelClass)), nullptr));
-    }
-    return *machine->GetEcr();
-  }
+  tEcr& Model(const char* modelClass) { return machines.Model(modelClass); }
 
   int LastPollId() {
     TTable polls(DataDb(), QStringLiteral("AllPolls"));
@@ -70,8 +43,7 @@ protected:
   TKeptReport kept;
   TScopedReportPresenter install{kept};
 
-private:
-  std::map<std::string, std::unique_ptr<tMachine>> m_machines;
+  TModelMachines machines;
 };
 
 TEST_F(EcrRptTecPresentNames, EachReportTakesItsNamesFromTheProgramItsModelHas) {

@@ -1,0 +1,35 @@
+# Unity builds: each target compiles its sources in batches. A source that
+# cannot share a batch (it defines a file-local name that another source of
+# its target defines too) is listed in cmake/UnitySkip.txt, relative to the
+# project's folder, and is compiled on its own.
+function(tw_unity_skip_in_dir dir skips)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(srcs ${target} SOURCES)
+    get_target_property(srcdir ${target} SOURCE_DIR)
+    foreach(src IN LISTS srcs)
+      cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${srcdir} NORMALIZE OUTPUT_VARIABLE abs)
+      cmake_path(RELATIVE_PATH abs BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE rel)
+      if(rel IN_LIST skips)
+        set_source_files_properties(${abs} TARGET_DIRECTORY ${target}
+                                    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    tw_unity_skip_in_dir(${sub} "${skips}")
+  endforeach()
+endfunction()
+
+function(tw_unity_skips)
+  if(NOT CMAKE_UNITY_BUILD)
+    return()
+  endif()
+  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/UnitySkip.txt lines REGEX "^[^#]")
+  tw_unity_skip_in_dir(${PROJECT_SOURCE_DIR} "${lines}")
+endfunction()
