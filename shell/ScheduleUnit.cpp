@@ -50,7 +50,10 @@ std::unique_ptr<TArray> NewEventArray() {
 }
 
 double DayFraction(double value) {
-  return value - std::floor(value);
+  const double fraction = value - std::floor(value);
+  // A value a hair below a whole number of days gives 1 here: that is the
+  // next midnight, so that the time reads back as it is written.
+  return fraction < 1 ? fraction : 0;
 }
 
 bool FindSchedRecord(tSchedFile& file, const QString& id) {
@@ -255,7 +258,10 @@ bool tSchedule::Maintain(const QStringList& ids) {
 void ReadSchEvent(tSchEvent& event, TObjectReader& reader) {
   event.MachineId = reader.ReadString();
   event.ScriptId = reader.ReadString();
-  event.m_time = DayFraction(reader.ReadFloat());
+  const double time = reader.ReadFloat();
+  // A time of day that is no number (an infinity, NaN) is damage.
+  if (!std::isfinite(time)) throw EReadError(QStringLiteral("Invalid property value: an event's time is no number"));
+  event.m_time = DayFraction(time);
 }
 
 void WriteSchEvent(const tSchEvent& event, TObjectWriter& writer) {
