@@ -2,9 +2,9 @@
 // the table first, bit 1 updates rows whose key is there), the next one the
 // length of the companion's blob bytes, those bytes, then the text file.
 // Whatever the bytes, the import ends with its own messages: an import that
-// fails leaves the rows as they were, one that empties the table first
-// leaves exactly the rows it counted, and what it brought in exports and
-// imports back to the same rows.
+// fails leaves the rows as they were, one that empties the table first and
+// updates nothing leaves exactly the rows it counted, and what it brought in
+// exports and imports back to the same rows.
 
 #include <QDir>
 #include <QFile>
@@ -149,7 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::vector<TRow> after = Rows();
   if (imported < 0 && after != before) Fail("a failed import changed the rows");
-  if (imported >= 0 && empty && static_cast<int>(after.size()) != imported)
+  // A row that takes a later line of its key again (an update) counts once
+  // for each line.
+  if (imported >= 0 && empty && !update && static_cast<int>(after.size()) != imported)
     Fail("an import into an emptied table left other rows than it counted");
   if (imported < 0) return 0;
 
