@@ -813,6 +813,14 @@ bool TdmCommTec::SendCommand(uint8_t length, char command, const QByteArray& cod
   return Send(frame);
 }
 
+void TdmCommTec::AckAgain(std::initializer_list<TDataPacket*> packets) {
+  Mark(QStringLiteral("Q"));
+  Arm(packets);
+  Arm({&adpEnq()});
+  StartTimer();
+  SendAck0();
+}
+
 void TdmCommTec::Marks(const QString& mark) {
   m_acted = true;
   LastMsg = CurrentEvent();
@@ -823,6 +831,18 @@ bool TdmCommTec::Retry(int limit) {
   m_acted = true;
   if (StepRetries < limit) {
     ++StepRetries;
+    // A register that stays silent shows only time-out marks; the user is
+    // told in words what the link waits for and how long it will go on.
+    if (LastMsg == TimeOut) {
+      const double ms = TmrBlock().Interval() / TimeScale();
+      const int secondsLeft = static_cast<int>(std::lround((limit + 1 - StepRetries) * ms / 1000.0));
+      LogStatus(QStringLiteral("No answer from the register yet; waiting for it: attempt %1 of %2, about %3 "
+                               "seconds left")
+                    .arg(StepRetries + 1)
+                    .arg(limit + 1)
+                    .arg(secondsLeft),
+                true);
+    }
     return true;
   }
   SetCurrentState(PollFailed);

@@ -224,6 +224,10 @@ protected:
   bool SendEnq() { return Send(QByteArray(1, ENQ)); }
   bool SendAck0() { return Send(QByteArray("\x10\x30", 2)); }
   bool SendCommand(uint8_t length, char command, const QByteArray& code, uint8_t value, bool send);
+  // The register asked with ENQ for the acknowledgement of the block it sent
+  // last: marks "Q" and acknowledges again, Packets and ENQ armed for what
+  // comes next.
+  void AckAgain(std::initializer_list<TDataPacket*> packets);
   // "marks": records the event and appends the mark.
   void Marks(const QString& mark);
   void Mark(const QString& mark) {

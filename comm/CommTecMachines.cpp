@@ -170,6 +170,8 @@ void TdmCommTec::SndPrgMachine() {
         if (!(ModelName() == QLatin1StringView("Ma1650") &&
               prg.ClassName() == QLatin1StringView("tEcrPrgTec1650ErrorMsg")))
           Arm({&adpEot()});
+        // The register asks with ENQ for an acknowledgement it missed.
+        Arm({&adpEnq()});
         StartTimer();
         SetCurrentState(BlockNo == BlockCount ? PollCnsldt : PollSndFrstBlk);
         SendAck0();
@@ -191,7 +193,9 @@ void TdmCommTec::SndPrgMachine() {
       break;
 
     case PollSndFrstBlk:
-      if (event == GotEot) {
+      if (event == GotEnq && LastMsg == GotBlock) {
+        AckAgain({&adpEot()});
+      } else if (event == GotEot) {
         Marks(QStringLiteral("e"));
         StepRetries = 0;
         Arm({&adpAck0()});
@@ -303,7 +307,9 @@ void TdmCommTec::SndPrgMachine() {
       break;
 
     case PollCnsldt:
-      if (event == GotEot) {
+      if (event == GotEnq && LastMsg == GotBlock) {
+        AckAgain({&adpEot()});
+      } else if (event == GotEot) {
         LastMsg = event;
         if (EndSent) {
           SetCurrentState(PollDone);
@@ -672,7 +678,9 @@ void TdmCommTec::RptBlock() {
   // block it sent twice) for that of its next one has sent the next already,
   // right behind this one: it counts it delivered, so it must be taken.
   if (!ends || z) ArmBehind(adpBlk());
-  if (ends && z && ModelName() != QLatin1StringView("Ma1650")) Arm({&adpEnq()});
+  // A register that missed the acknowledgement asks for it again with ENQ,
+  // at any block of its answer.
+  if (!ends || z) Arm({&adpEnq()});
   // The block is in the work file before the register hears it was taken.
   try {
     if (only) {
@@ -748,8 +756,7 @@ void TdmCommTec::RptAwaitReset() {
   // answered with the acknowledgement it missed, nothing more is stored.
   auto answerAgain = [this]() {
     if (++ResetEotAnswers > kResetEotAnswers) return false;
-    Arm({&adpEot(), &adpBlk()});
-    if (ModelName() != QLatin1StringView("Ma1650")) Arm({&adpEnq()});
+    Arm({&adpEot(), &adpBlk(), &adpEnq()});
     StartTimer();
     SendAck0();
     return true;
@@ -938,6 +945,7 @@ void TdmCommTec::RptGood() {
         ClearAnswerMark();
       }
       if (!rpt.AutoExportFailure().isEmpty()) Notice(rpt.AutoExportFailure());
+      if (!rpt.AutoReportNote().isEmpty()) Notice(rpt.AutoReportNote());
       // What the replay kept in spite of bad data, so the shop hears of it.
       if (const auto* tec = dynamic_cast<const tEcrRptTec*>(&rpt))
         for (const QString& note : tec->ReadNotes()) LogStatus(note, false);
@@ -957,6 +965,10 @@ void TdmCommTec::RptGood() {
         Notice(QStringLiteral("The register did not reset at the read of poll %1, whose reset it had not confirmed: "
                               "this read holds those totals again and takes that poll's place.")
                    .arg(rpt.ReplacedPollId()));
+      if (rpt.ConfirmedPollId())
+        Notice(QStringLiteral("The register did reset at the read of poll %1, whose reset it had not confirmed: "
+                              "its Z counter has moved on since, so that poll is no longer marked unconfirmed.")
+                   .arg(rpt.ConfirmedPollId()));
     }
     CloseWorkFile();
     PassBlocks = 0;
@@ -1020,7 +1032,8 @@ void TdmCommTec::RptNextPass() {
     SetCurrentState(PollDone);
     return;
   }
-  Arm({&adpEot()});
+  // The register may still ask for the acknowledgement of the pass's last block.
+  Arm({&adpEot(), &adpEnq()});
   StartTimer();
   FirstPass = false;
   SetCurrentState(PollSendCmnd);
@@ -1126,9 +1139,11 @@ void TdmCommTec::ReadRptMachine() {
         }
         Marks(QStringLiteral("P"));
         NakCount = 0;
-        Arm({&adpEot()});
+        Arm({&adpEot(), &adpEnq()});
         StartTimer();
         SendAck0();
+      } else if (event == GotEnq && LastMsg == GotBlock) {
+        AckAgain({&adpEot()});
       } else if (event == GotEot) {
         Pause(5);
         StartTimer();
@@ -1210,8 +1225,7 @@ void TdmCommTec::ReadRptMachine() {
           Arm({&adpEot()});
         else
           Disarm({&adpEot()});
-        Arm({&adpBlk()});
-        if (!ma1650) Arm({&adpEnq()});
+        Arm({&adpBlk(), &adpEnq()});
         askAfterEot(5);
       } else if (event == TimeOut) {
         Mark(QStringLiteral("T"));
@@ -1220,7 +1234,7 @@ void TdmCommTec::ReadRptMachine() {
           SetCurrentState(PollFailed);
           break;
         }
-        if (!ma1650) Arm({&adpEnq()});
+        Arm({&adpEnq()});
         StartTimer();
         Arm({&adpBlk()});
         if (!ma1650 || BlockNo < 3) Arm({&adpEot()});
@@ -1267,12 +1281,10 @@ void TdmCommTec::ReadRptMachine() {
         if (LastMsg == GotBlock) {
           // The register missed the acknowledgement: acknowledge again; the
           // frame is in the work file already and goes in only once.
-          Arm({&adpBlk(), &adpEot()});
-          StartTimer();
-          SendAck0();
+          AckAgain({&adpBlk(), &adpEot()});
         } else if (LastMsg == GotEot) {
           StartTimer();
-          Arm({&adpBlk()});
+          Arm({&adpBlk(), &adpEnq()});
           Pause(15);
           SendPoll();
         }

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "comm/CommBase.h"
@@ -18,6 +19,7 @@
 #include "framework/PollExportSeam.h"
 #include "platform/Messages.h"
 #include "platform/Places.h"
+#include "platform/SafeSave.h"
 
 namespace {
 
@@ -57,26 +59,21 @@ std::vector<TKeptAnswer>& KeptAnswers() {
   return kept;
 }
 
-// The instance number a name's Pattern captures, or 0 when it does not match.
-int InstanceIn(const QString& name, const QRegularExpression& pattern) {
+// The instance a work file belongs to, or 0 for a name that is no work file.
+int InstanceOf(const QString& name) {
+  static const QRegularExpression pattern(QStringLiteral("^.*WORKFILE\\d+(?:-(\\d+))?\\.ECR$"),
+                                          QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch match = pattern.match(name);
   if (!match.hasMatch()) return 0;
   return match.captured(1).isEmpty() ? 1 : match.captured(1).toInt();
 }
 
-// The instance a work file belongs to, or 0 for a name that is no work file.
-int InstanceOf(const QString& name) {
-  static const QRegularExpression pattern(QStringLiteral("^.*WORKFILE\\d+(?:-(\\d+))?\\.ECR$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-  return InstanceIn(name, pattern);
-}
-
-// Whether no running program holds the instance: its lock is taken (and
-// kept in Ended, one lock an instance, until the caller lets them all go).
-bool HasEnded(const QString& folder, int instance, std::map<int, int>& ended) {
-  auto found = ended.find(instance);
-  if (found == ended.end()) found = ended.emplace(instance, TryLock(folder, instance)).first;
-  return found->second >= 0;
+// The instance whose work file a note belongs to: the work file's own, or
+// for a kept answer ("<work file>-Z-<stamp>.ECR") that of the work file it
+// came from; 0 for none.
+int InstanceOfNoted(const QString& name) {
+  const qsizetype kept = name.indexOf(QLatin1StringView("-Z-"));
+  return InstanceOf(kept < 0 ? name : name.left(kept) + QStringLiteral(".ECR"));
 }
 
 void AddEventNote(const QString& eventId, const QString& text) {
@@ -114,25 +111,17 @@ QString ExportRecovered(const TKeptZNote& note, int32_t pollId, bool storedNow, 
   return QStringLiteral(" It was exported to %1, as its read asked.").arg(note.ExportFile);
 }
 
-// The instance of a kept answer's file ("…WORKFILE1-2-Z-<time>.ECR"), or 0.
-int InstanceOfKept(const QString& name) {
-  static const QRegularExpression pattern(QStringLiteral("WORKFILE\\d+(?:-(\\d+))?-Z-"),
-                                          QRegularExpression::CaseInsensitiveOption);
-  return InstanceIn(name, pattern);
-}
-
 // Stores every kept answer not yet stored (the answers whose save failed in
 // an earlier run, kept for their replay) that its note says whose it is, as
 // its poll, once; one of a program still running stays its own. What cannot
 // be stored now stays kept, listed with the others in Results.
-void ReplayKeptAnswers(const QString& folder, int own, std::map<int, int>& ended,
-                       std::vector<TRecoveredAnswer>& results) {
+void ReplayKeptAnswers(const std::function<bool(int)>& notRunning, std::vector<TRecoveredAnswer>& results) {
   QStringList before;
   for (const TRecoveredAnswer& answer : results) before << answer.KeptAs;
   for (const QString& file : KeptZFiles()) {
     if (before.contains(file)) continue;
-    const int instance = InstanceOfKept(QFileInfo(file).fileName());
-    if (instance && instance != own && !HasEnded(folder, instance, ended)) continue;
+    const int instance = InstanceOfNoted(QFileInfo(file).fileName());
+    if (instance && !notRunning(instance)) continue;
     TRecoveredAnswer answer;
     answer.File = answer.KeptAs = file;
     TKeptZNote note;
@@ -212,6 +201,22 @@ std::vector<TRecoveredAnswer> RecoverUnstoredAnswers() {
   if (!QFileInfo(folder).isDir()) return results;
   const int own = WorkFileInstance();
   std::map<int, int> ended;  // instance -> its lock, held while its answers are stored
+  // Whether the instance is this program's own or one no running program holds.
+  auto notRunning = [&](int instance) {
+    if (instance == own) return true;
+    auto found = ended.find(instance);
+    if (found == ended.end()) found = ended.emplace(instance, TryLock(folder, instance)).first;
+    return found->second >= 0;
+  };
+  // A program killed while it wrote the note of an answer left the note's
+  // temporary file beside it: nobody else writes that note any more.
+  const QStringList temporaries =
+      QDir(folder).entryList({QStringLiteral("*.ECR.ini.~*")}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : temporaries) {
+    const QString note = name.left(name.lastIndexOf(QLatin1StringView(".~")));
+    const int instance = InstanceOfNoted(note.chopped(4));
+    if (instance && notRunning(instance)) RemoveLeftoverTemporaries(QDir(folder).filePath(note));
+  }
   QFileInfoList marks = QDir(folder).entryInfoList({QStringLiteral("*WORKFILE*.ECR.ini")}, QDir::Files, QDir::Time);
   std::reverse(marks.begin(), marks.end());
   for (const QFileInfo& mark : marks) {
@@ -219,7 +224,7 @@ std::vector<TRecoveredAnswer> RecoverUnstoredAnswers() {
     const int instance = InstanceOf(QFileInfo(work).fileName());
     if (!instance || QFileInfo(work).fileName().contains(QLatin1StringView("-Z-"))) continue;
     // A running program's own: it stores or keeps them itself.
-    if (instance != own && !HasEnded(folder, instance, ended)) continue;
+    if (!notRunning(instance)) continue;
     if (!QFile::exists(work)) {
       QFile::remove(mark.filePath());
       continue;
@@ -266,7 +271,7 @@ std::vector<TRecoveredAnswer> RecoverUnstoredAnswers() {
     AddEventNote(note.EventId, text);
     results.push_back(std::move(answer));
   }
-  ReplayKeptAnswers(folder, own, ended, results);
+  ReplayKeptAnswers(notRunning, results);
   for (const auto& [instance, fd] : ended)
     if (fd >= 0) ::close(fd);
   QStringList kept;

@@ -252,6 +252,7 @@ void tEcrPrg::ReplayRcvdFile(QFile& file, tEcrRcvdMode mode) {
   const int32_t count = EcrWorkFile::ReadInt32(file);
   TTable& table = OpenTable();
   m_blockNo = 0;
+  BeforeReplay();
   TDatabase& db = *table.Database();
   const QString stored = table.StoredName();
   table.Close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <memory>
 
 #include "framework/EcrFnct.h"
@@ -149,11 +150,18 @@ public:
   // that the register's record cannot hold; editors call it as a value is
   // typed, long before a send would refuse the whole program. Nothing in the base.
   virtual void CheckFieldValue(TTable& table, const QString& fieldName) {}
+  // The same for a value not yet in the row (an entry the user is leaving):
+  // Value is what the field would hold; the row is only read for its key.
+  virtual void CheckValue(TTable& table, const QString& fieldName, const QVariant& value) {}
 
   // The table's fields and indexes (name left empty): what the definition
   // registers and what the engine creates the table from when the
   // table-definition library cannot. Empty in the base.
   virtual TTableDef GetTableDef() const { return {}; }
+  // Fields of the table that keep what only the register reads (the bits of
+  // its records that no field holds): stored and sent back, shown by no
+  // editor. None in the base.
+  virtual QStringList GetHiddenFields() const { return {}; }
 
 protected:
   // How a received table meets its stored rows: Replace starts from an empty
@@ -161,6 +169,8 @@ protected:
   // keyboard keeps its layout fields). Neither pauses between the blocks:
   // they are all in the work file.
   enum class tEcrRcvdMode { Replace, InPlace };
+  // Called as a receive replay starts, before its first block.
+  virtual void BeforeReplay() {}
   // The receive replay. The blocks go to UnpackBlock on a private copy of the
   // table while window messages run, so no write lock is held meanwhile and
   // another session may store in the same database; the copy then replaces

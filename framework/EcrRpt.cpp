@@ -23,6 +23,7 @@
 #include "platform/db/ScratchDatabase.h"
 #include "platform/db/Table.h"
 #include "platform/db/TableBackup.h"
+#include "platform/report/ReportError.h"
 
 TW_DEFINE_CLASS(tEcrRpt, tEcrFnct)
 
@@ -337,11 +338,17 @@ struct TZPoll {
   QVariant zCounter;
 };
 
-// The poll Z replaces, or 0: the newest earlier read and reset of the same
-// machine, report and area, when its reset was not confirmed and it carries
-// the same "Z Counter" (the register kept those totals and sent them again).
-int32_t RepeatedUnconfirmedPoll(TDatabase& db, const QString& pollsStored, const TZPoll& z) {
-  if (!z.z || !z.zCounter.isValid()) return 0;
+// What Z shows of the newest earlier read and reset of the same machine,
+// report and area, when that one's reset was not confirmed: with the same
+// "Z Counter" the register kept those totals and sent them again, and Z
+// replaces it; with another, the register did reset at that read.
+struct TUnconfirmedBefore {
+  int32_t replaced = 0;
+  int32_t confirmed = 0;
+};
+
+TUnconfirmedBefore UnconfirmedPollBefore(TDatabase& db, const QString& pollsStored, const TZPoll& z) {
+  if (!z.z || !z.zCounter.isValid()) return {};
   auto q = [](const char* name) { return DbSql::Quote(QLatin1StringView(name)); };
   // Rows of the browser's consolidation carry "Misc Info 3" -1: they are no read.
   QSqlQuery query = db.Exec(
@@ -350,12 +357,24 @@ int32_t RepeatedUnconfirmedPoll(TDatabase& db, const QString& pollsStored, const
           .arg(q("Poll Id"), q("Z Counter"), q(kResetNotConfirmedColumn), DbSql::Quote(pollsStored), q("Machine Id"),
                q("EcrRptClass"), q("Polled Area"), q("Poll Type"), q("Misc Info 3")),
       {z.machineId, z.rptClass, z.area, QStringLiteral("Z")}, QStringLiteral("Looking for the last reset of the report"));
-  int32_t replaced = 0;
-  if (query.next() && query.value(2).toInt() == 1 && !query.value(1).isNull() &&
-      query.value(1).toLongLong() == z.zCounter.toLongLong())
-    replaced = query.value(0).toInt();
+  TUnconfirmedBefore before;
+  if (query.next() && query.value(2).toInt() == 1 && !query.value(1).isNull()) {
+    if (query.value(1).toLongLong() == z.zCounter.toLongLong())
+      before.replaced = query.value(0).toInt();
+    else
+      before.confirmed = query.value(0).toInt();
+  }
   query.finish();
-  return replaced;
+  return before;
+}
+
+// The poll's reset is confirmed after all: it is no longer marked.
+void ClearUnconfirmed(TDatabase& db, const QString& pollsStored, int32_t pollId) {
+  auto q = [](const char* name) { return DbSql::Quote(QLatin1StringView(name)); };
+  db.Exec(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3 = ?")
+              .arg(DbSql::Quote(pollsStored), q(kResetNotConfirmedColumn), q("Poll Id")),
+          {pollId}, QStringLiteral("Confirming the reset of poll %1").arg(pollId), pollsStored);
+  db.TableChanged(pollsStored);
 }
 
 void DeletePollRows(TDatabase& db, const QString& stored, int32_t pollId) {
@@ -371,6 +390,7 @@ void tEcrRpt::ReadRptFile(QFile& file) {
   m_pollAdded = false;
   m_pollStaged = false;
   m_replacedPollId = 0;
+  m_confirmedPollId = 0;
   m_lastReadStored = false;
   file.seek(0);
   const int32_t count = EcrWorkFile::ReadInt32(file);
@@ -459,17 +479,19 @@ void tEcrRpt::ReadRptFile(QFile& file) {
       TTransaction transaction(db);
       ForgetBackedUp(db, backedUp);
       // Looked for in the same write, so no other read comes in between.
-      const int32_t replaced = RepeatedUnconfirmedPoll(db, pollsStored, zPoll);
-      if (replaced) {
-        DeletePollRows(db, stored, replaced);
-        DeletePollRows(db, pollsStored, replaced);
+      const TUnconfirmedBefore before = UnconfirmedPollBefore(db, pollsStored, zPoll);
+      if (before.replaced) {
+        DeletePollRows(db, stored, before.replaced);
+        DeletePollRows(db, pollsStored, before.replaced);
       }
+      if (before.confirmed) ClearUnconfirmed(db, pollsStored, before.confirmed);
       staging->scratch.Db().AppendRows(staging->pollsCopy, db, pollsStored, TDatabase::TRowIds::Keep);
       staging->scratch.Db().AppendRows(staging->reportCopy, db, stored, TDatabase::TRowIds::Fresh);
       if (StoreWithPoll) StoreWithPoll(db, m_pollId);
       transaction.Commit();
       m_lastReadStored = m_pollStaged;
-      m_replacedPollId = replaced;
+      m_replacedPollId = before.replaced;
+      m_confirmedPollId = before.confirmed;
     } catch (...) {
       failure = std::current_exception();
     }
@@ -510,17 +532,56 @@ void tEcrRpt::ReadRptFile(QFile& file) {
   }
   AfterReadRptFile(file);
   if (failure) std::rethrow_exception(failure);
+  m_autoReportNote.clear();
   if (AutoReport) {
     ZeroSkip = OpenSettingsSection(QStringLiteral("Reports"))->ReadBool(QStringLiteral("Zero Skip"), true);
     // The poll may well run unattended (a script, a schedule): nobody is
     // there to answer a print dialog.
     m_printAtOnce = true;
     struct TUnattended {
-      bool& flag;
-      ~TUnattended() { flag = false; }
-    } unattended{m_printAtOnce};
-    Present(true, pollId);
+      tEcrRpt& rpt;
+      ~TUnattended() {
+        rpt.m_printAtOnce = false;
+        rpt.m_pdfPath.clear();
+      }
+    } unattended{*this};
+    // The poll is stored: a print that cannot happen must not fail the read,
+    // which would be run again and read the register twice.
+    const QString what = QStringLiteral("Poll %1 of %2").arg(pollId).arg(RptName());
+    try {
+      Present(true, pollId);
+    } catch (const EReportNoPrinter&) {
+      m_pdfPath = UnattendedPdfPath(pollId);
+      try {
+        Present(true, pollId);
+        m_autoReportNote = QFileInfo::exists(m_pdfPath)
+                               ? QStringLiteral("%1 is stored; there is no printer, so its printout was written to %2")
+                                     .arg(what, QDir::toNativeSeparators(m_pdfPath))
+                               : QString();
+      } catch (const std::exception& e) {
+        m_autoReportNote = QStringLiteral("%1 is stored; there is no printer, and its printout could not be written "
+                                          "to %2: %3")
+                               .arg(what, QDir::toNativeSeparators(m_pdfPath), QString::fromUtf8(e.what()));
+      }
+    } catch (const std::exception& e) {
+      m_autoReportNote = QStringLiteral("%1 is stored, but its automatic print failed: %2")
+                             .arg(what, QString::fromUtf8(e.what()));
+    }
   }
+}
+
+QString tEcrRpt::UnattendedPdfPath(int32_t pollId) const {
+  QString machineId;
+  try {
+    if (const tMachine* machine = Machine()) machineId = machine->MachineId();
+  } catch (const std::exception&) {
+    // Named by the report and the poll alone.
+  }
+  QString name = QStringLiteral("%1 %2 poll %3").arg(machineId, RptName()).arg(pollId).trimmed();
+  for (QChar& c : name)
+    if (QStringLiteral("/\\:*?\"<>|").contains(c) || !c.isPrint()) c = u'_';
+  // Poll ids are never handed out twice: no earlier printout is overwritten.
+  return QDir(DataExportFolder()).filePath(name + QStringLiteral(".pdf"));
 }
 
 void tEcrRpt::Present(bool print, int32_t pollId) { PresentWith(print, pollId, {}); }
@@ -553,6 +614,8 @@ void tEcrRpt::PresentWith(bool print, int32_t pollId, const std::function<void(T
   }
   if (!print)
     printout->Preview();
+  else if (!m_pdfPath.isEmpty())
+    printout->SaveAsPdf(m_pdfPath);
   else if (m_printAtOnce)
     printout->PrintAtOnce();
   else

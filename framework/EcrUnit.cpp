@@ -499,9 +499,13 @@ std::unique_ptr<TQuery> tEcr::PollQuery(const tEcrRpt& rpt, int32_t pollId) cons
   if (table.isEmpty()) return nullptr;
   auto query = std::make_unique<TQuery>(
       db, QStringLiteral("SELECT * FROM %1 WHERE %2 = :PollId").arg(DbSql::Quote(table), DbSql::Quote("Poll Id")));
-  query->BindValue(QStringLiteral("PollId"), pollId);
+  query->BindValue(QStringLiteral("PollId"), PollIdValue(pollId));
   query->Open();
   return query;
+}
+
+QVariant tEcr::PollIdValue(int32_t pollId) {
+  return pollId == NoPollId ? QVariant() : QVariant(pollId);
 }
 
 void tEcr::PLUPoll(QStringList& list, int32_t pollId, const TEcrPLURptFields& map) const {

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -196,7 +198,9 @@ public:
   virtual void GetEmplList(QStringList& list) const;
 
   // Poll answers: the mapped report's rows of one poll; a model without the
-  // mapped report answers "0".
+  // mapped report answers "0". NoPollId names no poll: the answers find no
+  // row for it (a request that gives an empty poll id).
+  static constexpr int32_t NoPollId = std::numeric_limits<int32_t>::min();
   virtual void GetPLUPoll(QStringList& list, int32_t pollId) const;
   virtual void GetPLU2APoll(QStringList& list, int32_t pollId) const;
   virtual void GetFnclPoll(QStringList& list, int32_t pollId) const;
@@ -246,6 +250,9 @@ protected:
 
   // The rows of one poll in the report's table, the poll id bound as a parameter.
   std::unique_ptr<TQuery> PollQuery(const tEcrRpt& rpt, int32_t pollId) const;
+  // The value a poll query binds for the poll id: a null for NoPollId, which
+  // equals no stored "Poll Id", so not even a row kept with a stray id matches.
+  static QVariant PollIdValue(int32_t pollId);
 
 private:
   friend void ReadEcr(tEcr& ecr, TObjectReader& reader);

@@ -102,6 +102,9 @@ QString EngineFolder() {
 QString MakeEngineFolder() {
   return Made(EngineFolderPath());
 }
+QString RunFolder() {
+  return RootPath() + QStringLiteral("/Run");
+}
 QString WorkFolder() {
   return Made(WorkFolderPath());
 }

@@ -22,7 +22,11 @@ TW_EXCEPTION_CLASS(EPlaceError, Exception)
 //   the current folder of work files                 <root>/Work
 //   any other "X:\path"                              <root>/X/path
 //
-// The getters below create their folder on first use, except EngineFolder();
+// Beside them, of this system's own: <root>/Run, the query service's folder
+// when no runtime folder of the user's alone can be had.
+//
+// The getters below create their folder on first use, except EngineFolder()
+// and RunFolder();
 // LocalPath() creates nothing, so a caller can still ask whether a Windows
 // folder exists.
 namespace Places {
@@ -47,6 +51,9 @@ QString MakeEngineFolder();
 QString CommErrorFile();
 // Where work files, traces and port logs are written.
 QString WorkFolder();
+// The query service's folder when the runtime folder will not do; its maker
+// makes it private to the user, so the path is given whether or not it exists.
+QString RunFolder();
 // The Barcoding program: beside the running program when it is there, else in
 // the build tree's apps/Barcoding; it is started, never written to.
 QString BarcodingPath();

@@ -211,6 +211,41 @@ void CompleteSetSave(const QString& journal, const QStringList& fileNames) {
   for (const QString& name : names) RemoveLeftoverTemporaries(name);
 }
 
+void SafeSaveAt(int folderFd, const QString& fileName, const QByteArray& data) {
+  const QString name = QFileInfo(fileName).fileName();
+  const QByteArray target = QFile::encodeName(name);
+  const auto fail = [&fileName](const QString& reason) {
+    throw ESafeSaveError(SaveErrorText(fileName, reason));
+  };
+  if (name.isEmpty()) fail(QStringLiteral("no file name given"));
+  struct stat old {};
+  const bool replaces = ::fstatat(folderFd, target.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+  QByteArray temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temp = QFile::encodeName(TempName(name));
+    fd = ::openat(folderFd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) fail(LastError());
+  if (replaces) ::fchmod(fd, old.st_mode & 07777);
+  QString reason;
+  for (qsizetype done = 0; reason.isEmpty() && done < data.size();) {
+    const ssize_t n = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
+    if (n > 0) done += n;
+    else if (n < 0 && errno != EINTR) reason = LastError();
+  }
+  if (reason.isEmpty() && ::fsync(fd) != 0) reason = QStringLiteral("the data could not be flushed to disk");
+  ::close(fd);
+  if (reason.isEmpty() && ::renameat(folderFd, temp.constData(), folderFd, target.constData()) != 0)
+    reason = LastError();
+  if (!reason.isEmpty()) {
+    ::unlinkat(folderFd, temp.constData(), 0);
+    fail(reason);
+  }
+  ::fsync(folderFd);
+}
+
 void RemoveLeftoverTemporaries(const QString& fileName) {
   const QFileInfo info(fileName);
   const QRegularExpression pattern(

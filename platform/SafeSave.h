@@ -17,6 +17,11 @@ TW_EXCEPTION_CLASS(ESafeSaveError, Exception)
 // folder is created when missing. Every settings, calendar, export and list
 // file of the suite is written this way.
 void SafeSave(const QString& fileName, const QByteArray& data);
+// The same in the folder that FolderFd holds open (the file is named by the
+// last part of FileName, the whole name only shows in messages): for a
+// writer that checked that folder, and must not be sent elsewhere when a
+// folder of the path is swapped for a link meanwhile.
+void SafeSaveAt(int folderFd, const QString& fileName, const QByteArray& data);
 
 // The same for files written bit by bit (exports, long lists): write
 // through Write() or Device(), then Commit(). Destroying the object without

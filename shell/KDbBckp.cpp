@@ -436,6 +436,45 @@ void TKDBBackup::ExportTable(const QString& tableName, const QString& fileBase) 
 
 // --- import ---
 
+namespace {
+
+QVariant ComparedValue(const TField& field) {
+  return TKDBBackup::IsBlobField(field) ? field.Value() : QVariant(TKDBBackup::FieldText(field));
+}
+
+}  // namespace
+
+void TKDBBackup::TStoredStamps::Read(TTable& table) {
+  m_key.clear();
+  m_own.clear();
+  m_rows.clear();
+  for (int i = 0; i < table.FieldCount(); ++i)
+    if (table.KeptByRule(table.Fields(i).FieldName())) m_own << i;
+  const TIndexDef* primary = table.Definition().PrimaryIndex();
+  if (m_own.isEmpty() || !primary || primary->fields.isEmpty()) return;
+  m_key = primary->fields;
+  for (table.First(); !table.Eof(); table.Next()) {
+    QList<QVariant> values;
+    for (int i = 0; i < table.FieldCount(); ++i) values << (m_own.contains(i) ? table.Fields(i).Value() : ComparedValue(table.Fields(i)));
+    m_rows.insert(KeyOf(table), values);
+  }
+}
+
+QString TKDBBackup::TStoredStamps::KeyOf(TTable& table) const {
+  QStringList parts;
+  for (const QString& name : m_key) parts << FieldText(table.FieldByName(name));
+  return parts.join(QChar(0x1F));
+}
+
+void TKDBBackup::TStoredStamps::KeepIfUnchanged(TTable& table) const {
+  if (m_rows.isEmpty()) return;
+  const auto stored = m_rows.constFind(KeyOf(table));
+  if (stored == m_rows.constEnd() || stored->size() != table.FieldCount()) return;
+  for (int i = 0; i < table.FieldCount(); ++i)
+    if (!m_own.contains(i) && ComparedValue(table.Fields(i)) != stored->at(i)) return;
+  for (int i : m_own) table.Fields(i).SetValue(stored->at(i));
+}
+
 void TKDBBackup::ApplyItems(TTable& table, const QList<TItem>& items, const QList<int>& targets,
                             TCompanion& companion) {
   for (qsizetype n = 0; n < items.size() && n < targets.size(); ++n) {
@@ -557,6 +596,12 @@ int TKDBBackup::ImportTable(const QString& tableName, const QString& fileBase) {
     m_table.reset();
     // The whole file or nothing: the old rows stay until the last line is in.
     TTransaction transaction(db);
+    TStoredStamps stamps;
+    {
+      TTable stored(db, tableName);
+      stored.Open();
+      stamps.Read(stored);
+    }
     if (m_emptyTables) db.EmptyTable(tableName);
     TTable& table = OpenOn(tableName);
     table.SetIndexName(QString());
@@ -572,6 +617,7 @@ int TKDBBackup::ImportTable(const QString& tableName, const QString& fileBase) {
       const qsizetype lineStart = companion.pos;
       table.Append();
       ApplyItems(table, items, targets, companion);
+      stamps.KeepIfUnchanged(table);
       QVariantList key;
       for (qsizetype k = 0; k < keyCount; ++k) key << table.FieldByName(primary->fields.at(k)).Value();
       try {
@@ -587,6 +633,7 @@ int TKDBBackup::ImportTable(const QString& tableName, const QString& fileBase) {
           table.Edit();
           companion.pos = lineStart;
           ApplyItems(table, items, targets, companion);
+          stamps.KeepIfUnchanged(table);
           table.Post();
           ++imported;
         }
@@ -640,6 +687,12 @@ int TKDBBackup::ImportFieldsFile(const QString& tableName, const QString& fileNa
     if (m_table) m_table->Close();
     m_table.reset();
     TTransaction transaction(db);
+    TStoredStamps stamps;
+    {
+      TTable stored(db, tableName);
+      stored.Open();
+      stamps.Read(stored);
+    }
     if (m_emptyTables) db.EmptyTable(tableName);
     TTable& table = OpenOn(tableName);
     struct TCloseTable {
@@ -675,6 +728,7 @@ int TKDBBackup::ImportFieldsFile(const QString& tableName, const QString& fileNa
         table.Cancel();
         continue;
       }
+      stamps.KeepIfUnchanged(table);
       try {
         table.Post();
         ++imported;

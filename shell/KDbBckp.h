@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <QDate>
+#include <QHash>
 #include <QVariant>
 
 #include "platform/db/TableDef.h"
@@ -133,6 +134,25 @@ public:
   // text field as an empty text.
   static void SetFieldText(TField& field, const QString& text, bool quoted);
   static bool IsBlobField(const TField& field);
+
+  // The stored rows of a table whose stamps its own rule keeps (a PLU
+  // table's "DtModified"), read before an import writes the table: a row the
+  // import brings in with the values of its stored row (stamps aside) keeps
+  // that row's stamps, so an import counts as changed only what its file
+  // changes. Tables without such a rule or without a key are not read.
+  class TStoredStamps {
+  public:
+    // Reads every row of a cursor on the stored table.
+    void Read(TTable& table);
+    // Before the current row is posted: the stored stamps when nothing else differs.
+    void KeepIfUnchanged(TTable& table) const;
+
+  private:
+    QString KeyOf(TTable& table) const;
+    QStringList m_key;
+    QList<int> m_own;
+    QHash<QString, QList<QVariant>> m_rows;  // by key: each field's text, or a blob's value
+  };
 
 private:
   struct TCompanion;

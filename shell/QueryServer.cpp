@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QTimer>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/Places.h"
 #include "shell/QueryService.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcQuery)
@@ -32,12 +35,44 @@ void CheckPrivateFolder(const QString& folder) {
   if (::lstat(path.constData(), &info) != 0)
     throw EQueryChannelError(QStringLiteral("The runtime folder %1 cannot be looked at: %2")
                                  .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+  if (S_ISLNK(info.st_mode))
+    throw EQueryChannelError(QStringLiteral("The runtime folder %1 is a link, not a folder.").arg(folder));
   if (!S_ISDIR(info.st_mode))
     throw EQueryChannelError(QStringLiteral("The runtime folder %1 is not a folder.").arg(folder));
   if (info.st_uid != ::geteuid())
     throw EQueryChannelError(QStringLiteral("The runtime folder %1 belongs to another user.").arg(folder));
   if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
     throw EQueryChannelError(QStringLiteral("The runtime folder %1 is open to other users.").arg(folder));
+}
+
+bool IsPrivateFolder(const QString& folder) {
+  try {
+    CheckPrivateFolder(folder);
+    return true;
+  } catch (const EQueryChannelError&) {
+    return false;
+  }
+}
+
+void MakePrivateFolder(const QString& folder) {
+  QDir().mkpath(QFileInfo(folder).absolutePath());
+  if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+    throw EQueryChannelError(QStringLiteral("The runtime folder %1 cannot be made: %2")
+                                 .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+QString SocketIn(const QString& folder) {
+  return QDir(folder).filePath(QLatin1StringView(QueryChannel::kServiceName));
+}
+
+// Whether a program answers on the socket.
+bool Serves(const QString& socketPath) {
+  if (!QFile::exists(socketPath)) return false;
+  QLocalSocket probe;
+  probe.connectToServer(socketPath);
+  const bool serves = probe.waitForConnected(1000);
+  probe.abort();
+  return serves;
 }
 
 // The user id at the other end of a connection, or -1.
@@ -51,37 +86,54 @@ long PeerUid(const QLocalSocket& socket) {
 
 }  // namespace
 
-QString QueryChannel::RuntimeFolder(bool create) {
+QStringList QueryChannel::RuntimeFolders() {
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-  QString folder = runtime.isEmpty() ? QStringLiteral("/tmp/tillward-%1").arg(::geteuid())
-                                     : QFile::decodeName(runtime);
-  if (create && runtime.isEmpty()) {
-    const QByteArray path = QFile::encodeName(folder);
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-      throw EQueryChannelError(QStringLiteral("The runtime folder %1 cannot be made: %2")
-                                   .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
-  }
-  CheckPrivateFolder(folder);
-  return folder;
+  if (!runtime.isEmpty()) return {QFile::decodeName(runtime)};
+  return {QDir(QDir::tempPath()).filePath(QStringLiteral("tillward-%1").arg(::geteuid())), Places::RunFolder()};
 }
 
-QString QueryChannel::SocketPath(bool create) {
-  return QDir(RuntimeFolder(create)).filePath(QLatin1StringView(kServiceName));
+QString QueryChannel::RuntimeFolder(bool create, QStringList* passedOver) {
+  QStringList why;
+  for (const QString& folder : RuntimeFolders()) {
+    try {
+      if (create) MakePrivateFolder(folder);
+      CheckPrivateFolder(folder);
+      if (passedOver) *passedOver = why;
+      return folder;
+    } catch (const EQueryChannelError& e) {
+      why << e.Message();
+    }
+  }
+  throw EQueryChannelError(why.join(u' '));
+}
+
+QString QueryChannel::SocketPath(bool create, QStringList* passedOver) {
+  return SocketIn(RuntimeFolder(create, passedOver));
 }
 
 bool QueryChannel::Send(const QString& requestLine, QString& message) {
-  QString path;
-  try {
-    path = SocketPath();
-  } catch (const EQueryChannelError& e) {
-    message = QStringLiteral("No Tillward program serves the user %1: %2").arg(UserName(), e.Message());
-    return false;
-  }
+  // The first folder of the user's own that holds a socket a program serves.
+  QStringList tried;
   QLocalSocket socket;
-  socket.connectToServer(path);
-  if (!socket.waitForConnected(-1)) {
-    message = QStringLiteral("No Tillward program serves the user %1 (%2: %3).")
-                  .arg(UserName(), path, socket.errorString());
+  for (const QString& folder : RuntimeFolders()) {
+    const QString path = SocketIn(folder);
+    try {
+      CheckPrivateFolder(folder);
+    } catch (const EQueryChannelError& e) {
+      tried << e.Message();
+      continue;
+    }
+    if (!QFile::exists(path)) {
+      tried << QStringLiteral("%1 does not exist.").arg(path);
+      continue;
+    }
+    socket.connectToServer(path);
+    if (socket.waitForConnected(-1)) break;
+    tried << QStringLiteral("%1: %2.").arg(path, socket.errorString());
+    socket.abort();
+  }
+  if (socket.state() != QLocalSocket::ConnectedState) {
+    message = QStringLiteral("No Tillward program serves the user %1 (%2)").arg(UserName(), tried.join(u' '));
     return false;
   }
   QByteArray line = requestLine.toUtf8();
@@ -106,9 +158,12 @@ bool QueryChannel::Send(const QString& requestLine, QString& message) {
   return false;
 }
 
-TQueryServer::TQueryServer(QObject* parent) : QObject(parent), m_server(new QLocalServer(this)) {
+TQueryServer::TQueryServer(QObject* parent)
+    : QObject(parent), m_server(new QLocalServer(this)), m_watch(new QTimer(this)) {
   m_server->setSocketOptions(QLocalServer::UserAccessOption);
   connect(m_server, &QLocalServer::newConnection, this, &TQueryServer::OnConnection);
+  m_watch->setInterval(kWatchIntervalMs);
+  connect(m_watch, &QTimer::timeout, this, &TQueryServer::Watch);
 }
 
 TQueryServer::~TQueryServer() {
@@ -116,29 +171,36 @@ TQueryServer::~TQueryServer() {
 }
 
 bool TQueryServer::Listen(QString& why) {
+  QStringList passedOver;
   QString path;
   try {
-    path = QueryChannel::SocketPath(true);
+    path = QueryChannel::SocketPath(true, &passedOver);
   } catch (const EQueryChannelError& e) {
-    why = e.Message();
+    why = QStringLiteral("The query service cannot start: ") + e.Message();
     return false;
   }
-  if (QFile::exists(path)) {
-    QLocalSocket probe;
-    probe.connectToServer(path);
-    if (probe.waitForConnected(1000)) {
-      probe.abort();
-      why = QStringLiteral("Another program serves the queries of this user already (%1).").arg(path);
-      return false;
-    }
-    // Left behind by a program that ended.
-    QLocalServer::removeServer(path);
+  for (const QString& folder : QueryChannel::RuntimeFolders()) {
+    if (!IsPrivateFolder(folder) || !Serves(SocketIn(folder))) continue;
+    why = QStringLiteral("Another program serves the queries of this user already (%1).").arg(SocketIn(folder));
+    return false;
   }
+  // Left behind by a program that ended.
+  if (QFile::exists(path)) QLocalServer::removeServer(path);
   if (!m_server->listen(path)) {
     why = QStringLiteral("The query service cannot listen on %1: %2").arg(path, m_server->errorString());
     return false;
   }
+  m_watch->start();
+  if (!passedOver.isEmpty())
+    Notice(passedOver.join(u' ') + QStringLiteral(" The query service listens on %1 instead.").arg(path));
   return true;
+}
+
+bool TQueryServer::Start() {
+  QString why;
+  if (Listen(why)) return true;
+  Notice(why);
+  return false;
 }
 
 bool TQueryServer::Listening() const {
@@ -149,14 +211,61 @@ QString TQueryServer::SocketPath() const {
   return m_server->fullServerName();
 }
 
+void TQueryServer::Notice(const QString& text) {
+  qCWarning(lcQuery).noquote() << text;
+  if (m_notice) m_notice(text);
+}
+
+void TQueryServer::Watch() {
+  if (m_server->isListening()) return;
+  // The socket closes itself when the system refuses to accept a connection
+  // (too many files open), and removes its name: nobody would reach the
+  // service any more.
+  if (m_relistenFailure.isEmpty())
+    Notice(QStringLiteral("The query service stopped listening (%1); it listens again.").arg(m_server->errorString()));
+  QString why;
+  if (Listen(why)) {
+    m_relistenFailure.clear();
+    Notice(QStringLiteral("The query service listens again on %1.").arg(SocketPath()));
+    return;
+  }
+  if (why != m_relistenFailure) Notice(why + QStringLiteral(" It tries again."));
+  m_relistenFailure = why;
+  // Another program took the socket: it serves this user now.
+  if (why.startsWith(QLatin1StringView("Another program"))) m_watch->stop();
+}
+
+void TQueryServer::Close(QLocalSocket* socket, const QString& why) {
+  m_waiting.removeOne(socket);
+  socket->setProperty("answered", true);
+  socket->write("ERROR\t" + why.toUtf8() + '\n');
+  // The line goes into the client's buffer; the connection ends now, not
+  // once a client that reads nothing has taken it.
+  socket->flush();
+  socket->abort();
+  socket->deleteLater();
+}
+
 void TQueryServer::OnConnection() {
   while (QLocalSocket* socket = m_server->nextPendingConnection()) {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     if (PeerUid(*socket) != static_cast<long>(::geteuid())) {
       qCWarning(lcQuery) << "A query from another user was refused.";
       socket->abort();
+      socket->deleteLater();
       continue;
     }
+    if (m_waiting.size() >= kMaxWaiting)
+      Close(m_waiting.first(), QStringLiteral("Too many connections wait for their request line; the oldest is closed."));
+    m_waiting << socket;
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { m_waiting.removeOne(socket); });
+    auto* timer = new QTimer(socket);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, socket] {
+      if (!socket->property("answered").toBool())
+        Close(socket, QStringLiteral("No whole request line came within %1 seconds.").arg(m_lineTimeoutMs / 1000.0));
+    });
+    timer->start(m_lineTimeoutMs);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadable(socket); });
     if (socket->bytesAvailable() > 0) OnReadable(socket);
   }
@@ -168,13 +277,11 @@ void TQueryServer::OnReadable(QLocalSocket* socket) {
     return;
   }
   if (!socket->canReadLine()) {
-    if (socket->bytesAvailable() > QueryChannel::kMaxRequestBytes) {
-      socket->setProperty("answered", true);
-      socket->write("ERROR\tThe request line is too long.\n");
-      socket->disconnectFromServer();
-    }
+    if (socket->bytesAvailable() > QueryChannel::kMaxRequestBytes)
+      Close(socket, QStringLiteral("The request line is too long."));
     return;
   }
+  m_waiting.removeOne(socket);
   socket->setProperty("answered", true);
   const QString line = QString::fromUtf8(socket->readLine());
   bool answered = false;

@@ -17,7 +17,9 @@
 #include "framework/EcrUnit.h"
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
+#include "platform/Places.h"
 #include "platform/SafeSave.h"
+#include "platform/db/DbAliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbSql.h"
 #include "platform/db/Query.h"
@@ -53,18 +55,110 @@ QString ErrnoText() {
   throw EQueryAnswerFileError(QStringLiteral("The answer file \"%1\" %2.").arg(fileName, why));
 }
 
+// A folder or a file of the suite's own, by its identity on disk, so that no
+// other path to it (a link, a mount) passes for another place.
+struct TSuitePlace {
+  dev_t device = 0;
+  ino_t inode = 0;
+  QString why;
+  // For a file: its name in the folder above, which it may not have yet.
+  QString fileName;
+  dev_t folderDevice = 0;
+  ino_t folderInode = 0;
+};
+
+bool Identify(const QString& path, dev_t& device, ino_t& inode) {
+  struct stat info {};
+  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) return false;
+  device = info.st_dev;
+  inode = info.st_ino;
+  return true;
+}
+
+void AddFolder(QList<TSuitePlace>& places, const QString& folder, const QString& why) {
+  TSuitePlace place;
+  if (!Identify(folder, place.device, place.inode)) return;
+  place.why = why.arg(QDir::toNativeSeparators(folder));
+  places << place;
+}
+
+void AddFile(QList<TSuitePlace>& places, const QString& file, const QString& why) {
+  if (file.isEmpty()) return;
+  TSuitePlace place;
+  if (!Identify(QFileInfo(file).absolutePath(), place.folderDevice, place.folderInode)) return;
+  place.fileName = QFileInfo(file).fileName();
+  Identify(file, place.device, place.inode);
+  place.why = why;
+  places << place;
+}
+
+// Where no answer may go, the most telling first: the data folders, the
+// folders of the open databases (their files and logs), the settings, and
+// everything under the suite's root folder.
+QList<TSuitePlace> SuitePlaces() {
+  QList<TSuitePlace> places;
+  QStringList dataFolders;
+  try {
+    if (!AliasFileName().isEmpty()) {
+      const TDbAliases aliases(AliasFileName());
+      for (const QString& alias : aliases.Names()) dataFolders << aliases.Path(alias);
+    }
+  } catch (const Exception& e) {
+    qCWarning(lcQuery).noquote() << "The database aliases cannot be read:" << e.Message();
+  }
+  try {
+    dataFolders << GetAliasPath(GetAliasName());
+  } catch (const Exception&) {
+    // No data folder yet: nothing to guard there.
+  }
+  for (const QString& folder : dataFolders) AddFolder(places, folder, QStringLiteral("lies in the data folder %1"));
+  for (const QString& folder : TDatabase::OpenFolders())
+    AddFolder(places, folder, QStringLiteral("lies in the folder of an open database, %1"));
+  AddFile(places, BrandSettingsFileName(), QStringLiteral("is the settings file"));
+  AddFile(places, AliasFileName(), QStringLiteral("is the database alias file"));
+  AddFolder(places, Places::Root(), QStringLiteral("lies in the suite's folder %1"));
+  return places;
+}
+
+// The answer file's folder, held open from its checks to the rename: a
+// folder of the path swapped for a link meanwhile sends nothing elsewhere.
+class TAnswerFolder {
+public:
+  explicit TAnswerFolder(const QString& fileName);
+  ~TAnswerFolder() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  TAnswerFolder(const TAnswerFolder&) = delete;
+  TAnswerFolder& operator=(const TAnswerFolder&) = delete;
+
+  void Save(const QByteArray& data) const { SafeSaveAt(m_fd, m_fileName, data); }
+
+private:
+  // The folder and every folder above it, the folder first.
+  QList<std::pair<dev_t, ino_t>> Lineage() const;
+  void CheckNotTheSuites(const QString& name) const;
+
+  QString m_fileName;
+  int m_fd = -1;
+};
+
 // The checks every answer file passes before anything is written to it.
-void CheckAnswerFile(const QString& fileName) {
+TAnswerFolder::TAnswerFolder(const QString& fileName) : m_fileName(fileName) {
   if (fileName.isEmpty()) throw EQueryAnswerFileError(QStringLiteral("The request names no answer file."));
   if (!QDir::isAbsolutePath(fileName)) Refuse(fileName, QStringLiteral("is not named by its full path"));
-  const QByteArray path = QFile::encodeName(fileName);
+  const QString name = QFileInfo(fileName).fileName();
   const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
-  struct stat info {};
-  if (::stat(folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+  m_fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (m_fd < 0 && (errno == ENOENT || errno == ENOTDIR))
     Refuse(fileName, QStringLiteral("lies in a folder that does not exist"));
-  if (::access(folder.constData(), W_OK | X_OK) != 0)
+  if (m_fd < 0) Refuse(fileName, QStringLiteral("lies in a folder that cannot be opened: ") + ErrnoText());
+  if (::faccessat(m_fd, ".", W_OK | X_OK, 0) != 0)
     Refuse(fileName, QStringLiteral("lies in a folder this user may not write"));
-  if (::lstat(path.constData(), &info) != 0) {
+  if (name.isEmpty() || name == QLatin1StringView(".") || name == QLatin1StringView(".."))
+    Refuse(fileName, QStringLiteral("is not a plain file"));
+  CheckNotTheSuites(name);
+  struct stat info {};
+  if (::fstatat(m_fd, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return;
     Refuse(fileName, QStringLiteral("cannot be looked at: ") + ErrnoText());
   }
@@ -72,6 +166,40 @@ void CheckAnswerFile(const QString& fileName) {
   if (!S_ISREG(info.st_mode)) Refuse(fileName, QStringLiteral("is not a plain file"));
   if (info.st_nlink > 1) Refuse(fileName, QStringLiteral("has further names (hard links); it is not written"));
   if (info.st_uid != ::geteuid()) Refuse(fileName, QStringLiteral("belongs to another user"));
+}
+
+QList<std::pair<dev_t, ino_t>> TAnswerFolder::Lineage() const {
+  QList<std::pair<dev_t, ino_t>> lineage;
+  int fd = ::openat(m_fd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  while (fd >= 0) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) break;
+    // The root folder is its own parent.
+    if (!lineage.isEmpty() && lineage.last() == std::pair(info.st_dev, info.st_ino)) {
+      ::close(fd);
+      return lineage;
+    }
+    lineage << std::pair(info.st_dev, info.st_ino);
+    const int parent = ::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ::close(fd);
+    fd = parent;
+  }
+  if (fd >= 0) ::close(fd);
+  Refuse(m_fileName, QStringLiteral("lies in a folder whose place cannot be traced: ") + ErrnoText());
+}
+
+void TAnswerFolder::CheckNotTheSuites(const QString& name) const {
+  const QList<std::pair<dev_t, ino_t>> lineage = Lineage();
+  struct stat target {};
+  const bool exists = ::fstatat(m_fd, QFile::encodeName(name).constData(), &target, AT_SYMLINK_NOFOLLOW) == 0;
+  for (const TSuitePlace& place : SuitePlaces()) {
+    const bool hit =
+        place.fileName.isEmpty()
+            ? lineage.contains(std::pair(place.device, place.inode))
+            : (exists && place.inode != 0 && target.st_dev == place.device && target.st_ino == place.inode) ||
+                  (lineage.first() == std::pair(place.folderDevice, place.folderInode) && name == place.fileName);
+    if (hit) Refuse(m_fileName, place.why + QStringLiteral("; it is not written"));
+  }
 }
 
 // The report class that holds a kind of data of the model (only the class
@@ -146,11 +274,12 @@ QStringList PollList(const QString& machineId, const tEcr& model, int kind) {
 QStringList PollData(const tEcr& model, const QString& argument) {
   QString rest = argument;
   const QString first = CutField(rest);
-  // Without a TAB the whole argument is the kind, and the poll id is empty.
+  // Without a TAB the whole argument is the kind, and the poll id is empty:
+  // an empty id names no poll, so the answer is that of a poll with no rows.
   const bool tab = argument.contains(kTab);
   const QString idText = tab ? first : QString();
   const int kind = TQBServer::StrToInt(tab ? rest : first);
-  const int32_t pollId = TQBServer::StrToInt(idText);
+  const int32_t pollId = idText.isEmpty() ? tEcr::NoPollId : TQBServer::StrToInt(idText);
   const bool rcc2a = model.RomName() == QLatin1StringView("RCC2A");
   QStringList list;
   switch (kind) {
@@ -178,11 +307,31 @@ TQueryRequest TQueryRequest::Parse(const QString& text) {
   QString rest = text.section(QLatin1Char('\n'), 0, 0);
   if (rest.endsWith(u'\r')) rest.chop(1);
   TQueryRequest request;
+  request.Complete = rest.count(kTab) >= 3;
   request.Command = CutField(rest);
   request.MachineId = CutField(rest);
   request.OutputFile = CutField(rest);
   request.Argument = rest;
   return request;
+}
+
+void TQueryRequest::Check() const {
+  if (!Complete)
+    throw EQueryRequestError(QStringLiteral("The request line holds fewer than three TABs; it is not answered."));
+  const struct {
+    const QString& text;
+    const char* name;
+  } fields[] = {{Command, "command"}, {MachineId, "machine id"}, {OutputFile, "output file"}, {Argument, "argument"}};
+  for (const auto& field : fields) {
+    const bool argument = &field.text == &Argument;
+    for (const QChar c : field.text) {
+      if (c.category() != QChar::Other_Control || (argument && c == kTab)) continue;
+      throw EQueryRequestError(QStringLiteral("The request holds a control character (code %1) in its %2; it is not "
+                                              "answered.")
+                                   .arg(c.unicode())
+                                   .arg(QLatin1StringView(field.name)));
+    }
+  }
 }
 
 QString TQueryRequest::Line() const {
@@ -200,30 +349,15 @@ int TQBServer::StrToInt(const QString& text) {
 }
 
 void TQBServer::WriteEmpty(const QString& fileName) {
-  CheckAnswerFile(fileName);
-  const QByteArray path = QFile::encodeName(fileName);
-  // Opened without following a link and without blocking on a pipe; the
-  // file is looked at again through the open handle before it is cut, so a
-  // file swapped in after the checks is not written either.
-  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (fd < 0) Refuse(fileName, QStringLiteral("cannot be written: ") + ErrnoText());
-  struct stat info {};
-  const bool plain = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
-                     info.st_uid == ::geteuid();
-  const bool cut = plain && ::ftruncate(fd, 0) == 0;
-  const QString why = ErrnoText();
-  ::close(fd);
-  if (!plain) Refuse(fileName, QStringLiteral("is not a plain file of this user"));
-  if (!cut) Refuse(fileName, QStringLiteral("cannot be emptied: ") + why);
+  // Made empty by a rename as the answer is: the caller's file is never cut
+  // or written in place.
+  TAnswerFolder(fileName).Save(QByteArray());
 }
 
 void TQBServer::WriteAnswer(const QString& fileName, const QStringList& lines) {
-  CheckAnswerFile(fileName);
   QByteArray data;
   for (const QString& line : lines) data += line.toLocal8Bit() + "\r\n";
-  // The answer replaces the empty file whole, by a rename, which never
-  // follows a link put there meanwhile.
-  SafeSave(fileName, data);
+  TAnswerFolder(fileName).Save(data);
 }
 
 QStringList TQBServer::Answer(const TQueryRequest& request) {
@@ -264,6 +398,7 @@ void TQBServer::Execute(const QString& requestText) {
 }
 
 void TQBServer::Execute(const TQueryRequest& request) {
+  request.Check();
   WriteEmpty(request.OutputFile);
   const QStringList lines = Answer(request);
   WriteAnswer(request.OutputFile, lines);

@@ -14,16 +14,22 @@ TW_EXCEPTION_CLASS(EQueryAnswerFileError, EQueryRequestError)
 // One request of another program: "command TAB machine TAB output file TAB
 // argument". Each of the first three fields ends at the first TAB of what is
 // left of the line; the argument is the rest, TABs included. A line with
-// fewer TABs leaves the later fields empty.
+// fewer TABs leaves the later fields empty, and is not answered.
 struct TQueryRequest {
   QString Command;
   QString MachineId;
   QString OutputFile;
   QString Argument;
+  // The line held the three TABs that end the first three fields.
+  bool Complete = false;
 
   // Only the first line of Text counts; a CR before its end is dropped.
   static TQueryRequest Parse(const QString& text);
   QString Line() const;
+  // EQueryRequestError for a request that is not to be answered: fewer than
+  // three TABs, or a control character in a field (the argument's TABs
+  // aside), which would make the system see a path other than the one named.
+  void Check() const;
 };
 
 // The query service's work ("ddeQBServer"): the answers to other programs'

@@ -1,5 +1,3 @@
-#include <QDebug>
-
 #include "comm/ActnUnit.h"
 #include "comm/CommApp.h"
 #include "comm/ComCtrlFmU.h"
@@ -28,7 +26,6 @@
 #include "shell/Effector.h"
 #include "shell/PollExport.h"
 #include "shell/ScheduleCalendar.h"
-#include "shell/QueryServer.h"
 #include "shell/forms/CommSetupFm.h"
 #include "shell/forms/MainMenuFm.h"
 #include "shell/forms/ScheduleFm.h"
@@ -112,9 +109,7 @@ int main(int argc, char** argv) {
       TdmEffector effector;
       // Other programs of this user ask for machines and polls over the
       // query socket; a second Tillward leaves that to the first.
-      TQueryServer queryServer;
-      QString why;
-      if (!queryServer.Listen(why)) qWarning().noquote() << why;
+      mainMenu.StartQueryService();
       mainMenu.show();
       result = app.exec();
     }

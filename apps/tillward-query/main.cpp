@@ -39,8 +39,15 @@ int main(int argc, char** argv) {
     request.MachineId = args.at(1);
     request.OutputFile = args.at(2);
     if (args.size() == 4) request.Argument = args.at(3);
+    request.Complete = true;
   } else {
     return Usage(err);
+  }
+  try {
+    request.Check();
+  } catch (const EQueryRequestError& e) {
+    err << "tillward-query: " << e.Message() << '\n';
+    return 1;
   }
   // The service does not share this program's folder: the file goes by its full path.
   if (!request.OutputFile.isEmpty())

@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFocusEvent>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
@@ -15,6 +17,7 @@
 #include "framework/EcrPrg.h"
 #include "framework/forms/EcrTypingLimit.h"
 #include "framework/forms/EcrPrgMntGrdFm.h"
+#include "platform/Exception.h"
 #include "platform/Messages.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbValue.h"
@@ -22,6 +25,21 @@
 
 namespace {
 const char* const kTagProperty = "ecrTag";
+// Typed into since the entry last showed the row. The line edit's own
+// modified flag cannot tell: a typing limit that follows the text sets it anew.
+const char* const kTypedProperty = "ecrTyped";
+
+bool Typed(const QLineEdit* entry) {
+  return entry && entry->property(kTypedProperty).toBool();
+}
+
+void SetTyped(QLineEdit* entry, bool typed) {
+  if (entry) entry->setProperty(kTypedProperty, typed);
+}
+
+// The text a leave of the entry was last refused for: leaving it again
+// unchanged (to click OK, or Cancel) tells it no second time.
+const char* const kRefusedProperty = "ecrRefused";
 
 // The item of a list that shows Text: its own spelling first, else one that
 // differs only in case; -1 for none, so that the list never goes on showing
@@ -191,6 +209,120 @@ void TFrmEcrPrgMnt::tblToUseNewRecord(TTable& table) {
 
 void TFrmEcrPrgMnt::BindField(QWidget* control, const QString& fieldName, bool indexed) {
   m_bindings.append({control, fieldName, indexed});
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) WatchEntry(edit);
+}
+
+void TFrmEcrPrgMnt::WatchEntry(QLineEdit* entry) {
+  entry->installEventFilter(this);
+  if (entry->property(kTypedProperty).isValid()) return;
+  SetTyped(entry, false);
+  connect(entry, &QLineEdit::textEdited, entry, [entry] {
+    SetTyped(entry, true);
+    entry->setProperty(kRefusedProperty, QVariant());
+  });
+}
+
+bool TFrmEcrPrgMnt::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    auto* entry = qobject_cast<QLineEdit*>(watched);
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    // Another window, a menu or a popup taking the focus leaves nothing: it comes back.
+    const bool leaves = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+                        reason != Qt::MenuBarFocusReason;
+    // A refused value takes the focus back before the control it went to has it.
+    if (entry && leaves && Typed(entry) && !entry->isReadOnly() &&
+        entry->property(kRefusedProperty) != QVariant(entry->text()) && !CheckEntry(entry))
+      entry->setProperty(kRefusedProperty, entry->text());
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFrmEcrPrgMnt::Refuse(QWidget* control, TMsgKind kind, const QString& message) {
+  if (control && control->isVisible()) control->setFocus(Qt::OtherFocusReason);
+  CurrentMessages().Show(kind, message);
+}
+
+void TFrmEcrPrgMnt::SetEntryRange(QLineEdit* entry, double low, double high, const QString& message) {
+  if (!entry) return;
+  m_ranges.append({entry, low, high, message});
+  WatchEntry(entry);
+}
+
+bool TFrmEcrPrgMnt::InRange(const TEntryRange& range) {
+  if (!range.entry) return true;
+  const QString text = range.entry->text().trimmed();
+  double value = 0;
+  if (!text.isEmpty()) {
+    bool ok = false;
+    value = QLocale::c().toDouble(text, &ok);
+    if (!ok) value = QLocale().toDouble(text, &ok);
+    if (!ok) return true;
+  }
+  if (value >= range.low && value <= range.high) return true;
+  Refuse(range.entry, TMsgKind::Plain, range.message);
+  return false;
+}
+
+bool TFrmEcrPrgMnt::EntriesInRange() {
+  for (const TEntryRange& range : m_ranges)
+    if (!InRange(range)) return false;
+  return true;
+}
+
+bool TFrmEcrPrgMnt::CheckEntry(QLineEdit* entry) {
+  for (const TEntryRange& range : m_ranges)
+    if (range.entry == entry && !InRange(range)) return false;
+  if (!m_table || !m_table->Active()) return true;
+  for (const TBinding& b : m_bindings) {
+    if (b.control != entry) continue;
+    TField* field = m_table->FindField(b.fieldName);
+    if (!field) return true;
+    try {
+      const QVariant value = ControlValue(b, *field);
+      if (m_prg) m_prg->CheckValue(*m_table, field->FieldName(), value);
+    } catch (const std::exception& e) {
+      const auto* own = dynamic_cast<const Exception*>(&e);
+      Refuse(entry, TMsgKind::Error, own ? own->Message() : QString::fromUtf8(e.what()));
+      return false;
+    }
+    return true;
+  }
+  return true;
+}
+
+bool TFrmEcrPrgMnt::HoldsTypedText() const {
+  for (const TBinding& b : m_bindings)
+    if (Typed(qobject_cast<const QLineEdit*>(b.control.data()))) return true;
+  return false;
+}
+
+bool TFrmEcrPrgMnt::TakeTypedText() {
+  if (!HoldsTypedText()) return true;
+  try {
+    StoreControls();
+  } catch (const std::exception& e) {
+    const auto* own = dynamic_cast<const Exception*>(&e);
+    CurrentMessages().Show(TMsgKind::Error, own ? own->Message() : QString::fromUtf8(e.what()));
+    return false;
+  }
+  // Taken: the entries now show what the row holds.
+  for (const TBinding& b : m_bindings) SetTyped(qobject_cast<QLineEdit*>(b.control.data()), false);
+  return true;
+}
+
+QVariant TFrmEcrPrgMnt::ControlValue(const TBinding& b, const TField& field) const {
+  QVariant value;
+  if (auto* check = qobject_cast<QCheckBox*>(b.control))
+    value = check->isChecked();
+  else if (auto* combo = qobject_cast<QComboBox*>(b.control))
+    value = b.indexed ? QVariant(combo->currentIndex()) : QVariant(combo->currentText());
+  else if (auto* spin = qobject_cast<QSpinBox*>(b.control))
+    value = spin->value();
+  else if (auto* edit = qobject_cast<QLineEdit*>(b.control))
+    value = edit->text();
+  return DbValue::AsVariant(field.DataType(),
+                            DbValue::ToStorage(field.DataType(), value, field.FieldName(), m_table->TableName()),
+                            field.FieldName(), m_table->TableName());
 }
 
 void TFrmEcrPrgMnt::LoadControls() {
@@ -216,6 +348,7 @@ void TFrmEcrPrgMnt::LoadControls() {
       spin->setValue(show ? static_cast<int>(field->AsLargeInt()) : 0);
     } else if (auto* edit = qobject_cast<QLineEdit*>(b.control)) {
       ShowWholeText(edit, show ? field->AsString() : QString());
+      SetTyped(edit, false);
     }
   }
   m_loading = false;
@@ -223,41 +356,29 @@ void TFrmEcrPrgMnt::LoadControls() {
 
 void TFrmEcrPrgMnt::StoreControls() {
   if (!m_table || !m_table->Active() || m_bindings.isEmpty()) return;
-  if (m_table->State() == TDataSetState::Browse) {
-    if (m_table->IsEmpty()) return;
-    m_table->Edit();
-  }
-  // Every value converts before one is written, so a bad entry leaves the row as it was.
+  if (m_table->State() == TDataSetState::Browse && m_table->IsEmpty()) return;
+  // Every value converts before one is written, so a bad entry leaves the row
+  // as it was; and every value is read before the row is put into edit, which
+  // shows the row afresh in the controls.
   QList<QVariant> values;
   QList<bool> kept;
   for (const TBinding& b : m_bindings) {
     TField* field = b.control ? m_table->FindField(b.fieldName) : nullptr;
-    QVariant value;
     const auto* list = qobject_cast<QComboBox*>(b.control);
     // A list that shows no choice (the row holds none of its texts) leaves the field as it is.
     kept.append(!field || (list && !b.indexed && !list->isEditable() && list->currentIndex() < 0));
     if (kept.back()) {
-      values.append(value);
+      values.append(QVariant());
       continue;
     }
-    if (auto* check = qobject_cast<QCheckBox*>(b.control))
-      value = check->isChecked();
-    else if (auto* combo = qobject_cast<QComboBox*>(b.control))
-      value = b.indexed ? QVariant(combo->currentIndex()) : QVariant(combo->currentText());
-    else if (auto* spin = qobject_cast<QSpinBox*>(b.control))
-      value = spin->value();
-    else if (auto* edit = qobject_cast<QLineEdit*>(b.control))
-      value = edit->text();
     try {
-      values.append(DbValue::AsVariant(field->DataType(),
-                                       DbValue::ToStorage(field->DataType(), value, field->FieldName(),
-                                                          m_table->TableName()),
-                                       field->FieldName(), m_table->TableName()));
+      values.append(ControlValue(b, *field));
     } catch (...) {
       b.control->setFocus();
       throw;
     }
   }
+  if (m_table->State() == TDataSetState::Browse) m_table->Edit();
   for (qsizetype i = 0; i < m_bindings.size(); ++i) {
     const TBinding& b = m_bindings.at(i);
     TField* field = b.control ? m_table->FindField(b.fieldName) : nullptr;

@@ -7,9 +7,11 @@
 #include <memory>
 
 #include "framework/EcrUnitDialogs.h"
+#include "platform/Messages.h"
 #include "platform/db/DbHooks.h"
 
 class QAbstractButton;
+class QLineEdit;
 class QPrinter;
 class TField;
 class TTable;
@@ -85,6 +87,25 @@ public:
   // Posts a pending edit or insert, bound controls first.
   void PostPending();
   void CancelPending();
+  // Whether a bound entry holds text the user typed since it last showed the row.
+  bool HoldsTypedText() const;
+  // What the user typed into bound entries goes into the row, as a move off
+  // the row first takes it; false (and told) when a value does not convert.
+  bool TakeTypedText();
+
+  // A range the number in Entry must lie in (an empty entry reads 0), told
+  // with Message when it does not: checked when the user leaves the entry
+  // after typing into it, and by EntriesInRange. An entry may have several,
+  // checked in the order given. Text that is no number passes a range: the
+  // field's own conversion tells it.
+  void SetEntryRange(QLineEdit* entry, double low, double high, const QString& message);
+  // Every range in the order given: false at the first refused, told, its entry focused.
+  bool EntriesInRange();
+  // The check made as the user leaves Entry: its ranges, then for a bound
+  // entry whether its field takes the text and the register's field holds
+  // the value. False when refused: told, and the focus is back in Entry.
+  // Nothing is written to the row.
+  bool CheckEntry(QLineEdit* entry);
 
   // The image of the form as a print of the window shows it.
   QImage FormImage();
@@ -107,6 +128,8 @@ public:
 protected:
   // Told whenever the bound controls are made to show the row again.
   virtual void ControlsLoaded() {}
+  // Leaving an entry that holds typed text runs CheckEntry.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   // Editors whose OK checks their values with messages of their own leave
@@ -120,11 +143,25 @@ private:
     QString fieldName;
     bool indexed = false;
   };
+  struct TEntryRange {
+    QPointer<QLineEdit> entry;
+    double low = 0;
+    double high = 0;
+    QString message;
+  };
+  // The value of a bound control as its field would hold it (EDb... when it does not convert).
+  QVariant ControlValue(const TBinding& binding, const TField& field) const;
+  bool InRange(const TEntryRange& range);
+  void WatchEntry(QLineEdit* entry);
+  // Told, with the focus back in Control first, so that a message box
+  // closing hands the focus to the entry and not to where the user was going.
+  static void Refuse(QWidget* control, TMsgKind kind, const QString& message);
 
   tEcrPrgMaint* m_dataSource = nullptr;
   TTable* m_table = nullptr;
   tEcrPrg* m_prg = nullptr;
   QList<TBinding> m_bindings;
+  QList<TEntryRange> m_ranges;
   THookConnection m_newRecord;
   bool m_loading = false;
   bool m_checkTyped = true;

@@ -298,6 +298,7 @@ Qt::ItemFlags TEcrGridModel::flags(const QModelIndex& index) const {
 }
 
 bool TEcrGridModel::PostRow() {
+  if (m_table.Active() && TakeTyped && !TakeTyped()) return false;
   if (!m_table.Active() || !Editing(m_table)) return true;
   try {
     if (m_table.Modified() || Inserting())
@@ -520,11 +521,24 @@ void TFrmEcrPrgMntGrd::CreateMnt(tEcrPrgMaint* dataSource, TTable& dataSet, tEcr
   if (prg) m_model->CheckValue = [prg](TTable& table, const QString& fieldName) { prg->CheckFieldValue(table, fieldName); };
   if (prg) m_model->MaskedFields = MaskedGridFields(prg->ClassName());
   m_model->BeforeLeaveRow = [this] { return !m_detailForm || m_detailForm->MayLeaveRow(); };
+  // A name typed above the grid belongs to the row it was typed on.
+  m_model->TakeTyped = [this] { return TakeTypedText(); };
   m_grid->setModel(m_model.get());
   m_grid->setItemDelegate(new TBoolPickDelegate(dataSet, *m_model, m_grid));
   connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TFrmEcrPrgMntGrd::CurrentRowChanged);
-  connect(m_model.get(), &QAbstractItemModel::modelReset, this, [this] { SyncGrid(); });
+  // The register's own bits are no column of the grid.
+  const QStringList hidden = prg ? prg->GetHiddenFields() : QStringList();
+  auto hide = [this, &dataSet, hidden] {
+    if (!dataSet.Active()) return;
+    for (int c = 0; c < dataSet.FieldCount(); ++c)
+      m_grid->setColumnHidden(c, hidden.contains(dataSet.Fields(c).FieldName(), Qt::CaseInsensitive));
+  };
+  hide();
+  connect(m_model.get(), &QAbstractItemModel::modelReset, this, [this, hide] {
+    hide();
+    SyncGrid();
+  });
 }
 
 int TFrmEcrPrgMntGrd::SearchByIndex() const {
@@ -870,6 +884,12 @@ void TFrmEcrPrgMntGrd::ImportCsv(bool overwrite, bool update, bool) {
   try {
     // The file's rows all arrive or none do.
     TTransaction transaction(db);
+    TKDBBackup::TStoredStamps stamps;
+    {
+      TTable stored(db, table.TableName());
+      stored.Open();
+      stamps.Read(stored);
+    }
     if (overwrite) {
       table.Close();
       db.EmptyTable(table.TableName());
@@ -903,6 +923,7 @@ void TFrmEcrPrgMntGrd::ImportCsv(bool overwrite, bool update, bool) {
           throw EConvertError(QStringLiteral("field \"%1\": %2").arg(field.FieldName(), QString::fromUtf8(e.what())));
         }
       }
+      stamps.KeepIfUnchanged(table);
     }
     if (Editing(table)) table.Post();
     line = 0;

@@ -42,10 +42,14 @@ public:
   bool Inserting() const;
   void Reset();
   const QString& LastError() const { return m_lastError; }
-  // Posts a pending edit or insert. On failure the user is told; a row the
-  // user can put right (a key that exists already, a value that does not
-  // fit) stays as typed, any other is given up.
+  // Posts a pending edit or insert, with what TakeTyped puts into the row
+  // first. On failure the user is told; a row the user can put right (a key
+  // that exists already, a value that does not fit) stays as typed, any
+  // other is given up.
   bool PostRow();
+  // Puts what is typed into the window's own entries (not the cells) into
+  // the current row; false keeps the grid on the row.
+  std::function<bool()> TakeTyped;
   // Asked first when a move of the user's is to leave the current row:
   // false keeps the grid on the row. Code that posts or moves the cursor
   // itself is never asked.

@@ -6,6 +6,10 @@
 #include "framework/forms/EcrPrgFrmUnit.h"
 #include "platform/db/Table.h"
 #include "platform/report/CursorDataSet.h"
+#include "platform/report/ReportBand.h"
+#include "platform/report/ReportControls.h"
+#include "platform/report/ReportDataSet.h"
+#include "platform/report/ReportFonts.h"
 #include "platform/report/ReportPresenter.h"
 
 namespace {
@@ -95,6 +99,75 @@ void TFrmEcrPrgMntGrdQr::FitColumns() {
       control->SetWidth(std::max(0.0, right - control->Left()));
       control->SetAutoSize(false);
     }
+  }
+}
+
+QString TFrmEcrPrgMntGrdQr::ListingWidestValue(TTable& table, const QString& fieldName) {
+  const TField* field = table.FindField(fieldName);
+  if (!field) return {};
+  // The moment whose text is widest: two-digit month, day and hour.
+  const QDateTime wide(QDate(2026, 12, 28), QTime(12, 59, 59));
+  switch (field->DataType()) {
+    case TFieldType::Logical:
+      return QStringLiteral("False");
+    case TFieldType::Money:
+      return QStringLiteral("$99,999.99");
+    case TFieldType::Short:
+    case TFieldType::Long:
+    case TFieldType::AutoInc:
+      return QStringLiteral("999999");
+    case TFieldType::Alpha:
+      return QString(std::max(field->Size(), 1), u'W');
+    case TFieldType::Date:
+      return FieldDisplayText(wide.date(), TFieldKind::Date);
+    case TFieldType::Time:
+      return FieldDisplayText(wide.time(), TFieldKind::Time);
+    case TFieldType::Timestamp:
+      return FieldDisplayText(wide, TFieldKind::DateTime);
+    default:
+      return fieldName == QLatin1StringView("PLU Code") ? QStringLiteral("99999999999999")
+                                                         : QStringLiteral("99999.99");
+  }
+}
+
+void TFrmEcrPrgMntGrdQr::FitColumnsToWidest(const QStringList& widest, double fontSize) {
+  constexpr double kGap = 6;
+  const double printable = m_report.Page().ContentRect().width();
+  const TTextMeasurer measurer;
+  const double gaps = kGap * double(m_columns.size() > 0 ? m_columns.size() - 1 : 0);
+  auto measure = [&](double size) {
+    std::vector<double> need;
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+      TColumn& c = m_columns[i];
+      c.heading->Font().size = size;
+      c.value->Font().size = size;
+      const auto* label = dynamic_cast<const TReportLabel*>(c.heading);
+      need.push_back(std::max(measurer.TextWidth(c.heading->Font(), label ? label->Caption() : QString()),
+                              measurer.TextWidth(c.value->Font(), widest.value(qsizetype(i)))) +
+                     1);
+    }
+    return need;
+  };
+  std::vector<double> need = measure(fontSize);
+  double total = gaps;
+  for (double n : need) total += n;
+  // Too wide at this size: a smaller type for every column, measured again.
+  if (total > printable && total > gaps) {
+    const double size = std::max(4.0, fontSize * (printable - gaps) / (total - gaps) - 0.25);
+    need = measure(size);
+    total = gaps;
+    for (double n : need) total += n;
+  }
+  const double spread = m_columns.empty() ? 0 : std::max(0.0, (printable - total) / double(m_columns.size()));
+  double left = 0;
+  for (std::size_t i = 0; i < m_columns.size(); ++i) {
+    const double width = std::min(need[i] + spread, std::max(0.0, printable - left));
+    for (TReportTextControl* control : {m_columns[i].heading, m_columns[i].value}) {
+      control->SetLeft(left);
+      control->SetWidth(width);
+      control->SetAutoSize(false);
+    }
+    left += width + kGap;
   }
 }
 

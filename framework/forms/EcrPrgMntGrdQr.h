@@ -47,10 +47,21 @@ public:
   // Shows the preview and returns when it is closed.
   void Preview(QWidget* parent = nullptr);
 
+  // The widest text a field of its kind shows in a listing: a flag's
+  // "False", money to $99,999.99, whole numbers of six digits, dates and
+  // times as the listing shows them, a PLU code of fourteen digits, a text
+  // as long as the field in the widest capital.
+  static QString ListingWidestValue(TTable& table, const QString& fieldName);
+
 protected:
   // Lays the listing out for the fields of the listed table before each run
   // (the columns of AddColumn are fitted already); nothing by default.
   virtual void Arrange(TTable& table) {}
+  // Lays the columns of AddColumn out from the left, each as wide as its
+  // heading and Widest (one text a column, in their order) need at FontSize
+  // points. Columns too wide for the page all take a smaller type; what is
+  // left over spreads them evenly.
+  void FitColumnsToWidest(const QStringList& widest, double fontSize);
 
 private:
   void Bind();

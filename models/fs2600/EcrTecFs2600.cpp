@@ -147,7 +147,7 @@ void tEcrTecFs2600::GetTKPoll(QStringList& list, int32_t pollId) const {
       TQuery query(db, QStringLiteral("SELECT * FROM %1 WHERE %2 = :PollId ORDER BY %3")
                            .arg(DbSql::Quote(table), DbSql::Quote(QStringLiteral("Poll Id")),
                                 DbSql::Quote(QStringLiteral("Number"))));
-      query.BindValue(QStringLiteral("PollId"), pollId);
+      query.BindValue(QStringLiteral("PollId"), PollIdValue(pollId));
       query.Open();
       QString employee = QStringLiteral("0");
       for (query.First(); !query.Eof(); query.Next()) {

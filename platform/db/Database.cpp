@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSqlError>
 #include <QThread>
 #include <QUrl>
@@ -22,6 +23,16 @@
 namespace {
 
 QAtomicInt g_connectionCounter;
+
+// The folders of the open databases; the program's threads may each open some.
+struct TOpenFolders {
+  QMutex mutex;
+  QStringList folders;
+};
+TOpenFolders& OpenFolderList() {
+  static TOpenFolders list;
+  return list;
+}
 
 TWritableProbe& WritableProbe() {
   static TWritableProbe probe;
@@ -55,6 +66,13 @@ TDatabase::TDatabase(const QString& aliasOrFolder, bool durable)
     throw EDbError(QStringLiteral("Cannot create the database folder %1.").arg(QDir::toNativeSeparators(m_folder)));
   }
   OpenConnection();
+  const QMutexLocker lock(&OpenFolderList().mutex);
+  OpenFolderList().folders << m_folder;
+}
+
+QStringList TDatabase::OpenFolders() {
+  const QMutexLocker lock(&OpenFolderList().mutex);
+  return OpenFolderList().folders;
 }
 
 void TDatabase::CheckWritable() const {
@@ -83,6 +101,10 @@ TDatabase::~TDatabase() {
   for (TDbUser* user : QList<TDbUser*>(m_users)) user->DatabaseClosing();
   m_users.clear();
   CloseConnection();
+  if (m_memoryName.isEmpty()) {
+    const QMutexLocker lock(&OpenFolderList().mutex);
+    OpenFolderList().folders.removeOne(m_folder);
+  }
 }
 
 QString TDatabase::FileName() const {

@@ -61,6 +61,9 @@ public:
   TDatabase& operator=(const TDatabase&) = delete;
 
   const QString& Folder() const { return m_folder; }
+  // The folders of the databases open in this process now, a folder once
+  // for every database open on it; those held in memory have none.
+  static QStringList OpenFolders();
   // Opened to be read only (see above).
   bool ReadOnly() const { return m_readOnly; }
   // EDbReadOnly when the database is read only; every write of the engine asks first.

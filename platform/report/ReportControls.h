@@ -159,7 +159,9 @@ private:
 
 // An expression (see TReportExpression) shown with an optional display mask.
 // An aggregate accumulates when its master band prints: the report's detail
-// band unless another band is set. With ResetAfterPrint the aggregate starts
+// band unless another band is set; with EveryRow it takes every row of the
+// data set instead, whatever prints (a total of all the rows a printout
+// names, hidden lines too). With ResetAfterPrint the aggregate starts
 // again after the expression's own band is processed (a group footer's
 // subtotal), whether or not that band printed.
 class TReportExpr : public TReportTextControl {
@@ -173,6 +175,8 @@ public:
   void SetResetAfterPrint(bool reset) { m_resetAfterPrint = reset; }
   TReportBand* Master() const { return m_master; }
   void SetMaster(TReportBand* master) { m_master = master; }
+  bool EveryRow() const { return m_everyRow; }
+  void SetEveryRow(bool everyRow) { m_everyRow = everyRow; }
 
   // The parsed expression of the current run.
   TReportExpression& Bound() { return m_bound; }
@@ -186,6 +190,7 @@ private:
   QString m_mask;
   bool m_resetAfterPrint = false;
   TReportBand* m_master = nullptr;
+  bool m_everyRow = false;
   TReportExpression m_bound;
 };
 

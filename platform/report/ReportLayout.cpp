@@ -40,6 +40,8 @@ TReportDocument TReportLayout::Run() {
   if (haveRow) {
     do {
       ++m_report.m_recordNumber;
+      for (TReportExpr* expr : m_exprs)
+        if (expr->EveryRow()) expr->Bound().Accumulate();
       OpenGroups();
       m_chain = m_detail;
       m_chainPlaced = false;
@@ -183,7 +185,7 @@ void TReportLayout::ProcessBand(TReportBand& band) {
     // in the band itself includes its own row.
     for (TReportExpr* expr : m_exprs) {
       TReportBand* master = expr->Master() ? expr->Master() : m_detail;
-      if (master == &band) expr->Bound().Accumulate();
+      if (master == &band && !expr->EveryRow()) expr->Bound().Accumulate();
     }
     Place(band);
   }

@@ -8,7 +8,9 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class TCalendarAutoScheduler;
+class TQueryServer;
 class QMenu;
 class QToolButton;
 
@@ -37,6 +39,19 @@ public:
   void ExceptionHandler(const std::exception& error);
   // The calendar auto-scheduler; none when the data folder was not found.
   TCalendarAutoScheduler* AutoScheduler() const { return m_autoScheduler.get(); }
+  // The query service of other programs of this user, which the window
+  // carries from here on: what it must tell (it cannot start, it listens
+  // elsewhere, it stopped listening) goes to the status line and the log.
+  void StartQueryService();
+  TQueryServer* QueryServer() const { return m_queryServer.get(); }
+
+  // The status line: how every session ended and what the calendar had to
+  // say. The latest notice shows whole, with the count of all of them; the
+  // history keeps them.
+  void TellNotice(const QString& text);
+  QLabel* lblStatus() const { return m_status; }
+  QString StatusText() const;
+  const QStringList& Notices() const { return m_notices; }
 
   QToolButton* bbtnComm() const { return m_comm; }
   QToolButton* bbtnData() const { return m_data; }
@@ -54,20 +69,24 @@ public:
   void OpenDataDirectory1Click();
   void About1Click();
 
-  // How Open Data Directory shows a folder (the desktop's file manager);
-  // returns the opener it replaces. Tests record the folder instead.
-  using TFolderOpener = std::function<void(const QString& folder)>;
+  // How Open Data Directory shows a folder (the desktop's file manager),
+  // true when it did; returns the opener it replaces. Tests record the
+  // folder instead.
+  using TFolderOpener = std::function<bool(const QString& folder)>;
   static TFolderOpener SetFolderOpener(TFolderOpener opener);
 
 protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void BuildMenus();
   void BuildButtons();
   // The status line tells how every session ended.
   void ShowSessionOutcomes();
+  // The window as high as the status line's text needs.
+  void FitStatusLine();
   QAction* AddEntry(QMenu* menu, const char* name, const QString& caption, void (TfrmMainMenu::*handler)());
   template <class F>
   QAction* AddEntry(QMenu* menu, const char* name, const QString& caption, F handler);
@@ -86,6 +105,7 @@ private:
   QString m_dataDir;
   // The calendar auto-scheduler on the window's timer.
   std::unique_ptr<TCalendarAutoScheduler> m_autoScheduler;
+  std::unique_ptr<TQueryServer> m_queryServer;
   // The per-queue entries of the Data menu and the separator before them.
   QList<QAction*> m_queueItems;
   QToolButton* m_comm = nullptr;
@@ -94,6 +114,8 @@ private:
   QToolButton* m_setup = nullptr;
   QToolButton* m_help = nullptr;
   QToolButton* m_close = nullptr;
+  QLabel* m_status = nullptr;
+  QStringList m_notices;
 };
 
 // The main window the program block made; nullptr before and after.

@@ -171,7 +171,7 @@ int64_t tEcrPrgTec::ExpNumFromBuf(const TEcrBlock& buf, int pos) {
 
 void tEcrPrgTec::ExpNumToBuf(TEcrBlock& buf, int pos, int64_t value) {
   CheckField(pos, 1);
-  if (value < 0 || value > 999'999'999)
+  if (value < 0 || value > kMaxAmountLimit)
     throw EConvertError(QStringLiteral("The amount limit %1 is outside 0 to 999999999.").arg(value));
   if (value == 0) {
     buf[static_cast<size_t>(pos)] = 0;
@@ -382,7 +382,7 @@ void tEcrPrgTec::MarkSent() {
   SetLastSnt(m_packedAt > 0 ? m_packedAt : EcrClock::Now());
 }
 
-int32_t tEcrPrgTec::RecordNumber(int index) const {
+int32_t tEcrPrgTec::RecordNumber(int index) {
   return (BlockNo() - 1) * GetMaxRecsInBlk() + index + 1;
 }
 

@@ -47,6 +47,8 @@ public:
   // behind in the first block, 23 and 3 in later ones.
   static constexpr int kFirstRcvdRecOffset = 29;
   static constexpr int kLaterRcvdRecOffset = 23;
+  // The most an amount-limit byte is written for, in cents: nine digits, 9,999,999.99.
+  static constexpr int64_t kMaxAmountLimit = 999'999'999;
 
   explicit tEcrPrgTec(TBare) : tEcrPrg(TBare{}) {}
 
@@ -140,7 +142,7 @@ protected:
   // The "Number" of record Index of the received block being unpacked, for
   // tables keyed by a position the record does not hold: every earlier block
   // is taken to have held the full receive count.
-  int32_t RecordNumber(int index) const;
+  virtual int32_t RecordNumber(int index);
 
 private:
   double m_packedAt = 0;  // when WriteSendFile began to read the rows

@@ -232,6 +232,8 @@ const TTecTableDesc& tEcrPrgTecPLUPrstPrc::TableDesc() {
     s.record = {TTecRecordField{"Code", 0, 7, TTecCodec::Bcd}, TTecRecordField{"Preset Price", 7, 3, TTecCodec::Bcd, 100},
                 TTecRecordField{"Price Status", 10, 1, TTecCodec::Bit, 1, 7},
                 TTecRecordField{"Whole Pkg Qty", 11, 1, TTecCodec::Bcd}};
+    // Built from the PLU file for every send: nothing of a register's record to keep.
+    s.registerBits = false;
     return s;
   }();
   return desc;

@@ -2,8 +2,10 @@
 
 #include <QHash>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -22,11 +24,15 @@ QHash<QString, std::shared_ptr<TEcrMaintenanceFormClass>>& MntFormClasses() {
   return classes;
 }
 
-int64_t Scaled(TField& field, int scale) {
-  const double value = field.AsFloat() * scale;
+int64_t Scaled(double number, const QString& fieldName, int scale) {
+  const double value = number * scale;
   if (!std::isfinite(value) || std::fabs(value) > 9.2e18)
-    throw EConvertError(QStringLiteral("%1 is not a valid value for \"%2\"").arg(field.AsFloat()).arg(field.FieldName()));
+    throw EConvertError(QStringLiteral("%1 is not a valid value for \"%2\"").arg(number).arg(fieldName));
   return std::llround(value);
+}
+
+int64_t Scaled(TField& field, int scale) {
+  return Scaled(field.AsFloat(), field.FieldName(), scale);
 }
 
 // The widest whole number of Digits decimal digits; none past 18, which 64 bits always hold.
@@ -152,6 +158,8 @@ TField& tEcrPrgTecTable::RecordField(TTable& table, const char* name) {
 }
 
 QString tEcrPrgTecTable::RowKeyText(TTable& table) {
+  if (!Desc().userKey.isEmpty())
+    if (const TField* field = table.FindField(Desc().userKey)) return field->AsString().trimmed();
   // The key's first field is what the user knows the row by (the PLU's
   // code); the fields after it only keep the key unique.
   for (const TIndexDef& index : Desc().table.indexes)
@@ -160,7 +168,11 @@ QString tEcrPrgTecTable::RowKeyText(TTable& table) {
 }
 
 int64_t tEcrPrgTecTable::CheckedValue(TTable& table, const TTecRecordField& f, TField& field) {
-  const int64_t value = Scaled(field, f.scale);
+  return CheckedScaled(table, f, field.FieldName(), Scaled(field, f.scale));
+}
+
+int64_t tEcrPrgTecTable::CheckedScaled(TTable& table, const TTecRecordField& f, const QString& fieldName,
+                                       int64_t value) {
   std::optional<int64_t> low = 0, high;
   switch (f.codec) {
     case TTecCodec::Bcd:
@@ -175,7 +187,7 @@ int64_t tEcrPrgTecTable::CheckedValue(TTable& table, const TTecRecordField& f, T
       high = 255;
       break;
     case TTecCodec::ExpNum:
-      high = 999999999;
+      high = kMaxAmountLimit;
       break;
     default:
       // A limited digit sends ten and more as one mark.
@@ -183,7 +195,7 @@ int64_t tEcrPrgTecTable::CheckedValue(TTable& table, const TTecRecordField& f, T
   }
   const bool over = high && value > *high;
   if (!over && !(low && value < *low)) return value;
-  RefuseValue(table, field.FieldName(), over ? *high : *low, f.scale, over);
+  RefuseValue(table, fieldName, over ? *high : *low, f.scale, over);
 }
 
 void tEcrPrgTecTable::CheckBcdValue(TTable& table, const QString& fieldName, int64_t value, int width, int scale) {
@@ -283,13 +295,76 @@ void tEcrPrgTecTable::ReadField(const TEcrBlock& block, int pos, const TTecRecor
   }
 }
 
+const std::vector<tEcrPrgTecTable::TSpareByte>& tEcrPrgTecTable::SpareBytes() const {
+  static std::map<const TTecTableDesc*, std::vector<TSpareByte>> known;
+  const TTecTableDesc& desc = Desc();
+  const auto found = known.find(&desc);
+  if (found != known.end()) return found->second;
+  std::map<int, uint8_t> held;  // the bits flags hold, by byte
+  std::set<int> whole;          // bytes a value of another kind takes whole
+  for (const TTecRecordField& f : desc.record) {
+    if (f.codec == TTecCodec::Bit)
+      held[f.offset] = static_cast<uint8_t>(held[f.offset] | (1u << (f.bit & 7)));
+    else
+      for (int b = f.offset; b < f.offset + std::max(1, f.width); ++b) whole.insert(b);
+  }
+  std::vector<TSpareByte> spare;
+  if (!desc.registerBits) held.clear();
+  for (const auto& [offset, bits] : held)
+    if (bits != 0xFF && !whole.count(offset)) spare.push_back({offset, static_cast<uint8_t>(~bits)});
+  return known.emplace(&desc, std::move(spare)).first->second;
+}
+
+TTableDef tEcrPrgTecTable::GetTableDef() const {
+  TTableDef def = Desc().table;
+  if (!SpareBytes().empty())
+    def.fields.append(TecAlpha(QLatin1StringView(kRegisterBits), 2 * static_cast<int>(SpareBytes().size())));
+  return def;
+}
+
+QStringList tEcrPrgTecTable::GetHiddenFields() const {
+  return SpareBytes().empty() ? QStringList() : QStringList{QLatin1StringView(kRegisterBits)};
+}
+
+void tEcrPrgTecTable::ReadSpareBits(const TEcrBlock& block, int pos, TTable& table) {
+  const std::vector<TSpareByte>& spare = SpareBytes();
+  if (spare.empty()) return;
+  TField* field = table.FindField(QLatin1StringView(kRegisterBits));
+  if (!field) return;
+  QByteArray bits;
+  bool any = false;
+  for (const TSpareByte& b : spare) {
+    const int at = pos + b.offset;
+    if (at < 0 || at >= kEcrBlockSize) throw ERangeError();
+    const char kept = static_cast<char>(block[static_cast<size_t>(at)] & b.spare);
+    any = any || kept != 0;
+    bits.append(kept);
+  }
+  field->SetAsString(any ? QString::fromLatin1(bits.toHex().toUpper()) : QString());
+}
+
+void tEcrPrgTecTable::WriteSpareBits(TEcrBlock& block, int pos, TTable& table) {
+  const std::vector<TSpareByte>& spare = SpareBytes();
+  if (spare.empty()) return;
+  const TField* field = table.FindField(QLatin1StringView(kRegisterBits));
+  if (!field || field->IsNull()) return;
+  const QByteArray bits = QByteArray::fromHex(field->AsString().toLatin1());
+  for (size_t i = 0; i < spare.size() && static_cast<qsizetype>(i) < bits.size(); ++i) {
+    const int at = pos + spare[i].offset;
+    if (at < 0 || at >= kEcrBlockSize) throw ERangeError();
+    block[static_cast<size_t>(at)] |= static_cast<uint8_t>(bits.at(static_cast<qsizetype>(i))) & spare[i].spare;
+  }
+}
+
 void tEcrPrgTecTable::WriteRecord(TEcrBlock& block, TTable& table, int& pos, int) {
   for (const TTecRecordField& f : Desc().record) WriteField(block, pos, f, table);
+  WriteSpareBits(block, pos, table);
 }
 
 void tEcrPrgTecTable::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) {
   if (Desc().numbered) table.FieldByName(QStringLiteral("Number")).SetAsInteger(RecordNumber(index));
   for (const TTecRecordField& f : Desc().record) ReadField(block, pos, f, table);
+  ReadSpareBits(block, pos, table);
 }
 
 void tEcrPrgTecTable::FillDefaults(TTable& table) {
@@ -358,9 +433,18 @@ void tEcrPrgTecTable::UnpackTwoShapeBlock(TTable& table, const TEcrBlock& block,
 void tEcrPrgTecTable::CheckFieldValue(TTable& table, const QString& fieldName) {
   TField* field = table.FindField(fieldName);
   if (!field || field->IsNull()) return;
+  CheckValue(table, field->FieldName(), field->Value());
+}
+
+void tEcrPrgTecTable::CheckValue(TTable& table, const QString& fieldName, const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return;
+  bool number = false;
+  const double typed = value.toDouble(&number);
   for (const TTecRecordField& f : TypedFields()) {
     // Texts are cut to their width and bits take any value: only numbers have a range.
     if (f.codec == TTecCodec::Text || f.codec == TTecCodec::Bit || f.codec == TTecCodec::Fixed) continue;
-    if (f.field && fieldName.compare(QLatin1StringView(f.field), Qt::CaseInsensitive) == 0) CheckedValue(table, f, *field);
+    if (!f.field || fieldName.compare(QLatin1StringView(f.field), Qt::CaseInsensitive) != 0) continue;
+    if (!number) throw EConvertError(QStringLiteral("'%1' is not a valid value for \"%2\"").arg(value.toString(), fieldName));
+    CheckedScaled(table, f, fieldName, Scaled(typed, fieldName, f.scale));
   }
 }

@@ -52,6 +52,13 @@ struct TTecTableDesc {
   std::vector<TTecRecordField> record;
   // A received record takes its "Number" by its place (the record number rule).
   bool numbered = false;
+  // The field a shop knows a row by when that is not the key (a department
+  // by its code, not by its place in the register's file); messages name it.
+  QString userKey;
+  // Whether the table keeps the bits of a received record that no flag
+  // holds (see tEcrPrgTecTable::SpareBytes); a list built afresh from other
+  // tables for every send has none to keep.
+  bool registerBits = true;
   // Rows of a new table: "Number" 1 to DefaultRows (or DefaultRows rows
   // without a number), every other field at its type's zero: empty text,
   // false, 0, midnight.
@@ -95,7 +102,9 @@ public:
     return static_cast<int16_t>(TecSending ? Desc().sendRecs : Desc().rcvdRecs);
   }
   tEcrPrgCapSet GetPrgCapSet() const override { return Desc().caps; }
-  TTableDef GetTableDef() const override { return Desc().table; }
+  // Desc().table, and the column of the register's own bits when the record has them.
+  TTableDef GetTableDef() const override;
+  QStringList GetHiddenFields() const override;
   const TEcrMaintenanceFormClass* GetMntFrmClass() const override;
   const TEcrFormClass* GetDtlFrmClass() const override { return TecFormClass(Desc().dtlForm); }
   const TEcrFormClass* GetQrClass() const override { return TecFormClass(Desc().qrForm); }
@@ -106,6 +115,7 @@ public:
   void FillDefaults(TTable& table) override;
   // Checks the field against every record value it travels in (TypedFields).
   void CheckFieldValue(TTable& table, const QString& fieldName) override;
+  void CheckValue(TTable& table, const QString& fieldName, const QVariant& value) override;
   // The record values an editor checks as they are typed: the record's, by default.
   virtual std::vector<TTecRecordField> TypedFields() const { return Desc().record; }
 
@@ -118,6 +128,22 @@ public:
   void CheckBcdValue(TTable& table, const QString& fieldName, int64_t value, int width, int scale);
   // The zero of a field's type for default rows.
   static QVariant ZeroOf(TFieldType type);
+
+  // A byte of the record whose bits only some flags hold: the register may
+  // keep something in the others, which goes back as it came. Spare is the
+  // mask of the bits no field holds.
+  struct TSpareByte {
+    int offset;
+    uint8_t spare;
+  };
+  // Those bytes of Desc().record, in record order.
+  const std::vector<TSpareByte>& SpareBytes() const;
+  // The column that keeps a received record's spare bits: two hexadecimal
+  // digits a spare byte, in record order; empty for none set.
+  static constexpr char kRegisterBits[] = "Register Bits";
+  // The spare bits of the record at Pos into the row, and back into a record.
+  void ReadSpareBits(const TEcrBlock& block, int pos, TTable& table);
+  void WriteSpareBits(TEcrBlock& block, int pos, TTable& table);
 
 protected:
   // A program of one row a pass in blocks of two shapes (the rates tables):
@@ -136,8 +162,10 @@ protected:
   // The value of record field F for the row, refused with EEcrPrgValueError
   // when the codec cannot carry it.
   int64_t CheckedValue(TTable& table, const TTecRecordField& f, TField& field);
-  // How the row is named in messages: its key as the user sees it ("123"),
-  // or its place in the table when the table has no key.
+  // The same for Value, already scaled, of the field named FieldName.
+  int64_t CheckedScaled(TTable& table, const TTecRecordField& f, const QString& fieldName, int64_t value);
+  // How the row is named in messages: the field the shop knows it by, else
+  // its key ("123"), or its place in the table when the table has no key.
   QString RowKeyText(TTable& table);
   [[noreturn]] void RefuseValue(TTable& table, const QString& fieldName, int64_t limit, int scale, bool over);
 

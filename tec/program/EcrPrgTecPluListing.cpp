@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/Ansi.h"
 #include "platform/db/Table.h"
@@ -34,9 +35,12 @@ QString Quoted(const QString& text) {
 QByteArray TecPluListingText(TTable& table, int layout, bool headers, const TTecPluListingShape& shape) {
   if (layout < 0 || layout > 3) return {};
   QStringList lines;
+  std::vector<int> fields;  // those of layout 3
+  for (int i = 0; i < table.FieldCount(); ++i)
+    if (!shape.hidden.contains(table.Fields(i).FieldName(), Qt::CaseInsensitive)) fields.push_back(i);
   if (layout == 3) {
     QStringList names;
-    for (int i = 0; i < table.FieldCount(); ++i) names << Quoted(table.Fields(i).FieldName());
+    for (int i : fields) names << Quoted(table.Fields(i).FieldName());
     lines << names.join(u',');
   } else if (headers) {
     static const char* const kHeaders[] = {R"("AutoNum","PLU Num","PLU Name","Price 1")",
@@ -49,7 +53,7 @@ QByteArray TecPluListingText(TTable& table, int layout, bool headers, const TTec
     ++number;
     if (layout == 3) {
       QStringList values;
-      for (int i = 0; i < table.FieldCount(); ++i) values << table.Fields(i).AsString();
+      for (int i : fields) values << table.Fields(i).AsString();
       lines << values.join(u',');
       continue;
     }

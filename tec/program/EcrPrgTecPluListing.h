@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class TTable;
 
@@ -9,6 +10,8 @@ class TTable;
 struct TTecPluListingShape {
   QString price = QStringLiteral("Preset Price");
   QString dept = QStringLiteral("Link-Dept");
+  // Fields layout 3 leaves out: what only the register reads.
+  QStringList hidden;
 };
 
 // The PLU list as the "&Listing Export" of a TEC PLU grid writes it: comma
@@ -17,7 +20,7 @@ struct TTecPluListingShape {
 //   0  running number, code, "name", price
 //   1  code, "name", price
 //   2  code, "name", price, department
-//   3  every field's text in table order, unquoted
+//   3  every field's text in table order, unquoted (but the hidden ones)
 // With Headers, layouts 0 to 2 begin with their column names in quotes;
 // layout 3 always begins with the table's field names in quotes. The code is
 // "PLU Code" as a plain number, the name "PLU Name" in quotes with a quote

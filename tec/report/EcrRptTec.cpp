@@ -179,8 +179,12 @@ void tEcrRptTec::ProcessBlock(TTable& table, const TEcrBlock& block) {
     int pos = first + i * recSize;
     table.Append();
     try {
+      m_skipRecord = false;
       ProcessRecord(table, block, pos, static_cast<int16_t>(i));
-      table.Post();
+      if (m_skipRecord)
+        table.Cancel();
+      else
+        table.Post();
     } catch (...) {
       table.Cancel();
       throw;

@@ -125,6 +125,9 @@ protected:
   void PresentWithNames(bool print, int32_t pollId, const QString& namesClass);
 
   void AddReadNote(const QString& note) { m_readNotes << note; }
+  // Called by ProcessRecord for a record the generic block loop must not
+  // store: its row is given up instead of posted.
+  void SkipRecord() { m_skipRecord = true; }
   // Whether this read's header block added its poll: blocks of a read
   // without one belong to no poll of this read.
   bool HeaderDone() const { return m_headerDone; }
@@ -153,6 +156,7 @@ private:
   QStringList m_readNotes;
   // Set once this read's header block added its poll.
   bool m_headerDone = false;
+  bool m_skipRecord = false;
 };
 
 // Options dialogs of the TEC reports by class name ("TfmEcrRptOpt" and those

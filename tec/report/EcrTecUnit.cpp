@@ -115,7 +115,7 @@ void tEcrTec::GetGroupPoll(QStringList& list, int32_t pollId) const {
   TQuery query(*db,
                QStringLiteral("SELECT * FROM %1 WHERE (%1.%2 = :PollId) AND (%1.%3 = :DataType)")
                    .arg(quoted, DbSql::Quote(QStringLiteral("Poll Id")), DbSql::Quote(QStringLiteral("Data Type"))));
-  query.BindValue(QStringLiteral("PollId"), pollId);
+  query.BindValue(QStringLiteral("PollId"), PollIdValue(pollId));
   query.BindValue(QStringLiteral("DataType"), 0);
   query.Open();
   list << QString::number(query.RecordCount());

@@ -126,6 +126,25 @@ TEST_F(TecLine1350, AReportReadAsksForEachPartAndStoresThemAll) {
   }
 }
 
+// The 1350 too asks with ENQ for the acknowledgement of a block it missed:
+// answered each time, the read goes on at once.
+TEST_F(TecLine1350, AMiddleBlockWhoseAcknowledgementTheRegisterAsksForTwiceGoesOnAtOnce) {
+  sim.SetAckWaitMs(50);
+  // Past the acknowledgements of the status block and of the first part.
+  sim.Inject(TTecSim::TFault::AckLost, 2, 2);
+  tEcrRpt& rpt = *Model().FindRptByClass(QStringLiteral("tTecTestRpt"));
+  rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+  ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmSuccessfull) << MemoText().toStdString();
+  EXPECT_EQ(sim.FaultsMade(TTecSim::TFault::AckLost), 2);
+  const auto answers = sim.Answers();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_TRUE(answers[0].Delivered);
+  EXPECT_EQ(MemoText().count(QLatin1Char('Q')), 2) << MemoText().toStdString();
+  EXPECT_FALSE(MemoText().contains(QLatin1Char('T'))) << MemoText().toStdString();
+  auto& test = static_cast<tTecTestRpt&>(rpt);
+  EXPECT_EQ(test.StoredFrames(test.PollId()), answers[0].Frames);
+}
+
 TEST_F(TecLine1350, ASendCarriesThe1350HeadersAndGoesStraightToTheClosingCommand) {
   auto& clerk = static_cast<tTecTestPrg&>(*Model().FindPrgByClass(QStringLiteral("tTecTest1350Prg")));
   clerk.FillRows({"Anne", "Bill"});

@@ -308,6 +308,19 @@ TEST_F(TecLineFast, TwentyOneTimeOutsWaitingForReportBlocksFailTheRead) {
   EXPECT_EQ(memo.Lines().join(QString()).count(QLatin1Char('T')), 21) << MemoText().toStdString();
 }
 
+// A register that stays silent is told in words after the first time-out:
+// what the link waits for, the attempt and the time left.
+TEST_F(TecLineFast, ASilentRegisterIsToldInWordsWithTheAttemptAndTheTimeLeft) {
+  sim.SilenceAfterFrames(0);
+  ASSERT_EQ(Run([&] { dm->LogOn(); }), MpmFailed);
+  const QStringList waiting = memo.Lines().filter(QStringLiteral("No answer from the register yet"));
+  ASSERT_FALSE(waiting.isEmpty()) << MemoText().toStdString();
+  EXPECT_TRUE(waiting.first().endsWith(QStringLiteral("waiting for it: attempt 2 of 5, about 8 seconds left")))
+      << MemoText().toStdString();
+  EXPECT_TRUE(waiting.last().contains(QStringLiteral("attempt 5 of 5, about 2 seconds left")))
+      << MemoText().toStdString();
+}
+
 // A failed read says why, naming the port: a register that stops answering,
 // and a line whose device went away before the read (the log line too).
 TEST_F(TecLineFast, AFailedReadSaysWhyAndNamesThePort) {
@@ -348,6 +361,33 @@ TEST_F(TecLine, ADataBlockWhoseAcknowledgementNeverCameIsSentAgain) {
   ASSERT_EQ(received.size(), 1u);
   ASSERT_EQ(received[0].Frames.size(), 3u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(received[0].Frames[i].mid(i == 0 ? 45 : 23, 47), Record(i + 1, kNames.at(i)));
+}
+
+// The register's status blocks of a send are answers too: one whose
+// acknowledgement it missed is asked for with ENQ, answered, and the send
+// goes on without a time-out.
+TEST_F(TecLine, AStatusBlockWhoseAcknowledgementTheRegisterAsksForAgainLetsTheSendGoOn) {
+  sim.SetAckWaitMs(50);
+  const char* const cases[] = {"the status of the announce", "the status after the last block",
+                               "the status of the closing command"};
+  for (int skip = 0; skip < 3; ++skip) {
+    SCOPED_TRACE(cases[skip]);
+    sim.ClearRecord();
+    sim.ClearFaults();
+    memo.Clear();
+    NewModule();
+    tTecTestPrg& plu = Prg("tTecTestPLU");
+    plu.FillRows(kNames);
+    sim.Inject(TFault::AckLost, 2, skip);
+    ASSERT_EQ(Run([&] { dm->SendPrg(plu); }), MpmSuccessfull) << MemoText().toStdString();
+    EXPECT_EQ(sim.FaultsMade(TFault::AckLost), 2);
+    EXPECT_EQ(MemoText().count(QLatin1Char('Q')), 2) << MemoText().toStdString();
+    EXPECT_FALSE(MemoText().contains(QLatin1Char('T'))) << MemoText().toStdString();
+    const auto received = sim.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_TRUE(received[0].Closed);
+    EXPECT_EQ(received[0].Frames.size(), 3u);
+  }
 }
 
 TEST_F(TecLine, AReportAnswerAfterALostCommandAcknowledgementIsStored) {
@@ -539,11 +579,16 @@ TEST_F(TecLine, AZWhoseResetWasNotConfirmedIsStoredMarkedAndTheNextZShowsWhether
     EXPECT_EQ(rpt.StoredFrames(rpt.PollId()), next[0].Frames) << c.what;
     const bool replaced = MemoText().contains(kTakesThePlace);
     EXPECT_EQ(replaced, !c.reset) << c.what << "\n" << MemoText().toStdString();
-    EXPECT_EQ(dm->TakeNotices().join(QLatin1Char('\n')).contains(kTakesThePlace), !c.reset) << c.what;
+    const QString later = dm->TakeNotices().join(QLatin1Char('\n'));
+    EXPECT_EQ(later.contains(kTakesThePlace), !c.reset) << c.what;
+    const QString confirmed =
+        QStringLiteral("The register did reset at the read of poll %1, whose reset it had not confirmed").arg(earlier.id);
+    EXPECT_EQ(later.contains(confirmed), c.reset) << c.what << "\n" << later.toStdString();
     if (c.reset) {
-      // Two resets, two polls.
+      // Two resets, two polls; the counter moved on, so the first is confirmed now.
       ASSERT_EQ(polls.size(), pollsBefore + 2) << c.what;
       EXPECT_EQ(polls[polls.size() - 2].id, earlier.id);
+      EXPECT_FALSE(polls[polls.size() - 2].unconfirmed) << c.what;
       EXPECT_EQ(rpt.StoredFrames(earlier.id), first[0].Frames) << c.what;
     } else {
       // One reset: the later poll holds the same totals and is the only one.

@@ -100,6 +100,24 @@ std::string ProgramTestName(const ::testing::TestParamInfo<const sim::TProgram*>
 
 INSTANTIATE_TEST_SUITE_P(Programs, PollRunFs2600Table, ::testing::ValuesIn(AllPrograms()), ProgramTestName);
 
+// The rates go out as two blocks of one record each, the rates and then the
+// break amounts, and each block's header counts the one record it holds.
+TEST_F(PollRunFs2600, EachRatesBlockAnnouncesTheOneRecordItHolds) {
+  AddMachine();
+  ASSERT_EQ(Pollrun({"receive", "T1", "Percent/SI/Exchange Rate & Tax Table"}), 0) << last.toStdString();
+  tecsim.ClearRecord();
+  ASSERT_EQ(Pollrun({"send", "T1", "Percent/SI/Exchange Rate & Tax Table"}), 0) << last.toStdString();
+  const auto received = tecsim.Received();
+  ASSERT_EQ(received.size(), 1u);
+  ASSERT_EQ(received[0].Frames.size(), 2u);
+  const QByteArray& rates = received[0].Frames[0];
+  const QByteArray& amounts = received[0].Frames[1];
+  ASSERT_GT(rates.size(), 38);
+  ASSERT_GT(amounts.size(), 22);
+  EXPECT_EQ(static_cast<uint8_t>(rates.at(38)), 1) << "the rates record";
+  EXPECT_EQ(amounts.mid(21, 2).toHex(' '), QByteArray("00 01")) << "the amounts record";
+}
+
 // A key the register's byte cannot hold: the send fails, no record of the
 // table reaches the register and the table is not marked sent.
 TEST_F(PollRunFs2600, ASendWhoseRowDoesNotPackSendsNothingAndLeavesTheTableUnsent) {
@@ -259,6 +277,16 @@ TEST_F(PollRunFs2600, AChangeListThatFailsInItsSecondPassGoesOutWholeWhenTheSend
   tecsim.SetProgram("P7", sim::Answer(sim::Plus(kPlus)));
   AddMachine();
   ASSERT_EQ(Pollrun({"receive", "T1", "PLU"}), 0) << last.toStdString();
+  WithProgram("PLU", [&](tEcrPrg& prg) {
+    // Every PLU posted again after the receive: every one is a change.
+    TTable table(prg.Database(), prg.PrgTableName());
+    table.Open();
+    for (table.First(); !table.Eof(); table.Next()) {
+      table.Edit();
+      table.Post();
+    }
+    table.Close();
+  });
   tecsim.ClearRecord();
   // The first pass is some 36 frames; from the 45th on ten frames are refused.
   tecsim.Inject(TTecSim::TFault::NakGood, 10, 44);

@@ -194,9 +194,9 @@ std::string ReportTestName(const ::testing::TestParamInfo<size_t>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Reports, PollRunFs2600ReportTest, ::testing::Range<size_t>(0, 17), ReportTestName);
 
-// A Z over a line where the register misses an acknowledgement is stored
-// once and resets the register once, whether the link took it at the first
-// try or at a later one; the poll is whole.
+// A Z over a line where the register misses an acknowledgement, of its last
+// block or of any before, is stored once and resets the register once, at
+// the first try; the poll is whole.
 TEST_F(PollRunFs2600Test, AZWhoseAcknowledgementTheRegisterMissedIsStoredOnceAndResetsOnce) {
   AddMachine();
   struct TCase {
@@ -204,17 +204,20 @@ TEST_F(PollRunFs2600Test, AZWhoseAcknowledgementTheRegisterMissedIsStoredOnceAnd
     TTecSim::TFault fault;
     int count;
     int fromEnd;  // the acknowledgement missed, counted back from that of the last block
-  } const cases[] = {
-      {"the last block's acknowledgement is taken for missing: ENQ", TTecSim::TFault::Enq, 1, 0},
-      {"the last block's acknowledgement never reaches it: ENQ", TTecSim::TFault::AckLost, 1, 0},
-      {"it misses that twice: ENQ, then the last block once more", TTecSim::TFault::AckLost, 2, 0},
   };
-  tecsim.SetAckWaitMs(100);
   const fs::TReport& financial = fs::Reports().at(15);
   ASSERT_EQ(financial.Name, QStringLiteral("Financial"));
   TTecSim::TRequest request;
   request.Code = financial.Code;
   const int frames = static_cast<int>(fs::Report(request, 1).size());
+  const TCase cases[] = {
+      {"the last block's acknowledgement is taken for missing: ENQ", TTecSim::TFault::Enq, 1, 0},
+      {"the last block's acknowledgement never reaches it: ENQ", TTecSim::TFault::AckLost, 1, 0},
+      {"it misses that twice: ENQ, then the last block once more", TTecSim::TFault::AckLost, 2, 0},
+      {"it misses the first block's twice: ENQ, ENQ", TTecSim::TFault::AckLost, 2, frames - 1},
+      {"it misses a middle block's twice: ENQ, ENQ", TTecSim::TFault::AckLost, 2, frames / 2},
+  };
+  tecsim.SetAckWaitMs(100);
   int polls = 0;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -225,9 +228,10 @@ TEST_F(PollRunFs2600Test, AZWhoseAcknowledgementTheRegisterMissedIsStoredOnceAnd
     tecsim.Inject(c.fault, c.count, frames - c.fromEnd);
     QString out;
     ASSERT_EQ(Pollrun({"poll", "T1", financial.Name, "--mode", "z"}, &out), 0) << last.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("status: Succe"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("status: Successful\n"))) << out.toStdString();
     EXPECT_EQ(tecsim.FaultsMade(c.fault), madeBefore + c.count);
     const std::vector<TTecSim::TAnswer> answers = tecsim.Answers();
+    EXPECT_EQ(answers.size(), answersBefore + 1) << "one request: the read never started again";
     int resets = 0;
     for (size_t a = answersBefore; a < answers.size(); ++a) resets += answers[a].Reset ? 1 : 0;
     EXPECT_EQ(resets, 1);

@@ -484,6 +484,35 @@ TEST_P(PollRunTest, ACashierResetOverABadLineIsStoredOnceAndResetsOnce) {
     for (const TSpot& spot : spots) ExpectSpot(rows[static_cast<size_t>(r)], spot, r + 1);
 }
 
+// A register that missed the acknowledgement of a block asks for it again
+// with ENQ, at any block of its answer: each ENQ is answered with the
+// acknowledgement once more, and the read goes on at once, at its first try.
+TEST_P(PollRunTest, AReportBlockWhoseAcknowledgementTheRegisterAsksForAgainGoesOnAtOnce) {
+  AddMachine();
+  tecsim.SetAckWaitMs(50);
+  struct {
+    const char* what;
+    int skip;  // acknowledgements that get through first (the status block's is the first)
+  } const cases[] = {{"the first block of the answer", 1}, {"a middle block", 2}};
+  for (const auto& c : cases) {
+    for (const char* mode : {"x", "z"}) {
+      SCOPED_TRACE(std::string(c.what) + " " + mode);
+      tecsim.ClearRecord();
+      const int made = tecsim.FaultsMade(TTecSim::TFault::AckLost);
+      tecsim.Inject(TTecSim::TFault::AckLost, 2, c.skip);
+      QString out;
+      ASSERT_EQ(Pollrun({"poll", "T1", "Financial", "--mode", mode}, &out), 0) << last.toStdString();
+      EXPECT_TRUE(out.contains(QStringLiteral("status: Successful\n"))) << out.toStdString();
+      EXPECT_EQ(tecsim.FaultsMade(TTecSim::TFault::AckLost), made + 2);
+      const std::vector<TTecSim::TAnswer> answers = tecsim.Answers();
+      ASSERT_EQ(answers.size(), 1u) << "one request: the read never started again";
+      EXPECT_TRUE(answers[0].Delivered);
+      EXPECT_EQ(answers[0].Reset, mode[0] == 'z');
+      EXPECT_GT(PrintedPollId(out), 0) << out.toStdString();
+    }
+  }
+}
+
 // A cashier reset with "Clear Data Only" clears the register and stores nothing.
 TEST_P(PollRunTest, ACashierResetThatOnlyClearsStoresNoPoll) {
   AddMachine();
@@ -532,22 +561,38 @@ TEST_P(PollRunProgramTest, DepartmentAndPluTablesAreReceivedAndSentBackByteForBy
 
 // A change list of every PLU goes out as one send of one record each, in
 // the PLU table's order.
-TEST_P(PollRunProgramTest, APluChangeListGoesOutOneRecordPerPass) {
+// A PLU file just received is in step with the register: the change list
+// sends nothing until PLUs are changed, and then those one record a pass.
+TEST_P(PollRunProgramTest, AReceivedPluFileIsInStepAndItsChangesGoOutOneRecordPerPass) {
   AddMachine();
   ASSERT_EQ(Pollrun({"receive", "T1", "PLU"}), 0) << last.toStdString();
   tecsim.ClearRecord();
-  // Every PLU was received since the last send (there was none), so every one is a change.
+  ASSERT_EQ(Pollrun({"send", "T1", "PLU Changes Only"}), 0) << last.toStdString();
+  EXPECT_TRUE(tecsim.Received().empty()) << "nothing changed since the receive";
+  const std::vector<int> changed{1, 3};
+  WithModel([&](tEcr& model) {
+    const tEcrPrg* plu = model.FindPrgByClass(model.CopyPrgByName(QStringLiteral("PLU"))->ClassName());
+    TTable table(plu->Database(), plu->PrgTableName());
+    table.Open();
+    // A post stamps the row changed, whatever it changed.
+    for (const int n : changed) {
+      table.MoveTo(n - 1);
+      table.Edit();
+      table.Post();
+    }
+  });
+  tecsim.ClearRecord();
   ASSERT_EQ(Pollrun({"send", "T1", "PLU Changes Only"}), 0) << last.toStdString();
   const auto received = tecsim.Received();
-  ASSERT_EQ(static_cast<int>(received.size()), sim::kPlus);
-  for (int n = 1; n <= sim::kPlus; ++n) {
-    SCOPED_TRACE(n);
-    const TTecSim::TReceived& pass = received[static_cast<size_t>(n - 1)];
+  ASSERT_EQ(received.size(), changed.size());
+  for (size_t i = 0; i < changed.size(); ++i) {
+    SCOPED_TRACE(changed[i]);
+    const TTecSim::TReceived& pass = received[i];
     EXPECT_EQ(pass.Code, QByteArray("QN"));
     // The closing command follows the last pass only.
-    EXPECT_EQ(pass.Closed, n == sim::kPlus);
+    EXPECT_EQ(pass.Closed, i + 1 == changed.size());
     ASSERT_EQ(pass.Frames.size(), 1u);
-    EXPECT_EQ(sim::SentRecords(pass.Frames).toHex(' '), sim::PluRecord(n).toHex(' '));
+    EXPECT_EQ(sim::SentRecords(pass.Frames).toHex(' '), sim::PluRecord(changed[i]).toHex(' '));
   }
 }
 

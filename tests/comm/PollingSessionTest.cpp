@@ -9,6 +9,7 @@
 #include "platform/Places.h"
 #include "framework/OdbBde.h"
 #include "platform/db/Database.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -85,34 +86,16 @@ TEST_F(PollSessionTest, FreshEventsGoFirstThenTheFewestDeferredRetries) {
   EXPECT_EQ(PendingRecords().size(), 1u);
 }
 
-// The debug messages a stretch of the program writes to the console.
-class TDebugCapture {
-public:
-  TDebugCapture() : m_old(qInstallMessageHandler(&TDebugCapture::Handle)) { Lines().clear(); }
-  ~TDebugCapture() { qInstallMessageHandler(m_old); }
-  TDebugCapture(const TDebugCapture&) = delete;
-  TDebugCapture& operator=(const TDebugCapture&) = delete;
-  static QStringList& Lines() {
-    static QStringList lines;
-    return lines;
-  }
-
-private:
-  static void Handle(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type == QtDebugMsg) Lines() << text;
-  }
-  QtMessageHandler m_old;
-};
-
 TEST_F(PollSessionTest, ASessionWritesNothingOfItsWorkingsToTheConsole) {
   AddMachine(QStringLiteral("A"));
   Queue(QStringLiteral("A"));
   Queue(QStringLiteral("A"));
-  TDebugCapture capture;
+  // The debug messages a stretch of the program writes to the console.
+  const TLogCapture capture(QtDebugMsg);
   History().StartNextPending(kCom1);
   ASSERT_TRUE(RunQueue());
   EXPECT_EQ(OperationMachines(), (QStringList{"A", "A"}));
-  EXPECT_EQ(TDebugCapture::Lines(), QStringList());
+  EXPECT_EQ(TLogCapture::Lines(), QStringList());
 }
 
 TEST_F(PollSessionTest, WhatTheLinkNoticesIsKeptWithTheEventInTheHistory) {

@@ -233,6 +233,33 @@ TEST_F(UnstoredAnswers, AnAnswerStoredBeforeTheEndIsExportedOnlyWhenItsExportWas
   }
 }
 
+// A program killed while it wrote the note of an answer leaves the note's
+// temporary file: the next start removes it, unless a running program's.
+TEST_F(UnstoredAnswers, TheNextStartRemovesTheTemporaryNotesKilledWritesLeft) {
+  const QDir work(Places::WorkFolder());
+  const QString own = QFileInfo(dm->WorkFilePath()).fileName();
+  struct {
+    QString name;
+    bool removed;
+  } const cases[] = {
+      {own + QStringLiteral(".ini.~Ab12Cd"), true},
+      {QStringLiteral("TillwardWORKFILE3-5.ECR.ini.~x9Y8z7"), true},
+      {QStringLiteral("TillwardWORKFILE2-4-Z-20261217-101010.ECR.ini.~Qw3Er4"), true},
+      {QStringLiteral("TillwardWORKFILE3-6.ECR.ini.~Zx5Cv6"), false},          // a running program's
+      {QStringLiteral("TillwardWORKFILE3-6-Z-20261217-101010-1.ECR.ini.~Tt1Tt1"), false},
+      {QStringLiteral("Notes.ECR.ini.~Ab12Cd"), false},                       // no work file's
+      {QStringLiteral("TillwardWORKFILE3-5.ECR.ini.~long-name"), false},      // no temporary's name
+  };
+  for (const auto& c : cases) {
+    QFile file(work.filePath(c.name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.name.toStdString();
+    file.write("[Half a note");
+  }
+  TOtherProgram running(Places::WorkFolder(), 6);
+  EXPECT_TRUE(RecoverUnstoredAnswers().empty());
+  for (const auto& c : cases) EXPECT_EQ(QFile::exists(work.filePath(c.name)), !c.removed) << c.name.toStdString();
+}
+
 TEST_F(UnstoredAnswers, TwoProgramsOnOnePlacesRootNeverShareAWorkFile) {
   TestTempDir root;
   TRootVariable place(root.path());

@@ -20,6 +20,7 @@
 #include "platform/db/DbAliases.h"
 #include "platform/db/Table.h"
 #include "platform/serial/ComPorts.h"
+#include "support/LogCapture.h"
 #include "support/RootVariable.h"
 #include "support/TempDir.h"
 
@@ -273,23 +274,6 @@ TEST_F(GlobalValuesTest, TheEngineFolderIsTestedOnEveryAccess) {
   EXPECT_FALSE(QFileInfo::exists(root + "/BDE/ipte634.cgr")) << "opening a section writes nothing";
   EXPECT_EQ(history->ReadInteger("WaitTime", 30), 45);
 }
-
-// Warnings logged while it lives.
-class TLogCapture {
-public:
-  TLogCapture() : m_old(qInstallMessageHandler(&TLogCapture::Handle)) { Lines().clear(); }
-  ~TLogCapture() { qInstallMessageHandler(m_old); }
-  static QStringList& Lines() {
-    static QStringList lines;
-    return lines;
-  }
-
-private:
-  static void Handle(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type == QtWarningMsg) Lines().append(text);
-  }
-  QtMessageHandler m_old;
-};
 
 TEST_F(GlobalValuesTest, OpeningASectionWritesNothingAndItsFirstKeyWritesIt) {
   EXPECT_EQ(OpenSettingsSection("History")->ReadInteger("WaitTime", 30), 30);

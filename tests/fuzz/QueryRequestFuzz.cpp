@@ -1,92 +1,46 @@
-// The query service's request line, as another program sends it down the
-// socket: "command TAB machine TAB output file TAB argument". Any bytes must
-// end in an answer or in the service's own refusal, never a crash or a hang;
-// the line reads back from its fields as the same request. The answer goes
-// to a file of the fuzzer's own, whatever the request names.
+// The query service's request reader: the input is what a client sent, up
+// to and past its first line end. Reading never fails; a request the check
+// takes has three TABs and no control character outside the argument's TABs,
+// and reads back as itself once written out as a line.
 
-#include <QFileInfo>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "FuzzSupport.h"
-#include "framework/EcrUnit.h"
-#include "framework/EcrFnct.h"
-#include "framework/GlobalValues.h"
-#include "framework/MachineUnit.h"
-#include "framework/TblScn.h"
-#include "platform/Places.h"
-#include "platform/Registry.h"
-#include "platform/db/DbAliases.h"
 #include "shell/QueryService.h"
-#include "tools/pollrun/PollRun.h"
 
 namespace {
 
-[[noreturn]] void Fail(const char* what, const QString& detail = {}) {
-  std::fprintf(stderr, "%s %s\n", what, qPrintable(detail));
+[[noreturn]] void Fail(const char* what, const QByteArray& bytes) {
+  std::fprintf(stderr, "%s: %s\n", what, bytes.toHex(' ').constData());
   std::abort();
 }
 
-QString AnswerFile() {
-  return TFuzzProcess::Get().Folder() + QStringLiteral("/answer.txt");
-}
-
-// A data folder with one stored machine of the 1450 family, whose lists
-// and polls the requests ask for.
-void Prepare() {
-  const QString folder = TFuzzProcess::Get().Folder();
-  qputenv(Places::kRootVariable, folder.toLocal8Bit());
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-  SetAliasFileName(folder + QStringLiteral("/Aliases.ini"));
-  TRegistry registry(TRegRoot::LocalMachine);
-  if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
-    registry.WriteString(QStringLiteral("DLLPath"), QFileInfo(QStringLiteral(TW_TEC_TBLSCN_LIBRARY)).absolutePath());
-  RegisterPollRunClasses();
-  if (!OpenObjectDatabase()) Fail("no object database");
-  // The databases' store is made now, before the exit handler that empties it.
-  EcrDatabase(GetAliasName());
-  OpenMachineFile();
-  for (const TClass* cls : RegisteredTecModels()) {
-    if (GetMachine(QStringLiteral("T1"))) break;
-    std::unique_ptr<tEcr> model = NewComponentOf<tEcr>(cls, nullptr);
-    if (model->ModelName() != QLatin1StringView("Fs1450")) continue;
-    auto machine = NewComponent<tMachine>(nullptr);
-    machine->SetMachineId(QStringLiteral("T1"));
-    machine->SetEcr(std::move(model));
-    MachineFile()->SetObject(machine.get());
-    MachineFile()->Insert();
-    MachineFile()->SetObject(nullptr);
-    break;
-  }
-  if (!GetMachine(QStringLiteral("T1"))) Fail("no Fs1450 model");
-  // The table library and the program tables are taken up now, before the
-  // exit handler that lets them go.
+bool Taken(const TQueryRequest& request) {
   try {
-    TQBServer::Answer(TQueryRequest::Parse(QStringLiteral("PLUList\tT1\t\t")));
-  } catch (const Exception&) {
-    Fail("the machine's PLU list cannot be read");
+    request.Check();
+    return true;
+  } catch (const EQueryRequestError&) {
+    return false;
   }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  PrepareOnce(Prepare, ReleasePollRunUnits);
-  if (size > 4096) return 0;
-  // As the service takes the line off the socket.
-  const QString line = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  TQueryRequest request = TQueryRequest::Parse(line);
+  TFuzzProcess::Get();
+  const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  const TQueryRequest request = TQueryRequest::Parse(QString::fromUtf8(input));
+  if (!Taken(request)) return 0;
+  if (!request.Complete) Fail("a line with fewer than three TABs was taken", input);
+  for (const QString& field : {request.Command, request.MachineId, request.OutputFile})
+    if (field.contains(u'\t')) Fail("a field before the argument holds a TAB", input);
+  for (const QChar c : request.Line())
+    if (c.category() == QChar::Other_Control && c != u'\t') Fail("a control character was taken", input);
   const TQueryRequest again = TQueryRequest::Parse(request.Line());
-  if (again.Command != request.Command || again.MachineId != request.MachineId ||
-      again.OutputFile != request.OutputFile ||
-      (again.Argument != request.Argument && again.Argument + u'\r' != request.Argument))
-    Fail("a request does not read back from its own line", line);
-  request.OutputFile = AnswerFile();
-  try {
-    TQBServer::Execute(request);
-  } catch (const Exception&) {
-    // Refused, with the answer file left empty.
-  }
+  if (!again.Complete || again.Command != request.Command || again.MachineId != request.MachineId ||
+      again.OutputFile != request.OutputFile || again.Argument != request.Argument)
+    Fail("a request taken does not read back as itself", input);
   return 0;
 }

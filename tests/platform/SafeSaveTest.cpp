@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -103,6 +105,30 @@ TEST(SafeSave, AFileNotCommittedKeepsTheOldOne) {
   }
   EXPECT_EQ(Bytes(path), "line 1\r\nline 2\r\n");
   EXPECT_EQ(Entries(dir.path()), QStringList({"Barcoding.txt"}));
+}
+
+// In the folder held open: a folder of the path swapped for a link after it
+// was opened sends the file nowhere else; a write that fails part way keeps
+// the old file there too.
+TEST(SafeSave, AtAFolderHeldOpenWritesThereAlone) {
+  TestTempDir dir;
+  ASSERT_TRUE(QDir().mkpath(dir.file("answers")));
+  ASSERT_TRUE(QDir().mkpath(dir.file("elsewhere")));
+  SafeSave(dir.file("answers/answer.txt"), "old");
+  const int folder = ::open(QFile::encodeName(dir.file("answers")).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  ASSERT_TRUE(QDir(dir.path()).rename("answers", "moved"));
+  ASSERT_TRUE(QFile::link(dir.file("elsewhere"), dir.file("answers")));
+  {
+    TFileSizeLimit limit(1024);
+    EXPECT_THROW(SafeSaveAt(folder, dir.file("answers/answer.txt"), QByteArray(64 * 1024, 'x')), ESafeSaveError);
+  }
+  EXPECT_EQ(Bytes(dir.file("moved/answer.txt")), "old");
+  SafeSaveAt(folder, dir.file("answers/answer.txt"), "new\r\n");
+  ::close(folder);
+  EXPECT_EQ(Bytes(dir.file("moved/answer.txt")), "new\r\n");
+  EXPECT_EQ(Entries(dir.file("moved")), QStringList({"answer.txt"}));
+  EXPECT_EQ(Entries(dir.file("elsewhere")), QStringList());
 }
 
 }  // namespace

@@ -13,10 +13,13 @@
 #include <unistd.h>
 
 #include "PollRunTestSupport.h"
+#include "QueryTestSupport.h"
 #include "comm/CommTec.h"
 #include "framework/GlobalValues.h"
 #include "platform/Messages.h"
 #include "platform/Registry.h"
+#include "platform/Places.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbAliases.h"
 #include "platform/report/FormatFloat.h"
 #include "shell/QueryServer.h"
@@ -31,29 +34,7 @@ namespace {
 
 namespace sim = TecSimModels;
 
-// The runtime folder of this test alone, so parallel tests never share a socket.
-class TRuntimeFolder {
-public:
-  explicit TRuntimeFolder(const QString& path) : m_saved(qgetenv("XDG_RUNTIME_DIR")) {
-    QDir().mkpath(path);
-    ::chmod(QFile::encodeName(path).constData(), 0700);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path));
-  }
-  ~TRuntimeFolder() {
-    if (m_saved.isEmpty()) qunsetenv("XDG_RUNTIME_DIR");
-    else qputenv("XDG_RUNTIME_DIR", m_saved);
-  }
-
-private:
-  QByteArray m_saved;
-};
-
-struct TClientRun {
-  int exitCode = -1;
-  QString errors;
-};
-
-class QueryServiceTest : public ::testing::Test {
+class QueryServiceTest : public ::testing::Test, protected TQueryGround {
 protected:
   QueryServiceTest() {
     RegisterPollRunClasses();
@@ -84,36 +65,11 @@ protected:
 
   // tillward-query with Args (or "-" and Input), the service answering in
   // this process meanwhile.
-  TClientRun Client(const QStringList& args, const QByteArray& input = {}) {
-    QProcess client;
-    client.setProgram(QString::fromLocal8Bit(TW_TILLWARD_QUERY));
-    client.setArguments(args);
-    client.setWorkingDirectory(dir.path());
-    client.start();
-    if (!input.isNull()) client.write(input);
-    client.closeWriteChannel();
-    while (client.state() != QProcess::NotRunning) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      client.waitForFinished(10);
-    }
-    return {client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1,
-            QString::fromLocal8Bit(client.readAllStandardError())};
-  }
+  TClientRun Client(const QStringList& args, const QByteArray& input = {}) { return RunClient(args, out.path(), input); }
 
   // One request straight to the socket, the service answering meanwhile.
   bool SendThroughSocket(const QString& line, QString& message) {
-    QLocalSocket socket;
-    socket.connectToServer(server.SocketPath());
-    socket.write(line.toUtf8() + '\n');
-    QByteArray reply;
-    while (socket.state() != QLocalSocket::UnconnectedState) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      socket.waitForReadyRead(10);
-      reply += socket.readAll();
-    }
-    reply += socket.readAll();
-    message = QString::fromUtf8(reply).trimmed();
-    return message == QLatin1StringView("OK");
+    return ::SendThroughSocket(server.SocketPath(), line, message);
   }
 
   QString Answer() const { return file(QStringLiteral("answer.txt")); }
@@ -127,6 +83,10 @@ protected:
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(data);
   }
+  // The names in a folder, for comparing.
+  static std::string Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString();
+  }
   static QStringList Lines(const QByteArray& data) {
     QStringList lines = QString::fromLocal8Bit(data).split(QStringLiteral("\r\n"));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
@@ -139,11 +99,6 @@ protected:
         << last.toStdString();
   }
 
-  TestTempDir dir;
-  TestTempDir out;
-  TestTempDir runtime;
-  TRootVariable root{dir.path()};
-  TRuntimeFolder runtimeFolder{runtime.file(QStringLiteral("run"))};
   TShortSessionWaits waits;
   TTecSim tecsim;
   TQueryServer server;
@@ -175,8 +130,10 @@ TEST_F(QueryServiceTest, EdgeCasesGiveEmptyFilesOrTheirOneLine) {
       {"a kind outside 0 to 3", {"PollList", "T1", "", "7"}, 0, "0\r\n", ""},
       {"Available with a kind outside", {"Available", "T1", "", "9"}, 0, "\r\n", ""},
       {"Available financial", {"Available", "T1", "", "1"}, 0, "tEcrRptTec1450Financial\r\n", ""},
-      {"Poll without TAB: the kind, and an empty poll id", {"Poll", "T1", "", "1"}, 1, "",
-       "'' is not a valid integer value"},
+      // The empty poll id names no poll: the financial answer's count alone.
+      {"Poll without TAB: the kind, and an empty poll id", {"Poll", "T1", "", "1"}, 0, "0\r\n", ""},
+      {"Poll without TAB, a kind outside 0 to 3", {"Poll", "T1", "", "5"}, 0, "", ""},
+      {"Poll with a poll id that is no number", {"Poll", "T1", "", "x\t1"}, 1, "", "'x' is not a valid integer value"},
       {"a kind that is no number", {"PollList", "T1", "", "x"}, 1, "", "'x' is not a valid integer value"},
       {"an unknown machine", {"PollList", "NOPE", "", "1"}, 1, "", "Machine not found"},
       {"an unknown machine, another command", {"PLUList", "NOPE", ""}, 1, "", "Machine not found"},
@@ -226,7 +183,7 @@ TEST_F(QueryServiceTest, PollListAndPollGiveTheStoredPolls) {
   run = Client({"-"}, request);
   ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
   // A path the client names in its own folder.
-  const QStringList data = Lines(Read(QDir(dir.path()).filePath(QStringLiteral("answer2.txt"))));
+  const QStringList data = Lines(Read(file(QStringLiteral("answer2.txt"))));
   ASSERT_GT(data.size(), 3);
   EXPECT_EQ(data[0].toInt() * 2 + 1, data.size());
   const qsizetype gs = data.indexOf(QStringLiteral("GS Amount"));
@@ -286,6 +243,109 @@ TEST(QueryServiceNumbers, ANumberIsASignAndDigitsAndNothingElse) {
                               "1.5",
                               "99999999999"};
   for (const QString& text : kRefused) EXPECT_THROW(TQBServer::StrToInt(text), EConvertError) << text.size();
+}
+
+// A line that is not a whole request is refused before anything is written:
+// fewer than three TABs (the rest of the line is no output file), or a
+// control character in a field, which would cut the path the system is
+// handed short of the one named.
+TEST_F(QueryServiceTest, ARequestThatIsNotWholeIsRefusedBeforeAnythingIsWritten) {
+  Listen();
+  const QString target = file(QStringLiteral("answer.txt"));
+  const QString nul(QChar(u'\0'));
+  struct TCase {
+    QString request;
+    const char* error;
+  } const cases[] = {
+      {"MachineList\t\t" + target, "fewer than three TABs"},
+      {"MachineList\t" + target, "fewer than three TABs"},
+      {"MachineList\t\t" + target + nul + "zz\t", "control character (code 0) in its output file"},
+      {"MachineList\t\t" + target + "\rzz\t", "control character (code 13) in its output file"},
+      {"Machine\x1bList\t\t" + target + "\t", "control character (code 27) in its command"},
+      {"PLUList\tT\x7f\t" + target + "\t", "control character (code 127) in its machine id"},
+      {"Poll\tT1\t" + target + "\t1\t1" + nul, "control character (code 0) in its argument"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(QString(c.request).replace(nul, "<NUL>").toStdString());
+    Write(target, "keep me\r\n");
+    QString message;
+    EXPECT_FALSE(SendThroughSocket(c.request, message));
+    EXPECT_TRUE(message.contains(QLatin1StringView(c.error))) << message.toStdString();
+    EXPECT_EQ(Read(target), QByteArray("keep me\r\n"));
+  }
+  // The client refuses such a line itself.
+  const TClientRun run = Client({"-"}, "MachineList\t\t" + target.toUtf8() + "\n");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.errors.contains(QLatin1StringView("fewer than three TABs"))) << run.errors.toStdString();
+  EXPECT_EQ(Read(target), QByteArray("keep me\r\n"));
+}
+
+// No request writes over a file of the suite: the open database and its
+// log, anything in a data folder or under the suite's root, the settings
+// file; nor through a link to one of their folders. Each is refused before
+// anything is written, and the data stays whole.
+TEST_F(QueryServiceTest, NoFileOfTheSuiteIsEverWritten) {
+  AddMachine(QStringLiteral("T1"));
+  Listen();
+  // The service opens the data folder, as the program has it open.
+  ASSERT_EQ(Client({"PLUList", "T1", Answer()}).exitCode, 0);
+  const QString data = GetAliasPath(GetAliasName());
+  const QString database = QDir(data).filePath(QStringLiteral("tables.sqlite"));
+  ASSERT_TRUE(QFileInfo::exists(database + "-wal"));
+  const QString settings = BrandSettingsFileName();
+  Write(settings, "[Reports]\r\nZero Skip=1\r\n");
+  const QString link = file(QStringLiteral("data-link"));
+  ASSERT_TRUE(QFile::link(data, link));
+  // A database the program opens on a folder of no alias.
+  const QString scratchFolder = file(QStringLiteral("scratch"));
+  TDatabase scratch(scratchFolder);
+
+  struct TCase {
+    QString target;
+    const char* error;
+  } const cases[] = {
+      {database, "lies in the data folder"},
+      {database + "-wal", "lies in the data folder"},
+      {QDir(data).filePath(QStringLiteral("new.txt")), "lies in the data folder"},
+      {QDir(link).filePath(QStringLiteral("tables.sqlite")), "lies in the data folder"},
+      {QDir(scratchFolder).filePath(QStringLiteral("tables.sqlite")), "lies in the folder of an open database"},
+      {settings, "is the settings file"},
+      {QDir(Places::ProgramFolder()).filePath(QStringLiteral("answer.txt")), "lies in the suite's folder"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.target.toStdString());
+    const std::string before = Entries(QFileInfo(c.target).absolutePath());
+    const QByteArray bytes = Read(c.target);
+    QString message;
+    EXPECT_FALSE(SendThroughSocket("MachineList\t\t" + c.target + "\t", message));
+    EXPECT_TRUE(message.contains(QLatin1StringView(c.error))) << message.toStdString();
+    EXPECT_EQ(Read(c.target), bytes);
+    EXPECT_EQ(Entries(QFileInfo(c.target).absolutePath()), before);
+  }
+  // The data is whole: the machine is still there, in a sound file.
+  TClientRun run = Client({"MachineList", "", Answer()});
+  EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  EXPECT_TRUE(Read(Answer()).startsWith("T1\t")) << Read(Answer()).toStdString();
+  TDatabase check(data);
+  EXPECT_EQ(check.ScalarValue(QStringLiteral("PRAGMA integrity_check"), {}, QStringLiteral("Checking")).toString(),
+            QStringLiteral("ok"));
+}
+
+// The answer takes the place of the caller's file by a rename: the file the
+// caller had is never cut or written in place, so whoever holds it open
+// still reads what it held.
+TEST_F(QueryServiceTest, TheAnswerTakesTheFilesPlaceByARename) {
+  Listen();
+  Write(Answer(), "old answer\r\n");
+  QFile held(Answer());
+  ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+  AddMachine(QStringLiteral("T1"));
+  const TClientRun run = Client({"MachineList", "", Answer()});
+  EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  EXPECT_TRUE(Read(Answer()).startsWith("T1\t"));
+  EXPECT_EQ(held.readAll(), QByteArray("old answer\r\n"));
+  // No temporary file is left beside it.
+  EXPECT_EQ(Entries(out.path()), "answer.txt");
 }
 
 }  // namespace

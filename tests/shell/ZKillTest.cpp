@@ -37,6 +37,7 @@
 #include "platform/db/DbSql.h"
 #include "platform/db/Query.h"
 #include "tools/tecsim/TecSim.h"
+#include "tools/tecsim/TecSimFs2600Reports.h"
 
 namespace {
 
@@ -103,17 +104,37 @@ protected:
   void Start(QProcess& process, const QStringList& args, const QString& killAt = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TW_KILL_AT"), killAt);
+    if (m_programModels) env.insert(QStringLiteral("TW_MODELS"), QStringLiteral("build"));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QString::fromLocal8Bit(TW_SHELL_ZKILL_HELPER), QStringList{"--root", dir.path()} + args);
     ASSERT_TRUE(process.waitForStarted(20000));
   }
 
-  void AddMachine() {
+  void AddMachine(const QString& model = QStringLiteral("TecTest")) {
     QProcess add;
-    Start(add, {"machine", "add", kMachineId, "--model", "TecTest", "--port", sim.DevicePath()});
+    Start(add, {"machine", "add", kMachineId, "--model", model, "--port", sim.DevicePath()});
     ASSERT_TRUE(add.waitForFinished(60000));
     ASSERT_EQ(add.exitCode(), 0);
+  }
+
+  // Kills reads and resets right after their last acknowledgement, then
+  // lets one read run to its end, whose start stores what they left.
+  void KilledReadsThenOne(int kills) {
+    for (int run = 0; run < kills; ++run) {
+      SCOPED_TRACE(run);
+      QProcess killed;
+      Start(killed, {"poll", kMachineId, "Financial", "--mode", "z"}, QStringLiteral("LastBlockAcknowledged"));
+      ASSERT_TRUE(killed.waitForFinished(60000));
+      ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
+    }
+    QProcess next;
+    Start(next, {"poll", kMachineId, "Financial", "--mode", "z"});
+    ASSERT_TRUE(next.waitForFinished(60000));
+    const QString out = QString::fromUtf8(next.readAllStandardOutput());
+    EXPECT_EQ(next.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("was recovered from"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
   }
 
   static std::vector<TStoredZ> StoredZ() {
@@ -192,6 +213,8 @@ protected:
 
   TTecSim sim;
   std::set<int32_t> m_whole;
+  // The children run with the program's own models, not the stand-in.
+  bool m_programModels = false;
 };
 
 // The kills of each case; TW_ZKILL_RUNS asks for more (a longer run by hand).
@@ -259,17 +282,8 @@ INSTANTIATE_TEST_SUITE_P(Kills, ZKillTest, ::testing::ValuesIn(KillCases()),
 // with the note of it, and then only the new read runs.
 TEST_F(ZKillTest, PollrunStoresWhatAKilledRunLeftBeforeItsOwnRead) {
   AddMachine();
-  QProcess killed;
-  Start(killed, {"poll", kMachineId, "Financial", "--mode", "z"}, QStringLiteral("LastBlockAcknowledged"));
-  ASSERT_TRUE(killed.waitForFinished(60000));
-  ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
-  QProcess next;
-  Start(next, {"poll", kMachineId, "Financial", "--mode", "z"});
-  ASSERT_TRUE(next.waitForFinished(60000));
-  const QString out = QString::fromUtf8(next.readAllStandardOutput());
-  EXPECT_EQ(next.exitCode(), 0) << out.toStdString();
-  EXPECT_TRUE(out.contains(QStringLiteral("was recovered from"))) << out.toStdString();
-  EXPECT_TRUE(out.contains(QStringLiteral("status: Successful"))) << out.toStdString();
+  KilledReadsThenOne(1);
+  if (HasFatalFailure()) return;
 
   OpenObjectDatabase();
   OpenMachineFile();
@@ -280,7 +294,9 @@ TEST_F(ZKillTest, PollrunStoresWhatAKilledRunLeftBeforeItsOwnRead) {
     EXPECT_EQ(polls[i].counter, sim.Answers()[i].ZCounter);
     EXPECT_EQ(StoredFrames(polls[i].id), sim.Answers()[i].Frames);
   }
-  EXPECT_TRUE(polls[0].unconfirmed);
+  // The register did reset at the killed read: the next one's counter moved
+  // on, so the recovered poll is confirmed, and the history says so.
+  EXPECT_FALSE(polls[0].unconfirmed);
   EXPECT_FALSE(polls[1].unconfirmed);
   const auto history = HistoryRecords();
   ASSERT_EQ(history.size(), 2u);
@@ -288,6 +304,52 @@ TEST_F(ZKillTest, PollrunStoresWhatAKilledRunLeftBeforeItsOwnRead) {
   EXPECT_TRUE(history[0]->Notes.contains(QStringLiteral("stored as poll %1").arg(polls[0].id)))
       << history[0]->Notes.toStdString();
   EXPECT_EQ(history[1]->Status, kHisSuccessful);
+  EXPECT_TRUE(history[1]->Notes.contains(
+      QStringLiteral("The register did reset at the read of poll %1, whose reset it had not confirmed").arg(polls[0].id)))
+      << history[1]->Notes.toStdString();
+}
+
+// An Fs2600 read and reset killed right after its last acknowledgement (the
+// register has reset) is stored once at the next start, whole, and the next
+// read, whose counter moved on, confirms it; every reset is one poll.
+TEST_F(ZKillTest, AnFs2600ResetKilledAfterItsLastAcknowledgementIsStoredOnceAndWhole) {
+  TecSimFs2600::Serve(sim);
+  m_programModels = true;
+  AddMachine(QStringLiteral("Fs2600"));
+  const int runs = 2;
+  KilledReadsThenOne(runs);
+  if (HasFatalFailure()) return;
+
+  const std::vector<TTecSim::TAnswer> answers = sim.Answers();
+  ASSERT_EQ(answers.size(), static_cast<size_t>(runs + 1));
+  OpenObjectDatabase();
+  OpenMachineFile();
+  const std::vector<TStoredZ> polls = StoredZ();
+  ASSERT_EQ(polls.size(), answers.size()) << "one poll a reset";
+  const TecSimFs2600::TReport& financial = TecSimFs2600::Reports().at(15);
+  ASSERT_EQ(financial.Name, QStringLiteral("Financial"));
+  TDatabase& db = EcrDatabase(GetAliasName());
+  for (size_t i = 0; i < polls.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(answers[i].Reset);
+    EXPECT_EQ(polls[i].counter, answers[i].ZCounter);
+    EXPECT_FALSE(polls[i].unconfirmed) << "the counter of the read after it moved on";
+    // The poll is whole: its one row holds what the register sent.
+    TQuery rows(db, QStringLiteral("SELECT * FROM %1 WHERE %2 = :Poll")
+                        .arg(DbSql::Quote(db.FindTable(QStringLiteral("tEcrRptTecFs2600Financ"))),
+                             DbSql::Quote(QStringLiteral("Poll Id"))));
+    rows.BindValue(QStringLiteral("Poll"), polls[i].id);
+    rows.Open();
+    ASSERT_FALSE(rows.Eof());
+    const std::vector<TecSimFs2600::TRow> expected = TecSimFs2600::ExpectedRows(financial, answers[i].ZCounter);
+    ASSERT_EQ(expected.size(), 1u);
+    for (const auto& [column, value] : expected[0]) {
+      if (value.typeId() != QMetaType::Double) continue;
+      EXPECT_NEAR(rows.FieldByName(column).AsFloat(), value.toDouble(), 0.005) << column.toStdString();
+    }
+    rows.Next();
+    EXPECT_TRUE(rows.Eof()) << "one row a poll";
+  }
 }
 
 }  // namespace

@@ -5,27 +5,34 @@
 
 #include "platform/Places.h"
 
-// Points the places root at a folder for one test (a null value unsets it) and puts the old
-// value back.
-class TRootVariable {
+// Sets an environment variable for one test (a null value unsets it) and puts the old value back.
+class TEnvVariable {
 public:
-  explicit TRootVariable(const QString& value)
-      : m_had(qEnvironmentVariableIsSet(Places::kRootVariable)), m_old(qgetenv(Places::kRootVariable)) {
+  TEnvVariable(const char* name, const QString& value)
+      : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
     if (value.isNull())
-      qunsetenv(Places::kRootVariable);
+      qunsetenv(m_name);
     else
-      qputenv(Places::kRootVariable, value.toLocal8Bit());
+      qputenv(m_name, value.toLocal8Bit());
   }
-  ~TRootVariable() {
+  ~TEnvVariable() {
     if (m_had)
-      qputenv(Places::kRootVariable, m_old);
+      qputenv(m_name, m_old);
     else
-      qunsetenv(Places::kRootVariable);
+      qunsetenv(m_name);
   }
-  TRootVariable(const TRootVariable&) = delete;
-  TRootVariable& operator=(const TRootVariable&) = delete;
+  TEnvVariable(const TEnvVariable&) = delete;
+  TEnvVariable& operator=(const TEnvVariable&) = delete;
 
 private:
+  const char* m_name;
   bool m_had;
   QByteArray m_old;
+};
+
+// Points the places root at a folder for one test (a null value unsets it) and puts the old
+// value back.
+class TRootVariable : public TEnvVariable {
+public:
+  explicit TRootVariable(const QString& value) : TEnvVariable(Places::kRootVariable, value) {}
 };

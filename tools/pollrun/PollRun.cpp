@@ -230,7 +230,7 @@ int32_t LastPollId(const QString& machineId, const QString& report) {
 // The status of the machine's newest finished event, and why it failed. A
 // record that cannot be read is named on the error output and skipped, as
 // the history window lists it.
-int32_t LastStatus(const QString& machineId, QString* reason, QTextStream& err) {
+int32_t LastStatus(const QString& machineId, QString* reason, QString* notes, QTextStream& err) {
   int32_t status = kHisFailed;
   QString newest;
   for (const tListedEvent& listed : LoadFinishedEvents()) {
@@ -244,6 +244,7 @@ int32_t LastStatus(const QString& machineId, QString* reason, QTextStream& err) 
       newest = event.HisEvId;
       status = event.Status;
       *reason = event.Reason;
+      *notes = event.Notes;
     }
   }
   return status;
@@ -329,10 +330,11 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out, QTextStream&
   // stored, even when this run has let it go: that is its status, not the
   // machine's last finished event's.
   int32_t status = kHisFailed;
-  QString reason;
+  QString reason, notes;
   if (std::unique_ptr<tHistoryEvent> waiting = LoadHistoryEvent(pendingId)) {
     status = waiting->Status;
     reason = waiting->Reason;
+    notes = waiting->Notes;
     // Its record still says it runs or waits, yet every session is over:
     // its end could not be stored, or the run was told to end first. It is
     // not finished, and the next start fails it in the history.
@@ -343,10 +345,12 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out, QTextStream&
       if (g_watch && !g_watch->Outcomes().isEmpty()) reason += QStringLiteral(": ") + g_watch->Outcomes().last();
     }
   } else {
-    status = LastStatus(id, &reason, err);
+    status = LastStatus(id, &reason, &notes, err);
   }
   out << "status: " << tHistory::StatusText(status) << '\n';
   if (!reason.isEmpty() && status != kHisSuccessful) out << "reason: " << reason << '\n';
+  for (const QString& note : notes.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    if (note != reason) out << "note: " << note << '\n';
   if (command == QLatin1StringView("poll")) {
     const int32_t pollId = LastPollId(id, name);
     out << "poll id: " << (pollId > pollBefore ? pollId : 0) << '\n';

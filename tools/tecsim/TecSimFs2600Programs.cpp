@@ -33,19 +33,19 @@ const QByteArray kNoTime = QByteArray::fromHex("FFFF");
 
 QByteArray Dept(int n) {
   return Bcd(n % 100, 1) + Bcd(n % 10, 1) + Bcd(n % 30, 1) + Text("DEPT ", n, 16) + QByteArray(3, '\0') +
-         Bytes({n % 8, (n % 16) << 4, 0, n % 16, (n * 3) % 16, 0x43 + (n % 5) * 16, n % 2 ? 0x12 : 0}) +
+         Bytes({(n * 37) % 256, (n * 53) % 256, 0, (n * 29) % 256, (n * 71) % 256, 0x43 + (n % 5) * 16, n % 2 ? 0x12 : 0}) +
          QByteArray(4, '\0');
 }
 
 QByteArray Combo(int n) {
-  QByteArray r = Bcd(n % 100, 1) + Bcd(n % 9, 1) + Text("COMBO ", n, 16) + Bytes({n % 128}) + Time(n) + Time(n + 5) +
+  QByteArray r = Bcd(n % 100, 1) + Bcd(n % 9, 1) + Text("COMBO ", n, 16) + Bytes({n % 128 | (n % 3 == 0 ? 0x80 : 0)}) + Time(n) + Time(n + 5) +
                  Bytes({n % 6}) + Bcd(int64_t(n) * 1250000, 5) + Bytes({(n * 37) % 256});
   for (int i = 1; i <= 6; ++i) r += Bytes({(n + i) % 3}) + Bcd(int64_t(n) * 1000 + i, 3);
   return r;
 }
 
 QByteArray Menu(int n) {
-  QByteArray r = Bytes({n % 2 ? 0x02 : 0});
+  QByteArray r = Bytes({(n * 37) % 256});
   for (int i = 1; i <= 20; ++i) r += Bcd(int64_t(n) * 100 + i, 3);
   return r;
 }
@@ -63,7 +63,7 @@ QByteArray JobCd(int) {
 }
 
 QByteArray Cashier(int n) {
-  return Bcd(n, 1) + Bcd((n * 7) % 100, 1) + Bcd(n * 125 % 10000, 2) + Bytes({(n % 2) | (n % 3 == 0 ? 2 : 0) | (n % 4 == 0 ? 0x10 : 0), 0}) +
+  return Bcd(n, 1) + Bcd((n * 7) % 100, 1) + Bcd(n * 125 % 10000, 2) + Bytes({(n * 37) % 256, 0}) +
          Text("CASHIER", n, 12) + QByteArray(4, '\0');
 }
 
@@ -94,7 +94,9 @@ QByteArray Rates(int) {
   QByteArray r;
   for (int i = 1; i <= 10; ++i) r += Bcd(i * 12500, 3);
   for (int i = 1; i <= 5; ++i) r += Bcd(int64_t(i) * 1234567, 5);
-  for (int t = 1; t <= 4; ++t) r += Bcd(t, 1) + Bcd(t + 4, 1) + Bcd(t * 11, 2) + Bcd(t * 25, 2) + Bcd(t * 100, 2) + Bcd(t * 62500, 3);
+  // Break counters past 9: two BCD digits, as the register holds them.
+  for (int t = 1; t <= 4; ++t)
+    r += Bcd(t * 18 % 100, 1) + Bcd(99 - t * 7, 1) + Bcd(t * 11, 2) + Bcd(t * 25, 2) + Bcd(t * 100, 2) + Bcd(t * 62500, 3);
   return r;
 }
 
@@ -108,7 +110,7 @@ QByteArray Plu(int n) {
   QByteArray r = Bcd(int64_t(n) * 100003, 7) + Text("PLU ", n, 16) + Bcd(n % 100, 1);
   for (int i = 1; i <= 5; ++i) r += Bcd((int64_t(n) * 1234 + i * 5) % 1000000, 3);
   for (int i = 1; i <= 5; ++i) r += Bcd((n + i) % 100, 1);
-  r += Bytes({(n * 7) & 0x77, n % 32, (n * 3) % 32, n % 16, (n * 5) % 16}) + Bcd(n % 100, 1) + Bytes({0}) +
+  r += Bytes({(n * 37) % 256, (n * 53) % 256, (n * 29) % 256, (n * 71) % 256, (n * 83) % 256}) + Bcd(n % 100, 1) + Bytes({0}) +
        Bcd((n * 3) % 100, 1) + QByteArray(5, '\0') + Bcd(n % 10, 1) + Bcd((n * 2) % 100, 1);
   // Stock figures in hundredths, the last nibble the sign.
   const auto stock = [](int64_t hundredths) {
@@ -169,13 +171,13 @@ const std::vector<TProgram>& Programs() {
         TextList("Store/Commercial Message", "PF", 40, 5, 9),
         Table("RKP Message", "p:", 42, 5, 5, 12,
               [](int n) {
-                return Text("KITCHEN ", n, 20) + Text("BAR ", n, 20) + Bytes({n % 16, n % 2});
+                return Text("KITCHEN ", n, 20) + Text("BAR ", n, 20) + Bytes({(n * 37) % 256, (n * 53) % 256});
               }),
-        Table("Report Print Item", "Pw", 1, 131, 131, 130, [](int n) { return Bytes({n % 2}); }),
+        Table("Report Print Item", "Pw", 1, 131, 131, 130, [](int n) { return Bytes({(n * 37) % 256}); }),
         Table("System Option", "PB", 1, 51, 51, 50, [](int n) { return Bytes({(n * 53) % 256}); }),
         Table("Set Menu", "Q9", 24, 9, 9, 11,
               [](int n) {
-                QByteArray r = Bcd(n % 100, 1) + Bytes({n % 2 ? 0x02 : 0}) + Bcd(n % 8, 1);
+                QByteArray r = Bcd(n % 100, 1) + Bytes({n % 4}) + Bcd(n % 8, 1);
                 for (int i = 1; i <= 7; ++i) r += Bcd(int64_t(n) * 1000 + i, 3);
                 return r;
               }),

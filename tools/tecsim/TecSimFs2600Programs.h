@@ -10,7 +10,8 @@
 // each its code, its records and how many of them it puts into a block. The
 // records are what the PC's tables read and write back unchanged: every
 // field holds a value its codec carries both ways (valid BCD digits, times
-// of the day, the bits a record defines, the register's "no time" mark).
+// of the day, the register's "no time" mark), and the bytes of flags hold
+// bits the tables name no flag for as well.
 namespace TecSimFs2600Programs {
 
 struct TProgram {

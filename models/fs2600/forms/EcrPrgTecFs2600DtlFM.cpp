@@ -1,7 +1,9 @@
 #include "models/fs2600/forms/EcrPrgTecFs2600DtlFM.h"
 
 #include <QByteArray>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <vector>
 
 #include "tec/program/forms/EcrPrgTecFieldControls.h"
@@ -56,20 +58,27 @@ TfrmEcrPrgTecFs2600Dept::TfrmEcrPrgTecFs2600Dept(QWidget* parent) : TFrmEcrPrgMn
   const QString status = QStringLiteral("Status 1 Selection");
   AddTecControls(*this, Body(),
                  {{"edtDeptCode", "Dept Code", "Dept. Code", 0, QString(), false},
-                  {"edtName", "Name", "Dept. Name", 16, QString(), false},
-                  {"edtLinkMGP", "Link MGP", "Major Group Code", 2, link, false},
+                  {"edtName", "Name", "Dept. Name", 16, QString(), false}});
+  // The groups side by side, so the form is no taller than a desk.
+  auto* columns = new QHBoxLayout;
+  Body()->addLayout(columns);
+  QVBoxLayout* sides[2] = {new QVBoxLayout, new QVBoxLayout};
+  for (QVBoxLayout* side : sides) columns->addLayout(side);
+  AddTecControls(*this, sides[0],
+                 {{"edtLinkMGP", "Link MGP", "Major Group Code", 2, link, false},
                   {"edtLinkGP", "Link GP", "Minor Group Code", 2, link, false},
                   {"edtHALO", "HALO", "High Limit (HALO)", 7, limit, false},
                   {"edtLALO", "LALO", "Low Limit (LALO)", 7, limit, false},
                   {"chkDouble", "Double", "Double Receipt", 0, status, true},
                   {"chkIncome", "Income", "Other Income", 0, status, true},
                   {"chkNegative", "Negative", "Negative", 0, status, true}});
-  AddNumbered(*this, Body(), "EatIn", QStringLiteral("EatIn "), QStringLiteral("Tax/Vat "), 4, 0,
+  AddNumbered(*this, sides[1], "EatIn", QStringLiteral("EatIn "), QStringLiteral("Tax/Vat "), 4, 0,
               QStringLiteral("EAT-IN"), true);
-  AddNumbered(*this, Body(), "TakeOut", QStringLiteral("TakeOut "), QStringLiteral("Tax/Vat "), 4, 0,
+  AddNumbered(*this, sides[1], "TakeOut", QStringLiteral("TakeOut "), QStringLiteral("Tax/Vat "), 4, 0,
               QStringLiteral("TAKE-OUT"), true);
-  AddNumbered(*this, Body(), "RKP", QStringLiteral("RKP "), QStringLiteral("RKP "), 4, 0,
+  AddNumbered(*this, sides[0], "RKP", QStringLiteral("RKP "), QStringLiteral("RKP "), 4, 0,
               QStringLiteral("Output to RKP"), true);
+  for (QVBoxLayout* side : sides) side->addStretch();
 }
 
 TFrmEcrPrgTecFs2600DsplyUpRowFm::TFrmEcrPrgTecFs2600DsplyUpRowFm(QWidget* parent) : TFrmEcrPrgMntCtrlDtl(parent) {

@@ -1,6 +1,5 @@
 #include "models/fs2600/forms/EcrPrgTecFs2600ListingsQr.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 #include "platform/db/Table.h"
@@ -157,7 +156,7 @@ const std::vector<TFs2600ColumnListingDesc>& Fs2600ColumnListings() {
                                              {"List Items", "List Items"}});
     sale.titleBand = true;
     sale.pageCaption = QStringLiteral("Page # :");
-    sale.firstLineField = QStringLiteral("List Items");
+    sale.saleItemsField = QStringLiteral("List Items");
     d.push_back(sale);
     return d;
   }();
@@ -310,20 +309,11 @@ TFrmEcrPrgTecFs2600LineQr::TFrmEcrPrgTecFs2600LineQr(const TFs2600ColumnListingD
   }
   if (!desc.maskedField.isEmpty())
     DetailBand1()->AddLabel(QStringLiteral("qrMasked"), 0, 2, kSecretMask)->SetAutoSize(false);
-  if (!desc.firstLineField.isEmpty()) {
-    DetailBand1()->AddLabel(QStringLiteral("qrFirstLine"), 0, 2, QString())->SetAutoSize(false);
-    DetailBand1()->SetBeforePrint([this](TReportBand&, bool&) {
-      auto* line = QuickRep().Control<TReportLabel>(QStringLiteral("qrFirstLine"));
-      const TReportDataSet* data = QuickRep().DataSet();
-      const int index = data ? data->FieldIndex(m_desc.firstLineField) : -1;
-      QString text;
-      if (index >= 0) {
-        const QVariant value = data->Value(index);
-        text = value.typeId() == QMetaType::QByteArray ? QString::fromLatin1(value.toByteArray()) : value.toString();
-      }
-      line->SetCaption(text.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0));
-    });
-  }
+  if (!desc.saleItemsField.isEmpty()) m_items = std::make_unique<TTecSaleItemsCell>(*this, desc.saleItemsField);
+}
+
+QString TFrmEcrPrgTecFs2600LineQr::WidestText(TTable& table, const QString& field) const {
+  return field == m_desc.saleItemsField ? TecWidestSaleItemLine() : TFrmEcrPrgTec1450LineQr::WidestText(table, field);
 }
 
 void TFrmEcrPrgTecFs2600LineQr::Arrange(TTable& table) {
@@ -348,7 +338,7 @@ void TFrmEcrPrgTecFs2600LineQr::Arrange(TTable& table) {
     label->SetBounds(value->Left(), value->Top(), value->Width(), 0);
   };
   if (!m_desc.maskedField.isEmpty()) standIn(m_desc.maskedField, "qrMasked");
-  if (!m_desc.firstLineField.isEmpty()) standIn(m_desc.firstLineField, "qrFirstLine");
+  if (m_items) m_items->Place();
 }
 
 // --- the card listings ---

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "models/tec1450_1650/program/forms/EcrPrgTec1450Qr.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTec1650Qr.h"
+#include "tec/program/forms/EcrPrgTecListingsQr.h"
 
 // The listings of the Fs2600 program tables. Letter, 12.7 mm margins, Arial;
 // the title in 20 points with the date and time of printing at the left and
@@ -33,7 +35,7 @@ struct TFs2600ColumnListingDesc {
   std::vector<std::pair<QString, QString>> columns;  // heading, field
   std::vector<TFs2600GroupHeading> groups;
   QString maskedField;             // printed as a mask, never its value
-  QString firstLineField;          // a one-line cell: the first line of its text only
+  QString saleItemsField;          // a sale list's items, every one printed (TTecSaleItemsCell)
 };
 
 struct TFs2600CardPair {
@@ -65,9 +67,11 @@ public:
 
 protected:
   void Arrange(TTable& table) override;
+  QString WidestText(TTable& table, const QString& field) const override;
 
 private:
   const TFs2600ColumnListingDesc& m_desc;
+  std::unique_ptr<TTecSaleItemsCell> m_items;
 };
 
 class TFrmEcrPrgTecFs2600CardQr : public TFrmEcrPrgTec1650BlockQr {

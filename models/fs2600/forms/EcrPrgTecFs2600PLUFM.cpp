@@ -8,12 +8,12 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 
 #include "framework/forms/EcrPrgMntGrdFm.h"
 #include "framework/forms/KorvaneEdit.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600FillPLU.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600PluGrd.h"
-#include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecFamilyFillPLU.h"
 #include "platform/Messages.h"
 #include "platform/db/Table.h"
@@ -59,11 +59,8 @@ TfrmEcrPrgTecFs2600PLU::TfrmEcrPrgTecFs2600PLU(QWidget* parent) : TFrmEcrPrgMntC
   auto* entries = new QFormLayout;
   m_code = new TKorvaneEdit(this);
   m_code->setObjectName(QStringLiteral("edtPLUCode"));
-  m_code->SetDataType(TDataType::DTDouble);
-  m_code->SetEditMask(QStringLiteral("000000"));
-  m_code->SetRangeLow(QStringLiteral("0"));
-  m_code->SetRangeHigh(QStringLiteral("999999."));
-  m_code->SetMaxLength(7);
+  // The table keeps the code in a long integer field.
+  SetUpTecPluCodeEntry(m_code, std::numeric_limits<int32_t>::max());
   entries->addRow(QStringLiteral("PLU Code"), m_code);
   AddEdit(entries, "edtPluName", "PLU Name", "PLU Name", 16);
   AddEdit(entries, "edtLinkDpt", "Linked Dept. Code", "Link Dept", 2);
@@ -128,6 +125,9 @@ TfrmEcrPrgTecFs2600PLU::TfrmEcrPrgTecFs2600PLU(QWidget* parent) : TFrmEcrPrgMntC
   taxLayout->addWidget(takeOut);
   groups->addWidget(tax);
   Body()->addLayout(groups);
+  for (const TTecEntryRange& c :
+       Fs2600PluRanges("edtLinkDpt", "edtPLUGroup", "edtSetMenu", "edtStockQty", "edtMinStock"))
+    SetEntryRange(Edit(c.entry), c.low, c.high, c.message);
   connect(m_code, &QLineEdit::returnPressed, this, &TfrmEcrPrgTecFs2600PLU::edtPLUCodeExit);
   connect(m_code, &TKorvaneEdit::Exited, this, &TfrmEcrPrgTecFs2600PLU::edtPLUCodeExit);
 }
@@ -183,7 +183,10 @@ void TfrmEcrPrgTecFs2600PLU::tblToUseNewRecord(TTable& table) {
 }
 
 void TfrmEcrPrgTecFs2600PLU::edtPLUCodeExit() {
-  if (m_code->text() == m_shownCode) return;
+  if (!m_code->isModified()) {
+    if (m_code->text() != m_shownCode) m_code->setText(m_shownCode);
+    return;
+  }
   TTable* table = tblToUse();
   if (!table || !table->Active()) return;
   m_listening = false;
@@ -204,14 +207,11 @@ void TfrmEcrPrgTecFs2600PLU::edtPLUCodeExit() {
 bool TfrmEcrPrgTecFs2600PLU::CheckFields() {
   const QString codeText = m_code->text().trimmed();
   if (!codeText.isEmpty() && codeText.toDouble() < 0) {
-    CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("PLU Code must be between 0 and 999999"));
+    CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("PLU Code must be between 0 and 2147483647"));
     m_code->setFocus();
     return false;
   }
-  for (const TTecEntryRange& c :
-       Fs2600PluRanges("edtLinkDpt", "edtPLUGroup", "edtSetMenu", "edtStockQty", "edtMinStock"))
-    if (!Tec1650EntryInRange(Edit(c.entry), c.low, c.high, c.message)) return false;
-  return true;
+  return EntriesInRange();
 }
 
 void TfrmEcrPrgTecFs2600PLU::btnOKClick(QAbstractButton* sender) {

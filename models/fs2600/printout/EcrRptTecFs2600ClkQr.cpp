@@ -1,6 +1,7 @@
 #include "models/fs2600/printout/EcrRptTecFs2600ClkQr.h"
 
 #include "framework/PolledDataServices.h"
+#include "models/fs2600/report/EcrRptTecFs2600Clk.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportControls.h"
 #include "platform/report/ReportDataSet.h"
@@ -90,9 +91,9 @@ TQrEcrRptTecFs2600ClkDaily::TQrEcrRptTecFs2600ClkDaily(tEcrRpt* owner)
                    {D, "dbInStatus", 672, "Status"}});
   m_slot = r.Control<TReportLabel>(QStringLiteral("QRLabel15"));
   SetLineHandler(in, [this](TReportBand&, bool& print) {
-    const int kind = DataType();
-    print = kind >= 1 && kind <= 3;
-    if (print) m_slot->SetCaption(QStringLiteral("Time Slot %1").arg(kind));
+    const int slot = tEcrRptTecFs2600ClkDaily::ClockInSlot(DataType());
+    print = slot > 0;
+    if (print) m_slot->SetCaption(QStringLiteral("Time Slot %1").arg(slot));
   });
 
   TReportBand* out = r.AddChildBand(in, QStringLiteral("ChildBand2"), kLineHeight);
@@ -123,7 +124,9 @@ TQrEcrRptTecFs2600ClkDaily::TQrEcrRptTecFs2600ClkDaily(tEcrRpt* owner)
                        {L, "lblTotalEdited", 592, "Time Edited"},
                        {D, "dbTotalStatus", 672, "Status"}});
   SetLineHandler(totals, [this](TReportBand&, bool& print) {
-    print = DataType() == 5 && !(ZeroSkip && ZeroHoursIn(QStringLiteral("BrkTimeTl")));
+    // Gone with Zero Skip only when neither the break nor the hours worked were any.
+    print = DataType() == 5 &&
+            !(ZeroSkip && ZeroHoursIn(QStringLiteral("BrkTimeTl")) && ZeroHoursIn(QStringLiteral("WrkTl")));
   });
 
   TReportBand* jobs = r.AddChildBand(totals, QStringLiteral("ChildBand4"), kLineHeight);

@@ -31,9 +31,9 @@ private:
   TReportLabel* m_lblName = nullptr;
 };
 
-// The daily clock printout: per employee the employee line, the punches of
-// up to three time slots, the clock-out, the break and work totals and the
-// hours by job code; each row prints on the line of its kind.
+// The daily clock printout: per employee the employee line, the clock-in
+// punches with their time slots, the clock-out, the break and work totals
+// and the hours by job code; each row prints on the line of its kind.
 class TQrEcrRptTecFs2600ClkDaily : public TQrEcrRptTecFs2600Clk {
 public:
   explicit TQrEcrRptTecFs2600ClkDaily(tEcrRpt* owner = nullptr);

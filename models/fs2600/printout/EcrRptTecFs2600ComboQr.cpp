@@ -73,9 +73,11 @@ TQrEcrRptTecFs2600ComboDtl::TQrEcrRptTecFs2600ComboDtl(tEcrRpt* owner)
   summary->AddLabel(QStringLiteral("lblTotal"), 33, 2, QStringLiteral("Total"))->Font().bold = true;
   AlignRight(summary->AddExpr(QStringLiteral("qrTotalAmount"), 0, 2, QStringLiteral("SUM(TheTable.Detail Amount)"),
                               QStringLiteral("$#,##0.00;($#,##0.00)")),
-             242, 9);
+             242, 9)
+      ->SetEveryRow(true);
   AlignRight(summary->AddExpr(QStringLiteral("qrTotalCount"), 0, 2, QStringLiteral("SUM(TheTable.Detail Count)")), 409,
-             250);
+             250)
+      ->SetEveryRow(true);
   m_discTotal = AlignRight(summary->AddLabel(QStringLiteral("DiscTotal"), 0, 2, QString()), 617);
   summary->SetBeforePrint([this](TReportBand& band, bool& print) { SummaryBand1BeforePrint(band, print); });
   r.SetBeforePrint([this](TReport&, bool&) { m_discountTotal = 0; });
@@ -84,24 +86,30 @@ TQrEcrRptTecFs2600ComboDtl::TQrEcrRptTecFs2600ComboDtl(tEcrRpt* owner)
 void TQrEcrRptTecFs2600ComboDtl::DetailBand1BeforePrint(TReportBand&, bool& printBand) {
   TReport& r = Report();
   const TReportDataSet* row = r.DataSet();
-  if (r.RecordNumber() == 1) m_discountTotal = 0;
-  printBand = LinePrints({QStringLiteral("Detail Amount"), QStringLiteral("Detail Count"),
-                          QStringLiteral("Detail Disc Amount")});
-  // A combo's sales without the row of its discount: the register cut it off.
-  if (!row || row->IsLastRow()) {
-    printBand = false;
-    return;
+  printBand = false;
+  if (!row) return;
+  if (r.RecordNumber() == 1) {
+    m_discountTotal = 0;
+    m_lastCode.reset();
   }
-  const std::optional<double> number = RowNumber(QStringLiteral("Number"));
-  if (!number || std::fmod(*number, 2) == 0) {
-    printBand = false;
-    return;
+  // The discounts of every row, printed or not: only discount rows hold one.
+  const QVariant own = row->FieldValue(QStringLiteral("Detail Disc Amount"));
+  if (!IsNullValue(own)) m_discountTotal = std::llround(FieldNumber(own) * kScale + static_cast<double>(m_discountTotal));
+  // A combo's discount comes right behind its sales, under the same code; a
+  // combo may have none.
+  const std::optional<double> code = RowNumber(QStringLiteral("Code"));
+  const bool discountRow = r.RecordNumber() > 1 && code == m_lastCode;
+  m_lastCode = code;
+  if (discountRow) return;
+  QVariant discount;
+  if (!row->IsLastRow()) {
+    const QVariant next = row->PeekFieldValue(QStringLiteral("Code"));
+    if (code && !IsNullValue(next) && FieldNumber(next) == *code)
+      discount = row->PeekFieldValue(QStringLiteral("Detail Disc Amount"));
   }
-  // The discount counts even where Zero Skip leaves its combo's line out.
-  const QVariant discount = row->PeekFieldValue(QStringLiteral("Detail Disc Amount"));
-  m_discAmt->SetCaption(FieldDisplayText(discount, TFieldKind::Currency));
-  if (!IsNullValue(discount))
-    m_discountTotal = std::llround(FieldNumber(discount) * kScale + static_cast<double>(m_discountTotal));
+  m_discAmt->SetCaption(IsNullValue(discount) ? QString() : FieldDisplayText(discount, TFieldKind::Currency));
+  const bool discounted = !IsNullValue(discount) && FieldNumber(discount) != 0;
+  printBand = discounted || LinePrints({QStringLiteral("Detail Amount"), QStringLiteral("Detail Count")});
 }
 
 void TQrEcrRptTecFs2600ComboDtl::SummaryBand1BeforePrint(TReportBand&, bool&) {

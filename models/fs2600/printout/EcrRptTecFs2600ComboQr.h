@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "models/fs2600/printout/EcrRptTecFs2600Qr.h"
 
@@ -19,10 +20,10 @@ public:
   explicit TQrEcrRptTecFs2600ComboHr(tEcrRpt* owner = nullptr);
 };
 
-// The Fs2600 combo detail printout. The register sends a combo as two rows
-// numbered one after the other: the odd one its code, amount and count, the
-// even one its discount. A line prints per combo, with the discount of the
-// row after it, and the totals after the last.
+// The Fs2600 combo detail printout. The register sends a combo's sales and
+// then, under the same code, its discount; a combo may come without one. A
+// line prints per combo, with its own discount, and after the last the
+// totals of every row of the poll.
 class TQrEcrRptTecFs2600ComboDtl : public TQrEcrRptTecFs2600 {
 public:
   explicit TQrEcrRptTecFs2600ComboDtl(tEcrRpt* owner = nullptr);
@@ -35,6 +36,8 @@ private:
   TReportLabel* m_discTotal = nullptr;
   // The run's discounts so far in ten-thousandths, summed exactly.
   int64_t m_discountTotal = 0;
+  // The code of the row before, to know a discount row from a combo's.
+  std::optional<double> m_lastCode;
 };
 
 void RegisterTecFs2600ComboPrintouts();

@@ -22,7 +22,7 @@ TQrEcrRptTecFs2600Customer::TQrEcrRptTecFs2600Customer(tEcrRpt* owner)
 
 void TQrEcrRptTecFs2600Customer::DetailBand1BeforePrint(TReportBand&, bool& printBand) {
   m_lblName->SetCaption(LookupName({RowNumber(QStringLiteral("Code")).value_or(0)}, QStringLiteral("Name")));
-  printBand = LinePrints({QStringLiteral("Counter")});
+  printBand = LinePrints({QStringLiteral("GS Amt"), QStringLiteral("Counter")});
 }
 
 TQrEcrRptTecFs2600DayPart::TQrEcrRptTecFs2600DayPart(tEcrRpt* owner)

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "framework/PolledDataServices.h"
+#include "models/fs2600/report/EcrRptTecFs2600Plu.h"
+#include "platform/db/Table.h"
 #include "platform/report/FormatFloat.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportControls.h"
@@ -83,12 +85,12 @@ TQrEcrRptTecFs2600PLU::TQrEcrRptTecFs2600PLU(tEcrRpt* owner)
                                                   QStringLiteral("SUM(TheTable.%1)").arg(Field("GS Amt", i)),
                                                   TotalMask()),
                                    420, 275);
-    m_totalAmounts[i]->SetMaster(level);
+    m_totalAmounts[i]->SetEveryRow(true);
     total->AddLabel(QStringLiteral("lblTotalItems") + n, 473, 2, QStringLiteral("Number of Items"));
     m_totalItems[i] = AlignRight(total->AddExpr(QStringLiteral("qrTotalItem") + n, 0, 2,
                                                 QStringLiteral("SUM(TheTable.%1)").arg(Field("GS Item", i))),
                                  670, 584);
-    m_totalItems[i]->SetMaster(level);
+    m_totalItems[i]->SetEveryRow(true);
     total->SetBeforePrint(handler);
   }
 }
@@ -111,7 +113,7 @@ void TQrEcrRptTecFs2600PLU::QRChildBandBeforePrint(TReportBand& band, bool& prin
   for (int i = 0; i < kLevels; ++i) {
     if (&band == m_levelBands[i]) {
       printBand = !ZeroSkip || !NothingSold(RowNumber(Field("GS Amt", i)), RowNumber(Field("GS Item", i)));
-      if (printBand) LevelPrinted(i);
+      LevelOfRow(i);
       return;
     }
     if (&band == m_totalBands[i]) {
@@ -137,7 +139,15 @@ TQrEcrRptTecFs2600PLUByDept::TQrEcrRptTecFs2600PLUByDept(tEcrRpt* owner) : TQrEc
   m_qlblSubQty = AlignRight(footer->AddLabel(QStringLiteral("qlblSubQty"), 0, 2, QString()), 569);
   footer->SetBeforePrint([this](TReportBand& band, bool& print) { qrGroupFooterBeforePrint(band, print); });
 
-  r.SetBeforePrint([this](TReport&, bool&) { ClearSubtotals(); });
+  r.SetBeforePrint([this](TReport&, bool&) {
+    ClearSubtotals();
+    // The register sends its PLUs in its own order: a department is one
+    // group only with the rows in department order.
+    TTable* table = TheTable().get();
+    if (!table || !table->Active()) return;
+    for (const TIndexDef& index : table->Indexes())
+      if (index.name == QLatin1StringView(tEcrRptTecFs2600PLUByDept::kByDepartment)) table->SetIndexName(index.name);
+  });
 }
 
 void TQrEcrRptTecFs2600PLUByDept::ClearSubtotals() {
@@ -145,7 +155,7 @@ void TQrEcrRptTecFs2600PLUByDept::ClearSubtotals() {
   m_subItems = 0;
 }
 
-void TQrEcrRptTecFs2600PLUByDept::LevelPrinted(int level) {
+void TQrEcrRptTecFs2600PLUByDept::LevelOfRow(int level) {
   m_subAmount = AddScaled(m_subAmount, RowNumber(Field("GS Amt", level)));
   m_subItems = AddScaled(m_subItems, RowNumber(Field("GS Item", level)));
 }

@@ -16,7 +16,7 @@ class TReportLabel;
 // Under Zero Skip a level line goes only when it sold nothing at all: no
 // amount and no whole item (a weighed item's fraction of one still counts as
 // none, halves to even). A total line goes only when its own sums would be
-// such a line. The totals sum the level lines that printed.
+// such a line. The totals sum every row of the poll, printed or hidden.
 class TQrEcrRptTecFs2600PLU : public TQrEcrRptTecFs2600 {
 public:
   explicit TQrEcrRptTecFs2600PLU(tEcrRpt* owner = nullptr);
@@ -32,8 +32,8 @@ public:
   static bool NothingSold(const std::optional<double>& amount, const std::optional<double>& items);
 
 protected:
-  // A level line of the current row printed (level from 0).
-  virtual void LevelPrinted(int level) { (void)level; }
+  // Each level of the current row, its line printed or hidden (level from 0).
+  virtual void LevelOfRow(int level) { (void)level; }
 
 private:
   TReportLabel* m_qrtName = nullptr;
@@ -43,9 +43,10 @@ private:
   std::array<TReportExpr*, kLevels> m_totalItems{};
 };
 
-// The PLU printout grouped by department, each department closed by the
-// subtotals of its printed level lines. The subtotals belong to the run:
-// every run, and every department, starts them from nothing.
+// The PLU printout grouped by department (the rows in department order),
+// each department closed by the subtotals of all its rows, printed or
+// hidden. The subtotals belong to the run: every run, and every
+// department, starts them from nothing.
 class TQrEcrRptTecFs2600PLUByDept : public TQrEcrRptTecFs2600PLU {
 public:
   explicit TQrEcrRptTecFs2600PLUByDept(tEcrRpt* owner = nullptr);
@@ -56,7 +57,7 @@ public:
   TReportLabel* qlblSubQty() const { return m_qlblSubQty; }
 
 protected:
-  void LevelPrinted(int level) override;
+  void LevelOfRow(int level) override;
 
 private:
   void ClearSubtotals();

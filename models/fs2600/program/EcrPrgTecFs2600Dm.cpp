@@ -1,5 +1,7 @@
 #include "models/fs2600/program/EcrPrgTecFs2600Dm.h"
 
+#include <algorithm>
+
 #include "models/fs2600/program/EcrPrgTecFs2600Fields.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -31,6 +33,25 @@ void tEcrPrgTecFs2600::FillDefaults(TTable& table) {
   }
   transaction.Commit();
   table.First();
+}
+
+void tEcrPrgTecFs2600::BeforeReplay() {
+  m_numberedBlock = 0;
+  m_numberedBefore = 0;
+  m_numberedInBlock = 0;
+}
+
+int32_t tEcrPrgTecFs2600::RecordNumber(int index) {
+  const int32_t block = BlockNo();
+  // A replay that starts again without BeforeReplay (a block counter gone back) starts the count again too.
+  if (block < m_numberedBlock) BeforeReplay();
+  if (block != m_numberedBlock) {
+    m_numberedBefore += m_numberedInBlock;
+    m_numberedBlock = block;
+    m_numberedInBlock = 0;
+  }
+  m_numberedInBlock = std::max(m_numberedInBlock, index + 1);
+  return m_numberedBefore + index + 1;
 }
 
 void tEcrPrgTecFs2600::WriteTime(tEcrPrgTec& prg, TEcrBlock& block, int at, QTime time) {
@@ -72,21 +93,13 @@ const TTecTableDesc& tEcrPrgTecFs2600Dept::TableDesc() {
     s.record.push_back({"LALO", 28, 1, TTecCodec::ExpNum, 100});
     s.defaultRows = 99;
     s.defaultValues = {{QStringLiteral("Dept Code"), 0}};
+    s.userKey = QStringLiteral("Dept Code");
     s.mntForm = kGridEditor;
     s.dtlForm = "TfrmEcrPrgTecFs2600Dept";
     s.qrForm = "TFrmEcrPrgTecFs2600DeptTblQr";
     return s;
   }();
   return desc;
-}
-
-void tEcrPrgTecFs2600Dept::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) {
-  // The register's first block holds one department less: the numbers run
-  // on from it without a gap.
-  const int32_t blockNo = BlockNo();
-  const int32_t number = blockNo == 1 ? index + 1 : (blockNo - 1) * GetMaxRecsInBlk() + index;
-  table.FieldByName(QStringLiteral("Number")).SetAsInteger(number);
-  for (const TTecRecordField& f : Desc().record) ReadField(block, pos, f, table);
 }
 
 // --- combos ---

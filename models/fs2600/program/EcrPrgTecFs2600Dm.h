@@ -27,11 +27,22 @@ public:
   // block at all (WriteSendFile), so the register is sent nothing.
   void PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen, TTable& table) override;
   void FillDefaults(TTable& table) override;
+  // A running count of the records of the receive: the register's blocks
+  // may hold fewer records than a block can, and the numbers run on from
+  // those of the blocks before without a gap.
+  int32_t RecordNumber(int index) override;
+  void BeforeReplay() override;
 
   // Times as the register holds them: an hour byte and a minute byte of BCD.
   // Reading refuses an hour above 23 or a minute above 59 (EConvertError).
   static void WriteTime(tEcrPrgTec& prg, TEcrBlock& block, int at, QTime time);
   static QTime ReadTime(tEcrPrgTec& prg, const TEcrBlock& block, int at);
+
+private:
+  // The block numbered last, and the records numbered in the blocks before it and in it.
+  int32_t m_numberedBlock = 0;
+  int32_t m_numberedBefore = 0;
+  int32_t m_numberedInBlock = 0;
 };
 
 // Declares an Fs2600 table class whose description is defined in its source file.
@@ -61,17 +72,9 @@ public:
 // --- departments, combos and menus, employees ---
 
 // Departments ("P5", 33 bytes). A received department takes its "Number"
-// from its place with the register's short first block counted in: 1 to 6,
-// then 7 to 13 and on.
-class tEcrPrgTecFs2600Dept : public tEcrPrgTecFs2600 {
-  TW_DECLARE_CLASS(tEcrPrgTecFs2600Dept)
-
-public:
-  explicit tEcrPrgTecFs2600Dept(TBare) : tEcrPrgTecFs2600(TBare{}) {}
-  static const TTecTableDesc& TableDesc();
-  const TTecTableDesc& Desc() const override { return TableDesc(); }
-  void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
-};
+// from its place in the transfer, the register's short first block counted
+// as it came: 1 to 6, then 7 to 13 and on.
+TW_FS2600_TABLE_CLASS(tEcrPrgTecFs2600Dept)
 // Combination offers ("pC", 54 bytes): days, a time window, a pricing method
 // and six items, each a department or a PLU.
 TW_FS2600_CODED_TABLE_CLASS(tEcrPrgTecFs2600Combo)
@@ -298,8 +301,8 @@ public:
   // The break amounts' layout.
   static const std::vector<TTecRecordField>& AmountsRecord();
 
-  // The rates record in the first send block, the amounts' two-byte records
-  // in every later one; it follows from the block alone.
+  // The rates record in the first send block, the record of the 99 break
+  // amounts in every later one: each block announces the one record it holds.
   int16_t GetBlockRecSize(int32_t blockIndex) const override;
   int32_t GetRecCount() override { return 100; }
   void WriteRecord(TEcrBlock&, TTable&, int&, int) override {}

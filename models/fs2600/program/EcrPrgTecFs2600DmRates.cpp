@@ -31,9 +31,9 @@ const TTecTableDesc& tEcrPrgTecFs2600PercentRate::TableDesc() {
                                QStringLiteral("Aamt%1").arg(n),    QStringLiteral("Prct%1").arg(n)};
       for (int i = 0; i < 5; ++i) fields.push_back(TecLong(names[i]));
       fields.push_back(TecNumber(names[5]));
-      // The counters go out as binary bytes and come back read as BCD.
-      s.record.push_back({TecFieldName(names[0]), at, 1, TTecCodec::ByteOutBcdIn});
-      s.record.push_back({TecFieldName(names[1]), at + 1, 1, TTecCodec::ByteOutBcdIn});
+      // The register reads its break counters as two BCD digits, and sends them so.
+      s.record.push_back(Bcd(TecFieldName(names[0]), at, 1));
+      s.record.push_back(Bcd(TecFieldName(names[1]), at + 1, 1));
       s.record.push_back(Bcd(TecFieldName(names[2]), at + 2, 2));
       s.record.push_back(Bcd(TecFieldName(names[3]), at + 4, 2));
       s.record.push_back(Bcd(TecFieldName(names[4]), at + 6, 2));
@@ -59,7 +59,8 @@ const std::vector<TTecRecordField>& tEcrPrgTecFs2600PercentRate::AmountsRecord()
 }
 
 int16_t tEcrPrgTecFs2600PercentRate::GetBlockRecSize(int32_t blockIndex) const {
-  return blockIndex == 0 ? kRatesRecSize : 2;
+  // Each block is one record: the rates, then the 99 break amounts.
+  return blockIndex == 0 ? kRatesRecSize : kAmountsRecSize;
 }
 
 void tEcrPrgTecFs2600PercentRate::PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& blockLen,

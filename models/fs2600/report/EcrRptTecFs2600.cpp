@@ -501,8 +501,6 @@ TTableDef tEcrRptTecFs2600Dept::GetTableDef() const {
 
 void tEcrRptTecFs2600Dept::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) {
   table.FieldByName(QStringLiteral("Poll Id")).SetAsInteger(PollId());
-  // Every record has its place, one of no known kind too: two such rows
-  // would otherwise share a key and the second would cost the poll.
   table.FieldByName(QStringLiteral("Number")).SetAsInteger((BlockNo() - 1) * 14 + index - 1);
   const auto at = [&block, pos](int offset) { return static_cast<int>(block[static_cast<size_t>(pos + offset)]); };
   for (const TDeptKind& kind : kKinds) {
@@ -516,6 +514,13 @@ void tEcrRptTecFs2600Dept::ProcessRecord(TTable& table, const TEcrBlock& block, 
     table.FieldByName(QStringLiteral("Data Type")).SetAsInteger(kind.dataType);
     return;
   }
+  // A row of no kind would hold nothing but its key, and a consolidation
+  // would sum it as a row of nulls: the record is left out, and the read's
+  // log says so.
+  SkipRecord();
+  AddReadNote(QStringLiteral("Department report block %1 holds a record of no known kind (%2); it is left out.")
+                  .arg(BlockNo())
+                  .arg(QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(block.data()) + pos, 5).toHex(' '))));
 }
 
 // --- media ---

@@ -120,7 +120,7 @@ void tEcrRptTecFs2600ClkDaily::ProcessRecord(TTable& table, const TEcrBlock& blo
   } else if (kind == '4') {
     punch();
     Field(table, "JobCode").SetAsInteger(BcdNumFromBuf(block, pos + 4, 1, false));
-    Field(table, "Data Type").SetAsInteger(TimeSlotNo);
+    Field(table, "Data Type").SetAsInteger(ClockInDataType(TimeSlotNo));
     ++TimeSlotNo;
   } else if (kind != '3') {
     Field(table, "Data Type").SetAsInteger(7);

@@ -39,6 +39,18 @@ public:
 
   // Hours and minutes as the clock tables keep them: "8:05 hrs".
   static QString HoursText(int64_t hours, int64_t minutes);
+
+  // The "Data Type" of the clock-in punch of time slot Slot (from 1): the
+  // slot itself for the first three, 100 + the slot from the fourth on, so
+  // that no slot takes the kind of a clock-out (4), a totals row (5), a job
+  // row (6), another record (7) or a heading (10).
+  static int ClockInDataType(int slot) { return slot <= 3 ? slot : 100 + slot; }
+  // The time slot of a clock-in punch of that "Data Type", or 0 when it is
+  // the kind of another row.
+  static int ClockInSlot(int dataType) {
+    if (dataType >= 1 && dataType <= 3) return dataType;
+    return dataType >= 104 ? dataType - 100 : 0;
+  }
 };
 
 // The monthly clock report of the periodic area: per employee a heading and

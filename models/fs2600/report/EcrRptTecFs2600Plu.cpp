@@ -108,6 +108,8 @@ TTableDef tEcrRptTecFs2600PLUByDept::GetTableDef() const {
       .AddField("LinkDp", TFieldType::Long);
   AddPluLevels(def);
   def.AddIndex("", {"Poll Id", "Number", "Department", "Code"});
+  // The printout's order: a poll's rows department by department.
+  def.AddIndex(QString::fromLatin1(kByDepartment), {"Poll Id", "Department", "Number", "Code"});
   return def;
 }
 

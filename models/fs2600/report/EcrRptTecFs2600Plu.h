@@ -47,6 +47,9 @@ class tEcrRptTecFs2600PLUByDept : public tEcrRptTecFs2600PLU {
 public:
   explicit tEcrRptTecFs2600PLUByDept(TBare b) : tEcrRptTecFs2600PLU(b) {}
 
+  // The index of the table that orders a poll's rows by department.
+  static constexpr char kByDepartment[] = "ByDepartment";
+
   void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
   QString GetRptName() const override { return QStringLiteral("PLU By Dept"); }
   const TEcrPrintoutClass* GetQrClass() const override {

@@ -152,6 +152,7 @@ TTecTableDesc Tec1650DeptDesc(const std::vector<T1650DeptFlag>& flags, bool subL
   }
   s.table = TecTableDef(fields);
   s.numbered = true;
+  s.userKey = QStringLiteral("Code");
   s.mntForm = kGridEditor;
   s.dtlForm = dtlForm;
   s.qrForm = qrForm;

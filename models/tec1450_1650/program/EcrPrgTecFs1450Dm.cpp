@@ -43,6 +43,7 @@ const TTecTableDesc& tEcrPrgTecFs1450Dept::TableDesc() {
                 F{"HALO", 26, 1, C::ExpNum, 100}, F{"LALO", 27, 1, C::ExpNum, 100}};
     s.numbered = true;
     s.mntForm = kGridEditor;
+    s.userKey = "Code";
     s.dtlForm = "TfrmEcrPrgTecFs1450Dept";
     s.qrForm = "TFrmEcrPrgTecFs1450DeptQr";
     return s;

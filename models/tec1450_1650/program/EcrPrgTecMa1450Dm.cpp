@@ -44,6 +44,7 @@ const TTecTableDesc& tEcrPrgTecMa1450Dept::TableDesc() {
                 F{"Sub Link", 31, 1, C::Bcd}};
     s.numbered = true;
     s.mntForm = kGridEditor;
+    s.userKey = "Code";
     s.dtlForm = "TfrmEcrPrgTecMa1450Dept";
     s.qrForm = "TFrmEcrPrgTecMa1450DeptQr";
     return s;

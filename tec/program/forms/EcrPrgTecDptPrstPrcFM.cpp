@@ -59,6 +59,8 @@ TfrmEcrPrgTecDptPrstPrc::TfrmEcrPrgTecDptPrstPrc(QWidget* parent) : TFrmEcrPrgMn
   m_newPrice = new QLineEdit(newBox);
   m_newPrice->setObjectName(QStringLiteral("edtNewPrice"));
   m_newPrice->setMaxLength(8);
+  // Told as the price is left, as Add and Update tell it.
+  SetEntryRange(m_newPrice, 0, 9999.99, kPriceRange);
   m_newPreset = new QCheckBox(QStringLiteral("Preset"), newBox);
   m_newPreset->setObjectName(QStringLiteral("chkNewPreset"));
   newLayout->addWidget(m_newPrice);
@@ -127,6 +129,8 @@ TfrmEcrPrgTecDptPrstPrc::~TfrmEcrPrgTecDptPrstPrc() {
 void TfrmEcrPrgTecDptPrstPrc::CreateMnt(tEcrPrgMaint* dataSource, TTable& dataSet, tEcrPrg* prg) {
   TFrmEcrPrgMntCtrl::CreateMnt(dataSource, dataSet, prg);
   m_model = std::make_unique<TEcrGridModel>(dataSet);
+  // A price typed into the list is refused there when the register could not take it.
+  if (prg) m_model->CheckValue = [prg](TTable& table, const QString& fieldName) { prg->CheckFieldValue(table, fieldName); };
   m_grid->setModel(m_model.get());
 }
 
@@ -241,8 +245,12 @@ void TfrmEcrPrgTecDptPrstPrc::ShowCount() {
 
 void TfrmEcrPrgTecDptPrstPrc::grdDeptPriceCellClick(int row) {
   TTable* list = tblToUse();
-  if (!list || row < 0 || row >= list->RecordCount()) return;
-  list->MoveTo(row);
+  if (!list || !m_model || row < 0 || row >= list->RecordCount()) return;
+  // A price being typed on the row stays there: only a click on another row moves, posting it first.
+  if (row != m_model->CursorRow()) {
+    if (!m_model->LeaveRow()) return;
+    list->MoveTo(row);
+  }
   const QString code = list->FieldByName(QStringLiteral("Code")).AsString();
   if (code != m_code->currentText()) SelectCode(code);
 }
@@ -338,6 +346,8 @@ void TfrmEcrPrgTecDptPrstPrc::btnDeleteAllClick() {
 
 void TfrmEcrPrgTecDptPrstPrc::btnOKClick(QAbstractButton* sender) {
   m_accepted = false;
+  // A price typed into the list's grid is the list's before it goes to the departments.
+  if (m_model && !m_model->PostRow()) return;
   TTable* list = tblToUse();
   TTable* dept = DeptTable();
   if (list && list->Active() && dept) {

@@ -25,10 +25,6 @@ bool StoreForChecks(TFrmEcrPrgMnt& form) {
   }
 }
 
-double Value(TFrmEcrPrgMnt& form, const char* field) {
-  return form.tblToUse()->FieldByName(QLatin1StringView(field)).AsFloat();
-}
-
 template <class T>
 T* Find(const QWidget* form, const char* name) {
   return form->findChild<T*>(QLatin1StringView(name));
@@ -47,6 +43,7 @@ TfrmEcrPrgTecNonTax::TfrmEcrPrgTecNonTax(QWidget* parent) : TFrmEcrPrgMntCtrl(pa
   SetCheckTypedValues(false);
   setWindowTitle(QStringLiteral("Non-Taxable Amount Limit"));
   AddTecControls(*this, Body(), {{"edtAmount", "Amount", "Non-Taxable Amount Limit", 5}});
+  SetEntryRange(edtAmount(), 0, 99.99, QStringLiteral("Non-Taxable Limit Amount must be between $0.00 and $99.99"));
 }
 
 QLineEdit* TfrmEcrPrgTecNonTax::edtAmount() const {
@@ -55,10 +52,7 @@ QLineEdit* TfrmEcrPrgTecNonTax::edtAmount() const {
 
 void TfrmEcrPrgTecNonTax::btnOKClick(QAbstractButton* sender) {
   m_accepted = false;
-  if (!StoreForChecks(*this)) return;
-  if (!TecCheckRange(Value(*this, "Amount"), 0, 99.99,
-                     QStringLiteral("Non-Taxable Limit Amount must be between $0.00 and $99.99"), edtAmount()))
-    return;
+  if (!StoreForChecks(*this) || !EntriesInRange()) return;
   TFrmEcrPrgMntCtrl::btnOKClick(sender);
 }
 
@@ -95,19 +89,17 @@ TfrmEcrPrgTecLimitFunc::TfrmEcrPrgTecLimitFunc(QWidget* parent) : TFrmEcrPrgMntC
                   {"edtMedia10", "FSTL TEND", "FSTL TEND", 9, media},
                   {"HALO", "HALO", "Common High Limit (HALO)", 9, common},
                   {"LALO", "LALO", "Common Low Limit (LALO)", 9, common}});
+  for (const TLimit& limit : kLimits) {
+    auto* entry = Find<QLineEdit>(this, limit.control);
+    const QString label = QLatin1StringView(limit.label);
+    SetEntryRange(entry, -kNoLimit, 999999.99, label + QStringLiteral(" must be $999,999.99 or less."));
+    SetEntryRange(entry, 0, kNoLimit, label + QStringLiteral(" must be positive."));
+  }
 }
 
 void TfrmEcrPrgTecLimitFunc::btnOKClick(QAbstractButton* sender) {
   m_accepted = false;
-  if (!StoreForChecks(*this)) return;
-  for (const TLimit& limit : kLimits) {
-    const double value = Value(*this, limit.field);
-    QWidget* control = Find<QWidget>(this, limit.control);
-    const QString label = QLatin1StringView(limit.label);
-    if (!TecCheckRange(value, -kNoLimit, 999999.99, label + QStringLiteral(" must be $999,999.99 or less."), control))
-      return;
-    if (!TecCheckRange(value, 0, kNoLimit, label + QStringLiteral(" must be positive."), control)) return;
-  }
+  if (!StoreForChecks(*this) || !EntriesInRange()) return;
   TFrmEcrPrgMntCtrl::btnOKClick(sender);
 }
 
@@ -142,6 +134,7 @@ TfrmEcrPrgTecCashier::TfrmEcrPrgTecCashier(QWidget* parent) : TFrmEcrPrgMntCtrlD
                  {{"edtCashierCode", "Cashier Code", "Cashier Code", 2},
                   {"chkStatusCode", "Status Code", "Training Cashier", 0, {}, true},
                   {"edtCashierName", "Cashier Name", "Cashier Name", 12}});
+  SetEntryRange(edtCashierCode(), 0, 99, QStringLiteral("Cashier Code must be between 0 and 99"));
 }
 
 QLineEdit* TfrmEcrPrgTecCashier::edtCashierCode() const {
@@ -156,11 +149,7 @@ QLineEdit* TfrmEcrPrgTecCashier::edtCashierName() const {
 
 void TfrmEcrPrgTecCashier::btnOKClick(QAbstractButton* sender) {
   m_accepted = false;
-  if (!StoreForChecks(*this)) return;
-  // The edit takes two characters, so 99 is the most that can be typed.
-  if (!TecCheckRange(Value(*this, "Cashier Code"), 0, kNoLimit, QStringLiteral("Cashier Code must be between 0 and 99"),
-                     edtCashierCode()))
-    return;
+  if (!StoreForChecks(*this) || !EntriesInRange()) return;
   TFrmEcrPrgMntCtrlDtl::btnOKClick(sender);
 }
 
@@ -169,6 +158,10 @@ TfrmEcrPrgTecCstmrFile::TfrmEcrPrgTecCstmrFile(QWidget* parent) : TFrmEcrPrgMntC
   setWindowTitle(QStringLiteral("Customer File"));
   AddTecControls(*this, Body(),
                  {{"edtCode", "Code", "Code", 12}, {"edtAmount", "Amount", "Amount", 12}, {"edtName", "Name", "Name", 16}});
+  // What the register's record holds: a code of 12 digits, an amount of 10 digits and its sign.
+  SetEntryRange(edtCode(), 0, 999999999999.0, QStringLiteral("Code must be between 0 and 999999999999"));
+  SetEntryRange(edtAmount(), -99999999.99, 99999999.99,
+                QStringLiteral("Amount must be between -$99,999,999.99 and $99,999,999.99"));
 }
 
 QLineEdit* TfrmEcrPrgTecCstmrFile::edtCode() const {
@@ -183,13 +176,7 @@ QLineEdit* TfrmEcrPrgTecCstmrFile::edtName() const {
 
 void TfrmEcrPrgTecCstmrFile::btnOKClick(QAbstractButton* sender) {
   m_accepted = false;
-  if (!StoreForChecks(*this)) return;
-  if (!TecCheckRange(Value(*this, "Code"), 0, kNoLimit, QStringLiteral("Code must be between 0 and 999999999999"),
-                     edtCode()))
-    return;
-  if (!TecCheckRange(Value(*this, "Amount"), -99999999.99, 99999999.99,
-                     QStringLiteral("Amount must be between -$99,999,999.99 and $99,999,999.99"), edtAmount()))
-    return;
+  if (!StoreForChecks(*this) || !EntriesInRange()) return;
   TFrmEcrPrgMntCtrlDtl::btnOKClick(sender);
 }
 

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "framework/forms/EcrPrgFrmUnit.h"
-#include "platform/Messages.h"
 
 void AddTecControls(TFrmEcrPrgMnt& form, QVBoxLayout* body, std::initializer_list<TTecControl> controls) {
   QFormLayout* plain = nullptr;
@@ -47,11 +46,4 @@ void AddTecControls(TFrmEcrPrgMnt& form, QVBoxLayout* body, std::initializer_lis
     control->setObjectName(QLatin1StringView(c.name));
     form.BindField(control, c.field);
   }
-}
-
-bool TecCheckRange(double value, double low, double high, const QString& message, QWidget* control) {
-  if (value >= low && value <= high) return true;
-  CurrentMessages().Show(TMsgKind::Plain, message);
-  if (control) control->setFocus();
-  return false;
 }

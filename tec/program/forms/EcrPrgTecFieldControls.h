@@ -3,7 +3,6 @@
 #include <QString>
 #include <initializer_list>
 
-class QWidget;
 class QVBoxLayout;
 class TFrmEcrPrgMnt;
 
@@ -23,7 +22,3 @@ struct TTecControl {
 // Adds the controls to Body (in groups where they name one) and binds each
 // to its field on Form.
 void AddTecControls(TFrmEcrPrgMnt& form, QVBoxLayout* body, std::initializer_list<TTecControl> controls);
-
-// The check of a value read at OK: false, after the message and with the
-// focus on Control, when the value lies outside Low .. High.
-bool TecCheckRange(double value, double low, double high, const QString& message, QWidget* control);

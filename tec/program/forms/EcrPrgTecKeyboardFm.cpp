@@ -67,12 +67,12 @@ TKeyboard::TKeyboard(QWidget* parent) : QDialog(parent) {
   actGridPaste->setEnabled(false);
   actGridSpecialPaste->setEnabled(false);
 
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(false);
-  scroll->setFrameShape(QFrame::NoFrame);
+  m_scroll = new QScrollArea(this);
+  m_scroll->setWidgetResizable(false);
+  m_scroll->setFrameShape(QFrame::NoFrame);
   m_sheet = new QWidget;
-  scroll->setWidget(m_sheet);
-  layout->addWidget(scroll);
+  m_scroll->setWidget(m_sheet);
+  layout->addWidget(m_scroll);
 
   m_buttonType = std::make_unique<TButtonType>(this);
   HavePrinter = [] { return !QPrinterInfo::availablePrinters().isEmpty(); };
@@ -154,13 +154,20 @@ void TKeyboard::Rebuild() {
     connect(grid, &TKeyGrid::KeyDropped, this, &TKeyboard::KeyDropped);
   }
   PlaceGrids();
-  const int pitchX = m_geometry.CellWidth + 1;
-  const int pitchY = m_geometry.CellHeight + 1;
-  if (m_geometry.TwoGrids)
-    resize((m_geometry.Cols1 + m_geometry.Cols2) * pitchX + 17,
-           std::max(m_geometry.Rows1, m_geometry.Rows2) * pitchY + 50 + menuBarHeight());
-  else
-    resize(m_geometry.Cols1 * pitchX + 13, m_geometry.Rows1 * pitchY + 51 + menuBarHeight());
+  FitToSheet();
+}
+
+void TKeyboard::FitToSheet() {
+  const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+  const int frame = 2 * m_scroll->frameWidth();
+  resize(m_sheet->size() + QSize(margins.left() + margins.right() + frame,
+                                 margins.top() + margins.bottom() + frame + menuBarHeight()));
+  // What the menu bar and the layout take is known once it is laid out: the
+  // rest goes to the window, so that no scroll bar is laid over the sheet.
+  if (!layout()) return;
+  layout()->activate();
+  const QSize missing = (m_sheet->size() + QSize(frame, frame) - m_scroll->size()).expandedTo(QSize(0, 0));
+  if (missing.width() > 0 || missing.height() > 0) resize(size() + missing);
 }
 
 int TKeyboard::menuBarHeight() const {

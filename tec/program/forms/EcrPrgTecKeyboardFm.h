@@ -9,6 +9,7 @@
 class QAction;
 class QMenu;
 class QPrinter;
+class QScrollArea;
 class TButtonType;
 class TClipboardfrm;
 class TKeyFillForm;
@@ -86,6 +87,8 @@ private:
   void SyncGrids();
   void PlaceGrids();
   int menuBarHeight() const;
+  // The window as large as its sheet shown whole.
+  void FitToSheet();
   void Scale(int level);
   void CellPressed(TKeyGrid* grid, int col, int row, Qt::MouseButton button, const QPoint& globalPos);
   void KeyPressed(TPepBtn* key, Qt::MouseButton button);
@@ -111,6 +114,7 @@ private:
   std::unique_ptr<TButtonType> m_buttonType;
   std::unique_ptr<TClipboardfrm> m_clipboard;
   QWidget* m_sheet = nullptr;
+  QScrollArea* m_scroll = nullptr;
   TKeyGrid* m_grids[2] = {nullptr, nullptr};
   int m_zoom = 1;
   bool m_landscape = true;

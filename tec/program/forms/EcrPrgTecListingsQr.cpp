@@ -3,6 +3,9 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportBand.h"
 #include "platform/report/ReportControls.h"
+#include "platform/report/ReportDataSet.h"
+#include "platform/report/ReportFonts.h"
+#include "tec/program/EcrPrgTecDmSale.h"
 #include "tec/program/forms/EcrPrgTecForms.h"
 
 namespace {
@@ -78,12 +81,14 @@ const std::vector<TTecListingDesc>& TecListingDescs() {
     d.push_back(Titled("TFrmEcrPrgTecNegAmtLimitQr", "Negative Amount Limit",
                        {{"Number", "Number"}, {"Negative Amount", "Negative Amt"}}));
     d.push_back(Titled("TFrmEcrPrgTecPLUGrpQr", "PLU Group Name", Same({"Number", "Name"})));
-    d.push_back(Headed("TFrmEcrPrgTecPLUSaleQr", "PLU Sale",
-                       {{"List Number", "List Num"},
-                        {"List Name", "List Name"},
-                        {"List Begin Date", "List Begin Date"},
-                        {"List End Date", "List End Date"},
-                        {"List Items", "List Items"}}));
+    TTecListingDesc sale = Headed("TFrmEcrPrgTecPLUSaleQr", "PLU Sale",
+                                  {{"List Number", "List Num"},
+                                   {"List Name", "List Name"},
+                                   {"List Begin Date", "List Begin Date"},
+                                   {"List End Date", "List End Date"},
+                                   {"List Items", "List Items"}});
+    sale.saleItemsField = QStringLiteral("List Items");
+    d.push_back(sale);
     d.push_back(Titled("TFrmEcrPrgTecPrtLineItemQr", "Print Line Item Name Table", Same({"Number", "Name"})));
     d.push_back(Titled("TFrmEcrPrgTecReadResetRptQr", "Read Reset Report", Same({"Number", "Name"})));
     d.push_back(Titled("TFrmEcrPrgTecRptPrtItemQr", "Report Print Item", Same({"Number", "Status"})));
@@ -98,6 +103,43 @@ const std::vector<TTecListingDesc>& TecListingDescs() {
     return d;
   }();
   return descs;
+}
+
+QStringList TecSaleItemLines(const QVariant& listItems) {
+  const QByteArray blob = listItems.typeId() == QMetaType::QByteArray ? listItems.toByteArray() : listItems.toString().toLatin1();
+  QStringList lines;
+  try {
+    for (const TSaleItem& item : ReadSaleItems(blob))
+      lines << QStringList{item.pluNumber, item.descriptor, item.regPrice, item.salePrice}.join(QStringLiteral("  "));
+  } catch (const std::exception&) {
+    // Not a list a form wrote: what it holds, line by line.
+    lines = SaleItemLines(blob);
+  }
+  return lines;
+}
+
+QString TecWidestSaleItemLine() {
+  return QStringList{QString(14, u'9'), QString(16, u'W'), QStringLiteral("$9,999.99"), QStringLiteral("$9,999.99")}.join(
+      QStringLiteral("  "));
+}
+
+TTecSaleItemsCell::TTecSaleItemsCell(TFrmEcrPrgMntGrdQr& listing, const QString& field)
+    : m_listing(listing), m_field(field) {
+  TReportBand* detail = listing.DetailBand1();
+  m_memo = detail->AddMemo(QStringLiteral("qrSaleItems"), 0, 2, 0, 16);
+  m_memo->SetAutoStretch(true);
+  detail->SetBeforePrint([this](TReportBand&, bool&) {
+    const TReportDataSet* data = m_listing.QuickRep().DataSet();
+    const int index = data ? data->FieldIndex(m_field) : -1;
+    m_memo->SetLines(index >= 0 ? TecSaleItemLines(data->Value(index)) : QStringList());
+  });
+}
+
+void TTecSaleItemsCell::Place() {
+  auto* value = m_listing.QuickRep().Control<TReportDataText>(QStringLiteral("qr") + QString(m_field).remove(u' '));
+  value->SetEnabled(false);
+  m_memo->SetFont(value->Font());
+  m_memo->SetBounds(value->Left(), value->Top(), value->Width(), m_memo->Height());
 }
 
 TTecListing::TTecListing(const TTecListingDesc& desc) : m_desc(desc) {
@@ -126,6 +168,7 @@ TTecListing::TTecListing(const TTecListingDesc& desc) : m_desc(desc) {
   const double step = desc.columns.empty() ? width : width / double(desc.columns.size());
   for (size_t i = 0; i < desc.columns.size(); ++i)
     AddColumn(desc.columns[i].first, desc.columns[i].second, step * double(i), step - 4);
+  if (!desc.saleItemsField.isEmpty()) m_items = std::make_unique<TTecSaleItemsCell>(*this, desc.saleItemsField);
   if (desc.headingsOnce) {
     // The headings go with the title, on the first page only.
     ColumnHeaderBand1()->SetEnabled(false);
@@ -136,6 +179,15 @@ TTecListing::TTecListing(const TTecListingDesc& desc) : m_desc(desc) {
       label->Font().bold = true;
     }
   }
+}
+
+void TTecListing::Arrange(TTable& table) {
+  if (m_desc.saleItemsField.isEmpty()) return;
+  QStringList widest;
+  for (const auto& [heading, field] : m_desc.columns)
+    widest << (field == m_desc.saleItemsField ? TecWidestSaleItemLine() : ListingWidestValue(table, field));
+  FitColumnsToWidest(widest, TReportFont().size);
+  m_items->Place();
 }
 
 void TTecListing::AddRoundingBlock() {

@@ -68,10 +68,15 @@ TfrmEcrPrgTecPercentRate::TfrmEcrPrgTecPercentRate(const QString& caption, const
   for (int n = 1; n <= kAmounts; ++n) m_grid->setItem(n - 1, 0, new QTableWidgetItem);
   breaksLayout->addWidget(m_grid);
   taxLayout->addWidget(breaks);
+  // The four tax tables two by two, so the page is no taller than two of them.
   auto* tables = new QWidget(taxPage);
-  auto* tablesLayout = new QVBoxLayout(tables);
+  auto* columns = new QHBoxLayout(tables);
+  columns->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* halves[2] = {new QVBoxLayout, new QVBoxLayout};
+  for (QVBoxLayout* half : halves) columns->addLayout(half);
   taxLayout->addWidget(tables, 1);
   for (int t = 1; t <= 4; ++t) {
+    QVBoxLayout* tablesLayout = halves[(t - 1) / 2];
     const QString group = QStringLiteral("Tax Table %1").arg(t);
     const struct {
       const char* prefix;
@@ -87,6 +92,7 @@ TfrmEcrPrgTecPercentRate::TfrmEcrPrgTecPercentRate(const QString& caption, const
                        QLatin1StringView(e.label), e.maxLength, group}});
     }
   }
+  for (QVBoxLayout* half : halves) half->addStretch();
   if (gst) AddTecControls(*this, Page(m_pages, QStringLiteral("GST Table")), {{"edtGST", "GST Rate", "GST Rate", 5}});
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "framework/EcrPrg.h"
 #include "framework/GlobalValues.h"
 #include "framework/forms/KorvaneEdit.h"
 #include "platform/IniFile.h"
@@ -25,6 +26,15 @@ bool Editing(const TTable& table) {
 }
 
 }  // namespace
+
+void SetUpTecPluCodeEntry(TKorvaneEdit* entry, qint64 highest) {
+  const int digits = static_cast<int>(QString::number(highest).size());
+  entry->SetDataType(TDataType::DTInteger);
+  entry->SetEditMask(QString(digits, u'0'));
+  entry->SetRangeLow(QStringLiteral("0"));
+  entry->SetRangeHigh(QString::number(highest));
+  entry->SetMaxLength(digits);
+}
 
 void TecGoToPlu(TTable& table, const QString& entered, const std::function<void()>& store) {
   if (Editing(table)) {
@@ -49,11 +59,7 @@ TfrmEcrPrgTecPluGrd::TfrmEcrPrgTecPluGrd(QWidget* parent) : TFrmEcrPrgMntGrd(par
   m_lblPlu = new QLabel(QStringLiteral("PLU Number"), this);
   m_plu = new TKorvaneEdit(this);
   m_plu->setObjectName(QStringLiteral("edtPLU"));
-  m_plu->SetDataType(TDataType::DTDouble);
-  m_plu->SetEditMask(QStringLiteral("000000"));
-  m_plu->SetRangeLow(QStringLiteral("0"));
-  m_plu->SetRangeHigh(QStringLiteral("999999."));
-  m_plu->SetMaxLength(7);
+  SetUpTecPluCodeEntry(m_plu);
   m_lblDesc = new QLabel(QStringLiteral("Descriptor"), this);
   m_descriptor = new QLineEdit(this);
   m_descriptor->setObjectName(QStringLiteral("edtDescriptor"));
@@ -99,7 +105,11 @@ void TfrmEcrPrgTecPluGrd::ShowCurrentPlu() {
 }
 
 void TfrmEcrPrgTecPluGrd::edtPLUExit() {
-  if (m_plu->text() == m_shownPlu) return;
+  if (!m_plu->isModified()) {
+    // Left untouched (or emptied, which leaving fills with 0): it shows the row's code again.
+    if (m_plu->text() != m_shownPlu) m_plu->setText(m_shownPlu);
+    return;
+  }
   TTable* table = tblToUse();
   if (!table || !table->Active()) return;
   const QString entered = m_plu->text().trimmed();
@@ -124,7 +134,9 @@ void TfrmEcrPrgTecPluGrd::btnInvtExpClick() {
   const bool headers = settings->ReadBool(QStringLiteral("Headers"), true);
   try {
     if (!GridModel()->PostRow()) return;
-    SafeSave(fileName, TecPluListingText(*table, layout, headers, ListingShape()));
+    TTecPluListingShape shape = ListingShape();
+    if (Prg()) shape.hidden = Prg()->GetHiddenFields();
+    SafeSave(fileName, TecPluListingText(*table, layout, headers, shape));
   } catch (const std::exception& e) {
     CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
   }

@@ -17,6 +17,13 @@ class TKorvaneEdit;
 // that code is appended. An empty Entered only leaves the row.
 void TecGoToPlu(TTable& table, const QString& entered, const std::function<void()>& store);
 
+// Makes Entry a PLU code entry: it takes, and shows whole, every code up to
+// Highest, whole numbers only: by default every code the register keeps in
+// its 7 BCD bytes, or what a table's field holds when that is less. What it
+// shows is the program's until the user types into it (its modified flag):
+// leaving it untouched goes nowhere.
+void SetUpTecPluCodeEntry(TKorvaneEdit* entry, qint64 highest = 99999999999999);
+
 // TfrmEcrPrgTecPluGrd: the grid editor of a TEC PLU table, the base of the
 // models' PLU grids. Beside the grid it has the PLU number entry, which goes
 // to the PLU typed or starts it, the current PLU's descriptor, and the
@@ -42,7 +49,7 @@ public:
   QLabel* lblDesc() const { return m_lblDesc; }
   QLineEdit* edtDescriptor() const { return m_descriptor; }
 
-  // The PLU number entry, when its text was changed since it was last set:
+  // The PLU number entry, when the user typed into it since it was last set:
   // the row being edited is posted when its "PLU Code" is above 0 and given
   // up otherwise; then the PLU typed is put into edit, or a new row with
   // that code is started.

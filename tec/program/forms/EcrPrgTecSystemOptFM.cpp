@@ -6,8 +6,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/EcrPrg.h"
 #include "framework/EcrUnit.h"
@@ -23,6 +28,47 @@ constexpr int kGroups = 16;
 QString BitField(int bit) {
   return QStringLiteral("Bit%1").arg(bit);
 }
+
+// A check box whose text wraps onto as many lines as it needs beside the
+// box: the register's option texts are long, and three options stand side by
+// side. Clicking the text ticks the box, as on any check box.
+class TWrappedCheckBox : public QCheckBox {
+public:
+  using QCheckBox::QCheckBox;
+
+  QSize sizeHint() const override {
+    const int width = Indent() + std::min(kTextWidth, fontMetrics().horizontalAdvance(text()) + 1);
+    return {width, heightForWidth(width)};
+  }
+  QSize minimumSizeHint() const override { return {Indent() + kTextWidth / 2, IndicatorHeight()}; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    const QRect text = fontMetrics().boundingRect(QRect(0, 0, std::max(1, width - Indent()), 10000),
+                                                  Qt::TextWordWrap, this->text());
+    return std::max(IndicatorHeight(), text.height() + 2);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.rect.setWidth(Indent());
+    painter.drawControl(QStyle::CE_CheckBox, option);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(rect().adjusted(Indent(), 0, 0, 0), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text());
+  }
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+private:
+  static constexpr int kTextWidth = 250;
+  int Indent() const {
+    return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) +
+           style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this);
+  }
+  int IndicatorHeight() const { return style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this); }
+};
 
 QLabel* BoldLabel(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -45,6 +91,9 @@ TfrmEcrPrgTecSytemOpt::TfrmEcrPrgTecSytemOpt(QWidget* parent) : TFrmEcrPrgMntCtr
     const int last = std::min(first + 2, kTecSystemOptions);
     m_groups->addItem(QStringLiteral("System Options %1-%2").arg(first).arg(last));
   }
+  // The list as wide as its longest group name.
+  m_groups->setFixedWidth(m_groups->sizeHintForColumn(0) + 2 * m_groups->frameWidth() +
+                          m_groups->verticalScrollBar()->sizeHint().width() + 4);
   row->addWidget(m_groups);
   m_panel = new QWidget(this);
   m_panel->setObjectName(QStringLiteral("pnlSysOp"));
@@ -59,7 +108,7 @@ TfrmEcrPrgTecSytemOpt::TfrmEcrPrgTecSytemOpt(QWidget* parent) : TFrmEcrPrgMntCtr
     for (int k = 0; k < 8; ++k) {
       auto* label = new QLabel(QStringLiteral("Bit %1").arg(k + 1), m_panel);
       label->setObjectName(QStringLiteral("lblBit%1_%2").arg(c + 1).arg(k + 1));
-      auto* check = new QCheckBox(m_panel);
+      auto* check = new TWrappedCheckBox(m_panel);
       check->setObjectName(QStringLiteral("chkSysOp%1_%2").arg(c + 1).arg(k + 1));
       grid->addWidget(label, k, 0);
       grid->addWidget(check, k, 1);

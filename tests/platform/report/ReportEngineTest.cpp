@@ -87,6 +87,25 @@ TEST(ReportSums, MasterBandAndRunningTotals) {
   EXPECT_EQ(TextsOf(doc, "SummaryBand1"), (QStringList{"7"}));
 }
 
+// A total of every row takes the rows whose lines are hidden too, once each.
+TEST(ReportSums, EveryRowTotalsTakeHiddenRows) {
+  TReport report;
+  report.SetDataSet(PluRows({{1, 1, 1.0, 0.0}, {1, 2, 2.0, 0.0}, {1, 3, 4.0, 0.0}}));
+  TReportBand* detail = report.AddBand(TBandType::Detail, "DetailBand1", 20);
+  TReportBand* child = report.AddChildBand(detail, "ChildBand1", 20);
+  detail->SetBeforePrint([&](TReportBand&, bool& print) { print = report.DataSet()->FieldValue("Code").toInt() != 3; });
+  child->SetBeforePrint([](TReportBand&, bool& print) { print = false; });
+  TReportBand* summary = report.AddBand(TBandType::Summary, "SummaryBand1", 20);
+  summary->AddExpr("qrAll", 16, 2, "SUM(GS Amt)")->SetEveryRow(true);
+  summary->AddExpr("qrPrinted", 116, 2, "SUM(GS Amt)");
+  TReportExpr* hidden = summary->AddExpr("qrOfHidden", 216, 2, "SUM(GS Amt)");
+  hidden->SetMaster(child);
+  hidden->SetEveryRow(true);
+
+  const TReportDocument doc = report.Prepare();
+  EXPECT_EQ(TextsOf(doc, "SummaryBand1"), (QStringList{"7", "3", "7"}));
+}
+
 // Builds the PLU-by-department layout: a group per department with a
 // footer subtotal, and a summary total.
 void BuildGroupedReport(TReport& report) {

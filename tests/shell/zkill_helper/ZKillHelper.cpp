@@ -1,5 +1,6 @@
-// pollrun with the TEC stand-in model, short line waits and a kill at a
-// named moment of a read and reset: the run that the crash test kills.
+// pollrun with the TEC stand-in model (or with TW_ZKILL_MODELS=program the
+// program's own models), short line waits and a kill at a named moment of a
+// read and reset: the run that the crash test kills.
 //   shell_zkill_helper <pollrun arguments>
 // TW_KILL_AT names the moment ("AnswerMarked", "LastBlockAcknowledged",
 // "PollStored", "ConsolidationShown") at which the process kills itself;

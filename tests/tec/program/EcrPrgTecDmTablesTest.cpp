@@ -39,6 +39,24 @@ public:
 
 }  // namespace
 
+// The bits of a byte that no field holds go back as the register sent them:
+// a cashier's status byte keeps all it had, its one flag as the table says.
+TEST_F(EcrPrgTecTables, TheBitsNoFieldHoldsGoBackAsTheRegisterSentThem) {
+  auto& cashiers = Make<tEcrPrgTecCashierName>();
+  EXPECT_EQ(cashiers.GetHiddenFields(), QStringList{QLatin1StringView(tEcrPrgTecTable::kRegisterBits)});
+  QByteArray record = QByteArray::fromHex("07000000A500") + QByteArray("SMITH       ");
+  Receive(cashiers, {Received(true, record)});
+  EXPECT_EQ(Rows(cashiers, {"Cashier Code", "Status Code", "Register Bits"}), QStringList{"7|True|A4"});
+  EXPECT_EQ(Record(cashiers, {}), Spaced(record));
+  // Changed by the user, the flag goes as set and the other bits stay.
+  EXPECT_EQ(Record(cashiers, {{"Status Code", false}}).mid(12, 2), "A4");
+  // A new row has none of the register's bits.
+  Empty(cashiers);
+  EXPECT_EQ(Record(cashiers, {{"Status Code", true}}).mid(12, 2), "01");
+  // A table whose flags fill their bytes keeps nothing besides.
+  EXPECT_TRUE(Make<tEcrPrgTecKeyStatus>().GetHiddenFields().isEmpty());
+}
+
 TEST_F(EcrPrgTecTables, RecordsAreWrittenByteForByte) {
   struct TCase {
     std::function<tEcrPrgTec&(EcrPrgTecTables&)> make;

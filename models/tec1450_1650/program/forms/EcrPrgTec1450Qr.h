@@ -20,6 +20,8 @@ protected:
   TFrmEcrPrgTec1450LineQr(const QString& title, double titleSize, const QString& pageCaption, bool landscape,
                           double fontSize, const QList<std::pair<QString, QString>>& columns);
   void Arrange(TTable& table) override;
+  // The widest text a column of Field prints.
+  virtual QString WidestText(TTable& table, const QString& field) const { return ListingWidestValue(table, field); }
 
 private:
   QList<std::pair<QString, QString>> m_columns;

@@ -1,8 +1,5 @@
 #include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
 
-#include <QLineEdit>
-#include <QLocale>
-
 #include "framework/forms/EcrPrgMntGrdFm.h"
 #include "framework/forms/EcrPrgMntGrdQr.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTec1450Qr.h"
@@ -25,24 +22,8 @@
 #include "models/tec1450_1650/program/forms/EcrPrgTecMa1650PLUFM.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecMa1650PluGrd.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTecMa1650PLUQr.h"
-#include "platform/Messages.h"
 #include "tec/program/EcrPrgTecDmTable.h"
 #include "tec/program/forms/EcrPrgTecForms.h"
-
-bool Tec1650EntryInRange(QLineEdit* entry, double low, double high, const QString& message) {
-  const QString text = entry->text().trimmed();
-  double value = 0;
-  if (!text.isEmpty()) {
-    bool ok = false;
-    value = QLocale::c().toDouble(text, &ok);
-    if (!ok) value = QLocale().toDouble(text, &ok);
-    if (!ok) return true;
-  }
-  if (value >= low && value <= high) return true;
-  CurrentMessages().Show(TMsgKind::Plain, message);
-  entry->setFocus();
-  return false;
-}
 
 void RegisterTec1650ProgramForms() {
   static bool registered = false;

@@ -15,6 +15,8 @@
 #include "models/tec1450_1650/program/forms/EcrPrgTecFamilyPluGrd.h"
 #include "platform/Messages.h"
 #include "platform/db/Table.h"
+#include "tec/program/EcrPrgTecDm.h"
+#include "tec/program/forms/EcrPrgTecPluGrd.h"
 
 namespace {
 
@@ -100,26 +102,31 @@ TfrmEcrPrgTecFamilyDept::TfrmEcrPrgTecFamilyDept(TTecPluModel model, QWidget* pa
   entry(limitsLayout, "High Amount Limit (HALO)", "HALO", 8);
   entry(limitsLayout, "Low Amount Limit (LALO)", "LALO", 8);
   Body()->addWidget(limits);
+  SetTecDeptRanges(*this, m_edits);
 }
 
-void TfrmEcrPrgTecFamilyDept::btnOKClick(QAbstractButton* sender) {
-  // The Fs1650 takes limits up to 99999.99 (it keeps one digit of them);
-  // the 1450s refuse what is above 90000.00.
-  const double limit = m_model == TTecPluModel::Fs1650 ? 99999.99 : 90000.00;
+void SetTecDeptRanges(TFrmEcrPrgMnt& form, const QHash<QString, QLineEdit*>& edits) {
+  // An amount limit is what the register's amount-limit byte carries; a
+  // limit the register sent (the Ma1650's own LALO of 900,000) comes back.
+  const double limit = double(tEcrPrgTec::kMaxAmountLimit) / 100;
+  const QString limitText = QString::number(limit, 'f', 2);
   const TCheck checks[] = {
       {"Code", 0, 99, "Code must be between 0 and 99"},
       {"LinkMGP", 0, 10, "Linked Major Group Code must be between 0 and 10"},
       {"LinkGP", 0, 30, "Linked Minor Group Code must be between 0 and 30"},
       {"Sub Link", 0, 99, "Sub Link Dept. Code must be between 0 and 99"},
       {"Unit Price", 0, 9999.99, "Preset Price must be between $0.00 and $9,999.99"},
-      {"HALO", 0, limit, "HALO must be between 0 and 90000.00"},
-      {"LALO", 0, limit, "LALO must be between 0 and 90000.00"},
   };
+  for (const TCheck& c : checks)
+    form.SetEntryRange(edits.value(QLatin1StringView(c.field)), c.low, c.high, QLatin1StringView(c.message));
+  for (const char* field : {"HALO", "LALO"})
+    form.SetEntryRange(edits.value(QLatin1StringView(field)), 0, limit,
+                       QStringLiteral("%1 must be between 0 and %2").arg(QLatin1StringView(field), limitText));
+}
+
+void TfrmEcrPrgTecFamilyDept::btnOKClick(QAbstractButton* sender) {
   m_accepted = false;
-  for (const TCheck& c : checks) {
-    QLineEdit* edit = Edit(QLatin1StringView(c.field));
-    if (edit && !Tec1650EntryInRange(edit, c.low, c.high, QLatin1StringView(c.message))) return;
-  }
+  if (!EntriesInRange()) return;
   TFrmEcrPrgMntCtrlDtl::btnOKClick(sender);
 }
 
@@ -156,15 +163,7 @@ TfrmEcrPrgTecFamilyPLU::TfrmEcrPrgTecFamilyPLU(TTecPluModel model, QWidget* pare
   m_entries = new QFormLayout;
   m_code = new TKorvaneEdit(this);
   m_code->setObjectName(ma1650 ? QStringLiteral("edtPLUCode") : QStringLiteral("edtPluCode"));
-  m_code->SetDataType(TDataType::DTDouble);
-  if (ma1650) {
-    m_code->SetEditMask(QStringLiteral("0000000000000"));
-    m_code->SetRangeLow(QStringLiteral("0"));
-    m_code->SetRangeHigh(QStringLiteral("9999999999999"));
-    m_code->SetMaxLength(14);
-  } else {
-    m_code->SetMaxLength(7);
-  }
+  SetUpTecPluCodeEntry(m_code);
   m_entries->addRow(QStringLiteral("PLU Code"), m_code);
   AddEdit(m_entries, "PLU Name", "PLU Name", 16);
   AddEdit(m_entries, "Preset Price", "Preset Price", fs1650 ? 6 : 7);
@@ -222,6 +221,7 @@ TfrmEcrPrgTecFamilyPLU::TfrmEcrPrgTecFamilyPLU(TTecPluModel model, QWidget* pare
     top->addWidget(status2);
   }
   Body()->addLayout(top);
+  SetRanges();
   connect(m_code, &QLineEdit::returnPressed, this, &TfrmEcrPrgTecFamilyPLU::edtPluCodeExit);
   connect(m_code, &TKorvaneEdit::Exited, this, &TfrmEcrPrgTecFamilyPLU::edtPluCodeExit);
 }
@@ -273,7 +273,10 @@ void TfrmEcrPrgTecFamilyPLU::tblToUseNewRecord(TTable& table) {
 }
 
 void TfrmEcrPrgTecFamilyPLU::edtPluCodeExit() {
-  if (m_code->text() == m_shownCode) return;
+  if (!m_code->isModified()) {
+    if (m_code->text() != m_shownCode) m_code->setText(m_shownCode);
+    return;
+  }
   TTable* table = tblToUse();
   if (!table || !table->Active()) return;
   const QString entered = m_code->text().trimmed();
@@ -305,33 +308,33 @@ void TfrmEcrPrgTecFamilyPLU::edtPluCodeExit() {
   if (QLineEdit* name = Edit(QStringLiteral("PLU Name"))) name->setFocus();
 }
 
-bool TfrmEcrPrgTecFamilyPLU::CheckFields() {
-  const bool ma1450 = m_model == TTecPluModel::Ma1450;
-  const bool fs1650 = m_model == TTecPluModel::Fs1650;
-  const double big = 1e15;
+void TfrmEcrPrgTecFamilyPLU::SetRanges() {
+  const bool sixty = m_model == TTecPluModel::Fs1450 || m_model == TTecPluModel::Ma1450;
   const TCheck checks[] = {
       {"Preset Price", 0, 9999.99, "Preset Price must be between $0.00 and $9,999.99"},
-      {"Link-Dept", 1, fs1650 ? big : 60,
-       fs1650 ? "Linked Dept. Code must be between 1 and 99" : "Linked Dept. Code must be between 1 and 60"},
+      {"Link-Dept", 1, sixty ? 60.0 : 99.0,
+       sixty ? "Linked Dept. Code must be between 1 and 60" : "Linked Dept. Code must be between 1 and 99"},
       {"Unit Price", 0, 9999.99, "Unit Price of Indiv Split Packages must be between $0.00 and $9,999.99"},
-      {"Whole Pkg Qty", 0, ma1450 ? 99 : big, "Whole Package Qty must be between 0 and 99"},
-      {"PLU Grp", 0, ma1450 ? 99 : big, "PLU Group No. must be between 0 and 99"},
+      {"Whole Pkg Qty", 0, 99, "Whole Package Qty must be between 0 and 99"},
+      {"PLU Grp", 0, 99, "PLU Group No. must be between 0 and 99"},
       {"Link-PLU", 0, 99, "Link-PLU No. must be between 0 and 99"},
       {"MandM", 0, 255, "M and M Table No. must be between 0 and 255"},
   };
+  for (const TCheck& c : checks)
+    SetEntryRange(Edit(QLatin1StringView(c.field)), c.low, c.high, QLatin1StringView(c.message));
+}
+
+bool TfrmEcrPrgTecFamilyPLU::CheckFields() {
+  // Every code the record holds is taken, the register's own 7-digit codes on the Ma1450 too.
   double code = 0;
   const QString codeText = m_code->text().trimmed();
   if (!codeText.isEmpty()) code = codeText.toDouble();
-  if (code < 0 || (ma1450 && code > 999999)) {
-    CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("PLU Code must be between 0 and 999999"));
+  if (code < 0) {
+    CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("PLU Code must be between 0 and 99999999999999"));
     m_code->setFocus();
     return false;
   }
-  for (const TCheck& c : checks) {
-    QLineEdit* edit = Edit(QLatin1StringView(c.field));
-    if (edit && !Tec1650EntryInRange(edit, c.low, c.high, QLatin1StringView(c.message))) return false;
-  }
-  return true;
+  return EntriesInRange();
 }
 
 void TfrmEcrPrgTecFamilyPLU::btnOKClick(QAbstractButton* sender) {

@@ -15,6 +15,10 @@ class TKorvaneEdit;
 // register cannot take with the field's message, focus its entry and leave
 // the row as it is.
 
+// The checks of a department's entries (by field name), as every model's
+// department editor makes them: as they are left and at OK, in this order.
+void SetTecDeptRanges(TFrmEcrPrgMnt& form, const QHash<QString, QLineEdit*>& edits);
+
 // A department of the Fs1450, Ma1450 or Fs1650 ("Department").
 class TfrmEcrPrgTecFamilyDept : public TFrmEcrPrgMntCtrlDtl {
   Q_OBJECT
@@ -76,6 +80,8 @@ public:
 protected:
   // The checks of OK in their order; false at the first refused.
   virtual bool CheckFields();
+  // The entries' ranges, checked as they are left and by CheckFields.
+  void SetRanges();
   // After the checks, passed or not.
   virtual void StoreUnitWeight();
   virtual void ShowUnitWeight();

@@ -96,10 +96,6 @@ TfrmEcrPrgTecFamilyPluGrd::TfrmEcrPrgTecFamilyPluGrd(TTecPluModel model, QWidget
     : TfrmEcrPrgTecPluGrd(parent), m_model(model) {
   lblPLUNum()->setText(QStringLiteral("PLU Code"));
   lblDesc()->setText(QStringLiteral("PLU Name"));
-  if (model == TTecPluModel::Fs1450 || model == TTecPluModel::Ma1450) {
-    edtPLU()->SetMaxLength(6);
-    edtPLU()->setMaxLength(6);
-  }
   if (model != TTecPluModel::Fs1450) {
     // Navigation by the grid and the search only.
     edtPLU()->setEnabled(false);
@@ -206,6 +202,8 @@ TfrmEcrPrgTecFamilyPluGrd::TFillValue TfrmEcrPrgTecFamilyPluGrd::AskUserDefaults
 
 bool TfrmEcrPrgTecFamilyPluGrd::FillRows(const std::function<QVariant(const QString&, TTable&, int)>& valueFor) {
   TTable& table = *tblToUse();
+  // What the register keeps for itself is no field to fill.
+  const QStringList hidden = Prg() ? Prg()->GetHiddenFields() : QStringList();
   int record = 0;
   for (table.First(); !table.Eof(); table.Next()) {
     ++record;
@@ -214,7 +212,7 @@ bool TfrmEcrPrgTecFamilyPluGrd::FillRows(const std::function<QVariant(const QStr
     try {
       for (int i = 0; i < table.FieldCount(); ++i) {
         TField& field = table.Fields(i);
-        if (!Blank(field)) continue;
+        if (!Blank(field) || hidden.contains(field.FieldName(), Qt::CaseInsensitive)) continue;
         const QVariant value = valueFor(field.FieldName(), table, record);
         if (!value.isValid()) continue;
         SetValue(field, value);

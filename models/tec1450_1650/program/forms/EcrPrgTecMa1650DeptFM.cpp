@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
+#include "models/tec1450_1650/program/forms/EcrPrgTecFamilyDtlFM.h"
 
 namespace {
 
@@ -97,26 +97,12 @@ TfrmEcrPrgTecMa1650Dept::TfrmEcrPrgTecMa1650Dept(QWidget* parent) : TFrmEcrPrgMn
   entry(limitsLayout, {"High Amount Limit (HALO)", "HALO", 8});
   entry(limitsLayout, {"Low Amount Limit (LALO)", "LALO", 8});
   Body()->addWidget(limits);
+  // The 2-character boxes keep the codes below 100.
+  SetTecDeptRanges(*this, m_edits);
 }
 
 void TfrmEcrPrgTecMa1650Dept::btnOKClick(QAbstractButton* sender) {
-  // The 2-character boxes keep the codes below 100; the register keeps one
-  // digit of an amount limit, which is what its message names.
-  const struct {
-    const char* field;
-    double low, high;
-    const char* message;
-  } checks[] = {
-      {"Code", 0, 99, "Code must be between 0 and 99"},
-      {"LinkMGP", 0, 10, "Linked Major Group Code must be between 0 and 10"},
-      {"LinkGP", 0, 30, "Linked Minor Group Code must be between 0 and 30"},
-      {"Sub Link", 0, 99, "Sub Link Dept. Code must be between 0 and 99"},
-      {"Unit Price", 0, 9999.99, "Preset Price must be between $0.00 and $9,999.99"},
-      {"HALO", 0, 99999.99, "HALO must be between 0 and 90000.00"},
-      {"LALO", 0, 99999.99, "LALO must be between 0 and 90000.00"},
-  };
   m_accepted = false;
-  for (const auto& c : checks)
-    if (!Tec1650EntryInRange(Edit(QLatin1StringView(c.field)), c.low, c.high, QLatin1StringView(c.message))) return;
+  if (!EntriesInRange()) return;
   TFrmEcrPrgMntCtrlDtl::btnOKClick(sender);
 }

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
 
 TfrmEcrPrgTecMa1650NonTax::TfrmEcrPrgTecMa1650NonTax(QWidget* parent) : TFrmEcrPrgMntCtrl(parent) {
   setWindowTitle(QStringLiteral("Non-Taxable Amount & Qty Limit"));
@@ -22,13 +21,13 @@ TfrmEcrPrgTecMa1650NonTax::TfrmEcrPrgTecMa1650NonTax(QWidget* parent) : TFrmEcrP
   Body()->addLayout(form);
   BindField(m_amount, QStringLiteral("Amount"));
   BindField(m_qty, QStringLiteral("Qty"));
+  SetEntryRange(m_amount, 0, 99.99, QStringLiteral("Non-Taxable Limit Amount must be between $0.00 and $99.99"));
+  // The 2-character box keeps the quantity below 100.
+  SetEntryRange(m_qty, 0, 99, QStringLiteral("Non-Taxable Quanity must be between 0 and 99"));
 }
 
 void TfrmEcrPrgTecMa1650NonTax::btnOKClick(QAbstractButton* sender) {
   m_accepted = false;
-  if (!Tec1650EntryInRange(m_amount, 0, 99.99, QStringLiteral("Non-Taxable Limit Amount must be between $0.00 and $99.99")))
-    return;
-  // The 2-character box keeps the quantity below 100.
-  if (!Tec1650EntryInRange(m_qty, 0, 99, QStringLiteral("Non-Taxable Quanity must be between 0 and 99"))) return;
+  if (!EntriesInRange()) return;
   TFrmEcrPrgMntCtrl::btnOKClick(sender);
 }

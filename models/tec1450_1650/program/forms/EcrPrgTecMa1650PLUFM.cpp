@@ -30,11 +30,6 @@ bool Editing(const TTable& table) {
 
 TfrmEcrPrgTecMa1650PLU::TfrmEcrPrgTecMa1650PLU(QWidget* parent)
     : TfrmEcrPrgTecFamilyPLU(TTecPluModel::Ma1650, parent) {
-  // The register keeps a code of 14 digits (7 BCD bytes), and OK takes
-  // codes up to 99999999999999: the entry takes as many.
-  m_code->SetEditMask(QStringLiteral("00000000000000"));
-  m_code->SetRangeHigh(QStringLiteral("99999999999999"));
-  m_code->SetMaxLength(14);
   m_expand = new QPushButton(QStringLiteral("Expand from 6 Digit to 13 Digit Code"), this);
   m_expand->setObjectName(QStringLiteral("btnExpand"));
   m_expand->setAutoDefault(false);
@@ -53,6 +48,7 @@ TfrmEcrPrgTecMa1650PLU::TfrmEcrPrgTecMa1650PLU(QWidget* parent)
   m_dollar->setEnabled(false);
   choice->addWidget(m_dollar);
   m_entries->addRow(m_unitDollar);
+  SetEntryRange(m_dollar, 0, 99, QStringLiteral("Dollar Discount/Extra Charge Code must be between 0 and 99"));
   connect(m_byWeight, &QRadioButton::toggled, this, &TfrmEcrPrgTecMa1650PLU::rgUnitDollarClick);
   connect(m_expand, &QPushButton::clicked, this, &TfrmEcrPrgTecMa1650PLU::btnExpandClick);
 }
@@ -129,36 +125,9 @@ void TfrmEcrPrgTecMa1650PLU::tblToUseNewRecord(TTable& table) {
 }
 
 bool TfrmEcrPrgTecMa1650PLU::CheckFields() {
-  m_checksPassed = false;
-  const QString codeText = m_code->text().trimmed();
-  const double code = codeText.isEmpty() ? 0 : codeText.toDouble();
-  if (code < 0 || code > 99999999999999.0) {
-    CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("PLU Code must be between 0 and 99999999999999"));
-    m_code->setFocus();
-    return false;
-  }
-  const struct {
-    const char* field;
-    double low, high;
-    const char* message;
-  } checks[] = {
-      {"Preset Price", 0, 9999.99, "Preset Price must be between $0.00 and $9,999.99"},
-      {"Link-Dept", 1, 99, "Linked Dept. Code must be between 1 and 99"},
-      {"Unit Price", 0, 9999.99, "Unit Price of Indiv Split Packages must be between $0.00 and $9,999.99"},
-      {"Whole Pkg Qty", 0, 99, "Whole Package Qty must be between 0 and 99"},
-      {"PLU Grp", 0, 99, "PLU Group No. must be between 0 and 99"},
-      {"Link-PLU", 0, 99, "Link-PLU No. must be between 0 and 99"},
-      {"MandM", 0, 255, "M and M Table No. must be between 0 and 255"},
-  };
-  for (const auto& c : checks)
-    if (!Tec1650EntryInRange(Edit(QLatin1StringView(c.field)), c.low, c.high, QLatin1StringView(c.message)))
-      return false;
-  // The dollar code is checked only once the rest has passed: one refusal at a time.
-  if (m_byDollar->isChecked() &&
-      !Tec1650EntryInRange(m_dollar, 0, 99, QStringLiteral("Dollar Discount/Extra Charge Code must be between 0 and 99")))
-    return false;
-  m_checksPassed = true;
-  return true;
+  // The dollar code's range comes last: it is checked only once the rest has passed.
+  m_checksPassed = TfrmEcrPrgTecFamilyPLU::CheckFields();
+  return m_checksPassed;
 }
 
 void TfrmEcrPrgTecMa1650PLU::StoreUnitWeight() {

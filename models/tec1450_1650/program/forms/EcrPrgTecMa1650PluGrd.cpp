@@ -13,6 +13,7 @@
 #include <cmath>
 #include <set>
 
+#include "framework/EcrPrg.h"
 #include "framework/GlobalValues.h"
 #include "platform/Ansi.h"
 #include "platform/IniFile.h"
@@ -183,7 +184,9 @@ void TfrmEcrPrgTecMa1650PluGrd::btnInvtExpClick() {
     // The header of the layout chosen: its first line, over no rows.
     QByteArray text;
     if (layout >= 0 && layout <= 3 && (headers || layout == 3)) {
-      const QByteArray listing = TecPluListingText(*table, layout, true);
+      TTecPluListingShape shape;
+      if (Prg()) shape.hidden = Prg()->GetHiddenFields();
+      const QByteArray listing = TecPluListingText(*table, layout, true, shape);
       text = listing.left(listing.indexOf("\r\n") + 2);
     }
     QStringList rows;

@@ -1,11 +1,14 @@
 // Every table of the model opens the editor it names, captioned with its
-// program name, and the detail form and listing it names are there to open.
+// program name, within a 1280 x 800 desk with every caption whole, and the
+// detail form and listing it names are there to open (the detail form fits too).
 
 #include <QDialog>
 #include <QPushButton>
 
 #include "Fs2600FormsTest.h"
+#include "framework/forms/EcrPrgFrmUnit.h"
 #include "framework/forms/EcrPrgMntGrdQr.h"
+#include "support/FormFit.h"
 #include "tec/program/EcrPrgTecDmTable.h"
 
 TEST_F(Fs2600Forms, EveryTableOpensTheEditorItNamesAndHasItsDetailFormAndListing) {
@@ -16,7 +19,15 @@ TEST_F(Fs2600Forms, EveryTableOpensTheEditorItNamesAndHasItsDetailFormAndListing
       if (!prg) continue;
       const TTecTableDesc& desc = prg->Desc();
       SCOPED_TRACE(prg->ClassName().toStdString());
-      if (!desc.dtlForm.isEmpty()) EXPECT_TRUE(CreateDetailForm(prg->GetDtlFrmClass())) << desc.dtlForm.toStdString();
+      if (!desc.dtlForm.isEmpty()) {
+        std::unique_ptr<TFrmEcrPrgMnt> detail = CreateDetailForm(prg->GetDtlFrmClass());
+        ASSERT_TRUE(detail) << desc.dtlForm.toStdString();
+        detail->CreateMnt(nullptr, prg->OpenTable(), prg);
+        detail->show();
+        const QStringList problems = FormFitProblems(detail.get());
+        EXPECT_TRUE(problems.isEmpty()) << desc.dtlForm.toStdString() << ": " << problems.join(u'\n').toStdString();
+        detail->hide();
+      }
       if (!desc.qrForm.isEmpty()) EXPECT_TRUE(CreateListing(prg->GetQrClass())) << desc.qrForm.toStdString();
       if (desc.mntForm.isEmpty()) continue;
       ++editors;
@@ -24,6 +35,8 @@ TEST_F(Fs2600Forms, EveryTableOpensTheEditorItNamesAndHasItsDetailFormAndListing
       WhenModal([&](QWidget* w) {
         opened = QLatin1StringView(w->metaObject()->className());
         EXPECT_EQ(w->windowTitle(), prg->PrgName());
+        const QStringList problems = FormFitProblems(w);
+        EXPECT_TRUE(problems.isEmpty()) << opened.toStdString() << ": " << problems.join(u'\n').toStdString();
         if (auto* ctrl = dynamic_cast<TFrmEcrPrgMntCtrl*>(w))
           ctrl->btnCancel()->click();
         else if (auto* dialog = qobject_cast<QDialog*>(w))

@@ -462,21 +462,39 @@ TEST_F(Fs2600Listings, TheThreeTitleBandListingsPrintTheirTitleOnceAndTheirHeadi
   }
 }
 
-TEST_F(Fs2600Listings, TheSaleListingPrintsTheFirstLineOfTheItemsAndItsPageCaption) {
+// The sale-list listing with the widest values a list holds: a name of 20
+// wide capitals, an end time in the afternoon, three items; every column
+// prints whole and every item of a list prints, one line each.
+TEST_F(Fs2600Listings, TheSaleListingPrintsEveryColumnWholeAndEveryItem) {
   TReportDocument doc;
   WithModel([&](tEcr& model) {
     tEcrPrg* prg = model.FindPrgByClass("tEcrPrgTecFs2600PLUSale");
     ASSERT_NE(prg, nullptr);
-    AFewRows(prg->OpenTable());
+    TTable& table = prg->OpenTable();
+    AFewRows(table);
+    table.First();
+    table.Edit();
+    table.FieldByName("List Name").SetAsString(QString(20, u'W'));
+    table.FieldByName("List End Date").SetAsDateTime(QDateTime(QDate(2026, 12, 28), QTime(23, 59, 59)));
+    table.FieldByName("List Items")
+        .SetAsBytes("3\r\n4011\r\nBANANAS\r\n$0.59\r\n$0.49\r\n99999999\r\nWWWWWWWWWWWWWWWW\r\n$9,999.99\r\n"
+                    "$9,999.98\r\n4012\r\nPEARS\r\n$1.10\r\n$0.99\r\n");
+    table.Post();
     doc = PrintFromGrid(*prg, dir.path() + "/sale.pdf");
-    prg->OpenTable().Close();
+    table.Close();
   });
   const QString text = DocumentText(doc);
   EXPECT_TRUE(text.contains("Page # : 1"));
-  EXPECT_FALSE(text.contains("BANANAS")) << "only the item count";
+  const QStringList problems = ReportFitProblems(doc);
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+  EXPECT_TRUE(CutTexts(doc).isEmpty()) << CutTexts(doc).join(u'|').toStdString();
   const auto rows = BandTexts(doc, TBandType::Detail);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_NE(FindText(rows[0], "1"), nullptr);
+  EXPECT_NE(FindText(rows[0], QString(20, u'W')), nullptr) << "the name whole";
+  EXPECT_NE(FindText(rows[0], "12/28/2026 11:59:59 PM"), nullptr) << "the end time whole";
+  for (const char* item : {"4011  BANANAS  $0.59  $0.49", "99999999  WWWWWWWWWWWWWWWW  $9,999.99  $9,999.98",
+                           "4012  PEARS  $1.10  $0.99"})
+    EXPECT_NE(FindText(rows[0], QLatin1StringView(item)), nullptr) << item;
 }
 
 TEST_F(Fs2600Listings, AnEmptyTableGivesNoPage) {

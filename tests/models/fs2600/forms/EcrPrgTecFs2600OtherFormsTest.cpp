@@ -18,6 +18,7 @@
 #include "models/fs2600/forms/EcrPrgTecFs2600JobCdWrkTmFM.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600PLUStockFM.h"
 #include "platform/db/Database.h"
+#include "support/Typing.h"
 
 class Fs2600OtherForms : public Fs2600Forms {
 protected:
@@ -295,4 +296,38 @@ TEST_F(Fs2600OtherForms, TheCashierGridShowsTheSecretCodeMasked) {
     EXPECT_TRUE(opened);
   });
   NoMessages();
+}
+
+// Leaving an entry of a form with no checks of its own tells, there and
+// then, a value the register's field cannot hold, naming the department by
+// its code as the shop knows it; nothing is written until OK.
+TEST_F(Fs2600OtherForms, LeavingAnEntryTellsWhatTheRegistersFieldCannotHold) {
+  Receive("Department Table");
+  Detail<TFrmEcrPrgMntCtrl>("tEcrPrgTecFs2600Dept", [&](TFrmEcrPrgMntCtrl& form, TFrmEcrPrgMntGrd& grid) {
+    const QString code = grid.tblToUse()->FieldByName("Dept Code").AsString();
+    const struct {
+      const char* entry;
+      const char* typed;
+      QString message;
+    } cases[] = {
+        {"edtDeptCode", "150", QStringLiteral("Dept Code of Department Table %1 must be 99 or less").arg(code)},
+        {"edtLALO", "-1", QStringLiteral("LALO of Department Table %1 must be 0.00 or more").arg(code)},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.entry);
+      auto* entry = form.findChild<QLineEdit*>(QLatin1StringView(c.entry));
+      ASSERT_NE(entry, nullptr);
+      const QString before = entry->text();
+      messages.Clear();
+      TypeInto(entry, QLatin1StringView(c.typed));
+      PressTab();
+      EXPECT_EQ(messages.Texts(), QStringList{c.message});
+      EXPECT_EQ(QApplication::focusWidget(), entry);
+      TypeInto(entry, before);
+      PressTab();
+    }
+  });
+  QByteArray original;
+  for (const QByteArray& r : Program("Department Table").Records) original += r;
+  EXPECT_EQ(Send("Department Table").toHex(' '), original.toHex(' ')) << "nothing refused was stored";
 }

@@ -22,6 +22,8 @@
 #include "models/fs2600/forms/EcrPrgTecFs2600PluGrd.h"
 #include "models/fs2600/program/EcrPrgTecFs2600Dm.h"
 #include "platform/IniFile.h"
+#include "platform/Clock.h"
+#include "support/Typing.h"
 #include "tec/program/EcrPrgTecDmSale.h"
 #include "tec/program/EcrPrgTecPluListing.h"
 #include "tec/program/forms/EcrPrgTec1350PLUFillerOptFm.h"
@@ -71,8 +73,8 @@ protected:
     return *form;
   }
   static void JumpTo(TfrmEcrPrgTecFs2600PLU& form, const QString& code) {
-    form.edtPLUCode()->setText(code);
-    form.edtPLUCodeExit();
+    TypeInto(form.edtPLUCode(), code);
+    PressTab();
   }
   // Puts Value (null for an invalid one) into a field of the PLU of Code and posts it.
   static void SetField(TTable& table, double code, const QString& field, const QVariant& value) {
@@ -105,6 +107,14 @@ protected:
   QString LastMessage() const { return messages.Texts().value(messages.Texts().size() - 1); }
 
   QDateTime now{QDate(2026, 3, 10), QTime(9, 0, 0)};
+  // The program's own clock (a receive's time) stands where the sale lists'
+  // clock does.
+  struct TClockOfNow : TClock {
+    const QDateTime& at;
+    explicit TClockOfNow(const QDateTime& t) : at(t) {}
+    QDateTime Now() const override { return at; }
+  } clockOfNow{now};
+  TScopedClock useClockOfNow{clockOfNow};
 };
 
 }  // namespace
@@ -141,7 +151,7 @@ TEST_F(Fs2600Plu, TheRecordFormRefusesEachValueOutOfRangeWithItsMessageAndFocus)
     QString control, text, message;
   };
   std::vector<TCase> cases = {
-      {"edtPLUCode", "-1", "PLU Code must be between 0 and 999999"},
+      {"edtPLUCode", "-1", "PLU Code must be between 0 and 2147483647"},
       {"edtLinkDpt", "0", "Linked Dept. Code must be between 1 and 99"},
       {"edtPLUGroup", "-1", "PLU Group must be between 0 and 99"},
       {"edtSetMenu", "51", "Set Menu Number must be between 0 and 50"},
@@ -472,8 +482,11 @@ TEST_F(Fs2600Plu, TheListingExportWritesEachLayoutWithExactPricesAndWholeNames) 
       ASSERT_TRUE(out.open(QIODevice::ReadOnly));
       EXPECT_EQ(QString::fromLatin1(out.readAll()), c.text);
     }
+    // Every field of the PLU but the register's own bits, which no listing shows.
     QStringList names;
-    for (int i = 0; i < table.FieldCount(); ++i) names << '"' + table.Fields(i).FieldName() + '"';
+    for (int i = 0; i < table.FieldCount(); ++i)
+      if (table.Fields(i).FieldName() != QLatin1StringView(tEcrPrgTecTable::kRegisterBits))
+        names << '"' + table.Fields(i).FieldName() + '"';
     EXPECT_EQ(names.size(), 46);
     for (bool headers : {true, false}) {
       OpenSettingsSection("TecExport")->WriteInteger("ListingIndex", 3);
@@ -516,7 +529,7 @@ TEST_F(Fs2600Plu, APluEditedWhileASendRunsGoesOutWithTheNextChangeList) {
     };
     now = now.addSecs(3600);
     changes->BuildChangeList();
-    EXPECT_EQ(listed().size(), 11) << "never sent: every PLU";
+    EXPECT_EQ(listed().size(), 0) << "just received: in step with the register";
     // The send runs; meanwhile a price is typed into the grid and another PLU changed in the record form.
     now = now.addSecs(60);
     QAbstractItemModel* cells = grid.DBGrid1()->model();
@@ -588,4 +601,21 @@ TEST_F(Fs2600Plu, ANewPluInTheGridTakesTheDefaultsUnlessTheSettingsTurnThemOff) 
     grid.CancelClick();
   });
   EXPECT_EQ(Rows(kPlu, {"PLU Code"}).size(), 11);
+}
+
+// The record form's code entry takes every code the PLU table's field holds
+// (a long integer) and shows it whole; tabbing through it goes nowhere.
+TEST_F(Fs2600Plu, TheRecordFormsCodeEntryTakesEveryCodeThePluTableHolds) {
+  WithGrid([&](TfrmEcrPrgTecFs2600PluGrd& grid, tEcr&) {
+    TfrmEcrPrgTecFs2600PLU& form = Detail(grid, "2147483647");
+    TTable& table = *grid.tblToUse();
+    EXPECT_EQ(table.FieldByName("PLU Code").AsString(), "2147483647");
+    EXPECT_EQ(form.edtPLUCode()->text(), "2147483647");
+    const int rows = table.RecordCount();
+    TabThrough(form.edtPLUCode());
+    EXPECT_EQ(table.RecordCount(), rows);
+    EXPECT_EQ(table.FieldByName("PLU Code").AsString(), "2147483647");
+    form.btnCancel()->click();
+  });
+  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join('\n').toStdString();
 }

@@ -57,13 +57,17 @@ TEST_F(Fs2600OtherPrintoutTest, EachNamesItsReportAndItsThirdCaption) {
   }
 }
 
-TEST_F(Fs2600OtherPrintoutTest, ACustomerWhoCameNoTimeGoesWhateverItsAmount) {
+TEST_F(Fs2600OtherPrintoutTest, ACustomerLineGoesOnlyWhenItsAmountAndCountAreBothZero) {
   MakeNames({{"Code", TFieldType::Long}, {"Name", TFieldType::Alpha}}, {{5, "SMITH"}});
+  const QVariant null;
   Poll("tEcrRptTecFs2600Customer", {{{"Code", 5}, {"GS Amt", 25}, {"Counter", 0}},
                                     {{"Code", 6}, {"GS Amt", 0}, {"Counter", 2}},
+                                    {{"Code", 7}, {"GS Amt", 0}, {"Counter", 0}},
+                                    {{"Code", 8}, {"GS Amt", null}, {"Counter", null}},
                                     {{"Code", 5}, {"GS Amt", 7.5}, {"Counter", 1}}});
-  EXPECT_EQ(Body(true), (QStringList{"DetailBand1: 6 | Undefined | $0.00 | 2", "DetailBand1: 5 | SMITH | $7.50 | 1"}));
-  EXPECT_EQ(Body(false).value(0), "DetailBand1: 5 | SMITH | $25.00 | 0");
+  EXPECT_EQ(Body(true), (QStringList{"DetailBand1: 5 | SMITH | $25.00 | 0", "DetailBand1: 6 | Undefined | $0.00 | 2",
+                                     "DetailBand1: 5 | SMITH | $7.50 | 1"}));
+  EXPECT_EQ(Body(false).size(), 5);
   EXPECT_EQ(PrintLines(pollId, true).value(1), "ColumnHeaderBand1: Customer | GS Amount | Count");
 }
 
@@ -78,9 +82,10 @@ TEST_F(Fs2600OtherPrintoutTest, ADayPartGoesOnlyWhenItsAmountAndCountAreBothZero
   EXPECT_EQ(Body(false).size(), 3);
 }
 
-// A combo's sales and its discount come as two rows: each line pairs an odd
-// row with the discount of the even row after it.
-TEST_F(Fs2600OtherPrintoutTest, ComboDetailLinesPairEachComboWithItsDiscount) {
+// A combo's sales and its discount come as two rows under the combo's code,
+// and a combo may come without a discount: each line pairs a combo with its
+// own discount, and the totals are those of every row of the poll.
+TEST_F(Fs2600OtherPrintoutTest, ComboDetailLinesPairEachComboWithItsOwnDiscount) {
   const struct {
     const char* what;
     bool zeroSkip;
@@ -95,19 +100,29 @@ TEST_F(Fs2600OtherPrintoutTest, ComboDetailLinesPairEachComboWithItsDiscount) {
         {{"Code", 2}, {"Detail Amount", 0}, {"Detail Count", 0}, {"Detail Disc Amount", 2.25}}},
        {"DetailBand1: 1 | $20.00 | 4 | $10.25", "DetailBand1: 2 | $8.50 | 1 | $2.25",
         "SummaryBand1: Total | $28.50 | 5 | $12.5"}},
-      {"a combo hidden by Zero Skip still adds its discount",
+      {"a combo without a discount leaves the pairs after it whole",
+       true,
+       {{{"Code", 1}, {"Detail Amount", 20}, {"Detail Count", 4}, {"Detail Disc Amount", 0}},
+        {{"Code", 2}, {"Detail Amount", 430.15}, {"Detail Count", 3}, {"Detail Disc Amount", 0}},
+        {{"Code", 2}, {"Detail Amount", 0}, {"Detail Count", 0}, {"Detail Disc Amount", 2.25}},
+        {{"Code", 3}, {"Detail Amount", 5}, {"Detail Count", 1}, {"Detail Disc Amount", 0}},
+        {{"Code", 3}, {"Detail Amount", 0}, {"Detail Count", 0}, {"Detail Disc Amount", 1}}},
+       {"DetailBand1: 1 | $20.00 | 4", "DetailBand1: 2 | $430.15 | 3 | $2.25", "DetailBand1: 3 | $5.00 | 1 | $1.00",
+        "SummaryBand1: Total | $455.15 | 8 | $3.25"}},
+      {"a combo goes under Zero Skip only with no sales and no discount",
        true,
        {{{"Code", 1}, {"Detail Amount", 0}, {"Detail Count", 0}, {"Detail Disc Amount", 0}},
         {{"Code", 1}, {"Detail Amount", 0}, {"Detail Count", 0}, {"Detail Disc Amount", 3}},
-        {{"Code", 2}, {"Detail Amount", 8}, {"Detail Count", 2}, {"Detail Disc Amount", 0}},
-        {{"Code", 2}, {"Detail Amount", 0}, {"Detail Count", 0}, {"Detail Disc Amount", 1}}},
-       {"DetailBand1: 2 | $8.00 | 2 | $1.00", "SummaryBand1: Total | $8.00 | 2 | $4"}},
-      {"the last row of an odd poll has no discount and does not print",
+        {{"Code", 2}, {"Detail Amount", 0}, {"Detail Count", 0}, {"Detail Disc Amount", 0}},
+        {{"Code", 2}, {"Detail Amount", 0}, {"Detail Count", 0}, {"Detail Disc Amount", 0}},
+        {{"Code", 4}, {"Detail Amount", 8}, {"Detail Count", 2}, {"Detail Disc Amount", 0}}},
+       {"DetailBand1: 1 | $0.00 | 0 | $3.00", "DetailBand1: 4 | $8.00 | 2", "SummaryBand1: Total | $8.00 | 2 | $3"}},
+      {"the last combo of the poll prints, with or without a discount",
        false,
        {{{"Code", 1}, {"Detail Amount", 5}, {"Detail Count", 1}, {"Detail Disc Amount", 0}},
         {{"Code", 1}, {"Detail Amount", 0}, {"Detail Count", 0}, {"Detail Disc Amount", 0.5}},
         {{"Code", 3}, {"Detail Amount", 6}, {"Detail Count", 2}, {"Detail Disc Amount", 0}}},
-       {"DetailBand1: 1 | $5.00 | 1 | $0.50", "SummaryBand1: Total | $5.00 | 1 | $0.5"}},
+       {"DetailBand1: 1 | $5.00 | 1 | $0.50", "DetailBand1: 3 | $6.00 | 2", "SummaryBand1: Total | $11.00 | 3 | $0.5"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -70,10 +70,11 @@ TEST_F(Fs2600PluPrintoutTest, ALevelLineGoesOnlyWhenItsItemsAndAmountAreBothNoth
 }
 
 // A PLU that sold nothing at a level hides only its own line there; the
-// level's total stays while other PLUs sold at it, and sums the lines shown.
-TEST_F(Fs2600PluPrintoutTest, TotalsStayWhileTheirSumsAreNotNothing) {
+// level's total stays while other PLUs sold at it, and sums every row of the
+// poll, the hidden lines' too.
+TEST_F(Fs2600PluPrintoutTest, TotalsStayWhileTheirSumsAreNotNothingAndSumEveryRow) {
   PluNames();
-  Poll("tEcrRptTecFs2600PLU", {{{"Code", 11}, {"LinkDp", 3}, {"GS Amt2", 4.5}, {"GS Item2", 3}},
+  Poll("tEcrRptTecFs2600PLU", {{{"Code", 11}, {"LinkDp", 3}, {"GS Amt2", 4.5}, {"GS Item2", 3}, {"GS Item1", 0.4}},
                                {{"Code", 12}, {"LinkDp", 4}, {"GS Amt1", 1.25}, {"GS Item1", 1}, {"GS Amt2", 2},
                                 {"GS Item2", 0.4}},
                                {{"Code", 13}, {"LinkDp", 5}, {"GS Amt1", 2.5}, {"GS Item1", 2}}});
@@ -86,7 +87,7 @@ TEST_F(Fs2600PluPrintoutTest, TotalsStayWhileTheirSumsAreNotNothing) {
       "DetailBand1: Undefined | PLU Code | 13 | Link Dept | 5",
       Level(1, 1, "$2.50", "2"),
       "SummaryBand1: Total",
-      Level(6, 1, "$3.75", "3"),
+      Level(6, 1, "$3.75", "3.4"),
       Level(7, 2, "$6.50", "3.4"),
   };
   EXPECT_EQ(PrintLines(pollId, true).mid(1), expected);
@@ -108,7 +109,7 @@ TEST_F(Fs2600PluPrintoutTest, TheRowOfCodeZeroPrintsItsLevelsWithoutAHeading) {
   }
 }
 
-TEST_F(Fs2600PluPrintoutTest, EachDepartmentHasTheSubtotalsOfItsPrintedLinesInFixedForm) {
+TEST_F(Fs2600PluPrintoutTest, EachDepartmentHasTheSubtotalsOfAllItsRowsInFixedForm) {
   PluNames();
   Poll("tEcrRptTecFs2600PLUByDept",
        {{{"Department", 1}, {"Code", 11}, {"LinkDp", 1}, {"GS Amt1", 1.2}, {"GS Item1", 0.4}, {"GS Amt2", 0},
@@ -121,7 +122,7 @@ TEST_F(Fs2600PluPrintoutTest, EachDepartmentHasTheSubtotalsOfItsPrintedLinesInFi
       Level(1, 1, "$1.20", "0.4"),
       "DetailBand1: TEA | PLU Code | 12 | Link Dept | 1",
       Level(1, 1, "$123,456,789.50", "2"),
-      "qrGroupFooter: 123456790.70 | 2.40",
+      "qrGroupFooter: 123456790.70 | 2.90",
       "QRGroup1: Dept: 2",
       "DetailBand1: Undefined | PLU Code | 13 | Link Dept | 2",
       Level(5, 5, "$3.33", "1"),
@@ -131,7 +132,7 @@ TEST_F(Fs2600PluPrintoutTest, EachDepartmentHasTheSubtotalsOfItsPrintedLinesInFi
   EXPECT_EQ(Only(lines, "^(QRGroup1|DetailBand1|QRChildBand[1-5]|qrGroupFooter):"), expected)
       << lines.join('\n').toStdString();
 
-  // Without Zero Skip the subtotals are the department's sums of every level.
+  // Without Zero Skip too, the subtotals are the department's sums of every level.
   const QStringList all = PrintLines(pollId, false);
   EXPECT_EQ(Only(all, "^qrGroupFooter:"),
             (QStringList{"qrGroupFooter: 123456790.70 | 2.90", "qrGroupFooter: 3.33 | 1.00"}));
@@ -150,6 +151,23 @@ TEST_F(Fs2600PluPrintoutTest, EachDepartmentHasTheSubtotalsOfItsPrintedLinesInFi
                std::runtime_error);
   EXPECT_EQ(Only(Lines(qr->Prepare()), "^qrGroupFooter:"), whole);
   EXPECT_EQ(Only(PrintLines(big, false), "^qrGroupFooter:"), whole);
+}
+
+// The register sends its PLUs in its own order: the printout groups them by
+// department all the same, each department once with its subtotals.
+TEST_F(Fs2600PluPrintoutTest, PluByDepartmentPrintsEachDepartmentOnce) {
+  PluNames();
+  Poll("tEcrRptTecFs2600PLUByDept", {{{"Department", 2}, {"Code", 11}, {"LinkDp", 2}, {"GS Amt1", 1}, {"GS Item1", 1}},
+                                     {{"Department", 1}, {"Code", 12}, {"LinkDp", 1}, {"GS Amt1", 2}, {"GS Item1", 2}},
+                                     {{"Department", 2}, {"Code", 13}, {"LinkDp", 2}, {"GS Amt1", 4}, {"GS Item1", 3}}});
+  const QStringList lines = PrintLines(pollId, true);
+  EXPECT_EQ(Only(lines, "^(QRGroup1|DetailBand1|qrGroupFooter):"),
+            (QStringList{"QRGroup1: Dept: 1", "DetailBand1: TEA | PLU Code | 12 | Link Dept | 1",
+                         "qrGroupFooter: 2.00 | 2.00", "QRGroup1: Dept: 2",
+                         "DetailBand1: COFFEE | PLU Code | 11 | Link Dept | 2",
+                         "DetailBand1: Undefined | PLU Code | 13 | Link Dept | 2", "qrGroupFooter: 5.00 | 4.00"}))
+      << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.contains(Level(6, 1, "$7.00", "6")));
 }
 
 TEST_F(Fs2600PluPrintoutTest, GroupRowsAndTheTotalsRowEachPrintTheirOwnLayout) {

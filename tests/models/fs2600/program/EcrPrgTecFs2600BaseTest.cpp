@@ -27,7 +27,9 @@ TEST_F(Fs2600Base, TheFirstSendBlockHoldsOneRowLessAndEveryLaterOneTheFullCount)
   EXPECT_EQ(SendLengths(groups), (std::vector<int>{17 * 12, 18 * 12, 5 * 12}));
 }
 
-TEST_F(Fs2600Base, ReceivedRowsAreNumberedAsIfEveryEarlierBlockWereFull) {
+// The register may send fewer records a block than a block can hold: the
+// rows are numbered by a running count over the whole transfer.
+TEST_F(Fs2600Base, ReceivedRowsAreNumberedByARunningCountWhateverEachBlockHeld) {
   auto& groups = Make<tEcrPrgTecFs2600MinorGrp>();
   QByteArray first, second;
   for (int i = 0; i < 18; ++i) first += QByteArray(12, char('A' + i % 26));
@@ -37,14 +39,14 @@ TEST_F(Fs2600Base, ReceivedRowsAreNumberedAsIfEveryEarlierBlockWereFull) {
   ASSERT_EQ(rows.size(), 30);
   EXPECT_EQ(rows.first(), "1");
   EXPECT_EQ(rows.at(17), "18");
-  EXPECT_EQ(rows.at(18), "20");
-  EXPECT_EQ(rows.last(), "31");
+  EXPECT_EQ(rows.at(18), "19");
+  EXPECT_EQ(rows.last(), "30");
   EXPECT_EQ(Rows(groups, {"Name"}).at(18), "aaaaaaaaaaaa");
 
   // Two records in each block: block 1 is 32 + 2 x 12 bytes, block 2 26 + 2 x 12.
   Receive(groups, {Received(true, first.left(24)), Received(false, second.left(24))});
   EXPECT_EQ(Lengths({Received(true, first.left(24)), Received(false, second.left(24))}), (std::vector<int>{56, 50}));
-  EXPECT_EQ(Rows(groups, {"Number"}), (QStringList{"1", "2", "20", "21"}));
+  EXPECT_EQ(Rows(groups, {"Number"}), (QStringList{"1", "2", "3", "4"}));
 }
 
 TEST_F(Fs2600Base, ABlockThatIsNotWholeRecordsIsRefusedAndTheTableKeepsItsRows) {

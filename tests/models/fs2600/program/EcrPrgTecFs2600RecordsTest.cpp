@@ -2,6 +2,8 @@
 // received record gives back.
 #include "Fs2600PrgTest.h"
 
+#include <set>
+
 namespace {
 
 class Fs2600Records : public Fs2600PrgTest {
@@ -203,9 +205,9 @@ TEST_F(Fs2600Records, FunctionKeysCarryOneByteAndAKeyAbove255IsRefused) {
   EXPECT_THROW(FirstRecord(keys, {{"Key2", 256}}), EEcrPrgPackError);
 }
 
-// A department's number counts the register's short first block in; a
-// first block of seven makes two departments 7, and the receive stops.
-TEST_F(Fs2600Records, ReceivedDepartmentsAreNumberedOnFromTheShortFirstBlock) {
+// A department's number counts the register's blocks as they came: a short
+// first block or a full one, the numbers run on without a gap.
+TEST_F(Fs2600Records, ReceivedDepartmentsAreNumberedOnFromTheFirstBlockWhateverItHeld) {
   tEcrPrgTec& dept = Table("tEcrPrgTecFs2600Dept");
   auto records = [](int count) {
     QByteArray r;
@@ -216,8 +218,55 @@ TEST_F(Fs2600Records, ReceivedDepartmentsAreNumberedOnFromTheShortFirstBlock) {
   QStringList numbers;
   for (int n = 1; n <= 15; ++n) numbers << QString::number(n);
   EXPECT_EQ(Rows(dept, {"Number"}), numbers);
-  EXPECT_ANY_THROW(Receive(dept, {Received(true, records(7)), Received(false, records(1))}));
-  EXPECT_EQ(Rows(dept, {"Number"}), numbers) << "the table keeps what it had";
+  Receive(dept, {Received(true, records(7)), Received(false, records(1))});
+  EXPECT_EQ(Rows(dept, {"Number"}), numbers.mid(0, 8));
+}
+
+// A byte of flags goes back as the register sent it, whatever it holds: the
+// flags a table names, and the bits it names none for (a set menu's 0x03).
+TEST_F(Fs2600Records, EveryStatusByteGoesBackAsTheRegisterSentIt) {
+  MakeModel<tEcrPrgTecFs2600Dept, tEcrPrgTecFs2600Combo, tEcrPrgTecFs2600Menu, tEcrPrgTecFs2600CashierName,
+            tEcrPrgTecFs2600KeyStatus, tEcrPrgTecFs2600SystemOpt, tEcrPrgTecFs2600RKP, tEcrPrgTecFs2600RptPrtItem,
+            tEcrPrgTecFs2600SetMenu, tEcrPrgTecFs2600PLU, tEcrPrgTecFs2600PLUSale>();
+  for (const char* cls : {"tEcrPrgTecFs2600Dept", "tEcrPrgTecFs2600Combo", "tEcrPrgTecFs2600Menu",
+                          "tEcrPrgTecFs2600CashierName", "tEcrPrgTecFs2600KeyStatus", "tEcrPrgTecFs2600SystemOpt",
+                          "tEcrPrgTecFs2600RKP", "tEcrPrgTecFs2600RptPrtItem", "tEcrPrgTecFs2600SetMenu",
+                          "tEcrPrgTecFs2600PLU"}) {
+    SCOPED_TRACE(cls);
+    auto& prg = static_cast<tEcrPrgTecTable&>(Table(cls));
+    const TTecTableDesc& desc = prg.Desc();
+    // A record of zeros, its texts blank and its signed numbers plus, is one every table takes.
+    QByteArray base(desc.recSize, '\0');
+    std::set<int> flags;
+    for (const TTecRecordField& f : desc.record) {
+      if (f.codec == TTecCodec::Bit) flags.insert(f.offset);
+      if (f.codec == TTecCodec::Text) base.replace(f.offset, f.width, QByteArray(f.width, ' '));
+      if (f.codec == TTecCodec::SignedBcd) base[f.offset + f.width - 1] = 0x0C;
+    }
+    ASSERT_FALSE(flags.empty());
+    TTable& table = prg.OpenTable();
+    for (const int at : flags) {
+      int changed = 0;
+      for (int value = 0; value <= 0xFF; ++value) {
+        QByteArray record = base;
+        record[at] = static_cast<char>(value);
+        TEcrBlock in{};
+        std::copy(record.begin(), record.end(), in.begin() + 29);
+        int pos = 29;
+        table.Append();
+        prg.ProcessRecord(table, in, pos, 0);
+        TEcrBlock out{};
+        int to = 0;
+        prg.WriteRecord(out, table, to, 0);
+        table.Cancel();
+        const QByteArray sent(reinterpret_cast<const char*>(out.data()), desc.recSize);
+        if (sent != record && ++changed <= 3)
+          ADD_FAILURE() << "byte " << at << " as " << value << ": " << Spaced(record).constData() << " goes back as "
+                        << Spaced(sent).constData();
+      }
+      EXPECT_EQ(changed, 0) << "byte " << at;
+    }
+  }
 }
 
 struct TBlocksCase {

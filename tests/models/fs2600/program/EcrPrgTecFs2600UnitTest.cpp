@@ -78,12 +78,12 @@ TEST_F(Fs2600Unit, TheRatesGoOutAsTheRatesBlockAndThenTheAmountsBlock) {
   EXPECT_EQ(Spaced(blocks[0].mid(0, 3)), Spaced("125000"));
   EXPECT_EQ(Spaced(blocks[0].mid(27, 3)), Spaced("005000"));
   EXPECT_EQ(Spaced(blocks[0].mid(30, 5)), Spaced("0001234567"));
-  EXPECT_EQ(Spaced(blocks[0].mid(55, 4)), Spaced("0C001234"));
+  EXPECT_EQ(Spaced(blocks[0].mid(55, 4)), Spaced("12001234"));
   EXPECT_EQ(Spaced(blocks[0].mid(89, 1)), Spaced("03"));
   EXPECT_EQ(Spaced(blocks[0].mid(96, 3)), Spaced("072500"));
   EXPECT_EQ(Spaced(blocks[1].mid(0, 4)), Spaced("00001234"));
   EXPECT_EQ(rates.GetBlockRecSize(0), 99);
-  EXPECT_EQ(rates.GetBlockRecSize(1), 2);
+  EXPECT_EQ(rates.GetBlockRecSize(1), 198) << "the amounts block holds one record";
   EXPECT_EQ(rates.GetRecCount(), 100);
 
   // Received: the counters read as BCD, the row posted once its amounts came.
@@ -96,6 +96,29 @@ TEST_F(Fs2600Unit, TheRatesGoOutAsTheRatesBlockAndThenTheAmountsBlock) {
             QStringList{"12.5|1.234567|12|3|7.25|0.01|0.99"});
   EXPECT_THROW(Receive(rates, {Received(true, first), Received(false, amounts.left(197))}), ERecMismatch);
   EXPECT_EQ(Rows(rates, {"Amount99"}), QStringList{"0.99"});
+}
+
+// The break counters travel as two BCD digits both ways: every counter the
+// register holds goes back as it came, and one past 99 cannot be sent.
+TEST_F(Fs2600Unit, EveryBreakCounterGoesBackAsTheRegisterSentIt) {
+  auto& rates = Make<tEcrPrgTecFs2600PercentRate>();
+  const QByteArray amounts(198, '\0');
+  for (int counter = 0; counter <= 99; ++counter) {
+    SCOPED_TRACE(counter);
+    const auto bcd = [](int n) { return static_cast<char>((n / 10) << 4 | n % 10); };
+    QByteArray record(99, '\0');
+    for (int table = 0; table < 4; ++table) {
+      record[55 + 11 * table] = bcd(counter);
+      record[56 + 11 * table] = bcd(99 - counter);
+    }
+    Receive(rates, {Received(true, record), Received(false, amounts)});
+    EXPECT_EQ(Rows(rates, {"Acntr1", "Bcntr4"}), QStringList{QStringLiteral("%1|%2").arg(counter).arg(99 - counter)});
+    const std::vector<QByteArray> blocks = Send(rates);
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(Spaced(blocks[0]), Spaced(record));
+  }
+  SetFirstRow(rates, {{"Acntr2", 100}});
+  EXPECT_THROW(Send(rates), EEcrPrgPackError);
 }
 
 TEST_F(Fs2600Unit, ARateTheFieldCannotHoldFailsTheSendWithNoBlock) {

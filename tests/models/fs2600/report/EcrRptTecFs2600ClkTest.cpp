@@ -50,7 +50,7 @@ TEST_F(EcrRptTecFs2600ClkTest, ADailyReportKeepsEachRecordWithItsKindAndTimeSlot
                          row({"14", "", "", "", "No", "3", "2026-12-17", "08:00:00", "", "", "1"}),
                          row({"15", "", "", "", "Yes", "3", "2026-12-17", "12:00:00", "", "", "2"}),
                          row({"16", "", "", "", "No", "4", "2026-12-17", "13:00:00", "", "", "3"}),
-                         row({"17", "", "", "", "No", "4", "2026-12-17", "14:00:00", "", "", "4"}),
+                         row({"17", "", "", "", "No", "4", "2026-12-17", "14:00:00", "", "", "104"}),
                          row({"18", "", "", "", "No", "", "", "17:00:00", "", "", "4"}),
                          row({"19", "", "", "", "Yes", "", "", "", "0:45 hrs", "8:05 hrs", "5"}),
                          row({"20", "", "4:00 hrs", "0:00 hrs", "", "3", "", "", "", "", "6"}),
@@ -58,6 +58,24 @@ TEST_F(EcrRptTecFs2600ClkTest, ADailyReportKeepsEachRecordWithItsKindAndTimeSlot
                          row({"27", "77", "0:00 hrs", "0:00 hrs", "", "", "", "", "", "", "10"}),
                          row({"28", "78", "0:00 hrs", "0:00 hrs", "", "", "", "", "", "", "10"}),
                          row({"29", "", "", "", "", "", "", "", "", "", "7"})}));
+}
+
+// A fourth clock-in and on keep kinds of their own, so that none is taken
+// for a clock-out, a totals row or a job row: the time-keeping lines of the
+// poll are those of its job rows however many punches came before.
+TEST_F(EcrRptTecFs2600ClkTest, ClockInsPastTheThirdSlotTakeKindsOfTheirOwn) {
+  QByteArray records = Heading("1234", "0010", "00", "0000", "00");
+  for (int slot = 1; slot <= 6; ++slot) records += Punch("03", "20261217", slot % 2 ? "0800" : "1921");
+  records += Rec('3', {{9, "00"}, {10, "30"}, {14, "10"}, {15, "00"}}) + JobLine("03", "0010", "00", "0000", "00");
+  Read("tEcrRptTecFs2600ClkDaily", {Head(), Blk("    E", records)});
+  EXPECT_EQ(Rows("tEcrRptTecFs2600ClkDay", {"Data Type"}),
+            (QStringList{"0", "1", "2", "3", "104", "105", "106", "5", "6"}));
+  for (const auto& [dataType, slot] : std::vector<std::pair<int, int>>{
+           {1, 1}, {3, 3}, {104, 4}, {106, 6}, {0, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {10, 0}})
+    EXPECT_EQ(tEcrRptTecFs2600ClkDaily::ClockInSlot(dataType), slot) << dataType;
+  QStringList lines;
+  machine->GetEcr()->GetTKPoll(lines, 1);
+  EXPECT_EQ(lines, (QStringList{"2", "1234, Job 3", "10:00", "1234, Job 3, OT", "00:00"}));
 }
 
 TEST_F(EcrRptTecFs2600ClkTest, ARefusalBecauseEmployeesAreStillInMarksTheOptionOnceAndStoresNothing) {

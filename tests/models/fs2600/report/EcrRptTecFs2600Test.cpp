@@ -265,13 +265,17 @@ TEST_F(EcrRptTecFs2600Test, DepartmentRecordsAreNumberedByBlockAndKeepTheirKinds
   const QByteArray gs = Rec('3', {{2, "03"}, {4, "25"}, {5, "00000001234C"}, {11, "000000150C"}});
   const QByteArray group = Rec('3', {{2, "02"}, {4, "07"}, {5, "00000000100C"}});
   const QByteArray reset = Rec('6', {{5, "00000012345C"}, {11, "000000042C"}});
-  const QByteArray unknown = Rec('9');
+  const QByteArray unknown = Rec('9', {{2, "03"}, {4, "11"}});
   Read("tEcrRptTecFs2600Dept",
        {Head(), Blk("    M", gs + group + unknown + unknown), Blk("    E", reset)});
+  // Records of no known kind are left out, each with a line in the read's log.
   EXPECT_EQ(Rows("tEcrRptTecFs2600Dept", {"Number", "Code", "GS Amount", "GS Count", "GP Code", "GP GS Amount",
                                           "Reset Amount", "Reset Count", "Data Type"}),
-            (QStringList{"13|25|12.34|1.5|||||0", "14||||7|1|||9", "15||||||||", "16||||||||",
-                         "27||||||123|42|13"}));
+            (QStringList{"13|25|12.34|1.5|||||0", "14||||7|1|||9", "27||||||123|42|13"}));
+  const auto& rpt = static_cast<const tEcrRptTec&>(Report(QStringLiteral("tEcrRptTecFs2600Dept")));
+  EXPECT_EQ(rpt.ReadNotes(),
+            QStringList(2, QStringLiteral("Department report block 2 holds a record of no known kind (39 00 03 00 11); "
+                                          "it is left out.")));
 }
 
 TEST_F(EcrRptTecFs2600Test, TheDepartmentConsolidationNamesOnlyColumnsOfItsTable) {

@@ -1,6 +1,8 @@
 // The stamps every PLU table of the family keeps itself, whoever writes its
 // rows, and what they mean for "PLU Changes Only" after a full send.
 
+#include <QFile>
+
 #include "Tec1450Test.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/program/EcrPrgTecFs1650Dm.h"
@@ -122,24 +124,52 @@ TEST_F(EcrPrgTecPluStamps, EveryPostOfAPluRowIsStampedAndAFullSendCountsFromItsP
   Run<tEcrPrgTecMa1650PLU, tEcrPrgTecMa1650PLUChange>("Ma1650");
 }
 
-TEST_F(EcrPrgTecPluStamps, AnImportedPluIsAChangeMadeNow) {
+// An import changes what its file changes: a PLU that comes back with its
+// stored values keeps its stamps, so "PLU Changes Only" after importing a file
+// with one price changed sends that PLU alone; a PLU the file adds is new now.
+TEST_F(EcrPrgTecPluStamps, AnImportStampsOnlyThePlusWhoseValuesItChanges) {
   Use<tEcrPrgTecFs1650PLU, tEcrPrgTecFs1650PLUChange>();
+  const QDateTime old = now.addDays(-3);
   {
     auto table = Cursor();
-    table->Append();
-    table->FieldByName("PLU Code").SetAsFloat(7);
-    table->FieldByName("PLU Name").SetAsString("TEA");
-    table->FieldByName("Preset Price").SetAsFloat(1.0);
-    table->FieldByName("DtModified").SetAsDateTime(now.addDays(-3));
-    table->Post();
+    for (double code : {7.0, 8.0, 9.0}) {
+      table->Append();
+      table->FieldByName("PLU Code").SetAsFloat(code);
+      table->FieldByName("PLU Name").SetAsString(QStringLiteral("TEA %1").arg(code));
+      table->FieldByName("Preset Price").SetAsFloat(1.0);
+      table->FieldByName("DtModified").SetAsDateTime(old);
+      table->Post();
+    }
   }
   plu->Table()->Close();
   TKDBBackup backup;
   backup.SetDatabaseName(plu->Database().Folder());
   backup.SetWorkDir(dir.path() + "/Exports");
   backup.ExportTable(plu->PrgTableName(), plu->PrgTableName());
+  // The file as a shop edits it: one price changed, one PLU more.
+  QFile file(backup.TextFileName(plu->PrgTableName()));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+  file.close();
+  ASSERT_EQ(lines.size(), 3);
+  QStringList eight = lines[1].split(',');
+  eight[3] = "2.5";
+  lines[1] = eight.join(',');
+  QStringList ten = eight;
+  ten[0] = "10";
+  lines << ten.join(',');
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write((lines.join("\r\n") + "\r\n").toUtf8());
+  file.close();
+
   now = now.addSecs(120);
-  backup.ImportTable(plu->PrgTableName(), plu->PrgTableName());
-  EXPECT_EQ(Stamp(7, "DtModified"), now);
-  EXPECT_EQ(Changes(), QStringList{"7"});
+  for (bool empty : {true, false}) {
+    SCOPED_TRACE(empty ? "overwrite" : "append/update");
+    backup.SetEmptyTables(empty);
+    backup.SetUpdate(true);
+    EXPECT_EQ(backup.ImportTable(plu->PrgTableName(), plu->PrgTableName()), empty ? 4 : 4);
+    EXPECT_EQ(Stamp(7, "DtModified"), old);
+    EXPECT_EQ(Stamp(9, "DtModified"), old);
+    EXPECT_EQ(Changes(), (QStringList{"8", "10"}));
+  }
 }

@@ -17,6 +17,8 @@
 #include "platform/report/ReportFilePresenter.h"
 #include "platform/report/ReportOutput.h"
 #include "support/ModalDriver.h"
+#include "support/ReportFit.h"
+#include "support/Typing.h"
 #include "tec/program/EcrPrgTecDmRegistry.h"
 #include "tec/program/EcrPrgTecDmSale.h"
 #include "tec/program/EcrPrgTecDmTables.h"
@@ -404,4 +406,77 @@ TEST_F(EcrPrgTecEditors, ClosingADetailFormWithAnEditNotPostedAsksToSaveIt) {
     EXPECT_TRUE(messages.Texts().isEmpty());
   }, true);
   EXPECT_EQ(Field(prg, "Name"), "ZED");
+}
+
+// Leaving an entry after typing into it checks the value there and then: a
+// form's own range with its message, else what the register's field holds,
+// in the user's units; the cursor stays in the entry and the row is written
+// only at OK.
+TEST_F(EcrPrgTecEditors, LeavingAnEntryTellsAValueTheRegisterCannotHoldThere) {
+  const struct {
+    std::function<tEcrPrg&()> make;
+    QVariantList row;
+    const char* entry;
+    const char* field;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {[this]() -> tEcrPrg& { return Make<tEcrPrgTecCstmrFile>(); }, {1001.0, "SMITH", 5.0},
+       "edtCode", "Code", "-5", "Code must be between 0 and 999999999999"},
+      {[this]() -> tEcrPrg& { return Make<tEcrPrgTecCstmrFile>(); }, {1001.0, "SMITH", 5.0},
+       "edtAmount", "Amount", "100000000", "Amount must be between -$99,999,999.99 and $99,999,999.99"},
+      {[this]() -> tEcrPrg& { return Make<tEcrPrgTecCashierName>(); }, {4, "ANNE", false},
+       "edtCashierCode", "Cashier Code", "-1", "Cashier Code must be between 0 and 99"},
+      {[this]() -> tEcrPrg& { return Make<tEcrPrgTecSalesPerson>(); }, {1, 7, "BOB"},
+       "edtCode", "Code", "150", "Code of Salesperson 1 must be 99 or less"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.entry) + " " + c.typed);
+    tEcrPrg& prg = c.make();
+    TTable& table = prg.OpenTable();
+    prg.Database().EmptyTable(prg.PrgTableName());
+    table.Refresh();
+    table.AppendRecord(c.row);
+    messages.Clear();
+    Maintain(prg, [&](TFrmEcrPrgMnt& form) {
+      auto* entry = form.findChild<QLineEdit*>(QLatin1StringView(c.entry));
+      ASSERT_NE(entry, nullptr);
+      const QString before = entry->text();
+      TypeInto(entry, QLatin1StringView(c.typed));
+      PressTab();
+      EXPECT_EQ(messages.Texts(), QStringList{QLatin1StringView(c.message)});
+      EXPECT_EQ(QApplication::focusWidget(), entry);
+      EXPECT_EQ(Field(prg, QLatin1StringView(c.field)), before) << "nothing is written yet";
+      TypeInto(entry, before);
+      PressTab();
+      EXPECT_EQ(messages.Texts().size(), 1) << "the value shown again passes";
+    }, true);
+  }
+}
+
+// The sale-list listing with the widest values a list holds: a name of 20
+// wide capitals, an end time in the afternoon, three items; every column
+// prints whole and every item of a list prints, one line each.
+TEST_F(EcrPrgTecEditors, TheSaleListingPrintsEveryColumnWholeAndEveryItem) {
+  auto& sale = Make<tEcrPrgTecPLUSale>();
+  TTable& table = sale.OpenTable();
+  const QString items = "3\r\n4011\r\nBANANAS\r\n$0.59\r\n$0.49\r\n99999999999999\r\nWWWWWWWWWWWWWWWW\r\n$9,999.99\r\n"
+                        "$9,999.98\r\n4012\r\nPEARS\r\n$1.10\r\n$0.99\r\n";
+  for (int n = 1; n <= 2; ++n)
+    table.AppendRecord({n, QString(20, u'W'), QDateTime(QDate(2026, 12, 1), QTime(8, 0)),
+                        QDateTime(QDate(2026, 12, 28), QTime(23, 59, 59)), items.toLatin1()});
+  std::unique_ptr<TFrmEcrPrgMntGrdQr> listing = CreateListing(sale.GetQrClass());
+  ASSERT_NE(listing, nullptr);
+  listing->SetTable(&table);
+  const TReportDocument doc = listing->Prepare();
+  const QStringList problems = ReportFitProblems(doc);
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+  EXPECT_TRUE(CutTexts(doc).isEmpty()) << CutTexts(doc).join(u'|').toStdString();
+  const QString text = DocumentText(doc);
+  EXPECT_EQ(text.count(QString(20, u'W')), 2) << "the name whole";
+  EXPECT_EQ(text.count("12/28/2026 11:59:59 PM"), 2) << "the end time whole";
+  // The document's text runs blanks together.
+  for (const char* item : {"4011 BANANAS $0.59 $0.49", "99999999999999 WWWWWWWWWWWWWWWW $9,999.99 $9,999.98",
+                           "4012 PEARS $1.10 $0.99"})
+    EXPECT_EQ(text.count(QLatin1StringView(item)), 2) << item;
 }

@@ -28,6 +28,7 @@
 #include "models/tec1450_1650/program/forms/EcrPrgTecMa1650PLUFM.h"
 #include "platform/report/ReportOutput.h"
 #include "support/ReportFit.h"
+#include "support/Typing.h"
 #include "tec/program/EcrPrgTecDmSale.h"
 
 namespace {
@@ -75,12 +76,11 @@ TEST_F(EcrPrgTec1450Forms, EachDepartmentEditorRefusesWhatItsRegisterCannotTake)
   struct TCase {
     const char* name;
     tEcrPrg* (*make)(EcrPrgTec1450Forms&);
-    bool haloAbove90000;  // HALO 95000.00 passes
   };
   const TCase cases[] = {
-      {"Fs1450", [](EcrPrgTec1450Forms& t) -> tEcrPrg* { return &t.Make<tEcrPrgTecFs1450Dept>(); }, false},
-      {"Ma1450", [](EcrPrgTec1450Forms& t) -> tEcrPrg* { return &t.Make<tEcrPrgTecMa1450Dept>(); }, false},
-      {"Fs1650", [](EcrPrgTec1450Forms& t) -> tEcrPrg* { return &t.Make<tEcrPrgTecFs1650Dept>(); }, true},
+      {"Fs1450", [](EcrPrgTec1450Forms& t) -> tEcrPrg* { return &t.Make<tEcrPrgTecFs1450Dept>(); }},
+      {"Ma1450", [](EcrPrgTec1450Forms& t) -> tEcrPrg* { return &t.Make<tEcrPrgTecMa1450Dept>(); }},
+      {"Fs1650", [](EcrPrgTec1450Forms& t) -> tEcrPrg* { return &t.Make<tEcrPrgTecFs1650Dept>(); }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,8 +101,8 @@ TEST_F(EcrPrgTec1450Forms, EachDepartmentEditorRefusesWhatItsRegisterCannotTake)
           {"LinkMGP", "11", "Linked Major Group Code must be between 0 and 10"},
           {"LinkGP", "31", "Linked Minor Group Code must be between 0 and 30"},
           {"Unit Price", "10000", "Preset Price must be between $0.00 and $9,999.99"},
-          {"HALO", "100000", "HALO must be between 0 and 90000.00"},
-          {"LALO", "-1", "LALO must be between 0 and 90000.00"},
+          {"HALO", "10000000", "HALO must be between 0 and 9999999.99"},
+          {"LALO", "-1", "LALO must be between 0 and 9999999.99"},
       };
       for (const auto& r : refused) {
         QLineEdit* edit = form.Edit(QLatin1StringView(r.field));
@@ -113,20 +113,14 @@ TEST_F(EcrPrgTec1450Forms, EachDepartmentEditorRefusesWhatItsRegisterCannotTake)
         EXPECT_EQ(prg.Table()->FieldByName("Number").AsInteger(), 1);
         edit->setText(before);
       }
-      // 95000.00 is more than the 1450s take; the Fs1650 keeps one digit of it.
+      // The register keeps one digit of 95000.00; the byte carries it.
       messages.Clear();
       form.Edit("HALO")->setText("95000.00");
       form.Edit("Name")->setText("PRODUCE");
       form.Check("Tax3")->setChecked(true);
       form.btnNext()->click();
-      if (c.haloAbove90000) {
-        EXPECT_TRUE(messages.Texts().isEmpty());
-        EXPECT_EQ(form.Edit("Code")->text(), "2");
-      } else {
-        EXPECT_EQ(messages.Texts(), QStringList{"HALO must be between 0 and 90000.00"});
-        form.Edit("HALO")->setText("90000");
-        form.btnNext()->click();
-      }
+      EXPECT_TRUE(messages.Texts().isEmpty());
+      EXPECT_EQ(form.Edit("Code")->text(), "2");
     });
     EXPECT_EQ(TableRows(ProgDb(), prg.PrgTableName(), {"Number", "Name", "Tax3"}).first(), "1|PRODUCE|True");
   }
@@ -172,8 +166,8 @@ TEST_F(EcrPrgTec1450Forms, EachPluEditorChecksItsModelsLimitsAndStartsAPluByItsC
       // A code typed that no PLU has starts one with the model's defaults, the cursor on its name.
       form.show();
       form.FormActivate();
-      form.edtPluCode()->setText("555");
-      form.edtPluCodeExit();
+      TypeInto(form.edtPluCode(), "555");
+      PressTab();
       TTable& t = *form.tblToUse();
       EXPECT_EQ(t.State(), TDataSetState::Append);
       EXPECT_EQ(t.FieldByName("PLU Code").AsFloat(), 555);
@@ -235,8 +229,8 @@ TEST_F(EcrPrgTec1450Forms, TheMa1650PluEditorEditsTheUnitWeightOrTheDollarCodeAn
     // A new code: the new PLU's defaults, numbered after the highest.
     form.show();
     form.FormActivate();
-    form.edtPluCode()->setText("77");
-    form.edtPluCodeExit();
+    TypeInto(form.edtPluCode(), "77");
+    PressTab();
     EXPECT_EQ(form.tblToUse()->FieldByName("Number").AsInteger(), 4);
     form.btnExpand()->click();
     EXPECT_EQ(Last(), "PLU Code must be 5 or 6 digits long");

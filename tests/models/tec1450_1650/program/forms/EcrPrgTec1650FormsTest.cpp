@@ -92,8 +92,8 @@ TEST_F(EcrPrgTec1650Forms, TheMa1650DepartmentEditorRefusesWhatTheRegisterCannot
       {"LinkGP", "31", "Linked Minor Group Code must be between 0 and 30"},
       {"Sub Link", "-2", "Sub Link Dept. Code must be between 0 and 99"},
       {"Unit Price", "10000", "Preset Price must be between $0.00 and $9,999.99"},
-      {"HALO", "100000", "HALO must be between 0 and 90000.00"},
-      {"LALO", "-1", "LALO must be between 0 and 90000.00"},
+      {"HALO", "10000000", "HALO must be between 0 and 9999999.99"},
+      {"LALO", "-1", "LALO must be between 0 and 9999999.99"},
   };
   for (const TCase& c : refused) {
     QLineEdit* edit = form->Edit(QLatin1StringView(c.field));

@@ -17,6 +17,7 @@
 #include "models/tec1450_1650/program/EcrPrgTecMa1450Dm.h"
 #include "models/tec1450_1650/program/EcrPrgTecMa1650Dm.h"
 #include "support/ModalDriver.h"
+#include "support/Typing.h"
 #include "tec/program/EcrPrgTecDmRegistry.h"
 #include "tec/program/EcrPrgTecDmTables.h"
 #include "tec/program/forms/EcrPrgTecDptPrstPrcFM.h"
@@ -278,4 +279,59 @@ TEST_F(EcrPrgTecDptPrstPrc, OkWritesTheListIntoTheDepartmentTableAndNamesACodeIt
   });
   EXPECT_EQ(messages.Texts(), QStringList{"Invalid Dept Code - 7"});
   EXPECT_EQ(Depts(), QStringList({"1|2.5|False", "2|3.75|True", "3|4.4|True", "12|0|False"}));
+}
+
+// A price typed into the list's grid is checked as it is typed, against what
+// the register's field holds; a price the department table cannot send is
+// named at the send by the department's code, not by its place in the file.
+TEST_F(EcrPrgTecDptPrstPrc, APriceTypedIntoTheListIsCheckedAndASendNamesTheDepartmentByItsCode) {
+  const QList<std::tuple<int, QString, double, bool>> depts = {
+      {1, "MEAT", 2.5, false}, {2, "FISH", 3.75, true}, {3, "FRUIT", 0, false}, {12, "BREAD", 1.2, true},
+      {33, "DELI", 4.0, false}};
+  tEcrPrg& prg = Make<tEcrPrgTecFs1450Dept>("Fs1450", depts);
+  TTable& list = prg.OpenTable();
+  while (!list.IsEmpty()) {
+    list.First();
+    list.Delete();
+  }
+  list.AppendRecord({33, 4.5, false});
+  list.Close();
+  Maintain(prg, [&](TfrmEcrPrgTecDptPrstPrc& form) {
+    const int price = form.tblToUse()->FieldByName("Unit Price").Index();
+    for (const char* typed : {"12345.67", "12,345.67"}) {
+      SCOPED_TRACE(typed);
+      messages.Clear();
+      TypeIntoCell(form.grdDeptPrice(), 0, price, QLatin1StringView(typed));
+      ASSERT_EQ(messages.Texts().size(), 1);
+      EXPECT_TRUE(messages.Texts().first().contains("Unit Price")) << messages.Texts().first().toStdString();
+      EXPECT_EQ(List(), QStringList{"33|4.5|False"}) << "the typed price is not taken";
+    }
+    // The new price is told as it is left.
+    messages.Clear();
+    TypeInto(form.edtNewPrice(), "12345.67");
+    PressTab();
+    EXPECT_EQ(messages.Texts(), QStringList{"Price must be between $0.00 and $9999.99."});
+    EXPECT_EQ(QApplication::focusWidget(), form.edtNewPrice());
+    TypeInto(form.edtNewPrice(), "4.5");
+    messages.Clear();
+    TypeIntoCell(form.grdDeptPrice(), 0, price, "9999.99");
+    EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join('\n').toStdString();
+    form.btnOK()->click();
+  });
+  EXPECT_EQ(List(), QStringList{"33|9999.99|False"});
+  EXPECT_EQ(Depts().last(), "33|9999.99|False");
+
+  // A department that came in with a price its register cannot send (an
+  // import, another program) is named by its code.
+  TTable& table = model->Prg(2)->OpenTable();
+  ASSERT_TRUE(table.Locate("Code", 33));
+  table.Edit();
+  table.FieldByName("Unit Price").SetAsFloat(12345.67);
+  table.Post();
+  try {
+    model->Prg(2)->CheckFieldValue(table, "Unit Price");
+    ADD_FAILURE() << "the price was not refused";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "Unit Price of Department 33 must be 9999.99 or less");
+  }
 }

@@ -11,7 +11,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <map>
 #include <ostream>
 
@@ -36,6 +38,7 @@
 #include "support/ModalDriver.h"
 #include "support/RootVariable.h"
 #include "support/TempDir.h"
+#include "support/Typing.h"
 #include "tec/program/forms/EcrPrgTec1350PLUFillerOptFm.h"
 #include "tec/program/forms/EcrPrgTecKeyboardFm.h"
 #include "tools/tecsim/TecSim.h"
@@ -81,17 +84,31 @@ protected:
     return rows;
   }
 
-  // Sends the program and makes what the register took its answer to the next receive.
-  void SendAndKeep(const char* program, const QByteArray& code, int recordSize, int perBlock) {
+  // Sends the program and makes what the register took its answer to the
+  // next receive; the records that crossed the line.
+  QByteArray SendAndKeep(const char* program, const QByteArray& code, int recordSize, int perBlock) {
     tecsim.ClearRecord();
-    ASSERT_EQ(Pollrun({"send", "T1", QLatin1StringView(program)}), 0) << last.toStdString();
+    EXPECT_EQ(Pollrun({"send", "T1", QLatin1StringView(program)}), 0) << last.toStdString();
     const auto received = tecsim.Received();
-    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received.size(), 1u);
+    if (received.size() != 1) return {};
     const QByteArray bytes = sim::SentRecords(received[0].Frames);
-    ASSERT_EQ(bytes.size() % recordSize, 0);
+    EXPECT_EQ(bytes.size() % recordSize, 0);
     std::vector<QByteArray> records;
-    for (qsizetype at = 0; at < bytes.size(); at += recordSize) records.push_back(bytes.mid(at, recordSize));
+    for (qsizetype at = 0; at + recordSize <= bytes.size(); at += recordSize) records.push_back(bytes.mid(at, recordSize));
     tecsim.SetProgram(code, sim::ProgramAnswer(code, records, perBlock));
+    return bytes;
+  }
+  // The table goes to the register and back, and again: the rows come back as
+  // they were sent, and the second send puts the same bytes on the line.
+  void ExpectRoundTrip(const char* program, const QByteArray& code, int recordSize, int perBlock,
+                       const QByteArray& typed) {
+    const QStringList rows = Rows(program);
+    const QByteArray sent = SendAndKeep(program, code, recordSize, perBlock);
+    EXPECT_TRUE(sent.contains(typed)) << program << " " << typed.toHex(' ').toStdString();
+    ASSERT_EQ(Pollrun({"receive", "T1", QLatin1StringView(program)}), 0) << last.toStdString();
+    EXPECT_EQ(Rows(program), rows) << program;
+    EXPECT_EQ(SendAndKeep(program, code, recordSize, perBlock).toHex(' '), sent.toHex(' ')) << program;
   }
 
   ScriptedMessages messages;
@@ -99,17 +116,19 @@ protected:
 
 }  // namespace
 
-TEST_P(FamilyRoundTrip, EditedDepartmentsAndPlusGoToTheRegisterAndComeBackUnchanged) {
+// Each model's departments and PLUs, received from the register, edited in
+// their record editors and the PLU grid by typed keys (a new PLU started by
+// its code, a name typed above the Fs1450's grid, a price typed into a grid
+// cell), go to the register and come back byte for byte.
+TEST_P(FamilyRoundTrip, DepartmentsAndPlusEditedByTypedKeysGoToTheRegisterAndComeBackByteForByte) {
   ASSERT_NO_FATAL_FAILURE(AddMachine());
   ASSERT_EQ(Pollrun({"receive", "T1", "Department"}), 0) << last.toStdString();
   ASSERT_EQ(Pollrun({"receive", "T1", "PLU"}), 0) << last.toStdString();
   const bool ma1650 = GetParam() == TTecSimModel::Ma1650;
-  // The Ma1450 editor takes codes of six digits; the Ma1650 numbers its
-  // PLUs by their place, so the new one sorts last.
-  const double code = GetParam() == TTecSimModel::Ma1450 ? 888888 : 88888888;
+  const bool fs1450 = GetParam() == TTecSimModel::Fs1450;
 
   WithModel([&](tEcr& model) {
-    // A department through its record editor.
+    // Departments 1 and 2 through their record editor.
     std::unique_ptr<tEcrPrg> copy = model.CopyPrgByName(QStringLiteral("Department"));
     tEcrPrg* dept = model.FindPrgByClass(copy->ClassName());
     bool opened = false;
@@ -118,44 +137,46 @@ TEST_P(FamilyRoundTrip, EditedDepartmentsAndPlusGoToTheRegisterAndComeBackUnchan
       auto* form = dynamic_cast<TFrmEcrPrgMntCtrlDtl*>(grid->DetailForm());
       ASSERT_NE(form, nullptr);
       opened = true;
-      form->findChild<QLineEdit*>("edtName")->setText("PRODUCE DEPT 001");
-      form->findChild<QLineEdit*>("edtLinkMGP")->setText("5");
-      form->findChild<QLineEdit*>("edtHALO")->setText("500.00");
-      form->findChild<QCheckBox*>("chkTax3")->setChecked(true);
-      form->btnOK()->click();
+      TypeInto(form->findChild<QLineEdit*>("edtName"), "PRODUCE DEPT 001");
+      TypeInto(form->findChild<QLineEdit*>("edtLinkMGP"), "5");
+      TypeInto(form->findChild<QLineEdit*>("edtHALO"), "500.00");
+      PressTab();
+      Toggle(form->findChild<QCheckBox*>("chkTax3"));
+      QTest::mouseClick(form->btnNext(), Qt::LeftButton);
+      EXPECT_EQ(form->findChild<QLineEdit*>("edtCode")->text(), "2");
+      TypeInto(form->findChild<QLineEdit*>("edtUnitPrice"), "12.34");
+      TypeInto(form->findChild<QLineEdit*>("edtLALO"), "0.50");
+      QTest::mouseClick(form->btnOK(), Qt::LeftButton);
       EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join('\n').toStdString();
       grid->close();
     });
     dept->Maintain();
     EXPECT_TRUE(opened);
 
-    // A PLU through its record editor, a new blank PLU filled with the register's defaults.
     copy = model.CopyPrgByName(QStringLiteral("PLU"));
     tEcrPrg* plu = model.FindPrgByClass(copy->ClassName());
     opened = false;
     WhenModalOf<TfrmEcrPrgTecFamilyPluGrd>([&](TfrmEcrPrgTecFamilyPluGrd* grid) {
       opened = true;
       TTable& table = *grid->tblToUse();
-      OpenSettingsSection("TECExport")->WriteBool("Default", false);
-      grid->InsertClick();
-      table.FieldByName("PLU Code").SetAsFloat(code);
-      grid->SaveClick();
-      OpenSettingsSection("TECExport")->WriteBool("Default", true);
-      WhenModalOf<TEcrPrgTec1350PLUFillerOpt>([](TEcrPrgTec1350PLUFillerOpt* d) { d->btnOK()->click(); });
-      grid->btnFill()->click();
+      // A price typed into the first PLU's cell, a name above the Fs1450's grid.
+      const int price = table.FieldByName("Preset Price").Index();
+      TypeIntoCell(grid->DBGrid1(), 0, price, "7.25");
+      if (fs1450) TypeInto(grid->edtDescriptor(), "RENAMED ITEM 01");
+      ClickCell(grid->DBGrid1(), 1, 1);
+      EXPECT_EQ(table.RecNo(), 1);
 
-      // The new PLU found by its code in the record editor and edited there.
+      // A new PLU started by its code in the record editor.
       grid->btnDetail()->click();
       auto* form = dynamic_cast<TfrmEcrPrgTecFamilyPLU*>(grid->DetailForm());
       ASSERT_NE(form, nullptr);
-      form->edtPluCode()->setText(QString::number(qlonglong(code)));
-      form->edtPluCodeExit();
-      form->Edit("PLU Name")->setText("CHEDDAR 1KG 0001");
-      form->Edit("Preset Price")->setText("12.34");
-      // The Fs1650's fill leaves department 0, which its editor refuses.
-      form->Edit("Link-Dept")->setText("3");
-      form->Check("Tax 4")->setChecked(true);
-      form->btnOK()->click();
+      TypeInto(form->edtPluCode(), "88888888");
+      PressTab();
+      TypeInto(form->Edit("PLU Name"), "CHEDDAR 1KG 0001");
+      TypeInto(form->Edit("Preset Price"), "12.34");
+      TypeInto(form->Edit("Link-Dept"), "3");
+      Toggle(form->Check("Tax 4"));
+      QTest::mouseClick(form->btnOK(), Qt::LeftButton);
       EXPECT_FALSE(form->isVisible()) << messages.Texts().join('\n').toStdString();
       grid->btnVerify()->click();
       EXPECT_EQ(messages.Texts().value(messages.Texts().size() - 1),
@@ -171,16 +192,16 @@ TEST_P(FamilyRoundTrip, EditedDepartmentsAndPlusGoToTheRegisterAndComeBackUnchan
   const QStringList plus = Rows("PLU");
   ASSERT_EQ(depts.size(), sim::kDepts);
   ASSERT_EQ(plus.size(), sim::kPlus + 1);
-  EXPECT_TRUE(depts.first().contains("PRODUCE DEPT 001")) << depts.first().toStdString();
-  EXPECT_EQ(plus.filter(ma1650 ? "88888888|CHEDDAR 1KG 0001|13|3|12.34|" : "|CHEDDAR 1KG 0001|").size(), 1)
-      << plus.join('\n').toStdString();
+  EXPECT_TRUE(depts.value(0).contains("|PRODUCE DEPT 001|")) << depts.value(0).toStdString();
+  EXPECT_TRUE(depts.value(1).contains("|12.34|")) << depts.value(1).toStdString();
+  EXPECT_TRUE(plus.value(0).contains("|7.25|")) << plus.value(0).toStdString();
+  if (fs1450) EXPECT_TRUE(plus.value(0).contains("|RENAMED ITEM 01 |")) << plus.value(0).toStdString();
+  EXPECT_EQ(plus.filter(QRegularExpression("^88888888\\|CHEDDAR 1KG 0001\\|")).size(), 1) << plus.join('\n').toStdString();
 
-  SendAndKeep("Department", "P5", 32, sim::kDeptsPerBlock);
-  SendAndKeep("PLU", "P7", 47, sim::kPlusPerBlock);
-  ASSERT_EQ(Pollrun({"receive", "T1", "Department"}), 0) << last.toStdString();
-  ASSERT_EQ(Pollrun({"receive", "T1", "PLU"}), 0) << last.toStdString();
-  EXPECT_EQ(Rows("Department"), depts);
-  EXPECT_EQ(Rows("PLU"), plus);
+  // The department name as the register keeps it, and the new PLU's code and name.
+  ExpectRoundTrip("Department", "P5", 32, sim::kDeptsPerBlock, QByteArray("PRODUCE DEPT 001"));
+  ExpectRoundTrip("PLU", "P7", 47, sim::kPlusPerBlock,
+                  QByteArray::fromHex("00000088888888") + QByteArray("CHEDDAR 1KG 0001"));
 }
 
 // A layout stored by the keyboard form (a key restyled, a key given a PLU,

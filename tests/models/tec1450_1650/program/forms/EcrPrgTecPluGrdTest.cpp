@@ -18,6 +18,7 @@
 #include "models/tec1450_1650/program/EcrPrgTecFs1650Dm.h"
 #include "platform/Clock.h"
 #include "support/ModalDriver.h"
+#include "support/Typing.h"
 #include "tec/program/EcrPrgTecDmSale.h"
 #include "tec/program/EcrPrgTecPluListing.h"
 #include "tec/program/forms/EcrPrgTec1350PLUFillerOptFm.h"
@@ -66,8 +67,8 @@ protected:
   }
   int ColumnOf(const char* field) { return plu->OpenTable().FieldByName(QLatin1StringView(field)).Index(); }
   void EnterPlu(const QString& text) {
-    grid->edtPLU()->setText(text);
-    grid->edtPLUExit();
+    TypeInto(grid->edtPLU(), text);
+    QTest::keyClick(grid->edtPLU(), Qt::Key_Return);
   }
 
   QDateTime now{QDate(2026, 3, 10), QTime(10, 55, 30)};
@@ -93,7 +94,7 @@ TEST_F(EcrPrgTecPluGrdTest, ThePluNumberGoesToThePluOrStartsItAndARowWithoutCode
   EXPECT_EQ(table.State(), TDataSetState::Append);
   EXPECT_EQ(table.FieldByName("PLU Code").AsFloat(), 555);
   EXPECT_EQ(table.FieldByName("DtAdded").AsDateTime(), now);
-  grid->edtDescriptor()->setText("JAM");
+  TypeInto(grid->edtDescriptor(), "JAM");
   EnterPlu("123");
   EXPECT_EQ(Stamp(555, "DtAdded"), now);
   EXPECT_EQ(Stamp(555, "DtModified"), now);
