@@ -305,8 +305,12 @@ TEST_F(PollRunFullDisk, AZOnANearlyFullDiskIsStoredOrKeptNeverLost) {
     const int exitCode = fields[2].toInt();
 
     EXPECT_NE(status, QStringLiteral("Active")) << context.toStdString();
-    if (status == QLatin1StringView("Successful")) EXPECT_GE(added, 1) << context.toStdString();
-    if (logText.contains(QStringLiteral("Save Completed"))) EXPECT_GE(added, 1) << context.toStdString();
+    if (status == QLatin1StringView("Successful")) {
+      EXPECT_GE(added, 1) << context.toStdString();
+    }
+    if (logText.contains(QStringLiteral("Save Completed"))) {
+      EXPECT_GE(added, 1) << context.toStdString();
+    }
     // A reset the register made is in one place only: a poll, or the answer kept for it.
     EXPECT_EQ(added + static_cast<int>(keptNow.size()) - static_cast<int>(keptBefore.size()), resets)
         << context.toStdString();
@@ -345,7 +349,9 @@ TEST_F(PollRunFullDisk, AZOnANearlyFullDiskIsStoredOrKeptNeverLost) {
     for (const auto& event : HistoryRecords()) {
       SCOPED_TRACE(event->HisEvId.toStdString());
       EXPECT_FALSE(event->IsPendingStatus()) << tHistory::StatusText(event->Status).toStdString();
-      if (event->Status == kHisFailed) EXPECT_FALSE(event->Reason.isEmpty()) << event->Notes.toStdString();
+      if (event->Status == kHisFailed) {
+        EXPECT_FALSE(event->Reason.isEmpty()) << event->Notes.toStdString();
+      }
     }
     EXPECT_TRUE(PendingRecords().empty());
   });
