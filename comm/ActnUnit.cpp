@@ -1,5 +1,7 @@
 #include "comm/ActnUnit.h"
 
+#include <utility>
+
 #include <QBuffer>
 
 #include "comm/PollMessage.h"
@@ -21,6 +23,8 @@ namespace {
 struct TActnUnitState {
   bool busy = false;
   QString machineId;
+  // A listing reads actions without their machines (TActnListingScope).
+  bool listing = false;
   TActnSelectDialog dialog;
 };
 
@@ -82,6 +86,12 @@ std::unique_ptr<TArray> ReadActionList(TObjectReader& reader, const QString& mac
         throw EInvalidObjectType();
   }
   return actions;
+}
+
+TActnListingScope::TActnListingScope() : m_previous(std::exchange(UnitState().listing, true)) {}
+
+TActnListingScope::~TActnListingScope() {
+  UnitState().listing = m_previous;
 }
 
 // --- tActn ---
@@ -260,7 +270,7 @@ void ReadActn(tActn& actn, TObjectReader& reader) {
   // An action made without a model stores no class name.
   actn.EcrClass = className.isEmpty() ? nullptr : FindStreamableClass(className);
   const QString& machineId = ActnCurrentMachineId();
-  if (!actn.m_machine && !machineId.isEmpty()) {
+  if (!actn.m_machine && !machineId.isEmpty() && !UnitState().listing) {
     // Held only by a read of the machine file up the stack: this action
     // lies inside a machine record.
     if (MachineFileBusy())

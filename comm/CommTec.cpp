@@ -418,15 +418,22 @@ void TdmCommTec::SendNak() {
 
 void TdmCommTec::adpBlkPacket(const QByteArray& escaped) {
   PollMsg event = BadCrc;
-  if (StoreFrame(escaped)) {
-    QByteArray frame;
-    if (UnescapeFrame(escaped, &frame)) {
-      StoreFrame(frame);
-      event = GotBlock;
-    }
+  QByteArray frame;
+  if (!UnescapeFrame(escaped, &frame)) {
+    StoreFrame(escaped);
+  } else if (StoreFrame(frame)) {
+    // The block as the register meant it, every doubled DLE one byte again:
+    // a record holding 10 (a BCD "10", the 1350's "F") stays in its place.
+    event = GotBlock;
+  } else {
+    // A block longer than the buffer is neither stored nor cut; it is asked
+    // for again like one whose check byte failed.
+    LogStatus(QStringLiteral("A block of %1 bytes from the register is longer than the block buffer of %2 bytes; "
+                             "it is refused.")
+                  .arg(frame.size())
+                  .arg(kRcvBufSize),
+              false);
   }
-  // A frame too long for the buffer is not stored; it is asked for again
-  // like one whose check byte failed.
   if (event == BadCrc) AppendToLog(QStringLiteral("C"));
   HandleLineEvent(event);
 }

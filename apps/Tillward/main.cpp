@@ -1,3 +1,8 @@
+// Tillward: the back office of the shop's registers, in its main window.
+//
+//   Tillward [--help | --version]
+#include <cstdio>
+
 #include "comm/ActnUnit.h"
 #include "comm/CommApp.h"
 #include "comm/ComCtrlFmU.h"
@@ -9,10 +14,12 @@
 #include "framework/MachineUnit.h"
 #include "framework/forms/EcrFormDialogs.h"
 #include "models/fs2600/EcrTecFs2600.h"
+#include "models/tec1350/EcrTec1350.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600Forms.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
 #include "models/tec1450_1650/report/EcrTec1450.h"
+#include "platform/CommandLine.h"
 #include "platform/Messages.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/GuiMessages.h"
@@ -30,6 +37,7 @@
 #include "shell/forms/MainMenuFm.h"
 #include "shell/forms/ScheduleFm.h"
 #include "shell/ScheduleUnit.h"
+#include "shell/TableTextServices.h"
 #include "comm/ScrptUnit.h"
 #include "comm/forms/CommForms.h"
 #include "tec/program/EcrPrgTecDmRates.h"
@@ -39,9 +47,34 @@
 #include "tec/report/forms/EcrRptOptTec.h"
 #include "tec/report/EcrRptTecQr.h"
 
+namespace {
+
+const char kUsage[] =
+    "usage: Tillward [--help | --version]\n"
+    "\n"
+    "Starts the back office in its main window, on the data folders under the root folder:\n"
+    "$TILLWARD_ROOT when it is set, else ~/.local/share/Tillward. Other programs of the same\n"
+    "user ask it for machines and polls through tillward-query.\n"
+    "\n"
+    "  --help, -h   prints this help and ends\n"
+    "  --version    prints the version and ends\n"
+    "\n"
+    "The toolkit's own options (-platform NAME, -style NAME, ...) are taken as well.\n"
+    "Ends with 0, 1 when the data folder cannot be opened, 2 on any other argument.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const int answered = CommandLine::AnswerHelpOrVersion(argc, argv, QStringLiteral("Tillward"), QLatin1StringView(kUsage));
+  if (answered >= 0) return answered;
+  CommandLine::QuietSessionNotices();
   TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tillward"));
+  // The toolkit has taken its own options; nothing else is for the window.
+  if (const QStringList rest = QCoreApplication::arguments().mid(1); !rest.isEmpty()) {
+    std::fprintf(stderr, "Tillward: unknown argument %s\n%s", qUtf8Printable(rest.first()), kUsage);
+    return CommandLine::kUsageError;
+  }
   GuiMessages messages;
   TScopedMessages installMessages(messages);
   TEcrFormDialogs dialogs;
@@ -86,6 +119,7 @@ int main(int argc, char** argv) {
   RegisterTecReportPrintouts();
   RegisterTec1450Family();
   RegisterTecFs2600();
+  RegisterTec1350();
   RegisterScheduleUnit();
   // The calendar plans and starts the stored schedules.
   InstallScheduleCalendar();
@@ -95,6 +129,8 @@ int main(int argc, char** argv) {
   UseHistoryQueue();
   // The export after a read that asks for one.
   PollExport::InstallPollExportServices();
+  // The program editors' table text export and import.
+  InstallTableTextServices();
 
   int result = 0;
   {

@@ -33,32 +33,11 @@ void tEcrPrgTec1350Default::ProcessRecord(TTable& table, const TEcrBlock& block,
 }
 
 void tEcrPrgTec1350Default::UnpackBlock(TTable& table, const TEcrBlock& block) {
-  const int32_t blockNo = BlockNo();
-  const int32_t length = BlockLen();
-  if (blockNo < GetFirstDataBlk() || blockNo > GetLastDataBlk()) return;
+  if (BlockNo() < GetFirstDataBlk() || BlockNo() > GetLastDataBlk()) return;
   TecSending = false;
-  const int recSize = GetPrgRecSize();
-  const int maxRecs = GetMaxRecsInBlk();
-  if (length > kEcrBlockSize)
-    throw ERecMismatch(
-        QStringLiteral("Block Size Mismatch, got: %1  expecting: %2").arg(length).arg(recSize * maxRecs));
-  // The base takes 26 off: 25 in front, 3 behind.
-  const int count = RecsInThisBlock(length - 2 - GetBlkExtraBytes(), recSize, maxRecs);
-  const int first = kRecOffset + GetRecOffset();
-  if (first + count * recSize > length)
-    throw ERecMismatch(
-        QStringLiteral("Block Size Mismatch, got: %1  expecting: %2").arg(length).arg(recSize * maxRecs));
-  for (int i = 0; i < count; ++i) {
-    int pos = first + i * recSize;
-    table.Append();
-    try {
-      ProcessRecord(table, block, pos, static_cast<int16_t>(i));
-      table.Post();
-    } catch (...) {
-      table.Cancel();
-      throw;
-    }
-  }
+  int first = 0;
+  const int count = ReceivedRecordsAt(kRecOffset, first);
+  AppendRecords(table, block, first, count);
 }
 
 // Both are among the common classes, registered in their order.

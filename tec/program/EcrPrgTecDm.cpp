@@ -259,9 +259,13 @@ void tEcrPrgTec::UnpackBlock(TTable& table, const TEcrBlock& block) {
   const int32_t blockNo = BlockNo();
   if (blockNo < GetFirstDataBlk() || blockNo > GetLastDataBlk()) return;
   TecSending = false;
-  const int recSize = GetPrgRecSize();
   int first = 0;
   const int count = ReceivedRecords(first);
+  AppendRecords(table, block, first, count);
+}
+
+void tEcrPrgTec::AppendRecords(TTable& table, const TEcrBlock& block, int first, int count) {
+  const int recSize = GetPrgRecSize();
   for (int i = 0; i < count; ++i) {
     int pos = recSize * i + first;
     table.Append();
@@ -285,6 +289,18 @@ int tEcrPrgTec::ReceivedRecords(int& first) {
   if (length > kEcrBlockSize) throw ERecMismatch(BlockSizeMismatch(length, int64_t{recSize} * maxRecs));
   const int extra = GetBlkExtraBytes();
   const int count = RecsInThisBlock(firstBlock ? length - 6 - extra : length - extra, recSize, maxRecs);
+  if (first + count * recSize > length) throw ERecMismatch(BlockSizeMismatch(length, int64_t{recSize} * maxRecs));
+  return count;
+}
+
+int tEcrPrgTec::ReceivedRecordsAt(int front, int& first) {
+  const int32_t length = BlockLen();
+  const int recSize = GetPrgRecSize();
+  const int maxRecs = GetMaxRecsInBlk();
+  first = front + GetRecOffset();
+  if (length > kEcrBlockSize) throw ERecMismatch(BlockSizeMismatch(length, int64_t{recSize} * maxRecs));
+  // RecsInThisBlock takes the 23-byte front and 3 behind off what it is given.
+  const int count = RecsInThisBlock(length - (front - kLaterRcvdRecOffset) - GetBlkExtraBytes(), recSize, maxRecs);
   if (first + count * recSize > length) throw ERecMismatch(BlockSizeMismatch(length, int64_t{recSize} * maxRecs));
   return count;
 }

@@ -139,6 +139,13 @@ protected:
   // The records of the received block being unpacked (BlockNo, BlockLen) and
   // the offset of the first; ERecMismatch when the length does not fit.
   int ReceivedRecords(int& first);
+  // The same for a register whose blocks carry their records from offset
+  // Front in every block, the first included (the 1350's 25), and 3 bytes
+  // behind them; the count is checked as RecsInThisBlock checks it.
+  int ReceivedRecordsAt(int front, int& first);
+  // Appends Count records of the block from offset First, a row each through
+  // ProcessRecord; a record that does not read leaves no row and passes on.
+  void AppendRecords(TTable& table, const TEcrBlock& block, int first, int count);
   // The "Number" of record Index of the received block being unpacked, for
   // tables keyed by a position the record does not hold: every earlier block
   // is taken to have held the full receive count.

@@ -129,12 +129,18 @@ QDateTime SaleStampAfter(const QDateTime& now) {
   return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())).addSecs(5 * 60);
 }
 
+tEcrPrg* SaleListProgram(const tEcr& model) {
+  for (int i = 1; i <= model.PrgCount(); ++i)
+    if (model.Prg(i)->InheritsFrom(tEcrPrgTecPLUSale::StaticClass())) return model.Prg(i);
+  return nullptr;
+}
+
 namespace {
 
 // Hands Take the PLU number and the sale price text of every item of the
 // model's active lists, in list order, while it answers true.
 void WalkActiveSaleItems(const tEcr& model, const std::function<bool(const QString&, const QString&)>& take) {
-  tEcrPrg* sale = model.FindPrgByClass(QStringLiteral("tEcrPrgTecPLUSale"));
+  tEcrPrg* sale = SaleListProgram(model);
   if (!sale) return;
   TTable& lists = sale->OpenTable();
   const QDateTime now = tEcrPrgTecPLUPrstPrc::Clock()();
@@ -249,21 +255,18 @@ bool NotEarlier(const QDateTime& stamp, double lastSent) {
 
 }  // namespace
 
-void tEcrPrgTecPLUPrstPrc::BuildChangeList() {
-  const QDateTime started = Clock()();
-  TTable& own = OpenTable();
+void BuildPriceChangeList(tEcrPrg& list, tEcrPrg* plu, const std::vector<const tEcrPrg*>& sentSince,
+                          const TPriceChangeFields& fields, const QDateTime& started) {
+  TTable& own = list.OpenTable();
   own.Close();
-  Database().EmptyTable(PrgTableName());
+  list.Database().EmptyTable(list.PrgTableName());
   own.Open();
-  m_builtAt = EcrClock::FromQt(started);
-  const auto* model = dynamic_cast<const tEcr*>(Owner());
-  tEcrPrg* plu = model ? FindModelPluProgram(*model) : nullptr;
-  if (!plu) {
+  const auto* model = dynamic_cast<const tEcr*>(list.Owner());
+  if (!plu || !model) {
     own.First();
     return;
   }
-  tEcrPrg* changes = FindModelPluProgram(*model, QStringLiteral("PLUChange"));
-  tEcrPrg* sale = model->FindPrgByClass(QStringLiteral("tEcrPrgTecPLUSale"));
+  tEcrPrg* sale = SaleListProgram(*model);
   TTable& plus = plu->OpenTable();
   struct TCloseTables {
     TTable& plus;
@@ -277,23 +280,23 @@ void tEcrPrgTecPLUPrstPrc::BuildChangeList() {
   // once its list has ended.
   const QDateTime saleStamp = SaleStampAfter(started);
   for (plus.First(); !plus.Eof(); plus.Next()) {
-    const QString code = plus.FieldByName(QStringLiteral("PLU Code")).AsString();
+    const QString code = plus.FieldByName(fields.pluCode).AsString();
     const std::optional<int64_t> salePrice = ActiveSalePriceCents(*model, code);
     if (!salePrice) {
       TField* modified = plus.FindField(QStringLiteral("DtModified"));
       const QDateTime stamp = modified ? modified->AsDateTime() : QDateTime();
-      if (!NotEarlier(stamp, LastSnt()) || !NotEarlier(stamp, plu->LastSnt()) ||
-          (changes && !NotEarlier(stamp, changes->LastSnt())))
-        continue;
+      bool changed = NotEarlier(stamp, list.LastSnt()) && NotEarlier(stamp, plu->LastSnt());
+      for (const tEcrPrg* other : sentSince) changed = changed && (!other || NotEarlier(stamp, other->LastSnt()));
+      if (!changed) continue;
     }
     own.Append();
-    own.FieldByName(QStringLiteral("Code")).SetAsFloat(QLocale::c().toDouble(PluNumberText(code)));
+    own.FieldByName(fields.listCode).SetAsFloat(QLocale::c().toDouble(PluNumberText(code)));
     if (salePrice)
-      own.FieldByName(QStringLiteral("Preset Price")).SetAsFloat(static_cast<double>(*salePrice) / 100.0);
+      own.FieldByName(fields.listPrice).SetAsFloat(static_cast<double>(*salePrice) / 100.0);
     else
-      own.FieldByName(QStringLiteral("Preset Price")).SetValue(plus.FieldByName(QStringLiteral("Preset Price")).Value());
-    for (const char* name : {"Price Status", "Whole Pkg Qty"})
-      if (TField* f = plus.FindField(QLatin1StringView(name))) own.FieldByName(QLatin1StringView(name)).SetValue(f->Value());
+      own.FieldByName(fields.listPrice).SetValue(plus.FieldByName(fields.pluPrice).Value());
+    for (const QString& name : fields.copied)
+      if (TField* f = plus.FindField(name)) own.FieldByName(name).SetValue(f->Value());
     own.Post();
     if (salePrice) {
       if (TField* modified = plus.FindField(QStringLiteral("DtModified"))) {
@@ -306,6 +309,18 @@ void tEcrPrgTecPLUPrstPrc::BuildChangeList() {
   own.Close();
   own.Open();
   own.First();
+}
+
+void tEcrPrgTecPLUPrstPrc::BuildChangeList() {
+  const QDateTime started = Clock()();
+  m_builtAt = EcrClock::FromQt(started);
+  const auto* model = dynamic_cast<const tEcr*>(Owner());
+  tEcrPrg* plu = model ? FindModelPluProgram(*model) : nullptr;
+  const tEcrPrg* changes = model ? FindModelPluProgram(*model, QStringLiteral("PLUChange")) : nullptr;
+  BuildPriceChangeList(*this, plu, {changes},
+                       {QStringLiteral("PLU Code"), QStringLiteral("Preset Price"), QStringLiteral("Code"),
+                        QStringLiteral("Preset Price"), {QStringLiteral("Price Status"), QStringLiteral("Whole Pkg Qty")}},
+                       started);
 }
 
 void tEcrPrgTecPLUPrstPrc::MarkSent() {

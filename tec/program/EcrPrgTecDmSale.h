@@ -4,8 +4,10 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "tec/program/EcrPrgTecDmTable.h"
 
@@ -71,6 +73,29 @@ private:
 // The same as an amount (cents / 100), for the PLU record writers; times 100
 // and rounded it gives the cents back exactly.
 bool ActiveSalePrice(const tEcr& model, const QString& pluCode, double& price);
+
+// The model's sale lists: its program of the sale list class or of one
+// derived from it; nullptr when it keeps none.
+tEcrPrg* SaleListProgram(const tEcr& model);
+
+// The fields a price change list is built with: the PLU table's code and
+// price, the list's code and price, and the fields copied as they stand.
+struct TPriceChangeFields {
+  QString pluCode;
+  QString pluPrice;
+  QString listCode;
+  QString listPrice;
+  QStringList copied;
+};
+// Refills the price change program List from the rows of Plu: every PLU on
+// an active sale list of List's model at its sale price (its "DtModified"
+// then stamped SaleStampAfter(Started), so that it goes out again once its
+// list has ended), and every other PLU whose "DtModified" is not earlier than
+// the last sends of List, Plu and each of SentSince, at its own price. List's
+// table is left open on its first row, Plu's and the sale lists' closed. A
+// sale price that is no amount raises EConvertError and ends the build.
+void BuildPriceChangeList(tEcrPrg& list, tEcrPrg* plu, const std::vector<const tEcrPrg*>& sentSince,
+                          const TPriceChangeFields& fields, const QDateTime& started);
 
 // The PLU sale lists: named, time-bounded price promotions kept on the PC
 // only; never sent or received.

@@ -367,19 +367,23 @@ void tEcrPrgTecTable::ProcessRecord(TTable& table, const TEcrBlock& block, int& 
   ReadSpareBits(block, pos, table);
 }
 
+void tEcrPrgTecTable::AppendDefaultRow(TTable& table, int n) {
+  table.Append();
+  for (int i = 0; i < table.FieldCount(); ++i) {
+    TField& field = table.Fields(i);
+    if (field.FieldName() == QLatin1StringView("Number"))
+      field.SetAsInteger(n);
+    else
+      field.SetValue(ZeroOf(field.DataType()));
+  }
+  for (const auto& [name, value] : Desc().defaultValues) table.FieldByName(name).SetValue(value);
+  DefaultRow(table, n);
+}
+
 void tEcrPrgTecTable::FillDefaults(TTable& table) {
-  const TTecTableDesc& desc = Desc();
   TTransaction transaction(*table.Database());
-  for (int n = 1; n <= desc.defaultRows; ++n) {
-    table.Append();
-    for (int i = 0; i < table.FieldCount(); ++i) {
-      TField& field = table.Fields(i);
-      if (field.FieldName() == QLatin1StringView("Number"))
-        field.SetAsInteger(n);
-      else
-        field.SetValue(ZeroOf(field.DataType()));
-    }
-    for (const auto& [name, value] : desc.defaultValues) table.FieldByName(name).SetValue(value);
+  for (int n = 1; n <= Desc().defaultRows; ++n) {
+    AppendDefaultRow(table, n);
     table.Post();
   }
   transaction.Commit();

@@ -71,6 +71,25 @@ struct TTecTableDesc {
   QString qrForm;
 };
 
+// Record values by their coding, for the models' table descriptions:
+// unsigned BCD (Scale 100 for money), one bit, register text.
+namespace TecFields {
+
+inline const tEcrPrgCapSet kSendReceiveMaint{tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgReceive,
+                                             tEcrPrgCaps::EcrPrgMaint};
+
+inline TTecRecordField Bcd(const char* field, int offset, int width = 1, int scale = 1) {
+  return {field, offset, width, TTecCodec::Bcd, scale};
+}
+inline TTecRecordField Bit(const char* field, int offset, int bit) {
+  return {field, offset, 1, TTecCodec::Bit, 1, bit};
+}
+inline TTecRecordField Text(const char* field, int offset, int width) {
+  return {field, offset, width, TTecCodec::Text};
+}
+
+}  // namespace TecFields
+
 // The description of a model's "PLU Changes Only" table ("QN"): its PLU table's
 // description, one record a send, sent only when asked for by name.
 TTecTableDesc TecPluChangeDesc(const TTecTableDesc& plu);
@@ -146,6 +165,11 @@ public:
   void WriteSpareBits(TEcrBlock& block, int pos, TTable& table);
 
 protected:
+  // What default row N (from 1) holds besides its number, its fields' zeros
+  // and the description's default values; nothing in the base.
+  virtual void DefaultRow(TTable& table, int n) {}
+  // Appends default row N as FillDefaults makes it, and leaves it to be posted.
+  void AppendDefaultRow(TTable& table, int n);
   // A program of one row a pass in blocks of two shapes (the rates tables):
   // send block 0 and received block 1 hold the row's Desc().record of
   // FirstSize bytes; every later block holds Later, LaterSize bytes, and ends

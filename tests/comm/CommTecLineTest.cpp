@@ -56,6 +56,10 @@ protected:
     rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
     return rpt;
   }
+  // The line's waits at their full length, for a test that counts the
+  // register's answers mark by mark: on a loaded machine a shortened wait can
+  // run out before an answer that is already on its way.
+  static void FullWaits() { TdmCommTec::SetTimeScale(1); }
   // The module of a new session, the line's record cleared.
   void NextSession() {
     sim.ClearRecord();
@@ -228,6 +232,7 @@ TEST_F(TecLine, ATableWithoutRowsIsMarkedSentWithNothingOnTheLine) {
 }
 
 TEST_F(TecLine, ASelectRefusedFiveTimesFailsTheSend) {
+  FullWaits();
   Prg("tTecTestPLU").FillRows(kNames);
   sim.Inject(TFault::NakSelect, 100);
   ASSERT_EQ(Run([&] { dm->SendPrg(Prg("tTecTestPLU")); }), MpmFailed);
@@ -260,6 +265,7 @@ TEST_F(TecLine, AChangeTableOfThreeRowsGoesInThreePassesAndItsPassCountEndsAtZer
 }
 
 TEST_F(TecLine, ADataBlockRefusedFiveTimesIsSentFiveTimesMoreAndASixthRefusalFailsTheSend) {
+  FullWaits();
   struct Case {
     int naks;
     int result;
@@ -414,7 +420,27 @@ TEST_F(TecLine, AFrameLongerThanTheBufferIsAskedForAgain) {
   ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmSuccessfull) << MemoText().toStdString();
   EXPECT_EQ(sim.FaultsMade(TFault::LongFrame), 1);
   EXPECT_TRUE(sim.Peer().Received().contains(QByteArray("\x10\x15", 2)));
+  EXPECT_TRUE(MemoText().contains(QStringLiteral(
+      "A block of 7005 bytes from the register is longer than the block buffer of 6001 bytes; it is refused.")))
+      << MemoText().toStdString();
   EXPECT_EQ(rpt.StoredFrames(rpt.PollId()), sim.Answers().at(0).Frames);
+}
+
+// A block of DLEs is twice as long on the line as it is: what counts against
+// the buffer is the block, not its bytes on the line.
+TEST_F(TecLine, ABlockThatFitsTheBufferOnlyOnceItsDlePairsAreUndoneIsTaken) {
+  tTecTestRpt& rpt = Rpt("tTecTestRpt");
+  rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
+  sim.SetReportAnswer([](const TTecSim::TRequest& request, int z) {
+    std::vector<QByteArray> blocks = TTecSim::DefaultReport(request, z);
+    blocks[1] = TTecSim::BlockBody('3', QByteArray(1, request.Mode) + request.Code, 1, 'M', QByteArray(4000, '\x10'), '1');
+    return blocks;
+  });
+  ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmSuccessfull) << MemoText().toStdString();
+  const auto stored = rpt.StoredFrames(rpt.PollId());
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[1], sim.Answers().at(0).Frames.at(1));
+  EXPECT_EQ(stored[1].count('\x10'), 4000 + 3) << "DLE STX, the data, DLE ETX";
 }
 
 TEST_F(TecLine, AZWhoseMiddleBlockTheRegisterSkippedIsNeitherStoredNorAcknowledged) {

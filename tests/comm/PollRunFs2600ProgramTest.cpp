@@ -39,19 +39,6 @@ protected:
   PollRunFs2600() : TPollRunFixture(TW_COMM_TBLSCN_LIBRARY) { sim::Serve(tecsim); }
 
   void AddMachine() { TPollRunFixture::AddMachine("Fs2600", {"--baud", "9600", "--store", "3", "--number", "4"}); }
-
-  // Runs Body on the stored machine's program of that name, then releases what it opened.
-  template <typename F>
-  void WithProgram(const QString& name, F body) {
-    WithModel([&](tEcr& model) {
-      QString cls;
-      if (std::unique_ptr<tEcrPrg> copy = model.CopyPrgByName(name)) cls = copy->ClassName();
-      ASSERT_FALSE(cls.isEmpty()) << name.toStdString();
-      tEcrPrg* own = model.FindPrgByClass(cls);
-      ASSERT_TRUE(own);
-      body(*own);
-    });
-  }
 };
 
 class PollRunFs2600Table : public PollRunFs2600, public ::testing::WithParamInterface<const sim::TProgram*> {};

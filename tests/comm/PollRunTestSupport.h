@@ -19,6 +19,7 @@
 #include "comm/HistoryUnit.h"
 #include "comm/PollingSessionU.h"
 #include "framework/EcrFnct.h"
+#include "framework/EcrPrg.h"
 #include "framework/EcrRpt.h"
 #include "framework/EcrUnit.h"
 #include "framework/GlobalValues.h"
@@ -130,6 +131,19 @@ protected:
     CloseEcrDatabases();
     FinalizeGlobalValues();
     UnloadTblScnDll();
+  }
+
+  // Runs Body on the stored machine's own program of that name, then releases what it opened.
+  template <typename F>
+  void WithProgram(const QString& name, F body) {
+    WithModel([&](tEcr& model) {
+      QString cls;
+      if (std::unique_ptr<tEcrPrg> copy = model.CopyPrgByName(name)) cls = copy->ClassName();
+      ASSERT_FALSE(cls.isEmpty()) << name.toStdString();
+      tEcrPrg* own = model.FindPrgByClass(cls);
+      ASSERT_TRUE(own);
+      body(*own);
+    });
   }
 
   // The printed form of each column of the poll's rows, row by row, as the

@@ -91,6 +91,10 @@ int RunPollRun(const QStringList& args, const std::vector<const TClass*>& models
 // cancels them first.
 void WaitForPollRunSessions();
 
+// The usage of every command, as --help prints it and a wrong command line
+// is answered with.
+QString PollRunUsage();
+
 // Releases what a run opened (the session manager with its sessions, the
 // queue, the machine file, the databases and the table-definition library),
 // as every run does at its end.
@@ -102,5 +106,5 @@ std::vector<const TClass*> RegisteredTecModels();
 // Registers every class a stored machine, script or history event may name,
 // as the program registers them at start (its windows apart): the machine
 // and action units, the TEC program tables and reports and the register
-// models of the 1450/1650 family.
+// models of the 1450/1650 family, the Fs2600 and the 1350.
 void RegisterPollRunClasses();

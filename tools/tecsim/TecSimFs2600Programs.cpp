@@ -10,18 +10,13 @@ namespace TecSimFs2600Programs {
 namespace {
 
 using TecSimModels::Framing::Bcd;
+using TecSimModels::Framing::Bytes;
 
 // Register text of Width characters: Stem and the number N, blank-filled.
 QByteArray Text(const char* stem, int n, int width) {
   QByteArray text = QByteArray(stem) + QByteArray::number(n);
   text = text.left(width);
   return text + QByteArray(width - text.size(), ' ');
-}
-
-QByteArray Bytes(std::initializer_list<int> values) {
-  QByteArray out;
-  for (int v : values) out += static_cast<char>(v);
-  return out;
 }
 
 // A time of the day, an hour byte and a minute byte of BCD.

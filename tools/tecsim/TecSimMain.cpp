@@ -8,7 +8,8 @@
 // are that model's; with --model Fs2600 its reports and every program table
 // it keeps. With --record every byte
 // that crossed is written to FILE at the end, a line per chunk: "PC " or
-// "REG " and the bytes in hex. With --model 1350 it speaks the 1350's side.
+// "REG " and the bytes in hex. With --model 1350 it speaks the 1350's side
+// and keeps every program table of a 1350.
 // --fault makes COUNT (1) opportunities of one fault fail after SKIP (0)
 // have passed: AckLost:2:1, say, has the register miss the acknowledgement
 // of the first block of an answer twice, asking for it with ENQ each time;
@@ -27,6 +28,7 @@
 #include "tools/tecsim/TecSimFs2600Programs.h"
 #include "tools/tecsim/TecSimFs2600Reports.h"
 #include "tools/tecsim/TecSimModels.h"
+#include "tools/tecsim/TecSimTec1350Programs.h"
 
 namespace {
 
@@ -116,7 +118,9 @@ int main(int argc, char** argv) {
   if (model.compare(QLatin1StringView("Fs2600"), Qt::CaseInsensitive) == 0) {
     TecSimFs2600::Serve(sim);
     TecSimFs2600Programs::Serve(sim);
-  } else if (!model.isEmpty() && model != QLatin1StringView("1350")) {
+  } else if (model == QLatin1StringView("1350")) {
+    TecSimTec1350Programs::Serve(sim);
+  } else if (!model.isEmpty()) {
     const std::optional<TTecSimModel> family = TecSimModels::ModelNamed(model);
     if (!family) {
       Usage();

@@ -10,6 +10,12 @@ namespace Framing {
 
 constexpr int kHeaderBytes = 30;  // before a report block's record
 
+QByteArray Bytes(std::initializer_list<int> values) {
+  QByteArray out;
+  for (int v : values) out += static_cast<char>(v);
+  return out;
+}
+
 QByteArray Bcd(int64_t value, int bytes) {
   QByteArray out(bytes, '\0');
   for (int i = bytes - 1; i >= 0 && value > 0; --i) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "tools/tecsim/TecSim.h"
@@ -21,6 +22,8 @@ namespace Framing {
 
 // Unsigned packed BCD, Bytes long, most significant first.
 QByteArray Bcd(int64_t value, int bytes);
+// The bytes of Values, each cut to 8 bits.
+QByteArray Bytes(std::initializer_list<int> values);
 // Signed packed BCD: the digits, then the sign nibble (0xD negative, 0xC positive).
 QByteArray SignedBcd(int64_t value, int bytes);
 void Put(QByteArray& frame, int at, const QByteArray& bytes);

@@ -8,20 +8,10 @@
 // What the Fs2600 tables' descriptions share.
 namespace Fs2600Fields {
 
-inline const tEcrPrgCapSet kSendReceiveMaint{tEcrPrgCaps::EcrPrgSend, tEcrPrgCaps::EcrPrgReceive,
-                                             tEcrPrgCaps::EcrPrgMaint};
-
-// Record values by their coding: unsigned BCD (Scale 100 for money), one
-// bit, register text.
-inline TTecRecordField Bcd(const char* field, int offset, int width = 1, int scale = 1) {
-  return {field, offset, width, TTecCodec::Bcd, scale};
-}
-inline TTecRecordField Bit(const char* field, int offset, int bit) {
-  return {field, offset, 1, TTecCodec::Bit, 1, bit};
-}
-inline TTecRecordField Text(const char* field, int offset, int width) {
-  return {field, offset, width, TTecCodec::Text};
-}
+using TecFields::Bcd;
+using TecFields::Bit;
+using TecFields::kSendReceiveMaint;
+using TecFields::Text;
 
 // A table's identity: sent, received and maintained, "Number" set by the
 // record number rule when Numbered.
