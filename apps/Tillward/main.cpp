@@ -11,6 +11,7 @@
 #include "models/fs2600/EcrTecFs2600.h"
 #include "models/tec1350/EcrTec1350.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600Forms.h"
+#include "models/tec1350/forms/EcrPrgTec1350Forms.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
 #include "models/tec1450_1650/report/EcrTec1450.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
   RegisterEcrPrgTec1650Tables();
   RegisterTec1650ProgramForms();
   RegisterFs2600ProgramForms();
+  RegisterTec1350ProgramForms();
   RegisterEcrPrgTecCommon();
   RegisterEcrPrgTec1650Dm();
   RegisterTecProgramForms();
