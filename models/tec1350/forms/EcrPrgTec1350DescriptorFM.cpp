@@ -91,7 +91,7 @@ const QStringList& TfrmEcrPrgTec1350Financial::Names() {
   return names;
 }
 
-TfrmEcrPrgTec1350PrtLine::TfrmEcrPrgTec1350PrtLine(QWidget* parent) : TfrmEcrPrgTecPrtLineItem(RecordMap(), parent) {
+TfrmEcrPrgTec1350PrtLine::TfrmEcrPrgTec1350PrtLine(QWidget* parent) : TfrmEcrPrgTecPrtLineItem(RecordMap(), parent, 8) {
   setWindowTitle(QStringLiteral("Print Line Item Name Table"));
   SetUpTec1350Text(edtDescriptor(), 8);
 }

@@ -170,6 +170,7 @@ TfrmEcrPrgTec1350DP::TfrmEcrPrgTec1350DP(QWidget* parent) : TFrmEcrPrgMntCtrlDtl
     capacityForm->addRow(new QLabel(QLatin1StringView(note), capacity));
   Body()->addWidget(capacity);
   lc->installEventFilter(this);
+  connect(lc, &QLineEdit::textEdited, lc, [lc] { lc->setProperty("capacityTyped", true); });
   for (const TDpCheck& c : kDpChecks) SetEntryRange(Entry(c.entry), c.low, c.high, QLatin1StringView(c.message));
 }
 
@@ -204,8 +205,9 @@ bool TfrmEcrPrgTec1350DP::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Entry("edtLC") && event->type() == QEvent::FocusOut) {
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
     auto* lc = static_cast<QLineEdit*>(watched);
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && lc->isModified() && edtLCExit())
-      lc->setModified(false);
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && lc->property("capacityTyped").toBool() &&
+        edtLCExit())
+      lc->setProperty("capacityTyped", false);
   }
   return result;
 }
@@ -237,7 +239,7 @@ TfrmEcrPrgTec1350PLU::TfrmEcrPrgTec1350PLU(QWidget* parent) : TFrmEcrPrgMntCtrlD
   m_code->SetDataType(TDataType::DTInteger);
   m_code->SetEditMask(QStringLiteral("0000"));
   m_code->SetRangeLow(QStringLiteral("0"));
-  m_code->SetRangeHigh(QStringLiteral("9999."));
+  m_code->SetRangeHigh(QStringLiteral("9999"));
   m_code->SetMaxLength(5);
   entries->addRow(QStringLiteral("Code"), m_code);
   SetUpTec1350Text(AddEntry1350(*this, entries, "edtName", QStringLiteral("Name"), QStringLiteral("Name"), 12), 12);

@@ -212,10 +212,11 @@ void TfrmEcrPrgTec1350Keyboard::EditKeyboard(bool raised) {
     const bool pluKey = number >= kPluKeyBase1350;
     keyboard.GotoBookmark(rows.at(i));
     keyboard.Edit();
-    keyboard.FieldByName(QStringLiteral("Code")).SetAsInteger(pluKey ? kPresetKey1350 : number);
+    // A cell under its neighbour's larger key is no key of its own: its row keeps its code.
+    if (b.BtnType >= 0) keyboard.FieldByName(QStringLiteral("Code")).SetAsInteger(pluKey ? kPresetKey1350 : number);
     TKeyFace::StoreFace(keyboard, b);
     keyboard.Post();
-    if (pluKey && LocatePreset(keyboard.FieldByName(QStringLiteral("Number")).AsInteger() - 1)) {
+    if (pluKey && b.BtnType >= 0 && LocatePreset(keyboard.FieldByName(QStringLiteral("Number")).AsInteger() - 1)) {
       preset.Edit();
       preset.FieldByName(QStringLiteral("Code")).SetAsInteger(number - kPluKeyBase1350);
       preset.Post();

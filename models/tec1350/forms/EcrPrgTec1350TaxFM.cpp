@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -329,9 +330,13 @@ bool TfrmEcrPrgTec1350Tax::grdTableBExit() {
 bool TfrmEcrPrgTec1350Tax::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut && (watched == m_gridA || watched == m_gridB)) {
     auto* grid = static_cast<QTableWidget*>(watched);
-    // Moving into the grid's own cell editor does not leave it.
+    // Moving into the grid's own cell editor does not leave it, nor does a
+    // check of the form's own putting the focus back where it belongs.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    const bool user = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                      reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
     QWidget* to = QApplication::focusWidget();
-    if (to && !grid->isAncestorOf(to) && to != grid && isAncestorOf(to)) {
+    if (user && to && !grid->isAncestorOf(to) && to != grid && isAncestorOf(to)) {
       if (grid == m_gridA)
         grdTableAExit();
       else

@@ -144,6 +144,7 @@ TfrmEcrPrgTec1350Other::TfrmEcrPrgTec1350Other(QWidget* parent) : TFrmEcrPrgMntC
     m_amounts[static_cast<size_t>(n - 1)] = amount;
     BindField(digits, QLatin1StringView(kCapacityFields[n - 1]));
     digits->installEventFilter(this);
+    connect(digits, &QLineEdit::textEdited, digits, [digits] { digits->setProperty("capacityTyped", true); });
   }
   Body()->addWidget(box);
   auto* help = new QPlainTextEdit(this);
@@ -189,8 +190,8 @@ bool TfrmEcrPrgTec1350Other::eventFilter(QObject* watched, QEvent* event) {
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
       for (int n = 1; n <= kCapacities; ++n)
-        if (watched == edtDigits(n) && edtDigits(n)->isModified()) {
-          if (edtDigits1Exit(n)) edtDigits(n)->setModified(false);
+        if (watched == edtDigits(n) && edtDigits(n)->property("capacityTyped").toBool()) {
+          if (edtDigits1Exit(n)) edtDigits(n)->setProperty("capacityTyped", false);
         }
   }
   return result;
