@@ -20,6 +20,7 @@
 #include "models/tec1350/forms/EcrPrgTec1350DetailFM.h"
 #include "models/tec1350/forms/EcrPrgTec1350SystemOptFM.h"
 #include "models/tec1350/forms/EcrPrgTec1350ValueFM.h"
+#include "support/FormFit.h"
 #include "support/MaintainOpens.h"
 
 TEST_F(Tec1350Forms, EachTableOpensItsOwnEditorFromMaintain) {
@@ -71,6 +72,27 @@ TEST_F(Tec1350Forms, EachTableOpensItsOwnEditorFromMaintain) {
     }
   });
   EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join('\n').toStdString();
+}
+
+// Every editor opens whole on a 1280 x 800 desk, every caption readable.
+TEST_F(Tec1350Forms, EveryEditorFitsTheDesk) {
+  const char* const editors[] = {"tEcrPrgTec1350CaTax",     "tEcrPrgTec1350Cash",      "tEcrPrgTec1350Other",
+                                 "tEcrPrgTec1350DateTime",  "tEcrPrgTec1350FrCur",     "tEcrPrgTec1350PrctRate",
+                                 "tEcrPrgTec1350HrRange",   "tEcrPrgTec1350Financial", "tEcrPrgTec1350PrtLine",
+                                 "tEcrPrgTec1350StrComMsg", "tEcrPrgTec1350SystemOpt", "tEcrPrgTec1350GP",
+                                 "tEcrPrgTec1350Clerk",     "tEcrPrgTec1350Tax",       "tEcrPrgTec1350PLUPrice",
+                                 "tEcrPrgTec1350Sfkc",      "tEcrPrgTec1350PLU",       "tEcrPrgTec1350DP"};
+  for (const char* prgClass : editors) {
+    SCOPED_TRACE(prgClass);
+    Edit<QDialog>(prgClass, [&](QDialog& form) {
+      EXPECT_EQ(FormFitProblems(&form), QStringList{});
+      if (auto* grid = dynamic_cast<TFrmEcrPrgMntGrd*>(&form)) {
+        grid->btnDetail()->click();
+        if (grid->DetailForm()) EXPECT_EQ(FormFitProblems(grid->DetailForm()), QStringList{});
+      }
+      form.close();
+    });
+  }
 }
 
 // The amounts of the one-row tables: each refused as the user leaves it,
