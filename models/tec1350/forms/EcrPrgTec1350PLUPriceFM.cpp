@@ -20,12 +20,12 @@
 
 namespace {
 
-const QString kPriceCode = QStringLiteral("Code");
-const QString kPrice = QStringLiteral("Price");
-const QString kPriceRangeText = QStringLiteral("Price must be between $0.00 and $9999.99.");
-const QString kListedText = QStringLiteral("PLU Code already in list.");
+const QString kChangeCode1350 = QStringLiteral("Code");
+const QString kChangePrice1350 = QStringLiteral("Price");
+const QString kChangeRangeText1350 = QStringLiteral("Price must be between $0.00 and $9999.99.");
+const QString kChangeListedText1350 = QStringLiteral("PLU Code already in list.");
 
-bool InPriceRange(double price) {
+bool InChangeRange1350(double price) {
   return price >= 0 && price <= 9999.99;
 }
 
@@ -114,7 +114,7 @@ void TfrmEcrPrgTec1350PLUPrice::FormActivate() {
   m_names = {QString()};
   if (m_plus && m_plus->Active()) {
     for (m_plus->First(); !m_plus->Eof(); m_plus->Next()) {
-      m_codes << QString::number(m_plus->FieldByName(kPriceCode).AsLargeInt());
+      m_codes << QString::number(m_plus->FieldByName(kChangeCode1350).AsLargeInt());
       m_names << m_plus->FieldByName(QStringLiteral("Name")).AsString();
     }
     m_plus->First();
@@ -130,7 +130,7 @@ void TfrmEcrPrgTec1350PLUPrice::FormActivate() {
     m_grid->setModel(m_model.get());
   }
   table->First();
-  const qint64 first = table->IsEmpty() ? 0 : table->FieldByName(kPriceCode).AsLargeInt();
+  const qint64 first = table->IsEmpty() ? 0 : table->FieldByName(kChangeCode1350).AsLargeInt();
   SelectCode(first);
   const qint64 code = SelectedCode();
   m_oldPrice->setText(PriceText(PluPrice(code)));
@@ -142,7 +142,7 @@ std::optional<double> TfrmEcrPrgTec1350PLUPrice::PluPrice(qint64 code) {
   if (!m_plus || !m_plus->Active() || code <= 0) return std::nullopt;
   const TBookmark at = m_plus->GetBookmark();
   std::optional<double> price;
-  if (m_plus->Locate(kPriceCode, QVariant(code))) price = m_plus->FieldByName(kPrice).AsFloat();
+  if (m_plus->Locate(kChangeCode1350, QVariant(code))) price = m_plus->FieldByName(kChangePrice1350).AsFloat();
   m_plus->GotoBookmark(at);
   return price;
 }
@@ -152,7 +152,7 @@ std::optional<double> TfrmEcrPrgTec1350PLUPrice::ListedPrice(qint64 code) {
   if (!table || !table->Active()) return std::nullopt;
   const TBookmark at = table->GetBookmark();
   std::optional<double> price;
-  if (table->Locate(kPriceCode, QVariant(code))) price = table->FieldByName(kPrice).AsFloat();
+  if (table->Locate(kChangeCode1350, QVariant(code))) price = table->FieldByName(kChangePrice1350).AsFloat();
   table->GotoBookmark(at);
   return price;
 }
@@ -187,7 +187,7 @@ void TfrmEcrPrgTec1350PLUPrice::grdPLUPriceCellClick(int row) {
   TTable* table = tblToUse();
   if (!table || !table->Active() || row < 0 || row >= table->RecordCount()) return;
   table->MoveTo(row);
-  const qint64 code = table->FieldByName(kPriceCode).AsLargeInt();
+  const qint64 code = table->FieldByName(kChangeCode1350).AsLargeInt();
   if (QString::number(code) == m_code->currentText()) return;
   SelectCode(code);
   onChange(false);
@@ -223,21 +223,21 @@ void TfrmEcrPrgTec1350PLUPrice::btnAddClick() {
   if (!table || !table->Active()) return;
   const qint64 code = SelectedCode();
   if (ListedPrice(code)) {
-    CurrentMessages().Show(TMsgKind::Plain, kListedText);
+    CurrentMessages().Show(TMsgKind::Plain, kChangeListedText1350);
     return;
   }
   const std::optional<double> price = TypedPrice();
   if (!price) return;
   // A price out of range is refused before it is stored, not stored and taken back.
-  if (!InPriceRange(*price)) {
+  if (!InChangeRange1350(*price)) {
     m_newPrice->setFocus(Qt::OtherFocusReason);
-    CurrentMessages().Show(TMsgKind::Plain, kPriceRangeText);
+    CurrentMessages().Show(TMsgKind::Plain, kChangeRangeText1350);
     return;
   }
   try {
     table->Append();
-    table->FieldByName(kPriceCode).SetAsInteger(static_cast<int32_t>(code));
-    table->FieldByName(kPrice).SetAsFloat(*price);
+    table->FieldByName(kChangeCode1350).SetAsInteger(static_cast<int32_t>(code));
+    table->FieldByName(kChangePrice1350).SetAsFloat(*price);
     table->Post();
   } catch (const std::exception& e) {
     if (table->State() != TDataSetState::Browse) table->Cancel();
@@ -250,23 +250,23 @@ void TfrmEcrPrgTec1350PLUPrice::btnUpdateClick() {
   TTable* table = tblToUse();
   if (!table || !table->Active() || table->IsEmpty()) return;
   const TBookmark row = table->GetBookmark();
-  const qint64 old = table->FieldByName(kPriceCode).AsLargeInt();
+  const qint64 old = table->FieldByName(kChangeCode1350).AsLargeInt();
   const qint64 code = SelectedCode();
   if (code != old && ListedPrice(code)) {
-    CurrentMessages().Show(TMsgKind::Plain, kListedText);
+    CurrentMessages().Show(TMsgKind::Plain, kChangeListedText1350);
     return;
   }
   const std::optional<double> price = TypedPrice();
   if (!price) return;
-  if (!InPriceRange(*price)) {
-    CurrentMessages().Show(TMsgKind::Plain, kPriceRangeText);
+  if (!InChangeRange1350(*price)) {
+    CurrentMessages().Show(TMsgKind::Plain, kChangeRangeText1350);
     return;
   }
   try {
     table->GotoBookmark(row);
     table->Edit();
-    table->FieldByName(kPriceCode).SetAsInteger(static_cast<int32_t>(code));
-    table->FieldByName(kPrice).SetAsFloat(*price);
+    table->FieldByName(kChangeCode1350).SetAsInteger(static_cast<int32_t>(code));
+    table->FieldByName(kChangePrice1350).SetAsFloat(*price);
     table->Post();
   } catch (const std::exception& e) {
     if (table->State() != TDataSetState::Browse) table->Cancel();
@@ -280,7 +280,7 @@ void TfrmEcrPrgTec1350PLUPrice::btnDeleteClick() {
   if (!table || !table->Active() || table->IsEmpty() || table->Eof()) return;
   table->Delete();
   Refresh();
-  SelectCode(table->IsEmpty() ? 0 : table->FieldByName(kPriceCode).AsLargeInt());
+  SelectCode(table->IsEmpty() ? 0 : table->FieldByName(kChangeCode1350).AsLargeInt());
   onChange(false);
 }
 
@@ -308,14 +308,14 @@ void TfrmEcrPrgTec1350PLUPrice::btnOKClick(QAbstractButton* sender) {
     try {
       TTransaction transaction(*m_plus->Database());
       for (table->First(); !table->Eof(); table->Next()) {
-        const qint64 code = table->FieldByName(kPriceCode).AsLargeInt();
-        if (code <= 0 || !m_plus->Locate(kPriceCode, QVariant(code))) {
+        const qint64 code = table->FieldByName(kChangeCode1350).AsLargeInt();
+        if (code <= 0 || !m_plus->Locate(kChangeCode1350, QVariant(code))) {
           invalid << QString::number(code);
           continue;
         }
         // The post stamps "DtModified": the PLU goes out with the next price change list.
         m_plus->Edit();
-        m_plus->FieldByName(kPrice).SetAsFloat(table->FieldByName(kPrice).AsFloat());
+        m_plus->FieldByName(kChangePrice1350).SetAsFloat(table->FieldByName(kChangePrice1350).AsFloat());
         m_plus->Post();
       }
       transaction.Commit();

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kCode = QStringLiteral("Code");
+const QString kPluCodeField1350 = QStringLiteral("Code");
 // The fields Verify and Fill Blanks look at, in their order.
 const char* const kVerified1350[] = {"Link Dept", "Name", "Split Price", "Preset", "Price", "Split Price Qn"};
 const char* const kFilled1350[] = {"Name", "Link Dept", "Split Price", "Preset", "Price", "Split Price Qn"};
@@ -96,7 +96,7 @@ TEcrPrgTec1350FillPLU::TEcrPrgTec1350FillPLU(QWidget* parent) : QDialog(parent) 
 QVariant TEcrPrgTec1350FillPLU::ValueFor(const QString& field, TTable& row) const {
   if (field == QLatin1StringView("Name")) {
     QString name = m_name->text();
-    if (m_addNum->isChecked()) name += QString::number(row.FieldByName(kCode).AsLargeInt());
+    if (m_addNum->isChecked()) name += QString::number(row.FieldByName(kPluCodeField1350).AsLargeInt());
     return name.left(12);
   }
   if (field == QLatin1StringView("Link Dept")) return m_dept->text();
@@ -110,7 +110,7 @@ QVariant TEcrPrgTec1350FillPLU::ValueFor(const QString& field, TTable& row) cons
 // --- the grid ---
 
 TfrmEcrPrgTec1350PluGrd::TfrmEcrPrgTec1350PluGrd(QWidget* parent)
-    : TfrmEcrPrgTecPluGrd(kCode, QStringLiteral("Name"), parent) {
+    : TfrmEcrPrgTecPluGrd(kPluCodeField1350, QStringLiteral("Name"), parent) {
   setWindowTitle(QStringLiteral("PLU"));
   lblPLUNum()->setText(QStringLiteral("Code"));
   lblDesc()->setText(QStringLiteral("Name"));
@@ -148,14 +148,14 @@ TTecPluListingShape TfrmEcrPrgTec1350PluGrd::ListingShape() const {
   TTecPluListingShape shape;
   shape.price = QStringLiteral("Price");
   shape.dept = QStringLiteral("Link Dept");
-  shape.code = kCode;
+  shape.code = kPluCodeField1350;
   shape.name = QStringLiteral("Name");
   return shape;
 }
 
 void TfrmEcrPrgTec1350PluGrd::tblToUseNewRecord(TTable& table) {
   TfrmEcrPrgTecPluGrd::tblToUseNewRecord(table);
-  const TField& code = table.FieldByName(kCode);
+  const TField& code = table.FieldByName(kPluCodeField1350);
   SetTec1350NewPlu(table, code.IsNull() ? 0 : code.AsLargeInt());
   // Without the register's defaults a new PLU starts blank but for its code and stamps.
   if (OpenSettingsSection(QStringLiteral("TECExport"))->ReadBool(QStringLiteral("Default"), true)) return;
@@ -167,7 +167,7 @@ void TfrmEcrPrgTec1350PluGrd::btnVerifyClick() {
   if (!table || !table->Active() || !GridModel()->PostRow()) return;
   for (table->First(); !table->Eof(); table->Next()) {
     QString failure;
-    if (table->FieldByName(kCode).AsLargeInt() <= 0) failure = QStringLiteral("Field Code must be greater than 0");
+    if (table->FieldByName(kPluCodeField1350).AsLargeInt() <= 0) failure = QStringLiteral("Field Code must be greater than 0");
     for (const char* name : kVerified1350)
       if (failure.isEmpty() && Blank1350(table->FieldByName(QLatin1StringView(name))))
         failure = QStringLiteral("Field %1 is blank").arg(QLatin1StringView(name));
@@ -195,7 +195,7 @@ void TfrmEcrPrgTec1350PluGrd::btnFillBlanksClick() {
     if (!user) return;
   }
   auto registerDefault = [](const QString& field, TTable& row) -> QVariant {
-    if (field == QLatin1StringView("Name")) return Tec1350PluDefaultName(row.FieldByName(kCode).AsLargeInt());
+    if (field == QLatin1StringView("Name")) return Tec1350PluDefaultName(row.FieldByName(kPluCodeField1350).AsLargeInt());
     if (field == QLatin1StringView("Link Dept")) return 1;
     if (field == QLatin1StringView("Split Price")) return false;
     if (field == QLatin1StringView("Preset")) return true;

@@ -23,10 +23,10 @@
 
 namespace {
 
-constexpr double kUnusedBreak = 655.35;
+constexpr double kUnusedBreak1350 = 655.35;
 
 // A break is typed over a fixed "$", two digits, a point and two digits.
-class TBreakDelegate : public QStyledItemDelegate {
+class T1350BreakDelegate : public QStyledItemDelegate {
 public:
   using QStyledItemDelegate::QStyledItemDelegate;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
@@ -36,7 +36,7 @@ public:
   }
 };
 
-QString TaxField(const char* pattern, int t) {
+QString Tax1350Field(const char* pattern, int t) {
   return QString::fromLatin1(pattern).arg(t);
 }
 
@@ -118,7 +118,7 @@ TfrmEcrPrgTec1350Tax::TfrmEcrPrgTec1350Tax(QWidget* parent) : TFrmEcrPrgMntCtrl(
     grid->setObjectName(QLatin1StringView(name));
     grid->setHorizontalHeaderLabels({QStringLiteral("Tax Levied"), QLatin1StringView(header)});
     grid->verticalHeader()->hide();
-    grid->setItemDelegateForColumn(1, new TBreakDelegate(grid));
+    grid->setItemDelegateForColumn(1, new T1350BreakDelegate(grid));
     grid->setMinimumHeight(260);
     grid->installEventFilter(this);
     return grid;
@@ -171,15 +171,15 @@ void TfrmEcrPrgTec1350Tax::FormActivate() {
   for (int t = 1; t <= kTaxes; ++t) {
     TTax& tax = m_taxes[static_cast<size_t>(t - 1)];
     tax = TTax{};
-    tax.rate = table->FieldByName(TaxField("Tax %1 % Rate", t)).AsFloat();
-    const int end = table->FieldByName(TaxField("Tax %1A End", t)).AsInteger();
-    const int start = t == 1 ? 32 : table->FieldByName(TaxField("Tax %1A Start", t)).AsInteger();
-    const bool hasA = table->FieldByName(TaxField("Tax %1A", t)).AsBoolean();
+    tax.rate = table->FieldByName(Tax1350Field("Tax %1 % Rate", t)).AsFloat();
+    const int end = table->FieldByName(Tax1350Field("Tax %1A End", t)).AsInteger();
+    const int start = t == 1 ? 32 : table->FieldByName(Tax1350Field("Tax %1A Start", t)).AsInteger();
+    const bool hasA = table->FieldByName(Tax1350Field("Tax %1A", t)).AsBoolean();
     tax.countA = end != 0 ? std::clamp((end - start + 2) / 2, 0, kPool) : 0;
     const int first = (start - 30) / 2;
     if (hasA)
       for (int i = 1; i <= tax.countA; ++i) tax.a[static_cast<size_t>(i)] = poolAt(first + i - 1);
-    tax.countB = std::clamp(table->FieldByName(TaxField("Tax %1B Increase", t)).AsInteger(), 0, kPool);
+    tax.countB = std::clamp(table->FieldByName(Tax1350Field("Tax %1B Increase", t)).AsInteger(), 0, kPool);
     const int e = (end - 30) / 2;
     for (int i = 1; i <= tax.countB; ++i) tax.b[static_cast<size_t>(i)] = poolAt(e + i);
     tax.type = tax.countB > 0 ? FullBreaks : tax.countA > 0 ? ABreaks : RateOnly;
@@ -396,19 +396,19 @@ void TfrmEcrPrgTec1350Tax::btnOKClick(QAbstractButton* sender) {
         const int before = static_cast<int>(pool.size());
         const int a = usedA(t);
         const int b = usedB(t);
-        table->FieldByName(TaxField("Tax %1 % Rate", n)).SetAsFloat(tax.type == FullBreaks ? 0 : tax.rate);
-        table->FieldByName(TaxField("Tax %1B Increase", n)).SetAsInteger(b);
-        if (n > 1) table->FieldByName(TaxField("Tax %1A Start", n)).SetAsInteger(a > 0 ? 32 + 2 * before : 0);
-        table->FieldByName(TaxField("Tax %1A End", n)).SetAsInteger(a > 0 ? 30 + 2 * (before + a) : 0);
-        table->FieldByName(TaxField("Tax %1B Cycle", n))
+        table->FieldByName(Tax1350Field("Tax %1 % Rate", n)).SetAsFloat(tax.type == FullBreaks ? 0 : tax.rate);
+        table->FieldByName(Tax1350Field("Tax %1B Increase", n)).SetAsInteger(b);
+        if (n > 1) table->FieldByName(Tax1350Field("Tax %1A Start", n)).SetAsInteger(a > 0 ? 32 + 2 * before : 0);
+        table->FieldByName(Tax1350Field("Tax %1A End", n)).SetAsInteger(a > 0 ? 30 + 2 * (before + a) : 0);
+        table->FieldByName(Tax1350Field("Tax %1B Cycle", n))
             .SetAsFloat(b > 0 ? tax.b[static_cast<size_t>(b)] - tax.a[static_cast<size_t>(a)] : 0);
-        table->FieldByName(TaxField("Tax %1A", n)).SetAsBoolean(a > 0);
+        table->FieldByName(Tax1350Field("Tax %1A", n)).SetAsBoolean(a > 0);
         for (int i = 1; i <= a; ++i) pool.push_back(tax.a[static_cast<size_t>(i)]);
         for (int i = 1; i <= b; ++i) pool.push_back(tax.b[static_cast<size_t>(i)]);
       }
       for (int k = 1; k <= kPool; ++k)
         table->FieldByName(QStringLiteral("Data%1").arg(k))
-            .SetAsFloat(k <= static_cast<int>(pool.size()) ? pool[static_cast<size_t>(k - 1)] : kUnusedBreak);
+            .SetAsFloat(k <= static_cast<int>(pool.size()) ? pool[static_cast<size_t>(k - 1)] : kUnusedBreak1350);
     } catch (const std::exception& e) {
       CancelPending();
       CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));

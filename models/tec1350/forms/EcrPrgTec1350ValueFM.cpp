@@ -102,8 +102,8 @@ void TfrmEcrPrgTec1350Cash::btnOKClick(QAbstractButton* sender) {
 
 namespace {
 
-const char* const kCapacityFields[] = {"AL/TL", "Check", "Chg", "Misc", "CPN", "Food Stamp", "ALDP"};
-const char* const kCapacityLabels[] = {"AT/TL",  "Check Tender",       "Charge",
+const char* const kCapacityFields1350[] = {"AL/TL", "Check", "Chg", "Misc", "CPN", "Food Stamp", "ALDP"};
+const char* const kCapacityLabels1350[] = {"AT/TL",  "Check Tender",       "Charge",
                                        "Miscellaneous Media", "Media-Coupon Tender", "Food Stamp Tender",
                                        "Listing Capacity for All Departments"};
 
@@ -129,7 +129,7 @@ TfrmEcrPrgTec1350Other::TfrmEcrPrgTec1350Other(QWidget* parent) : TFrmEcrPrgMntC
   grid->addWidget(new QLabel(QStringLiteral("Digits"), box), 0, 1);
   grid->addWidget(new QLabel(QStringLiteral("Amount"), box), 0, 2);
   for (int n = 1; n <= kCapacities; ++n) {
-    auto* label = new QLabel(QLatin1StringView(kCapacityLabels[n - 1]), box);
+    auto* label = new QLabel(QLatin1StringView(kCapacityLabels1350[n - 1]), box);
     auto* digits = new QLineEdit(box);
     digits->setObjectName(QStringLiteral("edtDigits%1").arg(n));
     digits->setMaxLength(2);
@@ -142,7 +142,7 @@ TfrmEcrPrgTec1350Other::TfrmEcrPrgTec1350Other(QWidget* parent) : TFrmEcrPrgMntC
     grid->addWidget(amount, n, 2);
     m_digits[static_cast<size_t>(n - 1)] = digits;
     m_amounts[static_cast<size_t>(n - 1)] = amount;
-    BindField(digits, QLatin1StringView(kCapacityFields[n - 1]));
+    BindField(digits, QLatin1StringView(kCapacityFields1350[n - 1]));
     digits->installEventFilter(this);
     connect(digits, &QLineEdit::textEdited, digits, [digits] { digits->setProperty("capacityTyped", true); });
   }

@@ -140,6 +140,42 @@ TEST_F(Tec1350Forms, AnAmountIsCheckedAsItIsLeftAndAgainAtOk) {
   }
 }
 
+TEST_F(Tec1350Forms, AmountsAndTimesGoToTheRegisterAsLeftAndComeBack) {
+  for (const char* name : {"Non-Taxable Amount Limit", "Cash Key Price", "Other", "Hourly Range Table"}) Receive(name);
+  Edit<TfrmEcrPrgTec1350CaTax>("tEcrPrgTec1350CaTax", [&](TfrmEcrPrgTec1350CaTax& form) {
+    EXPECT_EQ(form.edtCaTax()->text(), "12.5");
+    TypeInto(form.edtCaTax(), "45.5");
+    PressTab();
+    form.btnOK()->click();
+  });
+  Edit<TfrmEcrPrgTec1350Cash>("tEcrPrgTec1350Cash", [&](TfrmEcrPrgTec1350Cash& form) {
+    TypeInto(form.edtCash(1), "7");
+    PressTab();
+    form.btnOK()->click();
+  });
+  Edit<TfrmEcrPrgTec1350Other>("tEcrPrgTec1350Other", [&](TfrmEcrPrgTec1350Other& form) {
+    TypeInto(form.Entry("edtDrwWng"), "45");
+    PressTab();
+    form.btnOK()->click();
+  });
+  // Opened and left with OK, the hourly ranges stay as the register had them.
+  Edit<TfrmEcrPrgTec1350HrRange>("tEcrPrgTec1350HrRange", [&](TfrmEcrPrgTec1350HrRange& form) { form.btnOK()->click(); });
+  EXPECT_TRUE(TakeTexts().isEmpty());
+  const QByteArray limit = Send("Non-Taxable Amount Limit");
+  EXPECT_EQ(limit.toHex(), "4550");
+  ComesBackUnchanged("Non-Taxable Amount Limit", limit);
+  const QByteArray cash = Send("Cash Key Price");
+  EXPECT_EQ(cash.toHex(' '), QByteArray::fromHex("000700" "050000" "999999").toHex(' '));
+  ComesBackUnchanged("Cash Key Price", cash);
+  const QByteArray other = Send("Other");
+  EXPECT_NE(other, Program("Other").Records.front());
+  EXPECT_EQ(Rows("tEcrPrgTec1350Other", {"Drawer Wrng"}), QStringList{"45"});
+  ComesBackUnchanged("Other", other);
+  QByteArray ranges;
+  for (const QByteArray& r : Program("Hourly Range Table").Records) ranges += r;
+  EXPECT_EQ(Send("Hourly Range Table").toHex(' '), ranges.toHex(' '));
+}
+
 TEST_F(Tec1350Forms, CashKeysTellOnlyTheFirstPriceOutOfRange) {
   Edit<TfrmEcrPrgTec1350Cash>("tEcrPrgTec1350Cash", [&](TfrmEcrPrgTec1350Cash& form) {
     ActivateWindowOf(&form);
