@@ -199,9 +199,8 @@ bool TfrmEcrPrgTec1350Other::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmEcrPrgTec1350Other::btnOKClick(QAbstractButton* sender) {
   m_accepted = false;
+  // A capacity is told as it is left; one the register sent stays as it came.
   if (!Store1350ForChecks(*this) || !EntriesInRange()) return;
-  for (int n = 1; n <= kCapacities; ++n)
-    if (!edtDigits1Exit(n)) return;
   TFrmEcrPrgMntCtrl::btnOKClick(sender);
 }
 

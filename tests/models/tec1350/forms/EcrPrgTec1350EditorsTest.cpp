@@ -88,7 +88,9 @@ TEST_F(Tec1350Forms, EveryEditorFitsTheDesk) {
       EXPECT_EQ(FormFitProblems(&form), QStringList{});
       if (auto* grid = dynamic_cast<TFrmEcrPrgMntGrd*>(&form)) {
         grid->btnDetail()->click();
-        if (grid->DetailForm()) EXPECT_EQ(FormFitProblems(grid->DetailForm()), QStringList{});
+        if (grid->DetailForm()) {
+          EXPECT_EQ(FormFitProblems(grid->DetailForm()), QStringList{});
+        }
       }
       form.close();
     });
@@ -208,7 +210,9 @@ TEST_F(Tec1350Forms, AListingCapacityShowsItsAmountAsItIsLeft) {
       PressTab();
       EXPECT_EQ(form.edtAmount(3)->text(), c.amount);
       EXPECT_EQ(TakeTexts(), c.message ? QStringList{c.message} : QStringList{});
-      if (c.message) EXPECT_TRUE(form.edtDigits(3)->hasFocus());
+      if (c.message) {
+        EXPECT_TRUE(form.edtDigits(3)->hasFocus());
+      }
     }
     form.btnCancel()->click();
   });

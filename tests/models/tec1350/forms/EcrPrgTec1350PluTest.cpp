@@ -48,7 +48,9 @@ TEST_F(Tec1350Forms, ADepartmentsListingCapacityShowsItsAmountAndOkChecksInOrder
       PressTab();
       EXPECT_EQ(form.edtValue()->text(), c.shown);
       EXPECT_EQ(TakeTexts(), c.message ? QStringList{c.message} : QStringList{});
-      if (c.message) EXPECT_TRUE(lc->hasFocus());
+      if (c.message) {
+        EXPECT_TRUE(lc->hasFocus());
+      }
     }
     TypeInto(lc, "53");
     PressTab();
