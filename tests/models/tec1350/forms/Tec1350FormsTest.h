@@ -90,19 +90,24 @@ protected:
         opened = true;
         form->activateWindow();
         drive(*form, *grid);
-        if (grid->isVisible()) grid->close();
+        if (grid->isVisible()) Close(*grid);
       });
       prg->Maintain();
       EXPECT_TRUE(opened);
     });
   }
 
+  // Closes what a test left open; a question about a change not stored is
+  // answered No, so that a failed test ends instead of waiting on it.
   template <class Form>
-  static void Close(Form& form) {
+  void Close(Form& form) {
     if constexpr (requires { form.btnCancel(); })
       form.btnCancel()->click();
     else
       form.close();
+    if (!form.isVisible()) return;
+    messages.QueueAnswer(TMsgButton::No);
+    form.close();
   }
 
   const TecSimTec1350Programs::TProgram& Program(const char* name) {
