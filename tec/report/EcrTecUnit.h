@@ -57,6 +57,11 @@ public:
   virtual int16_t GetBlkMaxBytes() const { return 0; }
   virtual int16_t GetPtrnStrLen() const { return 0; }
   virtual int16_t GetRamFlByteSz() const { return 0; }
+
+protected:
+  // GetGroupPoll for the rows whose "Data Type" is DataType: the models
+  // differ in what marks a group total.
+  void GroupPollOfType(QStringList& list, int32_t pollId, const QVariant& dataType) const;
 };
 
 // The link module's unit registers its class here at start-up.
