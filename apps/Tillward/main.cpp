@@ -10,6 +10,7 @@
 #include "framework/forms/EcrFormDialogs.h"
 #include "models/fs2600/EcrTecFs2600.h"
 #include "models/tec1350/EcrTec1350.h"
+#include "models/tec1350/report/forms/EcrRptOptTec1350.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600Forms.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
   RegisterTec1450Family();
   RegisterTecFs2600();
   RegisterTec1350();
+  RegisterTec1350ReportDialogs();
   RegisterScheduleUnit();
   // The calendar plans and starts the stored schedules.
   InstallScheduleCalendar();
