@@ -219,6 +219,15 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out) {
         autoExport = args.Next("export file");
       } else if (option == QLatin1StringView("--termmask")) {
         rpt->SetIntOpt(TdmCommTec::RptOptTermMask, args.NextInt("terminal mask"));
+      } else if (option == QLatin1StringView("--select")) {
+        const QString range = args.Next("codes FROM[-TO]");
+        bool okFrom = false, okTo = true;
+        const qlonglong from = range.section(QLatin1Char('-'), 0, 0).toLongLong(&okFrom);
+        const qlonglong to = range.contains(QLatin1Char('-')) ? range.section(QLatin1Char('-'), 1).toLongLong(&okTo) : 0;
+        if (!okFrom || !okTo || from < 0 || to < 0) throw TUsage{QStringLiteral("--select wants FROM[-TO]: ") + range};
+        rpt->SetInt64Opt(TdmCommTec::RptOptSelOn, 1);
+        rpt->SetInt64Opt(TdmCommTec::RptOptSelFrom, from);
+        rpt->SetInt64Opt(TdmCommTec::RptOptSelTo, to);
       } else if (option == QLatin1StringView("--option")) {
         const QString pair = args.Next("option N=V");
         bool okN = false, okV = false;
@@ -444,7 +453,7 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
         << "usage: pollrun --root DIR machine add ID --model MODEL (--port DEVICE | --modem NAME --dial NUMBER)\n"
            "           [--baud N] [--store N] [--number N]\n"
         << "       pollrun --root DIR poll ID REPORT [--mode x|z] [--area daily|periodic] [--termmask N] "
-           "[--option N=V]... [--auto-report] [--auto-export FILE]\n"
+           "[--option N=V]... [--select FROM[-TO]] [--auto-report] [--auto-export FILE]\n"
         << "       pollrun --root DIR receive ID PROGRAM\n"
         << "       pollrun --root DIR send ID PROGRAM\n"
         << "       pollrun --root DIR replay ID FILE [--report REPORT]\n"

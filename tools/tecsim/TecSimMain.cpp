@@ -8,8 +8,8 @@
 // are that model's; with --model Fs2600 its reports and every program table
 // it keeps. With --record every byte
 // that crossed is written to FILE at the end, a line per chunk: "PC " or
-// "REG " and the bytes in hex. With --model 1350 it speaks the 1350's side
-// and keeps every program table of a 1350.
+// "REG " and the bytes in hex. With --model 1350 it speaks the 1350's side,
+// answers its seven reports and keeps every program table of a 1350.
 // --fault makes COUNT (1) opportunities of one fault fail after SKIP (0)
 // have passed: AckLost:2:1, say, has the register miss the acknowledgement
 // of the first block of an answer twice, asking for it with ENQ each time;
@@ -29,6 +29,7 @@
 #include "tools/tecsim/TecSimFs2600Reports.h"
 #include "tools/tecsim/TecSimModels.h"
 #include "tools/tecsim/TecSimTec1350Programs.h"
+#include "tools/tecsim/TecSimTec1350Reports.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
     TecSimFs2600Programs::Serve(sim);
   } else if (model == QLatin1StringView("1350")) {
     TecSimTec1350Programs::Serve(sim);
+    TecSimTec1350Reports::Serve(sim);
   } else if (!model.isEmpty()) {
     const std::optional<TTecSimModel> family = TecSimModels::ModelNamed(model);
     if (!family) {
