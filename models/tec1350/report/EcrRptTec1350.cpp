@@ -265,12 +265,13 @@ void TTec1350Collect::Take(int blockNo, const TEcrBlock& block, int blockLen) {
   const int64_t at = int64_t{blockNo - 3} * kShare;
   const int bytes = std::clamp(blockLen - tEcrRptTec1350::kDataFrame, 0, kShare);
   if (at < 0) return;
-  if (at + kShare > kSize)
+  if (at + bytes > kSize)
     throw ERecMismatch(QStringLiteral("Report block %1 reaches past the %2 bytes a report collects; nothing of the "
                                       "report was stored.")
                            .arg(blockNo)
                            .arg(kSize - 1));
-  std::fill_n(m_bytes.begin() + at, kShare, 0);
+  if (at >= kSize) return;
+  std::fill_n(m_bytes.begin() + at, std::min<int64_t>(kShare, kSize - at), 0);
   std::copy_n(block.begin() + tEcrRptTec1350::kRecStart, bytes, m_bytes.begin() + at);
 }
 

@@ -84,8 +84,8 @@ private:
 };
 
 // What the financial and clerk reports collect: the 224 bytes after the
-// 25-byte head of data block N at (N - 3) x 224. A slice that would reach
-// past the buffer refuses the block; nothing is written past its end.
+// 25-byte head of data block N at (N - 3) x 224. A block whose bytes would
+// reach past the buffer is refused; nothing is written past its end.
 class TTec1350Collect {
 public:
   static constexpr int kShare = 224;
