@@ -95,6 +95,9 @@ public:
   // block: the register reset with the first pass, and this answer holds no
   // report of its own to store.
   bool Is1350ClosingPass() const;
+  // Also through the closing pass of a 1350's read and reset, which only
+  // follows the reset the register has made and the poll already stored.
+  bool CancelMustWait() const override;
   QString ModelName() const;
 
   // The terminal flags of a send: 40 for terminal 1, then for terminals 2 to
