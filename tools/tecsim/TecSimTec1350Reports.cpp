@@ -16,18 +16,6 @@ using namespace TecSimModels::Framing;
 constexpr int kBody = 2;
 constexpr int kRecords = 25 - kBody;
 
-double Cents(int64_t cents) {
-  return static_cast<double>(cents) / 100;
-}
-
-// A quotient kept in a whole-number column: halves go to the even neighbour.
-double Whole(int64_t value, int64_t divisor) {
-  int64_t q = value / divisor;
-  const int64_t twice = 2 * (value % divisor);
-  if (twice > divisor || (twice == divisor && q % 2 != 0)) ++q;
-  return static_cast<double>(q);
-}
-
 QByteArray Block(const TTecSim::TRequest& request, int index, uint8_t type, const QByteArray& records) {
   const char code = request.Code.isEmpty() ? ' ' : request.Code.at(0);
   QByteArray body = TTecSim::BlockBody1350(code, index, type, records, 0, '1');
@@ -158,12 +146,6 @@ struct TData {
   std::vector<QByteArray> records;
   std::vector<TRow> rows;
 };
-
-QByteArray Rec(char kind) {
-  QByteArray r(16, '\0');
-  r[0] = kind;
-  return r;
-}
 
 // The number the reader gives record R of a report of 14 records a block:
 // (block - 1) x 14 + index - 1 for the departments, (block - 3) x 14 + index
