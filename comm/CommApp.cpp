@@ -180,6 +180,15 @@ void TCommWindow::SetButtonsEnabled(bool enabled) {
 
 // --- the line ---
 
+void TCommWindow::ShowEarlierAttempts(const QStringList& lines) {
+  m_earlierLines = lines;
+  if (m_view) m_view->LogChanged();
+}
+
+QStringList TCommWindow::ShownLines() const {
+  return m_earlierLines.isEmpty() ? m_memo.Lines() : m_earlierLines + QStringList{QString()} + m_memo.Lines();
+}
+
 void TCommWindow::Connect(const QString& port, const QString& dialString) {
   m_queueName = port;
   AddStatusLine(QStringLiteral("Initiating Communications"));

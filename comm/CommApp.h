@@ -131,6 +131,11 @@ public:
   bool HasNotices() const { return !m_notices.isEmpty(); }
   TCommLogMemo& ProgressMemo() { return m_memo; }
   QStringList LogLines() const { return m_memo.Lines(); }
+  // The lines of the earlier attempts at the same event (a retry's), shown
+  // above this session's own; they are not this session's log.
+  void ShowEarlierAttempts(const QStringList& lines);
+  // What the window shows: the earlier attempts' lines, then this session's.
+  QStringList ShownLines() const;
   // Writes the progress log to "C:\CommError.txt"; Append adds it to an
   // existing file.
   void SaveCommError(bool append);
@@ -219,6 +224,7 @@ private:
   bool m_tapiStarted = false;
   bool m_tapiFailed = false;
   QStringList m_notices;
+  QStringList m_earlierLines;
   QString m_setupError;
   QString m_failure;
 };

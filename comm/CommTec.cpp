@@ -848,6 +848,18 @@ bool TdmCommTec::Retry(int limit) {
   m_acted = true;
   if (StepRetries < limit) {
     ++StepRetries;
+    // A register that stays silent shows only time-out marks; the user is
+    // told in words what the link waits for and how long it will go on.
+    if (LastMsg == TimeOut) {
+      const double ms = TmrBlock().Interval() / TimeScale();
+      const int secondsLeft = static_cast<int>(std::lround((limit + 1 - StepRetries) * ms / 1000.0));
+      LogStatus(QStringLiteral("No answer from the register yet; waiting for it: attempt %1 of %2, about %3 "
+                               "seconds left")
+                    .arg(StepRetries + 1)
+                    .arg(limit + 1)
+                    .arg(secondsLeft),
+                true);
+    }
     return true;
   }
   SetCurrentState(PollFailed);

@@ -937,6 +937,7 @@ void TdmCommTec::RptGood() {
         ClearAnswerMark();
       }
       if (!rpt.AutoExportFailure().isEmpty()) Notice(rpt.AutoExportFailure());
+      if (!rpt.AutoReportNote().isEmpty()) Notice(rpt.AutoReportNote());
       // What the replay kept in spite of bad data, so the shop hears of it.
       if (const auto* tec = dynamic_cast<const tEcrRptTec*>(&rpt))
         for (const QString& note : tec->ReadNotes()) LogStatus(note, false);

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -199,8 +200,38 @@ void tHistoryEvent::SetActions(std::unique_ptr<TArray> actions) {
   m_actions = std::move(actions);
 }
 
+namespace {
+
+const tHistoryEvent*& NotifiedEvent() {
+  static const tHistoryEvent* event = nullptr;
+  return event;
+}
+
+}  // namespace
+
 void tHistoryEvent::Notify(int32_t outcome) const {
-  if (Callback) Callback(UserData, outcome);
+  if (!Callback) return;
+  struct TTelling {
+    const tHistoryEvent* outer;
+    explicit TTelling(const tHistoryEvent* event) : outer(std::exchange(NotifiedEvent(), event)) {}
+    ~TTelling() { NotifiedEvent() = outer; }
+  } telling(this);
+  Callback(UserData, outcome);
+}
+
+const tHistoryEvent* tHistoryEvent::BeingNotified() {
+  return NotifiedEvent();
+}
+
+QString tHistoryEvent::OutcomeText() const {
+  QStringList lines;
+  if (!Reason.isEmpty() && Status != kHisUserCancel) lines << Reason;
+  for (const QString& note : Notes.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    if (!lines.contains(note)) lines << note;
+  if (lines.isEmpty()) return QString();
+  QString what;
+  if (const tActn* action = Action()) action->Detail(what);
+  return (what.isEmpty() ? QString() : what + QStringLiteral(": ")) + lines.join(QLatin1Char('\n'));
 }
 
 bool tHistoryEvent::IsPendingStatus() const {

@@ -108,6 +108,12 @@ public:
 
   // Calls the callback, when there is one, with the outcome.
   void Notify(int32_t outcome) const;
+  // The event whose outcome a callback is being told, while it is; nullptr
+  // otherwise. Callers that passed the callback learn the why from it.
+  static const tHistoryEvent* BeingNotified();
+  // What the user should read of the outcome: what the event did ("Financial")
+  // with its reason and notes, one a line; empty when there is neither.
+  QString OutcomeText() const;
   // Whether the status belongs in "Pending" (5, 6 and 10).
   bool IsPendingStatus() const;
 

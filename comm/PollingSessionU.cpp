@@ -515,6 +515,9 @@ void TPollSession::BeginLogon() {
                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) +
                   QStringLiteral(" on ") + m_machine->CommPort();
     if (m_form->LogRowId() > 0) m_logHeader += QStringLiteral(", polling log %1").arg(m_form->LogRowId());
+    // A retry shows what the earlier attempts met (a device that went away,
+    // a register that did not answer) above its own lines.
+    if (!m_event->Log.isEmpty()) m_form->ShowEarlierAttempts(m_event->Log.split(QLatin1Char('\n')));
     m_form->Show();
   }
   if (const int32_t remaining = History().DeferredWaitLeft(*m_event); remaining > 0) {

@@ -132,10 +132,10 @@ void tScrpt::Run(const tMachine& machine, bool autoReport, TResultCallback callb
                  bool appendFile, const QString& fileName, bool startedByCalendar, const QString& schedId) {
   if (ActionCount() == 0) {
     // Nothing would ever report back: the run ends here, and says why.
-    RecordRefusedEvent(machine.MachineId(), machine.CommPort(), ScrptID, schedId, startedByCalendar,
-                       QStringLiteral("The script %1 contains no actions; nothing was sent to the register.")
-                           .arg(ScrptID));
-    if (callback) callback(kEventFailed, 0);
+    const QString why =
+        QStringLiteral("The script %1 contains no actions; nothing was sent to the register.").arg(ScrptID);
+    RecordRefusedEvent(machine.MachineId(), machine.CommPort(), ScrptID, schedId, startedByCalendar, why);
+    if (callback) callback(kEventFailed, 0, why);
     return;
   }
   // The count lives as long as the last event that reports to it, whatever
@@ -145,7 +145,8 @@ void tScrpt::Run(const tMachine& machine, bool autoReport, TResultCallback callb
   if (callback)
     eventCallback = [finished, callback](void*, int32_t result) {
       ++*finished;
-      callback(result, *finished);
+      const tHistoryEvent* event = tHistoryEvent::BeingNotified();
+      callback(result, *finished, event ? event->OutcomeText() : QString());
     };
   std::unique_ptr<TEcrProgressWindow> progress = CurrentEcrDialogs().ShowSaveProgress(nullptr);
   progress->SetCaption(QStringLiteral("Getting Script List"));

@@ -48,8 +48,9 @@ public:
   void ClearActions();
 
   // What a run tells its caller once per action whose event has ended: the
-  // result (2 success, 4 failure) and how many have ended so far.
-  using TResultCallback = std::function<void(int32_t result, int32_t count)>;
+  // result (2 success, 4 failure), how many have ended so far, and what the
+  // user should read of it (the reason and the notes; often empty).
+  using TResultCallback = std::function<void(int32_t result, int32_t count, const QString& outcome)>;
 
   // Queues one communication event per action on the machine's port, in
   // order, each carrying the export options, and starts that port's queue.

@@ -14,6 +14,7 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbSchema.h"
 #include "platform/db/DbSql.h"
+#include "platform/db/DbValue.h"
 #include "platform/db/Table.h"
 
 namespace {
@@ -155,4 +156,17 @@ int32_t ReservePollId(TDatabase& db) {
   DbSchema::RaiseSequence(db, stored, last + 1);
   transaction.Commit();
   return static_cast<int32_t>(last + 1);
+}
+
+QDateTime LatestPollDate(const QString& machineId) {
+  TDatabase& db = EcrDatabase(GetAliasName());
+  const QString table = db.FindTable(QLatin1StringView(kAllPollsTable));
+  if (table.isEmpty()) return {};
+  // Stored timestamps sort as text in time order.
+  const QVariant latest =
+      db.ScalarValue(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ?")
+                         .arg(DbSql::Quote(QStringLiteral("Poll Date")), DbSql::Quote(table),
+                              DbSql::Quote(QStringLiteral("Machine Id"))),
+                     {machineId}, QStringLiteral("Finding the latest poll of ") + machineId);
+  return latest.isNull() ? QDateTime() : DbValue::ParseTimestamp(latest.toString());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include "platform/db/TableDef.h"
@@ -31,6 +32,10 @@ void OpenAllPollsTable(const QString& databaseName);
 // "Z Counter" takes the poll's place (the register did not reset). Empty for
 // every other poll; nothing else writes the column.
 inline constexpr char kResetNotConfirmedColumn[] = "Misc Info 5";
+
+// The "Poll Date" of the machine's latest poll in the AllPolls table of the
+// data alias; invalid when it has none, or there is no such table.
+QDateTime LatestPollDate(const QString& machineId);
 
 // Hands out the next "Poll Id" of the AllPolls table of Db for good, in a
 // transaction of its own, whether or not a row ever takes it: a number is

@@ -23,6 +23,7 @@
 #include "platform/db/ScratchDatabase.h"
 #include "platform/db/Table.h"
 #include "platform/db/TableBackup.h"
+#include "platform/report/ReportError.h"
 
 TW_DEFINE_CLASS(tEcrRpt, tEcrFnct)
 
@@ -531,17 +532,56 @@ void tEcrRpt::ReadRptFile(QFile& file) {
   }
   AfterReadRptFile(file);
   if (failure) std::rethrow_exception(failure);
+  m_autoReportNote.clear();
   if (AutoReport) {
     ZeroSkip = OpenSettingsSection(QStringLiteral("Reports"))->ReadBool(QStringLiteral("Zero Skip"), true);
     // The poll may well run unattended (a script, a schedule): nobody is
     // there to answer a print dialog.
     m_printAtOnce = true;
     struct TUnattended {
-      bool& flag;
-      ~TUnattended() { flag = false; }
-    } unattended{m_printAtOnce};
-    Present(true, pollId);
+      tEcrRpt& rpt;
+      ~TUnattended() {
+        rpt.m_printAtOnce = false;
+        rpt.m_pdfPath.clear();
+      }
+    } unattended{*this};
+    // The poll is stored: a print that cannot happen must not fail the read,
+    // which would be run again and read the register twice.
+    const QString what = QStringLiteral("Poll %1 of %2").arg(pollId).arg(RptName());
+    try {
+      Present(true, pollId);
+    } catch (const EReportNoPrinter&) {
+      m_pdfPath = UnattendedPdfPath(pollId);
+      try {
+        Present(true, pollId);
+        m_autoReportNote = QFileInfo::exists(m_pdfPath)
+                               ? QStringLiteral("%1 is stored; there is no printer, so its printout was written to %2")
+                                     .arg(what, QDir::toNativeSeparators(m_pdfPath))
+                               : QString();
+      } catch (const std::exception& e) {
+        m_autoReportNote = QStringLiteral("%1 is stored; there is no printer, and its printout could not be written "
+                                          "to %2: %3")
+                               .arg(what, QDir::toNativeSeparators(m_pdfPath), QString::fromUtf8(e.what()));
+      }
+    } catch (const std::exception& e) {
+      m_autoReportNote = QStringLiteral("%1 is stored, but its automatic print failed: %2")
+                             .arg(what, QString::fromUtf8(e.what()));
+    }
   }
+}
+
+QString tEcrRpt::UnattendedPdfPath(int32_t pollId) const {
+  QString machineId;
+  try {
+    if (const tMachine* machine = Machine()) machineId = machine->MachineId();
+  } catch (const std::exception&) {
+    // Named by the report and the poll alone.
+  }
+  QString name = QStringLiteral("%1 %2 poll %3").arg(machineId, RptName()).arg(pollId).trimmed();
+  for (QChar& c : name)
+    if (QStringLiteral("/\\:*?\"<>|").contains(c) || !c.isPrint()) c = u'_';
+  // Poll ids are never handed out twice: no earlier printout is overwritten.
+  return QDir(DataExportFolder()).filePath(name + QStringLiteral(".pdf"));
 }
 
 void tEcrRpt::Present(bool print, int32_t pollId) { PresentWith(print, pollId, {}); }
@@ -574,6 +614,8 @@ void tEcrRpt::PresentWith(bool print, int32_t pollId, const std::function<void(T
   }
   if (!print)
     printout->Preview();
+  else if (!m_pdfPath.isEmpty())
+    printout->SaveAsPdf(m_pdfPath);
   else if (m_printAtOnce)
     printout->PrintAtOnce();
   else

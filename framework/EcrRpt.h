@@ -101,6 +101,10 @@ public:
   // Why the automatic export after the last ReadRptFile failed, or empty. The
   // poll stays stored and the read good; the caller passes the text on.
   const QString& AutoExportFailure() const { return m_autoExportFailure; }
+  // What became of the automatic print of the last read when it did not
+  // print: written to a PDF file for want of a printer, or failed. The poll
+  // is stored all the same; empty when it printed or was not to print.
+  const QString& AutoReportNote() const { return m_autoReportNote; }
 
   // The options dialog, unless the class has none (then true at once): true
   // when it ended with OK.
@@ -172,6 +176,9 @@ protected:
   // tables are opened into it: the reports whose printouts look names up
   // open their name table there.
   void PresentWith(bool print, int32_t pollId, const std::function<void(TEcrPrintout&)>& prepare);
+  // Where the automatic print of a poll goes when there is no printer: a
+  // PDF file of the machine, report and poll in the data's export folder.
+  QString UnattendedPdfPath(int32_t pollId) const;
 
   void SetSQLGroupList(QStringList list) { m_sqlGroupList = std::make_unique<QStringList>(std::move(list)); }
   void SetSQLFieldsList(QStringList list) { m_sqlFieldsList = std::make_unique<QStringList>(std::move(list)); }
@@ -205,6 +212,9 @@ private:
   int32_t m_confirmedPollId = 0;
   bool m_lastReadStored = false;
   QString m_autoExportFailure;
+  QString m_autoReportNote;
+  // While set, the printout goes into this PDF file instead of a printer.
+  QString m_pdfPath;
   double m_lastRead = 0;
   // The private copies of the read now running; nullptr outside a read.
   TPollStaging* m_staging = nullptr;

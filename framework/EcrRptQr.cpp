@@ -9,6 +9,7 @@
 #include "platform/db/Table.h"
 #include "platform/report/CursorDataSet.h"
 #include "platform/report/MemoryDataSet.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPresenter.h"
 
 namespace {
@@ -175,6 +176,13 @@ void TQrEcrRpt::PrintAtOnce() {
   BindData();
   if (!m_detailData) return;
   CurrentReportPresenter().PrintAtOnce(m_report);
+}
+
+void TQrEcrRpt::SaveAsPdf(const QString& path) {
+  BindData();
+  if (!m_detailData) return;
+  const TReportDocument doc = m_report.Prepare();
+  if (!doc.IsEmpty()) ExportPdf(doc, path);
 }
 
 void TQrEcrRpt::Preview() {

@@ -56,6 +56,7 @@ public:
   void Print() override;
   void PrintAtOnce() override;
   void Preview() override;
+  void SaveAsPdf(const QString& path) override;
 
   // Relabels the heading for a consolidated poll ("Misc Info 3" = -1).
   // Descendants that override it call it first.

@@ -87,6 +87,10 @@ public:
   virtual void PrintAtOnce() = 0;
   // Shows the preview and returns when it is closed.
   virtual void Preview() = 0;
+  // Writes what Print would print into a PDF file at Path (nothing for a
+  // printout with no page); the print of an unattended poll that has no
+  // printer to go to.
+  virtual void SaveAsPdf(const QString& path) = 0;
 
 private:
   std::unique_ptr<TTable> m_theTable;

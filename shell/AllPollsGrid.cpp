@@ -12,6 +12,7 @@
 #include "platform/db/DbValue.h"
 #include "platform/db/Query.h"
 #include "shell/AllPollsDmU.h"
+#include "platform/ShownDates.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ QVariant TPollsGridModel::data(const QModelIndex& index, int role) const {
   const QString& column = m_columns[index.column()];
   if (column.endsWith(QLatin1StringView("Date"))) {
     const QDateTime stamp = DbValue::ParseTimestamp(value.toString());
-    if (stamp.isValid()) return QLocale().toString(stamp, QLocale::ShortFormat);
+    if (stamp.isValid()) return ShownDateTime(stamp);
   }
   return value;
 }

@@ -8,6 +8,7 @@
 
 #include "framework/EcrFnct.h"
 #include "platform/Clock.h"
+#include "platform/ShownDates.h"
 #include "shell/CalendarRoutines.h"
 #include "shell/MainMenu.h"
 
@@ -30,6 +31,10 @@ qint64 ToMs(double dateTime) {
   return std::llround(dateTime * kDayMs);
 }
 
+double ToDays(qint64 ms) {
+  return ms / static_cast<double>(kDayMs);
+}
+
 qint64 NowMs() {
   return ToMs(EcrClock::FromQt(ClockNow()));
 }
@@ -44,6 +49,10 @@ QDate DateOfMs(qint64 ms) {
   return kDayZero.addDays(FloorDay(ms) / kDayMs);
 }
 
+qint64 MsOfDate(const QDate& date) {
+  return kDayZero.daysTo(date) * kDayMs;
+}
+
 QString TextOfMs(qint64 ms) {
   return QDateTime(DateOfMs(ms), QTime(0, 0)).addMSecs(ms - FloorDay(ms)).toString(QStringLiteral("M/d/yyyy h:mm:ss"));
 }
@@ -52,9 +61,25 @@ QTime TimeOfDayOfMs(qint64 ms) {
   return QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms - FloorDay(ms)));
 }
 
+// The due time of an event at time of day t on the calendar day that begins
+// at dayMs + startMs: an event at or before the day's start belongs to the
+// next morning.
+qint64 EventDueMs(const QTime& t, qint64 dayMs, qint64 startMs) {
+  const qint64 tMs = t.isValid() ? t.msecsSinceStartOfDay() : 0;
+  return tMs > startMs ? dayMs + tMs : dayMs + kDayMs + tMs;
+}
+
+QPair<QString, qint64> KeyOf(const TCalendarAutoScheduler::TRunEntry& entry) {
+  return {entry.scheduleId.toLower(), ToMs(entry.earliest)};
+}
+
+bool SameSchedule(const TCalendarAutoScheduler::TRunEntry& a, const TCalendarAutoScheduler::TRunEntry& b) {
+  return a.scheduleId.compare(b.scheduleId, Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace
 
-void TAutoScheduleRunner::StartSchedule(const QString& scheduleId) {
+void TAutoScheduleRunner::StartSchedule(const QString& scheduleId, std::function<void()>) {
   qInfo().noquote() << "calendar: no schedule runner is installed; not starting" << scheduleId;
 }
 
@@ -72,6 +97,16 @@ TAutoScheduleRunner* SetAutoScheduleRunner(TAutoScheduleRunner* runner) {
   TAutoScheduleRunner* previous = InstalledRunner();
   InstalledRunner() = runner;
   return previous;
+}
+
+QString CalendarOffText() {
+  return QStringLiteral(
+      "The calendar is off: the schedules planned in it do not run. To turn it on, tick \"Calendar Is Active\" "
+      "in Setup > Preferences.");
+}
+
+void NoteCalendarStartSettled(double earliest) {
+  if (ReadCalendarSettings().LastTimeRan < earliest) WriteCalendarLastTimeRan(earliest);
 }
 
 TCalendarAutoScheduler::TCalendarAutoScheduler(QString dataDir, TCalendarSchedules& schedules,
@@ -98,9 +133,10 @@ TAutoScheduleRunner& TCalendarAutoScheduler::Runner() const {
   return m_runner ? *m_runner : CurrentAutoScheduleRunner();
 }
 
-void TCalendarAutoScheduler::Notice(const QString& text) {
-  qWarning().noquote() << "calendar:" << text;
-  if (m_notice) m_notice(text);
+void TCalendarAutoScheduler::Notice(const QString& text, const QString& scheduleId) {
+  const QString printable = PrintableText(text);
+  qWarning().noquote() << "calendar:" << printable;
+  if (m_notice) m_notice(printable, scheduleId);
 }
 
 void TCalendarAutoScheduler::Tick() {
@@ -132,21 +168,37 @@ void TCalendarAutoScheduler::Tick() {
   };
 
   bool active = false;
+  qint64 startMs = 0;
   attempt([&] {
     const qint64 nowMs = NowMs();
     const qint64 todayMs = FloorDay(nowMs);
-    const qint64 dayMs = m_lastLoadDayMs != 0 ? todayMs : todayMs - kDayMs;
     const TCalendarSettings settings = ReadCalendarSettings();
     active = settings.Active;
-    if (!active) return;
-    const qint64 startMs = ToMs(settings.StartTime);
+    if (!active) {
+      TellCalendarOff();
+      return;
+    }
+    m_offTold = false;
+    startMs = ToMs(settings.StartTime);
     const qint64 timeOfDayMs = nowMs - todayMs;
-    const bool firstOfRun = m_lastLoadDayMs == 0;
-    if (firstOfRun || (dayMs + timeOfDayMs - m_lastLoadDayMs >= kDayMs && timeOfDayMs >= startMs))
-      Evaluate(nowMs, dayMs, startMs, ToMs(settings.LastTimeRan));
+    if (m_lastLoadDayMs == 0) {
+      // The first tick of a run plans the calendar day that began yesterday
+      // and, once its start has come, today's as well, so that a start
+      // missed yesterday and today's start of the same schedule are seen
+      // together and run once.
+      Evaluate(nowMs, todayMs - kDayMs, startMs, false);
+      if (timeOfDayMs >= startMs) Evaluate(nowMs, todayMs, startMs, false);
+    } else if (todayMs + timeOfDayMs - m_lastLoadDayMs >= kDayMs && timeOfDayMs >= startMs) {
+      Evaluate(nowMs, todayMs, startMs, false);
+    } else if (LoadCalendarFile(m_dataDir + kCalendarFileName) != m_calendarLines ||
+               LoadCalendarFile(m_dataDir + kAutoSetsFileName) != m_setLines) {
+      // The calendar was changed since the day was planned: the change
+      // counts from now on, today included.
+      Evaluate(nowMs, FloorDay(m_lastLoadDayMs), startMs, true);
+    }
   });
   // What an earlier evaluation planned starts even when this tick's failed.
-  if (active) attempt([&] { StartDue(NowMs()); });
+  if (active) attempt([&] { StartDue(NowMs(), startMs); });
 
   if (failure.isEmpty()) {
     m_failureTold.clear();
@@ -159,10 +211,19 @@ void TCalendarAutoScheduler::Tick() {
   }
 }
 
-void TCalendarAutoScheduler::Evaluate(qint64 nowMs, qint64 dayMs, qint64 startMs, qint64 lastTimeRanMs) {
+void TCalendarAutoScheduler::TellCalendarOff() {
+  if (m_offTold) return;
   const QStringList calendarLines = LoadCalendarFile(m_dataDir + kCalendarFileName);
   const QStringList setLines = LoadCalendarFile(m_dataDir + kAutoSetsFileName);
-  QStringList memo{QStringLiteral("Loaded - ") + TextOfMs(nowMs)};
+  if (!CalendarPlansFrom(calendarLines, setLines, ClockToday())) return;
+  m_offTold = true;
+  Notice(CalendarOffText());
+}
+
+TCalendarAutoScheduler::TPlan TCalendarAutoScheduler::Plan(qint64 nowMs, qint64 dayMs, qint64 startMs,
+                                                           const QStringList& calendarLines,
+                                                           const QStringList& setLines) {
+  TPlan plan;
   const QStringList schedules = Schedules().ListSchedules();
   const QDate day = DateOfMs(dayMs);
   QStringList due;
@@ -177,7 +238,6 @@ void TCalendarAutoScheduler::Evaluate(qint64 nowMs, qint64 dayMs, qint64 startMs
         Notice(text);
       }
 
-  QList<TRunEntry> planned;
   QStringList seen;
   for (const QString& id : due) {
     // A day line naming a schedule twice still runs it once.
@@ -186,41 +246,102 @@ void TCalendarAutoScheduler::Evaluate(qint64 nowMs, qint64 dayMs, qint64 startMs
     const std::optional<QList<QTime>> times = Schedules().ScheduleEventTimes(id);
     if (!times || times->isEmpty()) continue;
     qint64 earliest = std::numeric_limits<qint64>::max();
-    for (const QTime& t : *times) {
-      const qint64 tMs = t.isValid() ? t.msecsSinceStartOfDay() : 0;
-      // An event at or before the day's start belongs to the next morning.
-      earliest = std::min(earliest, tMs > startMs ? dayMs + tMs : dayMs + kDayMs + tMs);
-    }
-    if (earliest > lastTimeRanMs && earliest >= dayMs + startMs) {
-      const TRunEntry entry{id, nowMs > earliest ? kOverdue : earliest / static_cast<double>(kDayMs)};
-      planned << entry;
-      memo << id + (entry.Overdue() ? QStringLiteral(" overdue") : TimeOfDayOfMs(earliest).toString(u" h:mm:ss"));
-    }
+    for (const QTime& t : *times) earliest = std::min(earliest, EventDueMs(t, dayMs, startMs));
+    if (earliest < dayMs + startMs) continue;
+    const TRunEntry entry{id, nowMs > earliest ? kOverdue : ToDays(earliest), ToDays(earliest), day};
+    plan.entries << entry;
+    plan.memo << id + (entry.Overdue() ? QStringLiteral(" overdue") : TimeOfDayOfMs(earliest).toString(u" h:mm:ss"));
   }
-  WriteCalendarLastTimeRan(nowMs / static_cast<double>(kDayMs));
-  m_runList << planned;
-  m_memo = memo;
+  return plan;
+}
+
+bool TCalendarAutoScheduler::Handled(const TRunEntry& entry, double lastTimeRan) const {
+  return ToMs(entry.earliest) <= ToMs(lastTimeRan) || m_handled.contains(KeyOf(entry));
+}
+
+void TCalendarAutoScheduler::SetHandled(const TRunEntry& entry) {
+  m_handled.insert(KeyOf(entry));
+}
+
+void TCalendarAutoScheduler::Evaluate(qint64 nowMs, qint64 dayMs, qint64 startMs, bool replacing) {
+  m_calendarLines = LoadCalendarFile(m_dataDir + kCalendarFileName);
+  m_setLines = LoadCalendarFile(m_dataDir + kAutoSetsFileName);
+  const TPlan plan = Plan(nowMs, dayMs, startMs, m_calendarLines, m_setLines);
+  const double lastTimeRan = ReadCalendarSettings().LastTimeRan;
+  const QDate day = DateOfMs(dayMs);
+  const auto planned = [](const QList<TRunEntry>& list, const TRunEntry& entry) {
+    return std::any_of(list.begin(), list.end(), [&](const TRunEntry& e) { return KeyOf(e) == KeyOf(entry); });
+  };
+  if (replacing)
+    m_runList.removeIf([&](const TRunEntry& e) { return e.day == day && !planned(plan.entries, e); });
+  for (const TRunEntry& entry : plan.entries)
+    if (!Handled(entry, lastTimeRan) && !planned(m_runList, entry)) m_runList << entry;
+  m_memo = QStringList{QStringLiteral("Loaded - ") + TextOfMs(nowMs)} + plan.memo;
   m_lastLoadDayMs = dayMs + startMs;
 }
 
-void TCalendarAutoScheduler::StartDue(qint64 nowMs) {
+void TCalendarAutoScheduler::StartDue(qint64 nowMs, qint64 startMs) {
+  const auto acts = [nowMs](const TRunEntry& e) { return e.Overdue() || nowMs + kLeadMs >= ToMs(e.dueTime); };
+  const auto when = [](const TRunEntry& e) { return ShownDateTime(EcrClock::ToQt(e.earliest)); };
   QList<TOverdueSchedule> overdue;
-  for (qsizetype i = 0; i < m_runList.size();) {
-    const TRunEntry entry = m_runList[i];
-    if (!entry.Overdue() && nowMs + kLeadMs < ToMs(entry.dueTime)) {
-      ++i;
-      continue;
+  QList<TRunEntry> toStart;
+  // Each schedule is looked at once per tick, at its first entry that acts:
+  // of its entries that act now, one runs; an overdue one is taken into a
+  // start of the same schedule that comes before its moved events would.
+  for (qsizetype i = 0; i < m_runList.size(); ++i) {
+    const TRunEntry first = m_runList[i];
+    if (!acts(first)) continue;
+    QList<TRunEntry> acting, later;
+    for (const TRunEntry& e : m_runList)
+      if (SameSchedule(e, first)) (acts(e) ? acting : later) << e;
+    m_runList.removeIf([&](const TRunEntry& e) { return SameSchedule(e, first) && acts(e); });
+    i = -1;  // the list changed; start again from its head
+
+    if (!Schedules().ScheduleEventTimes(first.scheduleId)) continue;
+    const auto starting = std::find_if(acting.begin(), acting.end(), [](const TRunEntry& e) { return !e.Overdue(); });
+    const auto nextStart = std::find_if(later.begin(), later.end(), [&](const TRunEntry& e) {
+      return ToMs(e.dueTime) - kLeadMs <= nowMs + kOverdueMoveMs;
+    });
+    const TRunEntry* runner = starting != acting.end() ? &*starting : nextStart != later.end() ? &*nextStart : nullptr;
+    const TRunEntry* offered = nullptr;
+    if (!runner) {
+      // The latest of the missed starts is offered for them all.
+      for (const TRunEntry& e : acting)
+        if (!offered || e.earliest > offered->earliest) offered = &e;
     }
-    // The entry leaves the list whatever becomes of it: a schedule is
-    // started or offered once per calendar day.
-    m_runList.removeAt(i);
-    if (!Schedules().ScheduleEventTimes(entry.scheduleId)) continue;
-    if (entry.Overdue()) {
-      overdue << TOverdueSchedule{entry.scheduleId, TimeOfDayOfMs(nowMs), TimeOfDayOfMs(nowMs + kOverdueMoveMs)};
-      continue;
+    for (const TRunEntry& e : acting) {
+      SetHandled(e);
+      if (&e == runner || &e == offered) continue;
+      if (e.Overdue())
+        Notice(runner ? QStringLiteral("The schedule %1 missed its start of %2; its next start, %3, runs in its place.")
+                            .arg(e.scheduleId, when(e), when(*runner))
+                      : QStringLiteral("The schedule %1 missed its start of %2; the offer of its start of %3 "
+                                       "runs in its place.")
+                            .arg(e.scheduleId, when(e), when(*offered)),
+               e.scheduleId);
+      else
+        Notice(QStringLiteral("The schedule %1 is planned twice at %2; it runs once.").arg(e.scheduleId, when(e)),
+               e.scheduleId);
     }
+    if (starting != acting.end()) toStart << *starting;
+    if (offered) {
+      const std::optional<QList<QTime>> times = Schedules().ScheduleEventTimes(offered->scheduleId);
+      const qint64 dayMs = MsOfDate(offered->day);
+      QList<QTime> passed;
+      for (const QTime& t : times.value_or(QList<QTime>()))
+        if (EventDueMs(t, dayMs, startMs) < nowMs && !passed.contains(t)) passed << t;
+      Notice(QStringLiteral("The schedule %1 missed its start of %2; it is offered to run now.")
+                 .arg(offered->scheduleId, when(*offered)),
+             offered->scheduleId);
+      const double earliest = offered->earliest;
+      overdue << TOverdueSchedule{offered->scheduleId, passed, TimeOfDayOfMs(nowMs + kOverdueMoveMs),
+                                  [earliest] { NoteCalendarStartSettled(earliest); }};
+    }
+  }
+  for (const TRunEntry& entry : toStart) {
+    const double earliest = entry.earliest;
     try {
-      Runner().StartSchedule(entry.scheduleId);
+      Runner().StartSchedule(entry.scheduleId, [earliest] { NoteCalendarStartSettled(earliest); });
     } catch (const Exception& e) {
       qWarning().noquote() << "calendar: starting" << entry.scheduleId << "failed:" << e.Message();
     } catch (const std::exception& e) {

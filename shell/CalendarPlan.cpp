@@ -44,6 +44,7 @@ void TCalendarPlan::NoteFault(const QString& file, int line, const QString& reas
 }
 
 void TCalendarPlan::RebuildDaySets() {
+  m_baseFault.clear();
   for (auto& s : m_planned) s.clear();
   for (auto& s : m_shown) s.clear();
   if (!m_calendarLines.isEmpty()) {
@@ -69,6 +70,21 @@ void TCalendarPlan::RebuildDaySets() {
       }
     } catch (const ECalendarLineError& e) {
       NoteFault(kCalendarFileName, 0, e.Message());
+      TCalendarFaults base(kCalendarFileName);
+      base.Add(0, e.Message());
+      m_baseFault = base.Texts().value(0);
+    }
+  }
+  for (qsizetype i = 0; i < m_colorLines.size(); ++i) {
+    // A colour line that does not read colours nothing and goes at the next
+    // purge: the user hears of it first.
+    const QString& line = m_colorLines[i];
+    const qsizetype eq = line.indexOf(u'=');
+    try {
+      if (eq < 0) throw ECalendarLineError(QStringLiteral("'%1' has no \"=\" before its colour").arg(line));
+      CalendarIntegerFromText(line.mid(eq + 1));
+    } catch (const ECalendarLineError& e) {
+      NoteFault(kColorsFileName, static_cast<int>(i), e.Message());
     }
   }
   for (qsizetype j = 0; j < m_setLines.size(); ++j) {
@@ -94,8 +110,9 @@ void TCalendarPlan::StoreDaySets() {
   try {
     base = CalendarDateFromText(m_calendarLines[0], true);
   } catch (const ECalendarLineError&) {
-    // The days of a base that does not read cannot be placed; their lines
-    // stay as they are rather than being lost.
+    // The days of a base that does not read cannot be placed: a new base
+    // would move every one of them, so the lines stay as they are.
+    return;
   }
   const QDate last = m_firstDay.addDays(kCalendarWindowDays - 1);
   for (qsizetype n = m_calendarLines.size() - 1; n >= 1 && base; --n) {
@@ -130,6 +147,7 @@ void TCalendarPlan::MoveWindow(int days) {
   StoreDaySets();
   m_firstDay = m_firstDay.addDays(days);
   RebuildDaySets();
+  if (!m_baseFault.isEmpty()) return;
   m_calendarLines[0] = CalendarDateText(ClockToday());
   if (m_calendarLines.size() == 1) m_calendarLines.clear();
 }

@@ -80,6 +80,10 @@ public:
 
   // Lines left out, told once by the window.
   const QStringList& Faults() const { return m_faults; }
+  // Why the base line of "calendar.txt" does not read; empty when it reads.
+  // Without a base no day can be placed, so nothing of the calendar lines
+  // is rewritten.
+  const QString& BaseFault() const { return m_baseFault; }
 
 private:
   TScheduleSet SetOfIds(const QString& idText) const;
@@ -96,6 +100,7 @@ private:
   std::array<TScheduleSet, kCalendarWindowDays> m_shown;
   int m_browserIndex = 0;
   QStringList m_faults;
+  QString m_baseFault;
 };
 
 // --- the setup menu's calendar flow ---

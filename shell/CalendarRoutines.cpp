@@ -8,7 +8,15 @@
 #include "platform/SafeSave.h"
 
 void TCalendarFaults::Add(int lineIndex, const QString& reason) {
-  m_texts << QStringLiteral("%1, line %2: %3. The line is skipped.").arg(m_fileName).arg(lineIndex + 1).arg(reason);
+  m_texts << PrintableText(
+      QStringLiteral("%1, line %2: %3. The line is skipped.").arg(m_fileName).arg(lineIndex + 1).arg(reason));
+}
+
+QString PrintableText(const QString& text) {
+  QString printable = text;
+  for (QChar& c : printable)
+    if (!c.isPrint() && c != u' ') c = u'?';
+  return printable;
 }
 
 QString WidenTwoDigitYear(const QString& shortDate) {
@@ -268,6 +276,31 @@ void AutoSetSchedulesOnDate(const QStringList& setLines, const QStringList& sche
     for (const int k : AutoSetMembers(setLines, static_cast<int>(i), schedules))
       if (IndexOfId(result, schedules[k]) < 0) result << schedules[k];
   }
+}
+
+bool CalendarPlansFrom(const QStringList& calendarLines, const QStringList& setLines, const QDate& day) {
+  if (calendarLines.size() >= 2) {
+    try {
+      const QDate base = CalendarDateFromText(calendarLines[0], true);
+      for (qsizetype i = 1; i < calendarLines.size(); ++i) {
+        const qsizetype eq = calendarLines[i].indexOf(u'=');
+        if (eq < 0 || calendarLines[i].mid(eq + 1).remove(u'\t').isEmpty()) continue;
+        try {
+          if (base.addDays(CalendarIntegerFromText(calendarLines[i].left(eq))) >= day) return true;
+        } catch (const ECalendarLineError&) {
+        }
+      }
+    } catch (const ECalendarLineError&) {
+    }
+  }
+  for (const QString& line : setLines) {
+    try {
+      const TAutoSetRule rule = ParseAutoSetLine(line);
+      if (rule.kind != 0 && rule.end >= day && !AutoSetMemberIds(line).isEmpty()) return true;
+    } catch (const ECalendarLineError&) {
+    }
+  }
+  return false;
 }
 
 QStringList LoadCalendarFile(const QString& path) {

@@ -108,6 +108,10 @@ void CalendarSchedulesOnDate(const QStringList& calendarLines, QStringList& resu
 void AutoSetSchedulesOnDate(const QStringList& setLines, const QStringList& schedules, QStringList& result,
                             int dayOffset, const QDate& date, TCalendarFaults* faults = nullptr);
 
+// Whether the calendar lines or the set lines plan any schedule on the day
+// or after it (lines that do not read plan nothing).
+bool CalendarPlansFrom(const QStringList& calendarLines, const QStringList& setLines, const QDate& day);
+
 // --- the files ---
 
 // The lines of a calendar file, its line ends dropped; a missing file has
@@ -116,6 +120,10 @@ QStringList LoadCalendarFile(const QString& path);
 // Writes the lines whole (a crash leaves the old file or the new), each ended
 // by CR LF; no lines give an empty file.
 void SaveCalendarFile(const QString& path, const QStringList& lines);
+
+// The text with every character that does not print (a control character
+// out of a file) shown as "?", so that a notice never carries raw bytes.
+QString PrintableText(const QString& text);
 
 // Case-insensitive position in a list, as the schedule list is searched; -1
 // when absent.

@@ -3,6 +3,7 @@
 #include "comm/CommApp.h"
 #include "comm/ComCtrlFmU.h"
 #include "comm/HistoryUnit.h"
+#include "comm/ScrptUnit.h"
 #include "comm/PollingSessionU.h"
 #include "comm/UnstoredAnswers.h"
 #include "framework/EcrUnitDialogs.h"
@@ -58,6 +59,9 @@ public:
     History().ShowQueue(queueName);
   }
   QStringList PendingQueues() override { return History().PendingQueues(); }
+  void RecordNotice(const QString& schedId, const QString& text) override {
+    RecordRefusedEvent(QString(), QString(), QString(), schedId, true, text);
+  }
   TRetries Retries() override {
     const tHistory& queue = History();
     return {queue.InitRetry(), queue.DefRetry(), queue.WaitTime()};

@@ -53,6 +53,14 @@ public:
   virtual TRetries Retries() = 0;
   virtual void SetRetries(const TRetries& retries) = 0;
 
+  // Keeps a notice of work that runs unattended (the calendar's) in the
+  // history, as a finished event that never reached a register; without
+  // the queue there is nowhere to keep it.
+  virtual void RecordNotice(const QString& schedId, const QString& text) {
+    (void)schedId;
+    (void)text;
+  }
+
   // The poll sessions running now.
   virtual int LiveSessions() = 0;
   // Empties "History" and "Pending" (Preferences, "Clear History &&

@@ -2,6 +2,7 @@
 
 #include <QtDebug>
 
+#include "shell/ScheduleRun.h"
 #include "shell/ScheduleUnit.h"
 
 QStringList TSchedCalendarSchedules::ListSchedules() {
@@ -21,10 +22,12 @@ std::optional<QList<QTime>> TSchedCalendarSchedules::ScheduleEventTimes(const QS
   return times;
 }
 
-void TSchedAutoScheduleRunner::StartSchedule(const QString& scheduleId) {
+void TSchedAutoScheduleRunner::StartSchedule(const QString& scheduleId, std::function<void()> ran) {
   std::unique_ptr<tSchedule> schedule = LoadSchedule(scheduleId);
   if (!schedule) return;
-  RunSchedule(std::move(schedule), true);
+  auto run = StartScheduleRun(std::move(schedule), true);
+  run->OnFirstStart = std::move(ran);
+  CurrentScheduleWindows().ShowRun(std::move(run));
 }
 
 void TSchedAutoScheduleRunner::OfferOverdue(const QList<TOverdueSchedule>& overdue) {
@@ -33,9 +36,11 @@ void TSchedAutoScheduleRunner::OfferOverdue(const QList<TOverdueSchedule>& overd
     if (!schedule) continue;
     for (int i = 1; i <= schedule->EventCount(); ++i) {
       tSchEvent* event = schedule->Event(i);
-      if (event->TimeOfDay() < late.before) event->SetTimeOfDay(late.movedTo);
+      if (late.passed.contains(event->TimeOfDay())) event->SetTimeOfDay(late.movedTo);
     }
-    ShowOverdueSchedule(std::move(schedule));
+    auto prompt = std::make_unique<TOverduePrompt>(std::move(schedule));
+    prompt->Settled = late.settled;
+    CurrentScheduleWindows().ShowOverdue(std::move(prompt));
   }
 }
 

@@ -15,7 +15,7 @@ public:
 class TSchedAutoScheduleRunner : public TAutoScheduleRunner {
 public:
   // Run as scheduled, started by the calendar; the run goes to its window.
-  void StartSchedule(const QString& scheduleId) override;
+  void StartSchedule(const QString& scheduleId, std::function<void()> ran) override;
   // Each overdue schedule with its passed events moved to the time given,
   // in the overdue prompt, without waiting.
   void OfferOverdue(const QList<TOverdueSchedule>& overdue) override;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <utility>
 
 #include "comm/ScrptUnit.h"
 #include "platform/Clock.h"
@@ -84,7 +85,10 @@ TScheduleRun::TScheduleRun(std::unique_ptr<tSchedule> schedule, bool startedByCa
     event.DueTime = DueTimeOf(s.RunMode, now, s.RunOffsetSecs, event.TimeOfDay(), reference);
     m_lines.push_back({event.RunLine(), &event, kSchPending});
   }
-  std::stable_sort(m_lines.begin(), m_lines.end(), [](const TLine& a, const TLine& b) { return a.text < b.text; });
+  // In due-time order; lines due at once by their text.
+  std::stable_sort(m_lines.begin(), m_lines.end(), [](const TLine& a, const TLine& b) {
+    return a.event->DueTime != b.event->DueTime ? a.event->DueTime < b.event->DueTime : a.text < b.text;
+  });
   // The name is resolved once, as the export resolves it: the file deleted
   // is the file the export then writes, never one elsewhere of that name.
   m_export = ScheduleExportFile(s.FileName.trimmed().isEmpty() ? s.FileName : PollExport::ResolveExportPath(s.FileName),
@@ -132,6 +136,7 @@ int TScheduleRun::Step() {
   const QDateTime now = ClockNow();
   if (now >= event.DueTime) {
     ++m_next;
+    if (OnFirstStart) std::exchange(OnFirstStart, {})();
     std::weak_ptr<TScheduleRun*> self = m_self;
     event.Run(m_autoReport, m_autoExport, m_scheduleId, m_startedByCalendar, m_export.FileName, m_export.Append,
               [self](tSchEvent& done, int) {
@@ -141,6 +146,7 @@ int TScheduleRun::Step() {
     if (!Held()) return -1;
     line.text = event.RunLine();
     line.lastStatus = event.Status;
+    line.reason = event.Notice;
     if (!event.Notice.isEmpty() && !m_notices.contains(event.Notice)) m_notices << event.Notice;
     Changed();
     return kStartGapMs;
@@ -157,6 +163,7 @@ void TScheduleRun::EventDone(tSchEvent& event) {
     if (line.event != &event) continue;
     line.text = event.RunLine();
     line.lastStatus = event.Status;
+    line.reason = event.Notice;
   }
   if (!event.Notice.isEmpty() && !m_notices.contains(event.Notice)) m_notices << event.Notice;
   Changed();
@@ -166,6 +173,7 @@ void TScheduleRun::Release() {
   if (!m_schedule) return;
   for (TLine& line : m_lines) {
     line.lastStatus = line.event->Status;
+    line.reason = line.event->Notice;
     line.event->Detach();
     line.event = nullptr;
   }
@@ -187,6 +195,11 @@ QString TScheduleRun::LineText(int index) const {
 int TScheduleRun::LineStatus(int index) const {
   const TLine& line = m_lines.at(static_cast<size_t>(index));
   return line.event ? line.event->Status : kSchPending;
+}
+
+QString TScheduleRun::LineReason(int index) const {
+  const TLine& line = m_lines.at(static_cast<size_t>(index));
+  return line.event ? line.event->Notice : line.reason;
 }
 
 const tSchEvent* TScheduleRun::LineEvent(int index) const {
@@ -219,9 +232,13 @@ TScheduleRun* TOverduePrompt::Run() {
   if (!m_schedule) return nullptr;
   // The calendar moved the late events ahead; they run at their times.
   m_schedule->RunMode = 0;
-  return RunSchedule(std::move(m_schedule), true);
+  std::unique_ptr<TScheduleRun> run = StartScheduleRun(std::move(m_schedule), true);
+  run->OnFirstStart = std::exchange(Settled, {});
+  return CurrentScheduleWindows().ShowRun(std::move(run));
 }
 
 void TOverduePrompt::Refuse() {
+  if (!m_schedule) return;
   m_schedule.reset();
+  if (Settled) std::exchange(Settled, {})();
 }

@@ -58,6 +58,9 @@ public:
   // The status of the line's event; kSchPending once released (drawn black).
   int LineStatus(int index) const;
   const tSchEvent* LineEvent(int index) const;
+  // Why the line's event failed, and what its polls noted (a printout
+  // written to a file), one a line; kept once released.
+  QString LineReason(int index) const;
   int NextIndex() const { return m_next; }
   int SelectedLine() const { return m_selected; }
   const QString& CountDown() const { return m_countDown; }
@@ -73,12 +76,15 @@ public:
 
   // Told after every change the window must show (a line's status, the count-down).
   std::function<void()> OnChanged;
+  // Told once, when the run starts its first event.
+  std::function<void()> OnFirstStart;
 
 private:
   struct TLine {
     QString text;
     tSchEvent* event;
     int lastStatus = kSchPending;
+    QString reason;
   };
   void EventDone(tSchEvent& event);
   void Changed();
@@ -118,6 +124,10 @@ public:
   // "Do Not Run": the schedule is freed.
   void Refuse();
   bool Done() const { return !m_schedule; }
+
+  // Told once the offer is settled: refused, or its run started its first
+  // event. A prompt freed unanswered (the program ends) settles nothing.
+  std::function<void()> Settled;
 
 private:
   std::unique_ptr<tSchedule> m_schedule;

@@ -17,6 +17,7 @@
 #include "platform/Messages.h"
 #include "platform/Waits.h"
 #include "shell/ScheduleRun.h"
+#include "platform/ShownDates.h"
 
 TW_DEFINE_CLASS(tSchEvent, TComponent)
 TW_DEFINE_CLASS(tSchedule, TComponent)
@@ -114,7 +115,8 @@ void tSchEvent::SetTimeOfDay(const QTime& time) {
 }
 
 QString tSchEvent::RunLine() const {
-  return DueTime.toString(QStringLiteral("yyyy/MM/dd  HH:mm:ss")) + QStringLiteral("   ") + MachineId +
+  return ShownDate(DueTime.date()) + QStringLiteral("  ") + DueTime.time().toString(QStringLiteral("HH:mm:ss")) +
+         QStringLiteral("   ") + MachineId +
          QStringLiteral("  ") + ScriptId + QStringLiteral("  ") + SchEventStatusText(Status);
 }
 
@@ -182,9 +184,9 @@ void tSchEvent::Run(bool autoReport, bool autoExport, const QString& schedId, bo
   std::weak_ptr<tSchEvent*> link = m_link;
   m_script->Run(
       *machine, autoReport,
-      [link](int32_t result, int32_t count) {
+      [link](int32_t result, int32_t count, const QString& outcome) {
         const std::shared_ptr<tSchEvent*> alive = link.lock();
-        if (alive && *alive) (*alive)->ActionDone(result, count);
+        if (alive && *alive) (*alive)->ActionDone(result, count, outcome);
       },
       autoExport, append, fileName, startedByCalendar, schedId);
 }
@@ -202,8 +204,12 @@ uint8_t MergeScheduleResult(uint8_t soFar, int32_t result) {
   }
 }
 
-void tSchEvent::ActionDone(int32_t result, int32_t count) {
+void tSchEvent::ActionDone(int32_t result, int32_t count, const QString& outcome) {
   ResultSoFar = MergeScheduleResult(ResultSoFar, result);
+  // Why an action failed, and what the user must know of one that did not
+  // (a printout written to a file): the run window shows it with the line.
+  for (const QString& line : outcome.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    if (!Notice.split(QLatin1Char('\n')).contains(line)) Notice += (Notice.isEmpty() ? QString() : QStringLiteral("\n")) + line;
   // An empty script reports once with no action counted: it has ended too.
   if (m_script && count >= m_script->ActionCount()) Finish(ResultSoFar);
 }
@@ -561,10 +567,9 @@ TScheduleRun* TScheduleWindows::ShowRun(std::unique_ptr<TScheduleRun> run) {
   return kept;
 }
 
-void TScheduleWindows::ShowOverdue(std::unique_ptr<tSchedule> schedule) {
+void TScheduleWindows::ShowOverdue(std::unique_ptr<TOverduePrompt> prompt) {
   // Nobody to refuse it: it runs as the prompt would after its count-down.
-  TOverduePrompt prompt(std::move(schedule));
-  prompt.Run();
+  prompt->Run();
 }
 
 TScheduleWindows& CurrentScheduleWindows() {
@@ -588,7 +593,7 @@ std::unique_ptr<tSchedule> SelectSchedule(int mode) {
 }
 
 void ShowOverdueSchedule(std::unique_ptr<tSchedule> schedule) {
-  CurrentScheduleWindows().ShowOverdue(std::move(schedule));
+  CurrentScheduleWindows().ShowOverdue(std::make_unique<TOverduePrompt>(std::move(schedule)));
 }
 
 int HeadlessScheduleRuns() {

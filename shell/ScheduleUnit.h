@@ -15,6 +15,7 @@
 class tScrpt;
 class TObjectReader;
 class TObjectWriter;
+class TOverduePrompt;
 class TScheduleRun;
 
 // A stored schedule record that does not read back as a schedule.
@@ -57,12 +58,13 @@ public:
   uint8_t ResultSoFar = kSchPending;
   QString Port;
   // Why the event ended without running (its machine or script is missing or
-  // cannot be read); shown by the run window.
+  // cannot be read), why its actions failed, and what the user must read of
+  // those that did not: one a line; shown by the run window.
   QString Notice;
   tScrpt* Script() const { return m_script.get(); }
 
-  // "2001/09/27  14:05:09   MACHINE  SCRIPT  Pending": sorted as text, the
-  // lines are sorted by due time.
+  // "9/27/2001  14:05:09   MACHINE  SCRIPT  Pending": the due time in the
+  // form every window shows dates in.
   QString RunLine() const;
   // The machine and script ids padded to 20, then the time of day.
   QString ListLine() const;
@@ -76,10 +78,11 @@ public:
   // nothing waits on a box.
   void Run(bool autoReport, bool autoExport, const QString& schedId, bool startedByCalendar, const QString& fileName,
            bool append, TDoneCallback callback);
-  // The script's result callback: merges the result of one action; once
-  // Count reaches the script's number of actions, Status takes the merged
-  // result and the done callback is told.
-  void ActionDone(int32_t result, int32_t count);
+  // The script's result callback: merges the result of one action and
+  // keeps what it has to tell in Notice; once Count reaches the script's
+  // number of actions, Status takes the merged result and the done callback
+  // is told.
+  void ActionDone(int32_t result, int32_t count, const QString& outcome = QString());
   // Results of this event's queued actions that arrive later touch nothing.
   void Detach();
 
@@ -212,7 +215,7 @@ public:
   virtual bool MaintainSchedule(tSchedule& schedule, const QStringList& ids);
   virtual bool MaintainSchEvent(tSchEvent& event);
   virtual TScheduleRun* ShowRun(std::unique_ptr<TScheduleRun> run);
-  virtual void ShowOverdue(std::unique_ptr<tSchedule> schedule);
+  virtual void ShowOverdue(std::unique_ptr<TOverduePrompt> prompt);
 };
 TScheduleWindows& CurrentScheduleWindows();
 TScheduleWindows* SetScheduleWindows(TScheduleWindows* windows);

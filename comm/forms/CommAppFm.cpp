@@ -122,7 +122,9 @@ TfrmCommunicate::TfrmCommunicate(TCommWindow& window)
   m_progress->setObjectName(QStringLiteral("mmoProgress"));
   m_progress->setReadOnly(true);
   m_progress->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  m_progress->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A long line (a reason, a port's name) wraps rather than run off the edge.
+  m_progress->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  m_progress->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   m_cancel->setObjectName(QStringLiteral("btnCancel"));
   m_cancelAll->setObjectName(QStringLiteral("btnCancelAll"));
   m_print->setObjectName(QStringLiteral("btPrint"));
@@ -173,7 +175,7 @@ QPoint TfrmCommunicate::Placement(int queueIndex, const QSize& screen) {
 
 void TfrmCommunicate::ShowLog() {
   if (!m_window) return;
-  const QStringList lines = m_window->LogLines();
+  const QStringList lines = m_window->ShownLines();
   m_progress->setPlainText(lines.join(QLatin1Char('\n')));
   m_progress->verticalScrollBar()->setValue(m_progress->verticalScrollBar()->maximum());
 }

@@ -8,11 +8,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "comm/CommBase.h"
 #include "comm/HistoryUnit.h"
 #include "comm/forms/HistoryMaint.h"
 #include "framework/EcrFnct.h"
+#include "platform/ShownDates.h"
 
 namespace {
 
@@ -51,12 +53,19 @@ TfmHistoryEventMaint::TfmHistoryEventMaint(QWidget* owner, const tHistoryEvent& 
   close->setObjectName(QStringLiteral("btnClose"));
   connect(close, &QPushButton::clicked, this, &TfmHistoryEventMaint::btnCloseClick);
   layout->addWidget(close, 0, Qt::AlignRight);
+  Fill(event);
+  // Every field wide enough for what it shows (a long reason, a port's
+  // name), as far as the screen allows.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int most = screen ? screen->availableGeometry().width() * 4 / 5 : 1000;
+  int widest = 0;
+  for (const auto& [name, edit] : m_edits) widest = std::max(widest, edit->fontMetrics().horizontalAdvance(edit->text()));
+  for (const auto& [name, edit] : m_edits) edit->setMinimumWidth(std::min(widest + 16, most));
   adjustSize();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+  if (screen) {
     const QRect area = screen->geometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
   }
-  Fill(event);
 }
 
 QLineEdit* TfmHistoryEventMaint::Edit(const QString& label) const {
@@ -86,7 +95,7 @@ void TfmHistoryEventMaint::Fill(const tHistoryEvent& e) {
                            windowTitle(),
                            tHistory::StatusText(e.Status),
                            e.Reason,
-                           QLocale::system().toString(stamp.date(), QLocale::ShortFormat),
+                           ShownDate(stamp.date()),
                            CommLogTime(stamp.time()),
                            e.StartedByCalendar ? QStringLiteral("True") : QStringLiteral("False"),
                            e.SchedId,
@@ -96,7 +105,10 @@ void TfmHistoryEventMaint::Fill(const tHistoryEvent& e) {
                            tHistory::StatusText(e.State),
                            QString::number(e.InitRetryCount + 1),
                            QString::number(e.DefRetryCount + 1)};
-  for (size_t i = 0; i < m_edits.size(); ++i) m_edits[i].second->setText(texts[i]);
+  for (size_t i = 0; i < m_edits.size(); ++i) {
+    m_edits[i].second->setText(texts[i]);
+    m_edits[i].second->setToolTip(texts[i]);
+  }
   m_notes->setPlainText(e.Notes);
   m_log->setPlainText(e.Log);
   // The end of the log tells what became of the event.

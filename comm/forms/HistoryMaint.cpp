@@ -26,6 +26,7 @@
 #include "framework/EcrUnitDialogs.h"
 #include "platform/Messages.h"
 #include "platform/Waits.h"
+#include "platform/ShownDates.h"
 
 namespace {
 
@@ -276,7 +277,7 @@ void TfmHistoryMaint::FillRow(int row, const tHistoryEvent& event) {
                            EventTypeText(event),
                            EventNameText(event),
                            tHistory::StatusText(event.Status),
-                           QLocale::system().toString(stamp.date(), QLocale::ShortFormat),
+                           ShownDate(stamp.date()),
                            CommLogTime(stamp.time()),
                            QString::number(HistoryStatusColour(event.Status))};
   for (int c = 0; c <= colColor; ++c) m_grid->setItem(row, c, new QTableWidgetItem(texts[c]));

@@ -12,6 +12,7 @@
 #include "framework/EcrFnct.h"
 #include "framework/EcrPrg.h"
 #include "framework/EcrUnit.h"
+#include "platform/ShownDates.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TfmEcrPrgOpts::TfmEcrPrgOpts(tEcr& model, const QString& defaultId, QWidget* par
 
 QString TfmEcrPrgOpts::TransferText(double dateTime) {
   if (dateTime == 0) return QStringLiteral("Never");
-  return QLocale::c().toString(EcrClock::ToQt(dateTime), QStringLiteral("dddd, MMMM d, yyyy, hh:mm AP"));
+  return ShownDateTime(EcrClock::ToQt(dateTime));
 }
 
 QString TfmEcrPrgOpts::EditBuffer(int row) const {

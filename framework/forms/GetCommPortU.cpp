@@ -5,8 +5,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/forms/ListChoice.h"
+#include "platform/Messages.h"
 #include "platform/serial/ComPort.h"
 #include "platform/serial/ComPorts.h"
 #include "platform/serial/ModemDevice.h"
@@ -25,7 +27,20 @@ TComPorts CurrentComPorts() {
 
 }  // namespace
 
+namespace {
+
+QList<TfrmDeviceSelect::TDevice> NamesOnly(const QStringList& names) {
+  QList<TfrmDeviceSelect::TDevice> devices;
+  for (const QString& name : names) devices.push_back({name, QString()});
+  return devices;
+}
+
+}  // namespace
+
 TfrmDeviceSelect::TfrmDeviceSelect(const QStringList& devices, QWidget* parent)
+    : TfrmDeviceSelect(NamesOnly(devices), parent) {}
+
+TfrmDeviceSelect::TfrmDeviceSelect(const QList<TDevice>& devices, QWidget* parent)
     : QDialog(parent),
       m_list(new QListWidget(this)),
       m_ok(new QPushButton(QStringLiteral("OK"), this)),
@@ -33,7 +48,13 @@ TfrmDeviceSelect::TfrmDeviceSelect(const QStringList& devices, QWidget* parent)
   setObjectName(QStringLiteral("frmDeviceSelect"));
   setWindowTitle(QStringLiteral("Device Selection"));
   m_list->setObjectName(QStringLiteral("lbDevices"));
-  m_list->addItems(devices);
+  int widest = 0;
+  for (const TDevice& device : devices) {
+    auto* item = new QListWidgetItem(device.detail.isEmpty() ? device.name : device.name + QStringLiteral("   ") + device.detail,
+                                     m_list);
+    item->setData(Qt::UserRole, device.name);
+    widest = std::max(widest, m_list->fontMetrics().horizontalAdvance(item->text()));
+  }
   m_ok->setObjectName(QStringLiteral("btnOk"));
   m_ok->setDefault(true);
   m_cancel->setObjectName(QStringLiteral("btnCancel"));
@@ -52,18 +73,22 @@ TfrmDeviceSelect::TfrmDeviceSelect(const QStringList& devices, QWidget* parent)
     m_list->setCurrentItem(item);
     if (!DeviceName().isEmpty()) accept();
   });
+  // Every entry shows whole, its device with it.
+  resize(std::max(sizeHint().width(), widest + 48), sizeHint().height());
 }
 
 bool TfrmDeviceSelect::SelectDevice(const QString& name) {
-  const QList<QListWidgetItem*> found = m_list->findItems(name, Qt::MatchExactly);
-  if (found.isEmpty()) return false;
-  m_list->setCurrentItem(found.first());
-  return true;
+  for (int i = 0; i < m_list->count(); ++i)
+    if (m_list->item(i)->data(Qt::UserRole).toString() == name) {
+      m_list->setCurrentRow(i);
+      return true;
+    }
+  return false;
 }
 
 QString TfrmDeviceSelect::DeviceName() const {
   const QListWidgetItem* item = m_list->currentItem();
-  return item && item->isSelected() ? item->text() : QString();
+  return item && item->isSelected() ? item->data(Qt::UserRole).toString() : QString();
 }
 
 TfmGetCommPort::TfmGetCommPort(QObject* parent)
@@ -84,21 +109,31 @@ TfmGetCommPort::TComPortsSource TfmGetCommPort::SetComPortsSource(TComPortsSourc
 }
 
 bool TfmGetCommPort::PickDevice(QString& device) {
-  QStringList devices = m_tapi->DeviceNames();
-  devices << CurrentComPorts().DeviceNames();
+  QList<TfrmDeviceSelect::TDevice> devices = NamesOnly(m_tapi->DeviceNames());
+  const TComPorts ports = CurrentComPorts();
+  for (const TComPorts::TEntry& entry : ports.Entries())
+    devices.push_back({TComPorts::DeviceName(entry.number), TComPorts::EntryText(entry)});
   TfrmDeviceSelect dialog(devices, QApplication::activeWindow());
   // The dialog starts on the machine's own device; else on what the
   // components hold; else on its first entry.
   if (!dialog.SelectDevice(device) &&
       !dialog.SelectDevice(m_tapiMode ? m_tapi->SelectedDevice() : TComPorts::DeviceName(m_port->ComNumber())) &&
       !devices.isEmpty())
-    dialog.SelectDevice(devices.first());
+    dialog.SelectDevice(devices.first().name);
   if (dialog.exec() != QDialog::Accepted) return false;
   const QString chosen = dialog.DeviceName();
   if (chosen.isEmpty()) return false;
   if (TComPorts::IsDirectName(chosen)) {
     m_tapiMode = false;
     m_port->SetComNumber(TComPorts::ComNumberOf(chosen));
+    try {
+      ports.KeepInSettings(m_port->ComNumber());
+    } catch (const std::exception& e) {
+      CurrentMessages().Warning(
+          QStringLiteral("%1 is chosen, but the settings could not keep it on its device, so its number may move "
+                         "when serial devices are added or removed: %2")
+              .arg(chosen, QString::fromUtf8(e.what())));
+    }
   } else {
     m_tapi->SelectDevice(chosen);
     m_tapiMode = true;

@@ -13,17 +13,24 @@ class TComPorts;
 class TModemDevice;
 
 // The device selection dialog: the telephony (modem) devices and the serial
-// ports that exist, the latter as "Direct to COM" and their number. OK, Enter
-// on the highlighted entry and a double click choose.
+// ports that exist, the latter as "Direct to COM" and their number with the
+// device behind it. OK, Enter on the highlighted entry and a double click
+// choose.
 class TfrmDeviceSelect : public QDialog {
   Q_OBJECT
 
 public:
+  // A device offered: its name, and what the user is shown beside it.
+  struct TDevice {
+    QString name;
+    QString detail;
+  };
   explicit TfrmDeviceSelect(const QStringList& devices, QWidget* parent = nullptr);
+  explicit TfrmDeviceSelect(const QList<TDevice>& devices, QWidget* parent = nullptr);
 
   // Selects the entry of that name; false when there is none.
   bool SelectDevice(const QString& name);
-  // The entry selected; empty when none is.
+  // The name of the entry selected; empty when none is.
   QString DeviceName() const;
 
   QListWidget* lbDevices() const { return m_list; }
@@ -50,7 +57,9 @@ public:
 
   // The device dialog, starting on Device (the machine's own) when it is
   // offered; on OK the choice goes back into the components and into
-  // Device, and the answer is true. On Cancel Device is left alone.
+  // Device, and the answer is true. A serial port whose number the settings
+  // do not keep yet is kept there on its device, so the machine stays on it.
+  // On Cancel Device is left alone.
   bool PickDevice(QString& device);
 
   TComPort& ApdComPort() const { return *m_port; }

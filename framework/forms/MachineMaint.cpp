@@ -20,6 +20,7 @@
 #include <limits>
 
 #include "platform/Help.h"
+#include "framework/AllPolls.h"
 #include "framework/EcrFnct.h"
 #include "framework/EcrPrg.h"
 #include "framework/EcrRpt.h"
@@ -27,6 +28,7 @@
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
 #include "framework/forms/GetCommPortU.h"
+#include "platform/ShownDates.h"
 
 namespace {
 
@@ -122,6 +124,9 @@ void TfmMachineMaint::BuildForm() {
   m_rom = NewEdit(ecr, "edRomVersion");
   for (QLineEdit* e : {m_mfg, m_model, m_rom}) e->setReadOnly(true);
   m_programId = NewEdit(ecr, "edProgramId");
+  m_programId->setToolTip(QStringLiteral(
+      "The name the register's programs are kept under for this machine: any short text, for example the "
+      "machine's id. Every program of the machine takes it; Edit ECR sets one program apart."));
   m_machineNumber = NewEdit(ecr, "edMachineNumber");
   m_storeNumber = NewEdit(ecr, "edStoreNumber");
   ecrForm->addRow(QStringLiteral("Manufacturer"), m_mfg);
@@ -172,6 +177,7 @@ void TfmMachineMaint::BuildForm() {
     date->setButtonSymbols(QAbstractSpinBox::NoButtons);
     date->setMinimumDate(QDate(1899, 12, 30));
     date->setSpecialValueText(QStringLiteral("Never"));
+    date->setDisplayFormat(kShownDateFormat);
     auto* time = new QTimeEdit(history);
     time->setObjectName(QLatin1StringView(timeNames[r]));
     time->setReadOnly(true);
@@ -262,8 +268,16 @@ double TfmMachineMaint::LastStamp(const tMachine& machine, THistoryRow row) {
   double latest = 0;
   if (!model) return latest;
   if (row == LastPoll) {
-    for (int i = 1; i <= model->RptCount(); ++i) latest = qMax(latest, model->Rpt(i)->LastRead());
-    return latest;
+    // Every poll of the machine is in AllPolls, whichever report it read and
+    // however it was started.
+    if (machine.MachineId().isEmpty()) return 0;
+    try {
+      const QDateTime polled = LatestPollDate(machine.MachineId());
+      return polled.isValid() ? EcrClock::FromQt(polled) : 0;
+    } catch (const std::exception&) {
+      // Not known now: the field says "Never" rather than stop the editor.
+      return 0;
+    }
   }
   for (int i = 1; i <= model->PrgCount(); ++i)
     latest = qMax(latest, row == LastSave ? model->Prg(i)->LastSvd() : model->Prg(i)->LastSnt());
@@ -311,7 +325,11 @@ void TfmMachineMaint::SaveClick() {
   if (!m_newMachine && id != m_machine.MachineId() && listed) return void(Refuse(TMsgKind::Error, inUse, m_machineId));
   if (id.isEmpty()) return void(Refuse(TMsgKind::Warning, QStringLiteral("Please enter a Machine ID"), m_machineId));
   if (m_programId->text().isEmpty())
-    return void(Refuse(TMsgKind::Warning, QStringLiteral("Please enter a Program ID"), m_programId));
+    return void(Refuse(TMsgKind::Warning,
+                       QStringLiteral("Please enter a Program ID\n\nType it in the Program ID field under ECR "
+                                      "Information: any short text (for example the machine's id) that the "
+                                      "machine's programs are kept under."),
+                       m_programId));
   if (m_commPort->text().isEmpty())
     return void(Refuse(TMsgKind::Warning, QStringLiteral("Please enter a Comm Port"), m_commPort));
   if (m_baudRate->currentIndex() < 0)

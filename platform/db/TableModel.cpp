@@ -1,5 +1,6 @@
 #include "platform/db/TableModel.h"
 
+#include "platform/ShownDates.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbValue.h"
 #include "platform/db/Table.h"
@@ -49,7 +50,16 @@ QVariant TTableModel::data(const QModelIndex& index, int role) const {
   }
   const TFieldDef& def = m_table.Definition().fields[index.column()];
   const QVariant& stored = m_cachedValues[index.column()];
-  if (role == Qt::DisplayRole) return stored.isValid() ? QVariant(DbValue::AsString(def.type, stored)) : QVariant();
+  if (role == Qt::DisplayRole) {
+    if (!stored.isValid()) return QVariant();
+    // Dates show in the one form every window shows them in.
+    if (def.type == TFieldType::Date || def.type == TFieldType::Timestamp) {
+      const QDateTime stamp = DbValue::ParseTimestamp(stored.toString());
+      if (stamp.isValid())
+        return def.type == TFieldType::Date ? ShownDate(stamp.date()) : ShownDateTime(stamp);
+    }
+    return QVariant(DbValue::AsString(def.type, stored));
+  }
   try {
     return DbValue::AsVariant(def.type, stored, def.name, m_table.OwnerName());
   } catch (const EDbError&) {

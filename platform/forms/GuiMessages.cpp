@@ -51,10 +51,10 @@ const char kLauncher[] = "twLauncher";
 
 // The dialog keeps the keyboard and the top of the screen once the window
 // that came has shown.
-void GiveBack(QDialog* answering) {
-  QTimer::singleShot(0, answering, [answering] {
-    answering->raise();
-    answering->activateWindow();
+void GiveBack(QWidget* inUse) {
+  QTimer::singleShot(0, inUse, [inUse] {
+    inUse->raise();
+    inUse->activateWindow();
   });
 }
 
@@ -157,28 +157,38 @@ void MarkAsLauncher(QDialog& dialog) {
 
 int ExecDialog(QDialog& dialog) {
   QWidget* owner = nullptr;
-  QDialog* answering = DialogBeingAnswered();
-  if (!answering || answering == &dialog || !SelfOpeningTest() || !SelfOpeningTest()(owner)) return dialog.exec();
-  // Made over the active window, it would be the answered dialog's child
-  // and block it; modal to its owner alone, both can be answered.
-  if (owner && (owner == answering || answering->isAncestorOf(owner))) owner = nullptr;
+  if (!SelfOpeningTest() || !SelfOpeningTest()(owner)) return dialog.exec();
+  // The window the user is in: a dialog being answered, or another window
+  // being typed in (an editor, the browser); the owner's own window is the
+  // session's, where the dialog belongs.
+  QWidget* inUse = DialogBeingAnswered();
+  if (!inUse) {
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != &dialog && active != owner && !(owner && owner->isAncestorOf(active))) inUse = active;
+  }
+  if (!inUse || inUse == &dialog) return dialog.exec();
+  // Made over the active window, it would be that window's child and block
+  // it; modal to its owner alone, both can be used.
+  if (owner && (owner == inUse || inUse->isAncestorOf(owner))) owner = nullptr;
   dialog.setParent(owner, dialog.windowFlags());
   dialog.setWindowModality(Qt::WindowModal);
   dialog.setAttribute(Qt::WA_ShowWithoutActivating);
-  GiveBack(answering);
+  GiveBack(inUse);
   return dialog.exec();
 }
 
 void ShowByItself(QWidget& window) {
-  QDialog* answering = DialogBeingAnswered();
-  if (!answering || answering == &window) {
+  QWidget* inUse = DialogBeingAnswered();
+  if (!inUse) inUse = QApplication::activeWindow();
+  if (!inUse || inUse == &window || window.isAncestorOf(inUse)) {
     window.show();
     return;
   }
+  const bool quiet = window.testAttribute(Qt::WA_ShowWithoutActivating);
   window.setAttribute(Qt::WA_ShowWithoutActivating);
   window.show();
-  window.setAttribute(Qt::WA_ShowWithoutActivating, false);
-  GiveBack(answering);
+  window.setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+  GiveBack(inUse);
 }
 
 bool ActivateByItself(QWidget& window) {

@@ -39,11 +39,12 @@ QDialog* DialogBeingAnswered();
 // their own time (the communications menu): it lets them have the keyboard.
 void MarkAsLauncher(QDialog& dialog);
 // Runs a modal dialog as QDialog::exec does. One that opens by itself while
-// the user answers a dialog opens behind that dialog, blocks only its owner
-// and leaves the keyboard where it was.
+// the user answers a dialog, or types in another window than its owner's,
+// opens behind that window, blocks only its owner and leaves the keyboard
+// where it was.
 int ExecDialog(QDialog& dialog);
-// Shows a window that opens by itself; while the user answers a dialog it
-// comes without the keyboard and behind that dialog.
+// Shows a window that opens by itself; while the user answers a dialog or
+// types in another window it comes without the keyboard and behind it.
 void ShowByItself(QWidget& window);
 // Gives a window that asks for it by itself the keyboard and brings it
 // forward, unless the user is answering a dialog; true when it did.

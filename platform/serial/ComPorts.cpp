@@ -60,11 +60,24 @@ QString SameDeviceKey(const QString& path) {
 }  // namespace
 
 TComPorts TComPorts::Current() {
-  return TComPorts(FindSerialDevices(), SettingsFile());
+  std::map<QString, QString> descriptions;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+    QStringList what;
+    if (!info.description().isEmpty()) what << info.description();
+    if (!info.manufacturer().isEmpty() && !info.description().contains(info.manufacturer()))
+      what << info.manufacturer();
+    if (!what.isEmpty()) descriptions[SameDeviceKey(info.systemLocation())] = what.join(QStringLiteral(", "));
+  }
+  return TComPorts(FindSerialDevices(), SettingsFile(), descriptions);
 }
 
-TComPorts::TComPorts(const QStringList& foundDevices, const QString& settingsFile) {
+TComPorts::TComPorts(const QStringList& foundDevices, const QString& settingsFile,
+                     const std::map<QString, QString>& descriptions)
+    : m_settingsFile(settingsFile) {
+  for (const auto& [path, what] : descriptions) m_descriptions[SameDeviceKey(path)] = what;
+  for (const QString& device : foundDevices) m_found.push_back(SameDeviceKey(device));
   ReadSettings(settingsFile);
+  for (const auto& [number, path] : m_paths) m_configured[number] = true;
   std::set<QString> taken;
   for (const auto& [number, path] : m_paths) taken.insert(SameDeviceKey(path));
   int next = kFirstComNumber;
@@ -111,6 +124,47 @@ std::vector<int> TComPorts::ComNumbers() const {
   std::vector<int> numbers;
   for (const auto& [number, path] : m_paths) numbers.push_back(number);
   return numbers;
+}
+
+std::vector<TComPorts::TEntry> TComPorts::Entries() const {
+  std::vector<TEntry> entries;
+  for (const auto& [number, path] : m_paths) {
+    TEntry entry;
+    entry.number = number;
+    entry.path = path;
+    entry.configured = m_configured.count(number) != 0;
+    const QString key = SameDeviceKey(path);
+    entry.present = std::find(m_found.begin(), m_found.end(), key) != m_found.end();
+    if (const auto it = m_descriptions.find(key); it != m_descriptions.end()) entry.description = it->second;
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+QString TComPorts::EntryText(const TEntry& entry) {
+  QString text = entry.path;
+  if (!entry.description.isEmpty()) text += QStringLiteral("  ") + entry.description;
+  if (!entry.present) text += QStringLiteral("  (not present now)");
+  return text;
+}
+
+bool TComPorts::KeepInSettings(int comNumber) const {
+  const auto it = m_paths.find(comNumber);
+  if (it == m_paths.end() || m_configured.count(comNumber) || m_settingsFile.isEmpty()) return false;
+  if (!QFileInfo(m_settingsFile).dir().exists()) return false;
+  // A name under /dev/serial/by-id follows a USB adapter from socket to
+  // socket; the kernel's own name does not.
+  QString device = it->second;
+  const QDir byId(QStringLiteral("/dev/serial/by-id"));
+  const QString target = SameDeviceKey(device);
+  for (const QFileInfo& link : byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+    if (SameDeviceKey(link.filePath()) == target) {
+      device = link.filePath();
+      break;
+    }
+  TIniFile(m_settingsFile).WriteString(QString::fromLatin1(kSettingsSection), QStringLiteral("COM%1").arg(comNumber),
+                                       device);
+  return true;
 }
 
 QStringList TComPorts::DeviceNames() const {
@@ -173,7 +227,8 @@ QByteArray TComPorts::SettingsTemplate(const QStringList& foundDevices) {
       QStringLiteral("; numbers move when a device is added or removed. A line \"COMn=device\" keeps COMn"),
       QStringLiteral("; on that device, whether or not it is plugged in; a name under /dev/serial/by-id"),
       QStringLiteral("; keeps a USB adapter on its number whichever socket it is in."),
-      QStringLiteral("; Remove the \";\" before a line to keep it. Tillward never rewrites this file."),
+      QStringLiteral("; Remove the \";\" before a line to keep it. Choosing a serial port for a machine adds"),
+      QStringLiteral("; the line of its number; Tillward changes nothing else in this file."),
       QStringLiteral("[%1]").arg(QLatin1StringView(kSettingsSection)),
   };
   const TComPorts found(foundDevices, QString());

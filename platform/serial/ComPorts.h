@@ -31,8 +31,32 @@ public:
 
   // The table of this machine now.
   static TComPorts Current();
-  // The table of the given devices, in the order given, and the settings file.
-  TComPorts(const QStringList& foundDevices, const QString& settingsFile);
+  // The table of the given devices, in the order given, and the settings
+  // file; descriptions (by device path) say what each found device is.
+  TComPorts(const QStringList& foundDevices, const QString& settingsFile,
+            const std::map<QString, QString>& descriptions = {});
+
+  // A COM number as the user is shown it: its device, whether the settings
+  // file keeps it on that device, whether the device is there now, and what
+  // it is (the serial library's description and maker).
+  struct TEntry {
+    int number = 0;
+    QString path;
+    bool configured = false;
+    bool present = false;
+    QString description;
+  };
+  std::vector<TEntry> Entries() const;
+  // "/dev/ttyUSB0  FT232R USB UART", with "(not present now)" for a
+  // configured device that is not plugged in.
+  static QString EntryText(const TEntry& entry);
+  // Keeps COM number on its device in the settings file ("COMn=device",
+  // that line only, the rest of the file as it was), so that the number
+  // stays when devices are added or removed; a device under
+  // /dev/serial/by-id names a USB adapter in any socket. Nothing when the
+  // number is set there already or the settings' folder does not exist
+  // (false). ESafeSaveError when the file cannot be written.
+  bool KeepInSettings(int comNumber) const;
 
   // The device of the COM number; empty when the number does not exist.
   QString DevicePath(int comNumber) const;
@@ -77,5 +101,9 @@ private:
   void ReadSettings(const QString& settingsFile);
 
   std::map<int, QString> m_paths;
+  std::map<int, bool> m_configured;
+  std::map<QString, QString> m_descriptions;
+  std::vector<QString> m_found;
+  QString m_settingsFile;
   QStringList m_problems;
 };

@@ -8,12 +8,15 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/GlobalValues.h"
 #include "framework/PollExportSeam.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
+#include "platform/ShownDates.h"
 #include "platform/Waits.h"
 #include "platform/db/Table.h"
 #include "shell/AllPollsDmU.h"
@@ -101,7 +104,23 @@ TfrmAllPolls::TfrmAllPolls(QWidget* parent) : QDialog(parent) {
   m_model = std::make_unique<TPollsGridModel>(*shared.Database(), shared.StoredName());
   if (hideParts) m_model->SetHideFinancialParts(true);
   m_grid->setModel(m_model.get());
-  for (int i = 0; i < int(std::size(kWidths)); ++i) m_grid->setColumnWidth(i, kWidths[i]);
+  // Each column at least as wide as its title and what it holds: a date
+  // with its time, the longest counter, the rows shown now.
+  const QFontMetrics cells = m_grid->fontMetrics();
+  const QFontMetrics titles = m_grid->horizontalHeader()->fontMetrics();
+  const int margin = 2 * (m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1) + 4;
+  const int titleMargin = 2 * m_grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_grid) + 16;
+  const int widestStamp = cells.horizontalAdvance(ShownDateTime(QDateTime(QDate(2028, 12, 28), QTime(20, 58, 58))));
+  for (int i = 0; i < m_model->columnCount(); ++i) {
+    const QString title = m_model->headerData(i, Qt::Horizontal).toString();
+    int width = i < int(std::size(kWidths)) ? kWidths[i] : 0;
+    width = std::max(width, titles.horizontalAdvance(title) + titleMargin);
+    m_grid->resizeColumnToContents(i);
+    width = std::max(width, m_grid->columnWidth(i) + 4);
+    if (title.endsWith(QLatin1StringView("Date"))) width = std::max(width, widestStamp + margin);
+    if (title == QLatin1StringView("Z Counter")) width = std::max(width, cells.horizontalAdvance(QStringLiteral("2147483647")) + margin);
+    m_grid->setColumnWidth(i, width);
+  }
   GoToRow(m_model->rowCount() - 1);
 
   connect(m_grid, &TPollGrid::CellClicked, this, &TfrmAllPolls::DBGrid1CellClick);

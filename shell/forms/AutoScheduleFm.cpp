@@ -21,6 +21,7 @@
 #include "shell/CalendarRoutines.h"
 #include "shell/CommServices.h"
 #include "shell/forms/QVListBox.h"
+#include "platform/ShownDates.h"
 
 namespace {
 
@@ -132,10 +133,12 @@ TfrmAutoSchedule::TfrmAutoSchedule(QStringList& setLines, QWidget* parent) : QDi
   dates->addWidget(new QLabel(QStringLiteral("Starting date"), this));
   m_start = Named(new QDateEdit(this), "cbxStartDate");
   m_start->setCalendarPopup(true);
+  m_start->setDisplayFormat(kShownDateFormat);
   dates->addWidget(m_start);
   dates->addWidget(new QLabel(QStringLiteral("Ending date"), this));
   m_end = Named(new QDateEdit(this), "cbxEndDate");
   m_end->setCalendarPopup(true);
+  m_end->setDisplayFormat(kShownDateFormat);
   dates->addWidget(m_end);
 
   auto* buttons = new QHBoxLayout;

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimeEdit>
@@ -19,6 +20,7 @@
 #include "platform/Help.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "shell/AutoScheduler.h"
 #include "shell/CommServices.h"
 #include "shell/MainMenu.h"
 #include "shell/forms/AutoSchedBrowserFm.h"
@@ -50,15 +52,30 @@ TfrmCalendar::TfrmCalendar(QWidget* parent)
 
   auto* left = new QVBoxLayout;
   layout->addLayout(left);
+  m_calendarOff = new QLabel(CalendarOffText(), this);
+  m_calendarOff->setObjectName(QStringLiteral("lblCalendarOff"));
+  m_calendarOff->setWordWrap(true);
+  m_calendarOff->setStyleSheet(QStringLiteral("color: #C00000; font-weight: bold;"));
+  m_calendarOff->hide();
+  left->addWidget(m_calendarOff);
   m_grid = new QTableWidget(kRows, kColumns, this);
   m_grid->setObjectName(QStringLiteral("grdCalendarDays"));
   m_grid->horizontalHeader()->hide();
   m_grid->verticalHeader()->hide();
-  m_grid->horizontalHeader()->setDefaultSectionSize(kCellWidth);
-  m_grid->verticalHeader()->setDefaultSectionSize(kCellHeight);
+  // A cell is as wide as its longest day name needs, at least 30 pixels.
+  const int margin = 2 * (m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1);
+  int cellWidth = kCellWidth;
+  for (const char* name : {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"})
+    cellWidth = std::max(cellWidth, m_grid->fontMetrics().horizontalAdvance(QLatin1StringView(name)) + margin + 2);
+  const int cellHeight = std::max(kCellHeight, m_grid->fontMetrics().height() + 6);
+  m_grid->horizontalHeader()->setDefaultSectionSize(cellWidth);
+  m_grid->verticalHeader()->setDefaultSectionSize(cellHeight);
   m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_grid->setSelectionMode(QAbstractItemView::NoSelection);
-  m_grid->setFixedWidth(kColumns * (kCellWidth + 1) + 4);
+  m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const int frame = 2 * m_grid->frameWidth();
+  m_grid->setFixedSize(kColumns * cellWidth + frame, kRows * cellHeight + frame);
   m_grid->setAcceptDrops(true);
   m_grid->viewport()->setAcceptDrops(true);
   m_grid->viewport()->installEventFilter(this);
@@ -221,11 +238,13 @@ QPushButton* TfrmCalendar::Button(const char* name) const {
   return findChild<QPushButton*>(QLatin1StringView(name));
 }
 
-void TfrmCalendar::Execute(QStringList& calendarLines, QStringList& schedules, QStringList& colorLines,
+bool TfrmCalendar::Execute(QStringList& calendarLines, QStringList& schedules, QStringList& colorLines,
                            QStringList& setLines) {
   Begin(calendarLines, schedules, colorLines, setLines);
+  if (!m_plan->BaseFault().isEmpty()) return false;
   exec();
   End(calendarLines, schedules, colorLines, setLines);
+  return true;
 }
 
 void TfrmCalendar::Begin(const QStringList& calendarLines, const QStringList& schedules, const QStringList& colorLines,
@@ -245,6 +264,15 @@ void TfrmCalendar::Begin(const QStringList& calendarLines, const QStringList& sc
   m_colorBrowser->hide();
   m_showBrowser->setText(QStringLiteral("Show &browser"));
   RefreshColorBrowser();
+  if (!m_plan->BaseFault().isEmpty()) {
+    // A new base would move every planned day off its date.
+    CurrentMessages().Error(m_plan->BaseFault() +
+                            QStringLiteral("\nThe calendar is not opened, so that no planned day moves; %1 stays as "
+                                           "it was last saved. Correct or remove that line, then open the calendar "
+                                           "again.")
+                                .arg(kCalendarFileName));
+    return;
+  }
   if (!m_plan->Faults().isEmpty()) CurrentMessages().Warning(m_plan->Faults().join(u'\n'));
 }
 
@@ -325,6 +353,12 @@ void TfrmCalendar::PaintDay(int day) {
   if (const auto cell = CellOfDay(day)) PaintCell(cell->y(), cell->x(), m_plan->DayColor(day));
 }
 
+void TfrmCalendar::ShowCalendarState() {
+  const bool off = !ReadCalendarSettings().Active &&
+                   CalendarPlansFrom(m_plan->CalendarLines(), m_plan->SetLines(), ClockToday());
+  m_calendarOff->setVisible(off);
+}
+
 void TfrmCalendar::PaintDayCells() {
   for (int row = 2; row < kRows; ++row)
     for (int column = 0; column < kColumns; ++column) {
@@ -372,8 +406,9 @@ void TfrmCalendar::SelectDay(int row, int column) {
   m_selected = QPoint(column, row);
   FillDayList();
   const QPoint gridAt = m_grid->pos();
-  const int y = row < 14 ? gridAt.y() + (row + 1) * kCellHeight + 2 : gridAt.y() + (row - 4) * kCellHeight + 5;
-  m_dayList->move(gridAt.x() + column * (kCellWidth + 1) + 2, y);
+  const int cellHeight = m_grid->rowHeight(0);
+  const int y = row < 14 ? gridAt.y() + (row + 1) * cellHeight + 2 : gridAt.y() + (row - 4) * cellHeight + 5;
+  m_dayList->move(gridAt.x() + column * m_grid->columnWidth(0) + 2, y);
   m_dayList->show();
   m_dayList->raise();
   if (previous && *previous != *m_selected) {
@@ -593,6 +628,8 @@ void TfrmCalendar::RefreshColorBrowser() {
   Button("btnColorSelect")->setEnabled(count > 0);
   Button("btnColorPrev")->setEnabled(line && index > 0);
   Button("btnColorNext")->setEnabled(line && index < count - 1);
+  // Every change of the days ends here, after the colours were purged.
+  ShowCalendarState();
 }
 
 void TfrmCalendar::btnColorPrevClick() {

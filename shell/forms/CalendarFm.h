@@ -38,8 +38,10 @@ public:
   ~TfrmCalendar() override;
 
   // Shows the window modally on the lists and writes them back when it
-  // closes: Begin, the window, End.
-  void Execute(QStringList& calendarLines, QStringList& schedules, QStringList& colorLines, QStringList& setLines);
+  // closes: Begin, the window, End. A "calendar.txt" whose base line does
+  // not read places no day: the user is told, the window does not open and
+  // the lists stay as they were (false: nothing to save).
+  bool Execute(QStringList& calendarLines, QStringList& schedules, QStringList& colorLines, QStringList& setLines);
   // The window set up from the lists, the days from today shown.
   void Begin(const QStringList& calendarLines, const QStringList& schedules, const QStringList& colorLines,
              const QStringList& setLines);
@@ -83,6 +85,9 @@ public:
 
   void ShowDays();
   void PaintDayCells();
+  // Says, over the days, when the calendar is off while it plans schedules.
+  void ShowCalendarState();
+  QLabel* lblCalendarOff() const { return m_calendarOff; }
   void RefreshColorBrowser();
 
   QTableWidget* grdCalendarDays() const { return m_grid; }
@@ -122,6 +127,7 @@ private:
   TScheduleSet m_gridClipboard;
 
   QTableWidget* m_grid;
+  QLabel* m_calendarOff;
   TQVListBox* m_schedules;
   TQVListBox* m_dayList;
   QMenu* m_dayPopup;

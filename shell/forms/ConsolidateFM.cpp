@@ -11,6 +11,8 @@
 
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "platform/ShownDates.h"
+#include "platform/forms/WindowFit.h"
 
 TfrmConsolidate::TfrmConsolidate(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmConsolidate"));
@@ -20,7 +22,7 @@ TfrmConsolidate::TfrmConsolidate(QWidget* parent) : QDialog(parent) {
   auto date = [this](const char* name) {
     auto* edit = new QDateEdit(ClockToday(), this);
     edit->setObjectName(QLatin1StringView(name));
-    edit->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    edit->setDisplayFormat(kShownDateFormat);
     edit->setCalendarPopup(true);
     return edit;
   };
@@ -66,6 +68,7 @@ TfrmConsolidate::TfrmConsolidate(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
   connect(m_ok, &QPushButton::clicked, this, &TfrmConsolidate::btnOKClick);
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+  FitCaption(*this);
 }
 
 void TfrmConsolidate::btnOKClick() {

@@ -3,13 +3,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QUrl>
+#include <QtDebug>
+#include <algorithm>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -22,6 +26,7 @@
 #include "platform/db/DbAliases.h"
 #include "platform/forms/Application.h"
 #include "shell/AutoScheduler.h"
+#include "shell/CalendarRoutines.h"
 #include "shell/CommServices.h"
 #include "shell/Effector.h"
 #include "shell/MainMenu.h"
@@ -79,12 +84,50 @@ void TfrmMainMenu::ShowSessionOutcomes() {
   // A session ends unattended: what became of it stays on the status line
   // until the next one ends, with no box to answer.
   statusBar()->setObjectName(QStringLiteral("stbStatus"));
+  statusBar()->setSizeGripEnabled(false);
+  m_status = new QLabel(statusBar());
+  m_status->setObjectName(QStringLiteral("lblStatus"));
+  m_status->setWordWrap(true);
+  m_status->setTextFormat(Qt::PlainText);
+  m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  statusBar()->addWidget(m_status, 1);
   resize(width(), height() + statusBar()->sizeHint().height());
   if (TheMainMenu() != this) return;
-  QPointer<QStatusBar> line(statusBar());
-  SetSessionOutcomeListener([line](const QString& text) {
-    if (line) line->showMessage(text);
+  QPointer<TfrmMainMenu> window(this);
+  SetSessionOutcomeListener([window](const QString& text) {
+    if (window) window->TellNotice(text);
   });
+}
+
+void TfrmMainMenu::TellNotice(const QString& text) {
+  m_notices << PrintableText(text.simplified());
+  // The history keeps every notice; the line names the latest and how many
+  // came before it, so that none goes by unseen.
+  QString shown = m_notices.last();
+  if (m_notices.size() > 1)
+    shown += QStringLiteral("  (%1 notices so far; Data > History keeps them)").arg(m_notices.size());
+  m_status->setText(shown);
+  m_status->setToolTip(m_notices.mid(std::max<qsizetype>(0, m_notices.size() - 10)).join(u'\n'));
+  FitStatusLine();
+}
+
+QString TfrmMainMenu::StatusText() const {
+  return m_status->text();
+}
+
+void TfrmMainMenu::FitStatusLine() {
+  const QMargins margins = statusBar()->contentsMargins();
+  const int width = std::max(50, this->width() - margins.left() - margins.right() - 12);
+  const int needed = m_status->text().isEmpty() ? 0 : m_status->heightForWidth(width);
+  if (needed == m_status->minimumHeight()) return;
+  m_status->setMinimumHeight(needed);
+  const int wanted = minimumSizeHint().height();
+  if (height() < wanted) resize(this->width(), wanted);
+}
+
+void TfrmMainMenu::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (m_status) FitStatusLine();
 }
 
 TfrmMainMenu::~TfrmMainMenu() {
@@ -264,8 +307,16 @@ void TfrmMainMenu::FormCreate() {
   try {
     m_dataDir = DataDirOfAlias();
     m_autoScheduler = std::make_unique<TCalendarAutoScheduler>(m_dataDir);
-    // The calendar runs unattended: what it must tell stays on the status line.
-    m_autoScheduler->SetNoticeHandler([this](const QString& text) { statusBar()->showMessage(text); });
+    // The calendar runs unattended: what it must tell stays on the status
+    // line and in the history.
+    m_autoScheduler->SetNoticeHandler([this](const QString& text, const QString& scheduleId) {
+      TellNotice(text);
+      try {
+        CurrentShellComm().RecordNotice(scheduleId, text);
+      } catch (const std::exception& e) {
+        qWarning().noquote() << "calendar: the notice could not be kept in the history:" << e.what();
+      }
+    });
   } catch (const Exception& e) {
     m_terminating = true;
     ReportCanNotFindDb(e.Message());
@@ -392,8 +443,10 @@ void TfrmMainMenu::About1Click() {
 void TfrmMainMenu::OpenDataDirectory1Click() {
   EnsureDataAlias();
   const QString folder = GetAliasPath(GetAliasName());
-  if (FolderOpener())
-    FolderOpener()(folder);
-  else
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+  const bool shown = FolderOpener() ? FolderOpener()(folder) : QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+  // Without a file manager the user still learns where the data is.
+  if (!shown)
+    CurrentMessages().Information(
+        QStringLiteral("No file manager could be started to show the data folder. The data folder is:\n%1")
+            .arg(QDir::toNativeSeparators(folder)));
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class TCalendarAutoScheduler;
 class TQueryServer;
 class QMenu;
@@ -44,6 +45,14 @@ public:
   void StartQueryService();
   TQueryServer* QueryServer() const { return m_queryServer.get(); }
 
+  // The status line: how every session ended and what the calendar had to
+  // say. The latest notice shows whole, with the count of all of them; the
+  // history keeps them.
+  void TellNotice(const QString& text);
+  QLabel* lblStatus() const { return m_status; }
+  QString StatusText() const;
+  const QStringList& Notices() const { return m_notices; }
+
   QToolButton* bbtnComm() const { return m_comm; }
   QToolButton* bbtnData() const { return m_data; }
   QToolButton* bbtnMaint() const { return m_maint; }
@@ -60,20 +69,24 @@ public:
   void OpenDataDirectory1Click();
   void About1Click();
 
-  // How Open Data Directory shows a folder (the desktop's file manager);
-  // returns the opener it replaces. Tests record the folder instead.
-  using TFolderOpener = std::function<void(const QString& folder)>;
+  // How Open Data Directory shows a folder (the desktop's file manager),
+  // true when it did; returns the opener it replaces. Tests record the
+  // folder instead.
+  using TFolderOpener = std::function<bool(const QString& folder)>;
   static TFolderOpener SetFolderOpener(TFolderOpener opener);
 
 protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void BuildMenus();
   void BuildButtons();
   // The status line tells how every session ended.
   void ShowSessionOutcomes();
+  // The window as high as the status line's text needs.
+  void FitStatusLine();
   QAction* AddEntry(QMenu* menu, const char* name, const QString& caption, void (TfrmMainMenu::*handler)());
   template <class F>
   QAction* AddEntry(QMenu* menu, const char* name, const QString& caption, F handler);
@@ -101,6 +114,8 @@ private:
   QToolButton* m_setup = nullptr;
   QToolButton* m_help = nullptr;
   QToolButton* m_close = nullptr;
+  QLabel* m_status = nullptr;
+  QStringList m_notices;
 };
 
 // The main window the program block made; nullptr before and after.

@@ -1,5 +1,6 @@
 #include "shell/forms/ScheduleFm.h"
 
+#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,8 +9,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/Messages.h"
+#include "platform/forms/GuiMessages.h"
 #include "platform/report/ReportPresenter.h"
 #include "platform/report/TextLinesReport.h"
 #include "shell/ScheduleRun.h"
@@ -37,12 +40,12 @@ public:
   }
   TScheduleRun* ShowRun(std::unique_ptr<TScheduleRun> run) override {
     auto* window = new TfmSchedule(std::move(run));
-    window->show();
+    ShowByItself(*window);
     return &window->Run();
   }
-  void ShowOverdue(std::unique_ptr<tSchedule> schedule) override {
-    auto* window = new TfrmOvedueSched(std::make_unique<TOverduePrompt>(std::move(schedule)));
-    window->show();
+  void ShowOverdue(std::unique_ptr<TOverduePrompt> prompt) override {
+    auto* window = new TfrmOvedueSched(std::move(prompt));
+    ShowByItself(*window);
   }
 };
 
@@ -63,8 +66,15 @@ TfmSchedule::TfmSchedule(std::unique_ptr<TScheduleRun> run)
   setObjectName(QStringLiteral("fmSchedule"));
   setWindowTitle(QStringLiteral("Schedule"));
   setAttribute(Qt::WA_DeleteOnClose);
+  // A run the calendar starts comes up by itself: whoever is typing
+  // elsewhere keeps the keyboard.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   m_list->setObjectName(QStringLiteral("lbSchedule"));
   m_list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  // A line's reason can be long: it wraps under the line instead of running
+  // off the window's edge.
+  m_list->setWordWrap(true);
+  m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_nextPoll->setObjectName(QStringLiteral("lbNextPollTime"));
   m_print->setObjectName(QStringLiteral("btnPrint"));
   m_cancel->setObjectName(QStringLiteral("btnCancel"));
@@ -76,7 +86,12 @@ TfmSchedule::TfmSchedule(std::unique_ptr<TScheduleRun> run)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_list, 1);
   layout->addLayout(bottom);
-  resize(560, 320);
+  // Wide enough for every line as it starts, and for the buttons.
+  int widest = 0;
+  for (int i = 0; i < m_run->LineCount(); ++i)
+    widest = std::max(widest, m_list->fontMetrics().horizontalAdvance(
+                                  m_run->LineText(i) + QStringLiteral("  ") + SchEventStatusText(kSchInProcess)));
+  resize(std::max(560, widest + 48), 320);
   connect(m_print, &QPushButton::clicked, this, &TfmSchedule::btnPrintClick);
   connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
   m_run->OnChanged = [this] { Refresh(); };
@@ -109,7 +124,11 @@ void TfmSchedule::Refresh() {
   const int selected = m_run->SelectedLine();
   for (int i = 0; i < count; ++i) {
     QListWidgetItem* item = m_list->item(i);
-    item->setText(m_run->LineText(i));
+    QString text = m_run->LineText(i);
+    const QString reason = m_run->LineReason(i);
+    if (!reason.isEmpty()) text += QStringLiteral("\n    ") + QString(reason).replace(u'\n', QStringLiteral("\n    "));
+    item->setText(text);
+    item->setToolTip(reason);
     item->setForeground(StatusColour(m_run->LineStatus(i)));
     item->setBackground(i == selected && m_run->Held() ? QColor(Qt::yellow) : QColor(Qt::white));
   }
@@ -118,7 +137,11 @@ void TfmSchedule::Refresh() {
 
 void TfmSchedule::btnPrintClick() {
   QStringList lines;
-  for (int i = 0; i < m_run->LineCount(); ++i) lines << m_run->LineText(i);
+  for (int i = 0; i < m_run->LineCount(); ++i) {
+    lines << m_run->LineText(i);
+    for (const QString& reason : m_run->LineReason(i).split(u'\n', Qt::SkipEmptyParts))
+      lines << QStringLiteral("    ") + reason;
+  }
   TReportFont font;
   font.family = m_list->font().family();
   TTextLinesReport printout(lines, font, windowTitle());
@@ -140,6 +163,8 @@ TfrmOvedueSched::TfrmOvedueSched(std::unique_ptr<TOverduePrompt> prompt)
   setObjectName(QStringLiteral("frmOvedueSched"));
   setWindowTitle(QStringLiteral("Schedule Overdue"));
   setAttribute(Qt::WA_DeleteOnClose);
+  // It comes up by itself: whoever is typing elsewhere keeps the keyboard.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   m_timeLeft->setObjectName(QStringLiteral("lblTimeLeft"));
   m_name->setObjectName(QStringLiteral("lblName"));
   m_name->setText(m_prompt->ScheduleId());
@@ -192,6 +217,14 @@ void TfrmOvedueSched::btnNoClick() {
   m_timer->stop();
   m_prompt->Refuse();
   close();
+}
+
+void TfrmOvedueSched::closeEvent(QCloseEvent* event) {
+  m_timer->stop();
+  // Closed by its frame, the user chose not to run it; closed with the
+  // program, it is offered again at the next start.
+  if (event->spontaneous()) m_prompt->Refuse();
+  QWidget::closeEvent(event);
 }
 
 void InstallScheduleForms() {

@@ -58,6 +58,9 @@ public:
   void btnYesClick();
   void btnNoClick();
 
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
 private:
   std::unique_ptr<TOverduePrompt> m_prompt;
   QLabel* m_timeLeft;

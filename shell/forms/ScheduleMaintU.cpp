@@ -10,7 +10,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/Help.h"
 #include "framework/ObjPerst.h"
@@ -83,7 +85,14 @@ TfmScheduleMaint::TfmScheduleMaint(QWidget* owner, tSchedule& schedule, const QS
   layout->addWidget(new QLabel(QStringLiteral("Scheduled Events"), this));
   layout->addWidget(m_list, 1);
   layout->addLayout(buttons);
-  resize(560, 480);
+  // Wide enough for an event line of the longest ids a machine (24) and a
+  // script (32) can have, its time at the right end, in the lines' font.
+  m_list->ensurePolished();
+  const QString longest = QString(24, u'M') + u' ' + QString(32, u'M') + u' ' + QStringLiteral("12:59:59 PM");
+  const int lineWidth = m_list->fontMetrics().horizontalAdvance(longest) + 2 * m_list->frameWidth() +
+                        m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16;
+  const QMargins margins = layout->contentsMargins();
+  resize(std::max(560, lineWidth + margins.left() + margins.right()), 480);
 
   connect(m_autoExport, &QCheckBox::clicked, this, &TfmScheduleMaint::cbxAutoExportClick);
   connect(m_fileName, &QLineEdit::editingFinished, this, &TfmScheduleMaint::edtFileNameExit);

@@ -75,7 +75,7 @@ void TfmSetup::btnCalClick() {
   DropSetLinesWithoutSchedules(files.setLines, schedules);
   {
     TfrmCalendar calendar(this);
-    calendar.Execute(files.calendarLines, schedules, files.colorLines, files.setLines);
+    if (!calendar.Execute(files.calendarLines, schedules, files.colorLines, files.setLines)) return;
   }
   SaveCalendarFiles(m_dataDir, files);
 }

@@ -56,6 +56,10 @@ protected:
     rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
     return rpt;
   }
+  // The line's waits at their full length, for a test that counts the
+  // register's answers mark by mark: on a loaded machine a shortened wait can
+  // run out before an answer that is already on its way.
+  static void FullWaits() { TdmCommTec::SetTimeScale(1); }
   // The module of a new session, the line's record cleared.
   void NextSession() {
     sim.ClearRecord();
@@ -228,6 +232,7 @@ TEST_F(TecLine, ATableWithoutRowsIsMarkedSentWithNothingOnTheLine) {
 }
 
 TEST_F(TecLine, ASelectRefusedFiveTimesFailsTheSend) {
+  FullWaits();
   Prg("tTecTestPLU").FillRows(kNames);
   sim.Inject(TFault::NakSelect, 100);
   ASSERT_EQ(Run([&] { dm->SendPrg(Prg("tTecTestPLU")); }), MpmFailed);
@@ -260,6 +265,7 @@ TEST_F(TecLine, AChangeTableOfThreeRowsGoesInThreePassesAndItsPassCountEndsAtZer
 }
 
 TEST_F(TecLine, ADataBlockRefusedFiveTimesIsSentFiveTimesMoreAndASixthRefusalFailsTheSend) {
+  FullWaits();
   struct Case {
     int naks;
     int result;
@@ -306,6 +312,19 @@ TEST_F(TecLineFast, TwentyOneTimeOutsWaitingForReportBlocksFailTheRead) {
   rpt.SetIntOpt(TdmCommTec::RptOptTermMask, 2);
   ASSERT_EQ(Run([&] { dm->ReadRpt(rpt); }), MpmFailed);
   EXPECT_EQ(memo.Lines().join(QString()).count(QLatin1Char('T')), 21) << MemoText().toStdString();
+}
+
+// A register that stays silent is told in words after the first time-out:
+// what the link waits for, the attempt and the time left.
+TEST_F(TecLineFast, ASilentRegisterIsToldInWordsWithTheAttemptAndTheTimeLeft) {
+  sim.SilenceAfterFrames(0);
+  ASSERT_EQ(Run([&] { dm->LogOn(); }), MpmFailed);
+  const QStringList waiting = memo.Lines().filter(QStringLiteral("No answer from the register yet"));
+  ASSERT_FALSE(waiting.isEmpty()) << MemoText().toStdString();
+  EXPECT_TRUE(waiting.first().endsWith(QStringLiteral("waiting for it: attempt 2 of 5, about 8 seconds left")))
+      << MemoText().toStdString();
+  EXPECT_TRUE(waiting.last().contains(QStringLiteral("attempt 5 of 5, about 2 seconds left")))
+      << MemoText().toStdString();
 }
 
 // A failed read says why, naming the port: a register that stops answering,

@@ -73,20 +73,6 @@ protected:
         .toInt();
   }
 
-  // Steps a run as its window would, the clock standing at its events' time,
-  // until every event has ended.
-  static void RunToTheEnd(TScheduleRun& run) {
-    for (int idle = 0;;) {
-      const int next = run.Step();
-      if (next < 0 || run.Finished()) break;
-      const bool stalled = run.NextIndex() >= run.LineCount() && ComCtrl().LiveSessions() == 0 &&
-                           ComCtrl().ReleasedSessions() == 0 && History().PendingIds().isEmpty();
-      idle = stalled ? idle + 1 : 0;
-      if (idle > 100) break;
-      WaitWithMessages(std::min(next, 50));
-    }
-  }
-
   TestTempDir dir;
   TRootVariable root{dir.path()};
   TTecSim tecsim;
@@ -118,21 +104,24 @@ TEST_F(PollRunCalendarTest, AScheduleOnTodayStartsWhenDueStoresItsPollOnceAndSta
   SaveCalendarFile(dataDir + kCalendarFileName, {CalendarDateText(today), QStringLiteral("0=Day")});
 
   TCalendarAutoScheduler scheduler(dataDir);
-  // The first tick plans yesterday's calendar day, which holds nothing.
+  // The first tick plans yesterday's calendar day, which holds nothing, and
+  // today's, which holds Day.
   scheduler.Tick();
-  EXPECT_TRUE(scheduler.RunList().isEmpty());
+  EXPECT_EQ(scheduler.RunList().size(), 1);
   EXPECT_TRUE(windows.runs.empty());
-  // A minute on, today is planned and Day, ten minutes before its event, starts.
+  // A minute on, ten minutes before its event, Day starts.
   clock.Set(QDateTime(today, QTime(13, 50)));
   scheduler.Tick();
   ASSERT_EQ(windows.runs.size(), 1u);
   EXPECT_TRUE(scheduler.RunList().isEmpty());
-  const double lastTimeRan = ReadCalendarSettings().LastTimeRan;
-  EXPECT_NEAR(lastTimeRan, EcrClock::FromQt(QDateTime(today, QTime(13, 50))), 1e-6);
+  EXPECT_EQ(ReadCalendarSettings().LastTimeRan, 0);
 
-  // The run waits for its event's time, then polls the register.
+  // The run waits for its event's time, then polls the register; the start
+  // is noted as run.
   clock.Set(QDateTime(today, QTime(14, 0, 1)));
-  RunToTheEnd(*windows.runs[0]);
+  ASSERT_TRUE(RunScheduleToTheEnd(*windows.runs[0]));
+  const double lastTimeRan = ReadCalendarSettings().LastTimeRan;
+  EXPECT_NEAR(lastTimeRan, EcrClock::FromQt(QDateTime(today, QTime(14, 0))), 1e-6);
   ASSERT_EQ(windows.runs[0]->FinalStatuses(), std::vector<int>{kSchSuccessful}) << windows.runs[0]->LineText(0).toStdString();
   EXPECT_EQ(FinancialPolls(), 1);
 

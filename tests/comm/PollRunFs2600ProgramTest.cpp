@@ -264,6 +264,16 @@ TEST_F(PollRunFs2600, AChangeListThatFailsInItsSecondPassGoesOutWholeWhenTheSend
   tecsim.SetProgram("P7", sim::Answer(sim::Plus(kPlus)));
   AddMachine();
   ASSERT_EQ(Pollrun({"receive", "T1", "PLU"}), 0) << last.toStdString();
+  WithProgram("PLU", [&](tEcrPrg& prg) {
+    // Every PLU posted again after the receive: every one is a change.
+    TTable table(prg.Database(), prg.PrgTableName());
+    table.Open();
+    for (table.First(); !table.Eof(); table.Next()) {
+      table.Edit();
+      table.Post();
+    }
+    table.Close();
+  });
   tecsim.ClearRecord();
   // The first pass is some 36 frames; from the 45th on ten frames are refused.
   tecsim.Inject(TTecSim::TFault::NakGood, 10, 44);

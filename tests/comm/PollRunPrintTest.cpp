@@ -3,6 +3,7 @@
 // printouts into files, whose text holds each line as stored.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -187,14 +188,23 @@ TEST_P(PollRunPrintCommandTest, EveryFormatHoldsThePrintedLinesAndErrorsSayWhy) 
 
 // An automatic print that finds no printer fails the event and says why;
 // the poll it read is kept whole.
-TEST_P(PollRunPrintCommandTest, AnAutomaticPrintWithNoPrinterFailsAndKeepsThePoll) {
+TEST_P(PollRunPrintCommandTest, AnAutomaticPrintWithNoPrinterWritesAPdfAndTheReadIsGood) {
   AddMachine();
   QString out;
-  EXPECT_EQ(Pollrun({"poll", "T1", "Media", "--auto-report"}, &out), 1) << last.toStdString();
-  EXPECT_TRUE(out.contains("status: Failed")) << out.toStdString();
-  EXPECT_TRUE(out.contains("reason: No printer is set up, so \"")) << out.toStdString();
+  EXPECT_EQ(Pollrun({"poll", "T1", "Media", "--auto-report"}, &out), 0) << last.toStdString();
+  EXPECT_TRUE(out.contains("status: Successful")) << out.toStdString();
   const int32_t pollId = PrintedPollId(out);
   ASSERT_GT(pollId, 0) << out.toStdString();
+  // The printout went into the data's export folder, and the notes say so.
+  const QString pdf = QDir(DataExportFolder()).filePath(QStringLiteral("T1 Media poll %1.pdf").arg(pollId));
+  EXPECT_TRUE(out.contains(QStringLiteral("note: Poll %1 of Media is stored; there is no printer, so its printout "
+                                          "was written to %2")
+                               .arg(pollId)
+                               .arg(QDir::toNativeSeparators(pdf))))
+      << out.toStdString();
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << pdf.toStdString();
+  EXPECT_TRUE(file.read(5) == "%PDF-");
   // Not tried again: that would read the register again and store the
   // same totals twice.
   EXPECT_EQ(tecsim.Answers().size(), 1u) << last.toStdString();

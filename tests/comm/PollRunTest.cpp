@@ -561,22 +561,38 @@ TEST_P(PollRunProgramTest, DepartmentAndPluTablesAreReceivedAndSentBackByteForBy
 
 // A change list of every PLU goes out as one send of one record each, in
 // the PLU table's order.
-TEST_P(PollRunProgramTest, APluChangeListGoesOutOneRecordPerPass) {
+// A PLU file just received is in step with the register: the change list
+// sends nothing until PLUs are changed, and then those one record a pass.
+TEST_P(PollRunProgramTest, AReceivedPluFileIsInStepAndItsChangesGoOutOneRecordPerPass) {
   AddMachine();
   ASSERT_EQ(Pollrun({"receive", "T1", "PLU"}), 0) << last.toStdString();
   tecsim.ClearRecord();
-  // Every PLU was received since the last send (there was none), so every one is a change.
+  ASSERT_EQ(Pollrun({"send", "T1", "PLU Changes Only"}), 0) << last.toStdString();
+  EXPECT_TRUE(tecsim.Received().empty()) << "nothing changed since the receive";
+  const std::vector<int> changed{1, 3};
+  WithModel([&](tEcr& model) {
+    const tEcrPrg* plu = model.FindPrgByClass(model.CopyPrgByName(QStringLiteral("PLU"))->ClassName());
+    TTable table(plu->Database(), plu->PrgTableName());
+    table.Open();
+    // A post stamps the row changed, whatever it changed.
+    for (const int n : changed) {
+      table.MoveTo(n - 1);
+      table.Edit();
+      table.Post();
+    }
+  });
+  tecsim.ClearRecord();
   ASSERT_EQ(Pollrun({"send", "T1", "PLU Changes Only"}), 0) << last.toStdString();
   const auto received = tecsim.Received();
-  ASSERT_EQ(static_cast<int>(received.size()), sim::kPlus);
-  for (int n = 1; n <= sim::kPlus; ++n) {
-    SCOPED_TRACE(n);
-    const TTecSim::TReceived& pass = received[static_cast<size_t>(n - 1)];
+  ASSERT_EQ(received.size(), changed.size());
+  for (size_t i = 0; i < changed.size(); ++i) {
+    SCOPED_TRACE(changed[i]);
+    const TTecSim::TReceived& pass = received[i];
     EXPECT_EQ(pass.Code, QByteArray("QN"));
     // The closing command follows the last pass only.
-    EXPECT_EQ(pass.Closed, n == sim::kPlus);
+    EXPECT_EQ(pass.Closed, i + 1 == changed.size());
     ASSERT_EQ(pass.Frames.size(), 1u);
-    EXPECT_EQ(sim::SentRecords(pass.Frames).toHex(' '), sim::PluRecord(n).toHex(' '));
+    EXPECT_EQ(sim::SentRecords(pass.Frames).toHex(' '), sim::PluRecord(changed[i]).toHex(' '));
   }
 }
 
@@ -900,14 +916,14 @@ TEST_F(PollRunCommandTest, APriceTheRegisterCannotHoldFailsTheSendAtOnceNamingIt
   ReleasePollRunUnits();
 }
 
-// Every model of the family and the Fs2600 can be given to a machine, and only those.
+// Every model of the family, the 1350 and the Fs2600 can be given to a machine, and only those.
 TEST_F(PollRunCommandTest, TheFamilysModelsAreTheOnesAMachineCanHave) {
   QStringList names;
   for (const TClass* cls : RegisteredTecModels()) {
     std::unique_ptr<tEcr> model = NewComponentOf<tEcr>(cls, nullptr);
     names << model->ModelName();
   }
-  EXPECT_EQ(names, QStringList({"Fs1450", "Ma1450", "Fs1650", "Ma1650", "Fs2600"}));
+  EXPECT_EQ(names, QStringList({"1350", "Fs1450", "Ma1450", "Fs1650", "Ma1650", "Fs2600"}));
 }
 
 }  // namespace

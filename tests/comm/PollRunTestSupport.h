@@ -15,7 +15,9 @@
 #include <memory>
 #include <vector>
 
+#include "comm/ComCtrlFmU.h"
 #include "comm/CommTec.h"
+#include "comm/HistoryUnit.h"
 #include "comm/PollingSessionU.h"
 #include "framework/EcrFnct.h"
 #include "framework/EcrPrg.h"
@@ -25,12 +27,14 @@
 #include "framework/MachineUnit.h"
 #include "framework/TblScn.h"
 #include "platform/Registry.h"
+#include "platform/Waits.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbAliases.h"
 #include "platform/db/DbSql.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/report/CursorDataSet.h"
+#include "shell/ScheduleRun.h"
 #include "support/RootVariable.h"
 #include "support/TempDir.h"
 #include "tools/pollrun/PollRun.h"
@@ -63,6 +67,21 @@ inline int RunPollRunOn(const QString& root, QStringList args, QString& last, QS
   if (output) *output = text;
   last = text + errors;
   return result;
+}
+
+// Steps a schedule run as its window would, the clock standing where the
+// test put it, until every event has ended; false when the run waited for
+// nothing a long while (no session, nothing pending).
+inline bool RunScheduleToTheEnd(TScheduleRun& run) {
+  for (int idle = 0;;) {
+    const int next = run.Step();
+    if (next < 0 || run.Finished()) return true;
+    const bool stalled = run.NextIndex() >= run.LineCount() && ComCtrl().LiveSessions() == 0 &&
+                         ComCtrl().ReleasedSessions() == 0 && History().PendingIds().isEmpty();
+    idle = stalled ? idle + 1 : 0;
+    if (idle > 100) return false;
+    WaitWithMessages(std::min(next, 50));
+  }
 }
 
 // The "Poll Id" a poll printed, -1 when it printed none.

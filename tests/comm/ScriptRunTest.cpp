@@ -76,7 +76,7 @@ TEST_F(ScriptRunTest, AScriptQueuesOneEventPerActionInOrderAndItsCallbackCountsT
   ASSERT_EQ(script->ActionCount(), 3);
   std::vector<std::pair<int, int>> told;
   script->Run(
-      *machine, false, [&](int32_t result, int32_t count) { told.emplace_back(result, count); }, true, true,
+      *machine, false, [&](int32_t result, int32_t count, const QString&) { told.emplace_back(result, count); }, true, true,
       "polls.txt", true, "Night");
   // The copy of the script may go at once: the events report all the same.
   script.reset();
@@ -189,7 +189,7 @@ TEST_F(ScriptRunTest, ARunStartsEachEventWhenItIsDueAndCountsDownMeanwhile) {
     schedule->AddEvent(std::move(second));
   }
   TScheduleRun run(std::move(schedule), false);
-  EXPECT_EQ(run.LineText(0), "2001/09/27  08:00:00   M1  Read  Pending");
+  EXPECT_EQ(run.LineText(0), "9/27/2001  08:00:00   M1  Read  Pending");
   // 2 h 5 min 30 s away: the minutes, and a look at the next whole minute.
   EXPECT_EQ(run.Step(), 20000);
   EXPECT_EQ(run.CountDown(), "2 hours and 5 minutes.");

@@ -2,8 +2,13 @@
 // export and print after it, the removal of a failed read's poll, and the
 // printout hand-over.
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "EcrTestSupport.h"
 #include "framework/AllPolls.h"
+#include "framework/GlobalValues.h"
+#include "framework/MachineUnit.h"
 #include "framework/PolledDataServices.h"
 
 namespace {
@@ -204,6 +209,32 @@ TEST_F(EcrRpt, AGoodReadIsExportedAndThenPrintedAFailedOneNeither) {
   tTestRpt::PrintoutLog().clear();
   EXPECT_THROW(Read(*rpt, {Header(), Records({{9, 100}}).left(3)}), ERecMismatch);
   EXPECT_TRUE(tTestRpt::PrintoutLog().isEmpty());
+}
+
+TEST_F(EcrRpt, AnAutomaticPrintWithNoPrinterGoesToAPdfInTheExportFolderAndTheReadIsGood) {
+  rpt->AutoReport = true;
+  tTestRpt::PrintAtOnceFailure() = QStringLiteral("No printer is set up");
+  struct TPrinterBack {
+    ~TPrinterBack() { tTestRpt::PrintAtOnceFailure().clear(); }
+  } back;
+  Read(*rpt, {Header(), Records({{7, 100}})});
+  const int32_t pollId = rpt->PollId();
+  EXPECT_GT(pollId, 0);
+  const QString name = QStringLiteral("%1 %2 poll %3.pdf").arg(rpt->Machine()->MachineId(), rpt->RptName()).arg(pollId);
+  EXPECT_EQ(tTestRpt::PrintoutLog(), QStringList{"pdf " + name + " 7"});
+  const QString path = QDir(DataExportFolder()).filePath(name);
+  EXPECT_TRUE(QFileInfo::exists(path));
+  EXPECT_EQ(rpt->AutoReportNote(),
+            QStringLiteral("Poll %1 of %2 is stored; there is no printer, so its printout was written to %3")
+                .arg(pollId)
+                .arg(rpt->RptName(), QDir::toNativeSeparators(path)));
+  EXPECT_TRUE(messages.Texts().isEmpty());
+  // Any other failure of the print is told the same way; the read stays good.
+  tTestRpt::PrintoutLog().clear();
+  tTestRpt::PrintAtOnceFailure().clear();
+  rpt->AutoReport = false;
+  Read(*rpt, {Header(), Records({{8, 100}})});
+  EXPECT_TRUE(rpt->AutoReportNote().isEmpty());
 }
 
 TEST_F(EcrRpt, AnAutomaticPrintOfAPollWithoutRowsPrintsNothingAndAsksNothing) {

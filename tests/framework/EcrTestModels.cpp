@@ -1,7 +1,11 @@
 #include "EcrTestModels.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "framework/MachineUnit.h"
 #include "platform/db/Table.h"
+#include "platform/report/ReportError.h"
 
 TW_DEFINE_CLASS(tTestMaker, tEcr)
 TW_DEFINE_CLASS(tTestLeaf, tTestMaker)
@@ -207,13 +211,26 @@ QStringList& tTestRpt::PrintoutLog() {
   return log;
 }
 
+QString& tTestRpt::PrintAtOnceFailure() {
+  static QString failure;
+  return failure;
+}
+
 namespace {
 
 class TTestPrintout : public TEcrPrintout {
 public:
   void Print() override { Log(QStringLiteral("print")); }
-  void PrintAtOnce() override { Log(QStringLiteral("print at once")); }
+  void PrintAtOnce() override {
+    if (!tTestRpt::PrintAtOnceFailure().isEmpty()) throw EReportNoPrinter(tTestRpt::PrintAtOnceFailure());
+    Log(QStringLiteral("print at once"));
+  }
   void Preview() override { Log(QStringLiteral("preview")); }
+  void SaveAsPdf(const QString& path) override {
+    Log(QStringLiteral("pdf ") + QFileInfo(path).fileName());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write("%PDF-1.4\n");
+  }
 
 private:
   void Log(const QString& what) {

@@ -162,6 +162,9 @@ public:
   static void EncodeRecord(TEcrBlock& block, int pos, int code, int64_t cents);
   // What the printouts of tTestRpt were asked to do: "print" or "preview", with the rows they saw.
   static QStringList& PrintoutLog();
+  // What a print at once raises instead of printing (none when empty): the
+  // machine without a printer.
+  static QString& PrintAtOnceFailure();
 };
 
 // A second report class, to change the model's set of reports.

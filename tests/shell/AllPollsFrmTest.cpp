@@ -10,9 +10,11 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "support/ModalDriver.h"
+#include "support/WholeText.h"
 #include "PolledDataTestSupport.h"
 #include "framework/MachineUnit.h"
 #include "framework/ObjPerst.h"
@@ -230,6 +232,34 @@ TEST_F(AllPollsFrmTest, ConsolidatesTheClickedPollFromTheWindowAndLeavesNoTrace)
                                            "Options Not OK\n\nThe Last Store (3) is below the First Store (5)."}));
   EXPECT_EQ(Count("AllPolls"), polls);
   EXPECT_EQ(Count("tEcrRptTecDept"), rows);
+}
+
+// The browser opens at a size that shows its columns, dates and counters
+// whole, and the consolidation dialog its caption and fields.
+TEST_F(AllPollsFrmTest, TheBrowserAndTheConsolidationDialogShowTheirTextsWhole) {
+  ReadPolls();
+  WithBrowser([](TfrmAllPolls& form) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(AllWhole(form));
+    // Its dates in the form every window shows them in.
+    const QRegularExpression shown(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{4} \\d\\d:\\d\\d:\\d\\d$"));
+    for (int column = 0; column < form.Model()->columnCount(); ++column)
+      if (form.Model()->headerData(column, Qt::Horizontal).toString().endsWith("Date")) {
+        const QString text = form.Model()->index(0, column).data().toString();
+        if (!text.isEmpty()) EXPECT_TRUE(shown.match(text).hasMatch()) << text.toStdString();
+      }
+    Click(form, 0);
+    bool seen = false;
+    WhenModal(
+        [&seen](QWidget* w) {
+          seen = true;
+          EXPECT_TRUE(AllWhole(*w));
+          w->close();
+        },
+        &form);
+    form.btnCons()->click();
+    EXPECT_TRUE(seen);
+  });
 }
 
 TEST_F(AllPollsFrmTest, ExportAppendsTheSelectedPollsToTheFileAskedForAndSaysWhere) {

@@ -24,6 +24,9 @@
 #include "shell/forms/CalendarFm.h"
 #include "shell/forms/QVListBox.h"
 #include "shell/forms/SetupMenuFm.h"
+#include "shell/AutoScheduler.h"
+#include "support/WholeText.h"
+#include <QTest>
 
 namespace {
 
@@ -301,6 +304,102 @@ TEST_F(CalendarFmTest, TheSetupMenuLoadsRunsAndSavesTheThreeCalendarFiles) {
     EXPECT_TRUE(QFileInfo::exists(dataDir + name)) << name.toStdString();
     EXPECT_EQ(QFileInfo(dataDir + name).size(), 0) << name.toStdString();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Leaving the calendar keeps every planned day on its date; a base line that
+// does not read places no day, so the window does not open and the file
+// stays as it was last saved.
+struct TBaseCase {
+  const char* name;
+  QStringList before;
+  QStringList after;
+  QStringList told;
+};
+const TBaseCase kBases[] = {
+    {"a base in the past", {"6/1/2003", "12=Beta"}, {"6/11/2003", "2=Beta"}, {}},
+    {"a base with a time", {"6/1/2003 10:00:00", "12=Beta"}, {"6/11/2003", "2=Beta"}, {}},
+    {"a base that does not read",
+     {"2003-06-01", "12=Beta"},
+     {"2003-06-01", "12=Beta"},
+     {"calendar.txt, line 1: '2003-06-01' is not a valid date and time. The line is skipped.\n"
+      "The calendar is not opened, so that no planned day moves; calendar.txt stays as it was last saved. Correct "
+      "or remove that line, then open the calendar again."}},
+};
+
+TEST_F(CalendarFmTest, LeavingTheCalendarKeepsEveryPlannedDayOnItsDate) {
+  TListedSchedules stored;
+  stored.ids = schedules;
+  TScopedCalendarSchedules installSchedules(stored);
+  const QString dataDir = DataDirOfAlias();
+  TdmEffector effector;
+  TfmSetup setup(effector, dataDir);
+  for (const TBaseCase& c : kBases) {
+    messages.Clear();
+    SaveCalendarFile(dataDir + kCalendarFileName, c.before);
+    bool opened = false;
+    if (c.told.isEmpty())
+      WhenModal([&opened](QWidget* modal) {
+        opened = true;
+        static_cast<TfrmCalendar*>(modal)->Button("btnExit")->click();
+      });
+    setup.btnCalClick();
+    EXPECT_EQ(opened, c.told.isEmpty()) << c.name;
+    EXPECT_EQ(LoadCalendarFile(dataDir + kCalendarFileName), c.after) << c.name;
+    EXPECT_EQ(messages.Texts(), c.told) << c.name;
+  }
+}
+
+TEST_F(CalendarFmTest, AColourLineThatDoesNotReadIsTold) {
+  TfrmCalendar window;
+  window.Begin({"6/11/2003", "0=Alpha"}, schedules, {"Alpha=red", "Beta", "Gamma=255"}, {});
+  EXPECT_EQ(messages.Texts(),
+            QStringList{"colors.txt, line 1: 'red' is not a valid integer value. The line is skipped.\n"
+                        "colors.txt, line 2: 'Beta' has no \"=\" before its colour. The line is skipped."});
+}
+
+TEST_F(CalendarFmTest, TheWindowSaysWhenTheCalendarIsOffWhileItPlansSchedules) {
+  struct TCase {
+    bool active;
+    QStringList calendar;
+    QStringList sets;
+    bool told;
+  };
+  const TCase cases[] = {
+      {false, {"6/11/2003", "3=Alpha"}, {}, true},
+      {false, {}, {"Beta=6/1/2003,6/30/2003,1,1"}, true},
+      {false, {"6/1/2003", "2=Alpha"}, {"Beta=5/1/2003,5/30/2003,1,1"}, false},
+      {true, {"6/11/2003", "3=Alpha"}, {}, false},
+  };
+  for (const TCase& c : cases) {
+    OpenSettingsSection("CalendarFiles")->WriteBool("Active", c.active);
+    TfrmCalendar window;
+    window.Begin(c.calendar, schedules, {}, c.sets);
+    window.show();
+    EXPECT_EQ(window.lblCalendarOff()->isVisible(), c.told) << c.calendar.join(',').toStdString();
+  }
+  // Planning a day while it is off brings the words up at once.
+  OpenSettingsSection("CalendarFiles")->WriteBool("Active", false);
+  TfrmCalendar window;
+  window.Begin({}, schedules, {}, {});
+  window.show();
+  EXPECT_FALSE(window.lblCalendarOff()->isVisible());
+  ASSERT_TRUE(Drop(window, window.lstSchedules(), 0, 4));
+  EXPECT_TRUE(window.lblCalendarOff()->isVisible());
+  EXPECT_EQ(window.lblCalendarOff()->text(), CalendarOffText());
+}
+
+TEST_F(CalendarFmTest, TheWindowShowsItsDayNamesMonthsAndCaptionsWhole) {
+  clock.Set(QDateTime(QDate(2003, 9, 1), QTime(9, 0)));
+  OpenSettingsSection("CalendarFiles")->WriteBool("Active", false);
+  TfrmCalendar window;
+  window.Begin({"9/1/2003", "3=Alpha"}, QStringList{"A schedule with a long name"} + schedules, {}, {});
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_TRUE(AllWhole(window));
 }
 
 }  // namespace

@@ -15,6 +15,11 @@
 #include <unistd.h>
 
 #include "ShellTestSupport.h"
+#include "platform/Clock.h"
+#include "shell/AutoScheduler.h"
+#include "shell/CalendarRoutines.h"
+#include "shell/MainMenu.h"
+#include "support/WholeText.h"
 #include "framework/forms/MachSlctUnit.h"
 #include "shell/ScheduleUnit.h"
 #include "support/LogCapture.h"
@@ -231,10 +236,20 @@ TEST_F(MainMenuTest, EntriesOfLaterReleasesSayTheyAreNotAvailable) {
   window.findChild<QAction*>("Pending1")->trigger();
   EXPECT_EQ(comm.log, (QStringList{"EnsureHistory", "PromptedPoll", "SendAllPrg", "ShowQueue History"}));
   QString opened;
-  const auto oldOpener = TfrmMainMenu::SetFolderOpener([&opened](const QString& folder) { opened = folder; });
+  bool fileManager = true;
+  const auto oldOpener = TfrmMainMenu::SetFolderOpener([&](const QString& folder) {
+    opened = folder;
+    return fileManager;
+  });
+  window.findChild<QAction*>("OpenDataDirectory1")->trigger();
+  EXPECT_EQ(opened, dir.path() + "/Q7_TEC_DATA");
+  EXPECT_TRUE(messages.Texts().isEmpty());
+  // With no file manager to show it, the folder is named.
+  fileManager = false;
   window.findChild<QAction*>("OpenDataDirectory1")->trigger();
   TfrmMainMenu::SetFolderOpener(oldOpener);
-  EXPECT_EQ(opened, dir.path() + "/Q7_TEC_DATA");
+  EXPECT_EQ(messages.Texts(), QStringList{"No file manager could be started to show the data folder. The data folder "
+                                          "is:\n" + dir.path() + "/Q7_TEC_DATA"});
   EXPECT_EQ(window.DataDir(), dir.path() + "/Q7_TEC_DATA/");
 }
 
@@ -469,6 +484,31 @@ TEST_F(MainMenuTest, EveryButtonCaptionOfTheMainWindowAndTheCommunicationsMenuIs
     EXPECT_GE(b->height(), 75);
   }
   EXPECT_EQ(menu.Button("btnSaveAPrg")->text(), "S&ave a Program");
+}
+
+TEST_F(MainMenuTest, TheStatusLineShowsTheLatestNoticeWholeWithTheCountAndTheHistoryKeepsEvery) {
+  TManualClock clock(QDateTime(QDate(2003, 6, 11), QTime(10, 0)));
+  TScopedClock useClock(clock);
+  OpenSettingsSection("CalendarFiles")->WriteBool("Active", true);
+  const QString dataDir = DataDirOfAlias();
+  SaveCalendarFile(dataDir + kCalendarFileName, {"6/11/2003", "one\x07=A"});
+  SaveCalendarFile(dataDir + kAutoSetsFileName, {"A=6/1/2003,6/30/2003,1,-2,a long line that goes on and on"});
+  TfrmMainMenu window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  // Both files are told at one tick: neither notice hides the other.
+  window.AutoScheduler()->Tick();
+  ASSERT_EQ(window.Notices().size(), 2);
+  EXPECT_EQ(window.Notices()[0],
+            "calendar.txt, line 2: 'one?' is not a valid integer value. The line is skipped.");
+  EXPECT_TRUE(window.StatusText().startsWith(window.Notices()[1])) << window.StatusText().toStdString();
+  EXPECT_TRUE(window.StatusText().endsWith("(2 notices so far; Data > History keeps them)"));
+  EXPECT_FALSE(window.StatusText().contains(QChar(7)));
+  QApplication::processEvents();
+  EXPECT_TRUE(AllWhole(window));
+  QStringList kept = comm.log.filter("RecordNotice");
+  EXPECT_EQ(kept.size(), 2);
+  EXPECT_EQ(kept.value(0), "RecordNotice : " + window.Notices()[0]);
 }
 
 TEST_F(MainMenuTest, CommunicationsSetupWritesHistoryTxtOnOkAndNothingOnCancel) {

@@ -53,7 +53,7 @@ TEST_F(ModemSetupTest, ASavedModemIsOfferedBesideTheSerialPortsAndABadOneIsRefus
   QString device = "Direct to COM1";
   EXPECT_TRUE(chooser.PickDevice(device));
   TfmGetCommPort::SetComPortsSource(oldPorts);
-  EXPECT_EQ(offered, (QStringList{"Shop Modem", "Direct to COM1"}));
+  EXPECT_EQ(offered, (QStringList{"Shop Modem", "Direct to COM1   /dev/ttyS0"}));
   EXPECT_EQ(device, "Shop Modem");
   EXPECT_TRUE(chooser.TapiMode());
 

@@ -38,6 +38,7 @@
 #include "shell/forms/ScheduleMaintU.h"
 #include "shell/forms/ScheduleQr.h"
 #include "shell/forms/ScheduletSelctU.h"
+#include "support/WholeText.h"
 
 namespace {
 
@@ -241,7 +242,7 @@ TEST_F(ScheduleTest, EventTimesKeepOnlyTheTimeOfDayAndTheirLinesSortByDueTime) {
   EXPECT_EQ(event->TimeOfDay(), QTime(12, 0));
   event->DueTime = At(14, 5, 9);
   event->Status = kSchPartial;
-  EXPECT_EQ(event->RunLine(), "2001/09/27  14:05:09   Front  Read  Partial");
+  EXPECT_EQ(event->RunLine(), "9/27/2001  14:05:09   Front  Read  Partial");
   EXPECT_EQ(event->ListLine(), "Front                Read                 12:00:00 PM");
 }
 
@@ -324,11 +325,43 @@ TEST_F(ScheduleTest, TheOverduePromptRunsTheScheduleAfterAHundredSecondsUnlessRe
     EXPECT_FALSE(prompt.Tick());
   }
   EXPECT_EQ(HeadlessScheduleRuns(), before + 1);
+  // The offer is settled when it is refused, or when its run starts its
+  // first event; freed unanswered it settles nothing.
+  int settled = 0;
+  {
+    TOverduePrompt prompt(NewSchedule("Unanswered"));
+    prompt.Settled = [&settled] { ++settled; };
+  }
+  EXPECT_EQ(settled, 0);
+  {
+    TOverduePrompt prompt(NewSchedule("Refused again"));
+    prompt.Settled = [&settled] { ++settled; };
+    prompt.Refuse();
+    prompt.Refuse();
+  }
+  EXPECT_EQ(settled, 1);
+  {
+    TManualClock clock(QDateTime(QDate(2001, 9, 27), QTime(7, 59)));
+    TScopedClock useClock(clock);
+    std::unique_ptr<tSchedule> run = NewSchedule("Run");
+    run->AddEvent(NewEvent("Gone", "Read", QTime(8, 0)));
+    TOverduePrompt prompt(std::move(run));
+    prompt.Settled = [&settled] { ++settled; };
+    TScheduleRun* started = prompt.Run();
+    ASSERT_NE(started, nullptr);
+    started->StopTimer();
+    started->Step();
+    EXPECT_EQ(settled, 1);
+    // "As scheduled": its event comes at 08:00 of the clock.
+    clock.Set(QDateTime(QDate(2001, 9, 27), QTime(8, 0, 1)));
+    started->Step();
+  }
+  EXPECT_EQ(settled, 2);
   // The calendar's entry: with no window the schedule runs at once, as scheduled.
   std::unique_ptr<tSchedule> late = NewSchedule("Late Too");
   late->RunMode = 2;
   ShowOverdueSchedule(std::move(late));
-  EXPECT_EQ(HeadlessScheduleRuns(), before + 2);
+  EXPECT_EQ(HeadlessScheduleRuns(), before + 3);
 }
 
 // --- the windows ---
@@ -518,6 +551,30 @@ TEST_F(ScheduleTest, TheEventEditorNamesADeletedMachineAndWantsAMachineAndAScrip
   EXPECT_EQ(again.cbMachId()->currentText(), "Front");
 }
 
+// Both editors open at a size that shows their captions, fields and event
+// lines whole, the times at the lines' right ends too, whatever the size of
+// the font the shop's desktop gives the lines.
+TEST_F(ScheduleTest, TheScheduleAndEventEditorsShowTheirTimesAndCaptionsWhole) {
+  qApp->setStyleSheet(QStringLiteral("#lbSchEvents { font-size: 13pt; }"));
+  struct TStyleBack {
+    ~TStyleBack() { qApp->setStyleSheet(QString()); }
+  } styleBack;
+  std::unique_ptr<tSchedule> schedule = NewSchedule("Night", 0);
+  // The longest ids a machine (24) and a script (32) may have.
+  schedule->AddEvent(NewEvent(QString(24, 'M'), QString(32, 'W'), QTime(12, 59, 59)));
+  schedule->AddEvent(NewEvent("Front", "Read", QTime(12, 0)));
+  TfmScheduleMaint editor(nullptr, *schedule, {"Night"});
+  editor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+  EXPECT_TRUE(AllWhole(editor));
+
+  std::unique_ptr<tSchEvent> event = NewEvent("Front", "Read", QTime(22, 58, 58));
+  TfmSchedEventMaint eventEditor(nullptr, *event);
+  eventEditor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&eventEditor));
+  EXPECT_TRUE(AllWhole(eventEditor));
+}
+
 TEST_F(ScheduleTest, TheListingPrintsEverySchedulesEventsAndCutsTheOnesThatOverrunThePage) {
   InsertSchedule(*NewSchedule("Long", 80));
   std::unique_ptr<tSchedule> small = NewSchedule("Small", 2);
@@ -547,6 +604,55 @@ TEST_F(ScheduleTest, TheListingPrintsEverySchedulesEventsAndCutsTheOnesThatOverr
   EXPECT_EQ(band, 31 + TQrIdListing::kLineHeight);
 }
 
+// The run window and the overdue prompt come by themselves: the keyboard
+// stays with the window being typed in, and both show their texts whole.
+TEST_F(ScheduleTest, TheRunWindowAndTheOverduePromptComeWithoutTheKeyboardAndShowTheirTextsWhole) {
+  InstallScheduleForms();
+  struct TUninstall {
+    ~TUninstall() { UninstallScheduleForms(); }
+  } uninstall;
+  QWidget userWindow;
+  auto* edit = new QLineEdit(&userWindow);
+  userWindow.show();
+  userWindow.activateWindow();
+  edit->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&userWindow));
+
+  std::unique_ptr<tSchedule> schedule = NewSchedule("Night");
+  schedule->AddEvent(NewEvent("Back Office Register", "Nightly Financial Z", QTime(23, 0)));
+  schedule->AddEvent(NewEvent("Front", "Read", QTime(22, 0)));
+  TScheduleRun* run = RunSchedule(std::move(schedule), true);
+  ASSERT_NE(run, nullptr);
+  run->StopTimer();
+  run->Step();
+  std::unique_ptr<tSchedule> late = NewSchedule("Late");
+  ShowOverdueSchedule(std::move(late));
+  TfmSchedule* runWindow = nullptr;
+  TfrmOvedueSched* prompt = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (auto* w = qobject_cast<TfmSchedule*>(top)) runWindow = w;
+    if (auto* w = qobject_cast<TfrmOvedueSched*>(top)) prompt = w;
+  }
+  ASSERT_NE(runWindow, nullptr);
+  ASSERT_NE(prompt, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runWindow));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(prompt));
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &userWindow)
+      << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+  QTest::keyClicks(QApplication::focusWidget(), "typed");
+  EXPECT_EQ(edit->text(), "typed");
+  EXPECT_TRUE(AllWhole(*runWindow));
+  EXPECT_TRUE(AllWhole(*prompt));
+  // Closed by its frame, the prompt runs nothing.
+  const int runs = static_cast<int>(QApplication::topLevelWidgets().size());
+  prompt->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_LT(static_cast<int>(QApplication::topLevelWidgets().size()), runs);
+  runWindow->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(ScheduleTest, TheRunWindowColoursItsLinesPrintsThemAndReleasesTheScheduleWhenClosed) {
   std::unique_ptr<tSchedule> schedule = NewSchedule("Night", 0);
   schedule->AddEvent(NewEvent("Zed", "Read", QTime(8, 0)));
@@ -561,7 +667,11 @@ TEST_F(ScheduleTest, TheRunWindowColoursItsLinesPrintsThemAndReleasesTheSchedule
   EXPECT_EQ(window->lbSchedule()->item(1)->foreground().color(), QColor(0, 0, 0));
   EXPECT_EQ(window->lbSchedule()->item(1)->background().color(), QColor(Qt::white));
   EXPECT_EQ(window->lbSchedule()->item(0)->foreground().color(), QColor(255, 0, 0));
-  EXPECT_TRUE(window->lbSchedule()->item(0)->text().endsWith("Gone  Read  Failed"));
+  // The line says why it failed, under it.
+  const QStringList failed = window->lbSchedule()->item(0)->text().split('\n');
+  ASSERT_EQ(failed.size(), 2);
+  EXPECT_TRUE(failed[0].endsWith("Gone  Read  Failed"));
+  EXPECT_EQ(failed[1], "    Machine Gone does not exist");
   EXPECT_EQ(TfmSchedule::StatusColour(kSchSuccessful), QColor(0, 0x80, 0));
   EXPECT_EQ(TfmSchedule::StatusColour(kSchPartial), QColor(0x80, 0, 0));
   EXPECT_EQ(TfmSchedule::StatusColour(kSchInProcess), QColor(0, 0, 255));

@@ -418,7 +418,7 @@ TEST_F(ShellCommTest, AFailedPollIsToldOnTheStatusLineAndItsPropertiesGiveTheRea
   ASSERT_TRUE(RunQueue());
   const QString reason =
       QStringLiteral("The register did not answer on serial port %1 (COM1)").arg(sim.DevicePath());
-  EXPECT_EQ(window.statusBar()->currentMessage(), kMachineId + QStringLiteral(": Financial Failed: ") + reason);
+  EXPECT_EQ(window.StatusText(), kMachineId + QStringLiteral(": Financial Failed: ") + reason);
 
   window.findChild<QAction*>("Pending1")->trigger();
   QPointer<TfmHistoryMaint> history;

@@ -32,6 +32,9 @@ public:
   TRetries Retries() override { return retries; }
   void SetRetries(const TRetries& r) override { retries = r; }
   int LiveSessions() override { return live; }
+  void RecordNotice(const QString& schedId, const QString& text) override {
+    log << QStringLiteral("RecordNotice %1: %2").arg(schedId, text);
+  }
   // What ClearHistoryAndPending raises, when set.
   QString clearRefusal;
   void ClearHistoryAndPending() override {

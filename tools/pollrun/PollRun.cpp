@@ -167,7 +167,7 @@ int32_t LastPollId(const QString& machineId, const QString& report) {
 }
 
 // The status of the machine's newest finished event, and why it failed.
-int32_t LastStatus(const QString& machineId, QString* reason) {
+int32_t LastStatus(const QString& machineId, QString* reason, QString* notes) {
   OpenHistoryFile();
   TObjectFile& file = *HistoryFile();
   file.SetIndexName(QStringLiteral("HisEvId"));
@@ -180,6 +180,7 @@ int32_t LastStatus(const QString& machineId, QString* reason) {
       newest = event->HisEvId;
       status = event->Status;
       *reason = event->Reason;
+      *notes = event->Notes;
     }
   }
   file.SetObject(nullptr);
@@ -281,15 +282,18 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out) {
   // stored, even when this run has let it go: that is its status, not the
   // machine's last finished event's.
   int32_t status = kHisFailed;
-  QString reason;
+  QString reason, notes;
   if (std::unique_ptr<tHistoryEvent> waiting = LoadHistoryEvent(pendingId)) {
     status = waiting->Status;
     reason = waiting->Reason;
+    notes = waiting->Notes;
   } else {
-    status = LastStatus(id, &reason);
+    status = LastStatus(id, &reason, &notes);
   }
   out << "status: " << tHistory::StatusText(status) << '\n';
   if (!reason.isEmpty() && status != kHisSuccessful) out << "reason: " << reason << '\n';
+  for (const QString& note : notes.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    if (note != reason) out << "note: " << note << '\n';
   if (command == QLatin1StringView("poll")) {
     const int32_t pollId = LastPollId(id, name);
     out << "poll id: " << (pollId > pollBefore ? pollId : 0) << '\n';

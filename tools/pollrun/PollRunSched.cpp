@@ -123,7 +123,7 @@ int RunScript(TArgs& args, QTextStream& out) {
   // The queue runs one port's events in order: they end in action order.
   script->Run(
       *machine, false,
-      [&](int32_t result, int32_t count) {
+      [&](int32_t result, int32_t count, const QString&) {
         reported = std::max(reported, static_cast<int>(count));
         merged = MergeScheduleResult(merged, result);
         if (count > 0) out << "status: " << ResultText(result) << '\n';

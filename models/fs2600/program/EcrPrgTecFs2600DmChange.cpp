@@ -32,6 +32,14 @@ bool NotEarlier(TField& stamp, double lastSent) {
   return stamp.AsDateTime().toMSecsSinceEpoch() >= EcrClock::ToQt(lastSent).toMSecsSinceEpoch();
 }
 
+// Whether a stamp is later than the PLU file's last receive: a row as the
+// register sent it is in step with the register and no change.
+bool AfterReceive(TField& stamp, double received) {
+  if (received <= 0) return true;
+  if (stamp.IsNull()) return false;
+  return stamp.AsDateTime().toMSecsSinceEpoch() > EcrClock::ToQt(received).toMSecsSinceEpoch();
+}
+
 using TCopyPlu = std::function<void(TTable& row, TTable& plu, const std::optional<int64_t>& salePrice)>;
 
 // Refills a change list from the model's PLU file: Copy fills a new row of
@@ -58,7 +66,8 @@ double RefillFromPlus(tEcrPrgTec& list, std::initializer_list<const char*> alsoS
       const std::optional<int64_t> sale =
           source->SalePriceCents(plus.FieldByName(QStringLiteral("PLU Code")).AsLargeInt());
       TField& modified = plus.FieldByName(QStringLiteral("DtModified"));
-      if (!sale && !std::all_of(sent.begin(), sent.end(), [&](double at) { return NotEarlier(modified, at); }))
+      if (!sale && (!std::all_of(sent.begin(), sent.end(), [&](double at) { return NotEarlier(modified, at); }) ||
+                    !AfterReceive(modified, source->LastSvd())))
         continue;
       own.Append();
       copy(own, plus, sale);

@@ -186,6 +186,9 @@ void tEcrPrgTec1450::BuildPluChangeList(const QString& pluClass) {
   // changed is not sent again.
   const int64_t changeSent = StampMs(LastSnt());
   const int64_t pluSent = StampMs(m_plu->LastSnt());
+  // A row as the register last sent it is in step with the register: only
+  // what was changed after the PLU file's last receive counts.
+  const int64_t pluReceived = m_plu->LastSvd() > 0 ? StampMs(m_plu->LastSvd()) : -1;
   const QDateTime saleStamp = SaleStampAfter(started);
   std::vector<QString> copied;
   for (int i = 0; i < plus.FieldCount(); ++i) {
@@ -201,7 +204,7 @@ void tEcrPrgTec1450::BuildPluChangeList(const QString& pluClass) {
     if (!salePrice) {
       TField& modified = plus.FieldByName(kDtModified);
       const int64_t stamp = modified.IsNull() ? 0 : StampMs(EcrClock::FromQt(modified.AsDateTime()));
-      if (stamp < changeSent || stamp < pluSent) continue;
+      if (stamp < changeSent || stamp < pluSent || stamp <= pluReceived) continue;
     }
     own.Append();
     for (const QString& name : copied)

@@ -29,6 +29,13 @@ bool NotEarlier(const QDateTime& stamp, double lastSent) {
   return stamp.isValid() && stamp.toMSecsSinceEpoch() >= EcrClock::ToQt(lastSent).toMSecsSinceEpoch();
 }
 
+// Whether a stamp is later than the PLU file's last receive: a row as the
+// register sent it is in step with the register and no change.
+bool AfterReceive(const QDateTime& stamp, double received) {
+  if (received <= 0) return true;
+  return stamp.isValid() && stamp.toMSecsSinceEpoch() > EcrClock::ToQt(received).toMSecsSinceEpoch();
+}
+
 QDateTime Now() {
   return tEcrPrgTecPLUPrstPrc::Clock()();
 }
@@ -120,6 +127,7 @@ double Build1650ChangeList(tEcrPrgTec& change, const T1650ChangeDesc& desc) {
   tEcrPrg* sale = model->FindPrgByClass(QStringLiteral("tEcrPrgTecPLUSale"));
   const double changeSent = change.LastSnt();
   const double pluSent = plu->LastSnt();
+  const double pluReceived = plu->LastSvd();
 
   // The item lines (four an item) of the lists that began and of those that ended.
   QStringList begun;
@@ -170,7 +178,8 @@ double Build1650ChangeList(tEcrPrgTec& change, const T1650ChangeDesc& desc) {
       plus.Post();
     }
     const QDateTime stamped = modified.IsNull() ? QDateTime() : modified.AsDateTime();
-    if (!NotEarlier(stamped, changeSent) || !NotEarlier(stamped, pluSent)) continue;
+    if (!NotEarlier(stamped, changeSent) || !NotEarlier(stamped, pluSent) || !AfterReceive(stamped, pluReceived))
+      continue;
     own.Append();
     for (const QString& name : desc.copied) own.FieldByName(name).SetValue(plus.FieldByName(name).Value());
     if (salePrice) own.FieldByName(kPresetPrice).SetAsFloat(static_cast<double>(*salePrice) / 100.0);

@@ -14,6 +14,7 @@
 #include "platform/Exception.h"
 #include "platform/Messages.h"
 #include "platform/db/Table.h"
+#include "platform/ShownDates.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TClockControls AddClock(QWidget* form, QVBoxLayout* body, const char* group, con
   TClockControls c{new QDateEdit(box), new QTimeEdit(box), new QComboBox(box)};
   c.date->setObjectName(QLatin1StringView(date));
   c.date->setCalendarPopup(true);
-  c.date->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+  c.date->setDisplayFormat(kShownDateFormat);
   c.time->setObjectName(QLatin1StringView(time));
   c.time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
   c.day->setObjectName(QLatin1StringView(day));

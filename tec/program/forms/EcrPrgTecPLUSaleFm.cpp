@@ -20,6 +20,7 @@
 #include "platform/Messages.h"
 #include "platform/db/Table.h"
 #include "tec/program/EcrPrgTecDmSale.h"
+#include "platform/ShownDates.h"
 
 namespace {
 
@@ -44,7 +45,10 @@ TfrmEcrPrgTecPLUSale::TfrmEcrPrgTecPLUSale(QWidget* parent) : TFrmEcrPrgMntCtrlD
   m_beginTime = new QTimeEdit(this);
   m_end = new QDateEdit(this);
   m_endTime = new QTimeEdit(this);
-  for (QDateEdit* d : {m_begin, m_end}) d->setCalendarPopup(true);
+  for (QDateEdit* d : {m_begin, m_end}) {
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(kShownDateFormat);
+  }
   dates->addWidget(new QLabel(QStringLiteral("Begin"), this), 0, 0);
   dates->addWidget(m_begin, 0, 1);
   dates->addWidget(m_beginTime, 0, 2);

@@ -1,10 +1,13 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include "CommFormsTestSupport.h"
@@ -209,6 +212,85 @@ TEST_F(CommunicateTest, WhatASessionOpensByItselfLeavesTheKeyboardWithTheQuestio
   EXPECT_TRUE(selectorStayed);
   EXPECT_EQ(Finished(QStringLiteral("Send a Prog"))->Status, kHisSuccessful);
   EXPECT_EQ(FakeScript().Count(QStringLiteral("SendPrg")), 1);
+}
+
+// The user types in a window of their own while the session reads: the
+// selector the session offers after its item comes without the keyboard,
+// and the keys typed meanwhile reach the user's window.
+TEST_F(CommunicateTest, TheSelectorOfferedAfterAnItemLeavesTheKeyboardWithTheWindowBeingTypedIn) {
+  AddMachine(QStringLiteral("A"));
+  Queue(QStringLiteral("A"), QStringLiteral("Send a Prog"));
+  QWidget userWindow;
+  userWindow.setWindowTitle(QStringLiteral("The user's own"));
+  auto* edit = new QLineEdit(&userWindow);
+  FakeScript().onCall = [&](TdmCommFake&, const TFakeCall& call) {
+    if (call.what != QLatin1StringView("SendPrg")) return;
+    // Mid-item, the user goes to their own window and types there.
+    userWindow.show();
+    userWindow.activateWindow();
+    edit->setFocus();
+    QTest::qWaitForWindowActive(&userWindow);
+  };
+  bool offered = false;
+  bool keyboardKept = false;
+  QTimer watch;
+  watch.setInterval(2);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    TfmEcrPrgSlct* selector = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* s = qobject_cast<TfmEcrPrgSlct*>(top); s && s->isVisible()) selector = s;
+    if (!selector) return;
+    watch.stop();
+    offered = true;
+    QTimer::singleShot(0, selector, [&, selector] {
+      QTimer::singleShot(0, selector, [&, selector] {
+        keyboardKept = QApplication::activeWindow() == &userWindow;
+        if (QWidget* focus = QApplication::focusWidget()) QTest::keyClicks(focus, QStringLiteral("abc"));
+        selector->btnCancelClick();
+      });
+    });
+  });
+  watch.start();
+  History().StartNextPending(kCom1);
+  ASSERT_TRUE(RunQueue());
+  EXPECT_TRUE(offered);
+  EXPECT_TRUE(keyboardKept);
+  EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+  EXPECT_EQ(Finished(QStringLiteral("Send a Prog"))->Status, kHisSuccessful);
+}
+
+// A deferred retry runs in a session of its own: its window shows the lines
+// of the earlier attempt above its own, so what went wrong then (a device
+// that went away, a register that did not answer) stays in view; its own
+// log keeps only its own lines. A long line wraps in the window.
+TEST_F(CommunicateTest, ARetrysWindowKeepsTheEarlierAttemptsLinesAndWrapsLongOnes) {
+  AddMachine(QStringLiteral("A"));
+  Retries(0, 2, 1);
+  FakeScript().actions = {TFakeOutcome::Failure};
+  QString shownAtRetry;
+  QStringList ownAtRetry;
+  bool wrapped = false;
+  FakeScript().onCall = [&](TdmCommFake& link, const TFakeCall& call) {
+    if (call.what != QLatin1StringView("SendPrg")) return;
+    TfrmCommunicate* form = OnlyForm();
+    if (FakeScript().Count(QStringLiteral("SendPrg")) == 1) {
+      link.LogMemo()->AddLine(QStringLiteral("07:00:00  <Comm. Error 0: the device of serial port /dev/ttyUSB0 "
+                                             "(COM1) went away> "));
+      return;
+    }
+    shownAtRetry = form ? form->mmoProgress()->toPlainText() : QString();
+    ownAtRetry = form && form->Window() ? form->Window()->LogLines() : QStringList();
+    wrapped = form && form->mmoProgress()->horizontalScrollBar()->maximum() == 0;
+  };
+  Queue(QStringLiteral("A"), QStringLiteral("retried"));
+  History().StartNextPending(kCom1);
+  ASSERT_TRUE(RunQueue());
+  ASSERT_EQ(FakeScript().Count(QStringLiteral("SendPrg")), 2);
+  EXPECT_TRUE(shownAtRetry.contains(QStringLiteral("went away"))) << shownAtRetry.toStdString();
+  EXPECT_TRUE(shownAtRetry.contains(QStringLiteral("--- Session of "))) << shownAtRetry.toStdString();
+  EXPECT_FALSE(ownAtRetry.join('\n').contains(QStringLiteral("went away")));
+  EXPECT_TRUE(wrapped);
+  EXPECT_EQ(Finished(QStringLiteral("retried"))->Status, kHisSuccessWithRetry);
 }
 
 // The last stage ends the session through the session manager first: the

@@ -7,6 +7,7 @@
 
 #include "CommFormsTestSupport.h"
 #include "comm/forms/HistoryEventMaint.h"
+#include "support/WholeText.h"
 
 namespace {
 
@@ -147,10 +148,12 @@ TEST_F(HistoryMaintTest, TheHistoryOpensOnItsNewestRowsWithEveryIdAndDateWhole) 
   window->btnCancelClick();
 }
 
-TEST_F(HistoryMaintTest, PropertiesShowTheNotesOfTheEvent) {
+TEST_F(HistoryMaintTest, PropertiesShowTheNotesOfTheEventAndTheReasonWhole) {
   AddMachine(QStringLiteral("A"));
   std::unique_ptr<tHistoryEvent> event =
       LoadFinishedEvent(Finish(QStringLiteral("A"), QStringLiteral("one"), kHisFailed));
+  event->Reason = QStringLiteral("The register did not answer on serial port /dev/serial/by-id/usb-FTDI_FT232R_USB_UART "
+                                 "(COM1)");
   event->AddNote(QStringLiteral("first"));
   event->AddNote(QStringLiteral("second"));
   event->AddNote(QStringLiteral("first"));
@@ -161,12 +164,16 @@ TEST_F(HistoryMaintTest, PropertiesShowTheNotesOfTheEvent) {
   ASSERT_NE(window, nullptr);
   window->SelectRows({0});
   QString notes;
+  bool whole = false;
   WhenModal([&](QWidget* modal) {
     if (auto* view = qobject_cast<TfmHistoryEventMaint*>(modal)) notes = view->NotesText();
+    whole = AllWhole(*modal);
+    EXPECT_TRUE(AllWhole(*modal));
     static_cast<QDialog*>(modal)->accept();
   });
   window->bntViewClick();
   EXPECT_EQ(notes, "first\nsecond");
+  EXPECT_TRUE(whole);
 }
 
 TEST_F(HistoryMaintTest, ARecordThatCannotBeReadIsListedUnderItsIdBetweenTheOthersAndCanBeDeleted) {

@@ -121,7 +121,7 @@ TEST_F(ListChoiceTest, TheDeviceChooserStartsOnTheMachinesOwnPortElseOnItsFirstE
   EXPECT_EQ(started, "Direct to COM2");
   EXPECT_EQ(editor.edCommPort()->text(), "Direct to COM2");
 
-  TfrmDeviceSelect none({"Direct to COM1", "Direct to COM2"});
+  TfrmDeviceSelect none(QStringList{"Direct to COM1", "Direct to COM2"});
   EXPECT_FALSE(none.SelectDevice("Direct to COM9"));
   TfmGetCommPort::SetComPortsSource(oldSource);
 }
@@ -150,7 +150,7 @@ TEST_F(ListChoiceTest, DeviceChooserAndCommPortFieldTakeTheKeyboard) {
   });
   for (TGesture gesture : kGestures) {
     SCOPED_TRACE(NameOf(gesture));
-    TfrmDeviceSelect devices({"Direct to COM1", "Direct to COM2"});
+    TfrmDeviceSelect devices(QStringList{"Direct to COM1", "Direct to COM2"});
     devices.show();
     Choose(devices.lbDevices(), 1, gesture);
     EXPECT_EQ(devices.result(), QDialog::Accepted);

@@ -9,6 +9,9 @@
 #include <QTest>
 
 #include "FormsTestSupport.h"
+#include "framework/AllPolls.h"
+#include "framework/EcrFnct.h"
+#include "framework/GlobalValues.h"
 #include "framework/ObjPerst.h"
 #include "framework/OdbBde.h"
 #include "framework/forms/GetCommPortU.h"
@@ -16,6 +19,8 @@
 #include "framework/forms/MachineMaint.h"
 #include "framework/forms/MachineQr.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbValue.h"
+#include "platform/db/TableDef.h"
 #include "platform/db/Table.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/forms/ReportPreview.h"
@@ -23,6 +28,9 @@
 #include "platform/serial/ComPorts.h"
 #include "support/RecordingHelp.h"
 #include "support/ReportFit.h"
+#include "support/WholeText.h"
+#include "platform/IniFile.h"
+#include <QTest>
 
 namespace {
 
@@ -279,6 +287,7 @@ TEST_F(MachineEditorTest, NewMachineChecksInOrder) {
   EXPECT_EQ(editor.cbSwitchType()->currentText(), "None");
   EXPECT_EQ(editor.edManufacturer()->text(), "Forms Maker");
   EXPECT_EQ(editor.edRomVersion()->text(), "R2");
+  EXPECT_TRUE(editor.edProgramId()->toolTip().contains("Edit ECR")) << editor.edProgramId()->toolTip().toStdString();
 
   struct TStep {
     TEntry entry;
@@ -286,7 +295,9 @@ TEST_F(MachineEditorTest, NewMachineChecksInOrder) {
   };
   const TStep steps[] = {
       {{"", {}, {}, {}, {}}, "Please enter a Machine ID"},
-      {{"Till 1", {}, {}, {}, {}}, "Please enter a Program ID"},
+      {{"Till 1", {}, {}, {}, {}},
+       "Please enter a Program ID\n\nType it in the Program ID field under ECR Information: any short text (for "
+       "example the machine's id) that the machine's programs are kept under."},
       {{{}, "Main", {}, {}, {}}, "Please enter a Comm Port"},
       {{{}, {}, "Direct to COM1", {}, {}}, "Please enter a Baud Rate"},
   };
@@ -317,7 +328,20 @@ TEST_F(MachineEditorTest, TimeZoneIsSavedAndStoredAndTheLastTransfersShowWhatThe
   model.Prg(1)->SetLastSvd(EcrClock::FromQt(saved.addDays(-10)));
   model.Prg(2)->SetLastSvd(EcrClock::FromQt(saved));
   model.Prg(1)->SetLastSnt(EcrClock::FromQt(sent));
-  model.Rpt(1)->SetLastRead(EcrClock::FromQt(polled));
+  // The last poll is the machine's latest row in AllPolls, whatever the
+  // reports themselves last noted.
+  model.Rpt(1)->SetLastRead(EcrClock::FromQt(polled.addDays(-300)));
+  {
+    TDatabase& db = EcrDatabase(GetAliasName());
+    TTableDef def = AllPollsEngineDef();
+    def.name = QString::fromLatin1(kAllPollsFile);
+    EnsureTable(db, def);
+    const QString insert = QStringLiteral("INSERT INTO \"AllPolls\" (\"Poll Id\", \"Machine Id\", \"Poll Date\") VALUES (?, ?, ?)");
+    int id = 0;
+    for (const auto& [machineId, when] : {std::pair{"Front", polled.addDays(-1)}, std::pair{"Front", polled},
+                                          std::pair{"Other", polled.addDays(5)}, std::pair{"Front", polled.addDays(-20)}})
+      db.Exec(insert, {++id, QString::fromLatin1(machineId), DbValue::TimestampText(when)}, "poll");
+  }
   machine->SetTimeZone("UTC+1");
   StoreMachine(*machine);
   std::unique_ptr<tMachine> stored = GetMachine("Front");
@@ -516,7 +540,8 @@ TEST_F(DeviceChooserTest, StartsOnPortThreeAndWritesTheChoiceBack) {
     dialog->btnOk()->click();
   });
   EXPECT_TRUE(chooser.PickDevice(device));
-  EXPECT_EQ(offered, (QStringList{"Direct to COM1", "Direct to COM2", "Direct to COM3"}));
+  EXPECT_EQ(offered, (QStringList{"Direct to COM1   /dev/ttyS0", "Direct to COM2   /dev/ttyUSB0",
+                                  "Direct to COM3   /dev/ttyUSB1"}));
   EXPECT_EQ(preselected, "Direct to COM3");
   EXPECT_EQ(device, "Direct to COM1");
   EXPECT_EQ(chooser.ApdComPort().ComNumber(), 1);
@@ -530,6 +555,50 @@ TEST_F(DeviceChooserTest, StartsOnPortThreeAndWritesTheChoiceBack) {
   EXPECT_FALSE(chooser.PickDevice(device));
   EXPECT_EQ(preselected, "Direct to COM1");
   EXPECT_EQ(device, "Direct to COM1");
+}
+
+// The serial devices of the computer are offered with what they are; a
+// configured one that is not plugged in is marked; the choice of a device
+// whose number the settings do not keep is kept there.
+TEST_F(DeviceChooserTest, OffersTheDevicesWithWhatTheyAreAndKeepsTheChosenOneOnItsNumber) {
+  const QString ini = dir.path() + "/serial.ini";
+  {
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("; the shop's own line\r\n[COM Ports]\r\nCOM5=/dev/ttyUSB7\r\n");
+  }
+  TfmGetCommPort::SetComPortsSource([ini] {
+    return TComPorts({"/dev/ttyS0", "/dev/ttyUSB0"}, ini, {{"/dev/ttyUSB0", "FT232R USB UART, FTDI"}});
+  });
+  struct TCase {
+    const char* chosen;
+    QString kept;  // the settings' line of its number afterwards
+  };
+  const TCase cases[] = {{"Direct to COM2", "/dev/ttyUSB0"}, {"Direct to COM5", "/dev/ttyUSB7"}};
+  for (const TCase& c : cases) {
+    TfmGetCommPort chooser;
+    QString device;
+    QStringList offered;
+    WhenModal([&](QWidget* form) {
+      auto* dialog = qobject_cast<TfrmDeviceSelect*>(form);
+      for (int i = 0; i < dialog->lbDevices()->count(); ++i) offered << dialog->lbDevices()->item(i)->text();
+      EXPECT_TRUE(AllWhole(*dialog));
+      dialog->SelectDevice(QLatin1StringView(c.chosen));
+      QTest::keyClick(dialog->lbDevices(), Qt::Key_Return);
+    });
+    ASSERT_TRUE(chooser.PickDevice(device));
+    EXPECT_EQ(device, QLatin1StringView(c.chosen));
+    EXPECT_EQ(offered, (QStringList{"Direct to COM1   /dev/ttyS0", "Direct to COM2   /dev/ttyUSB0  FT232R USB UART, FTDI",
+                                    "Direct to COM5   /dev/ttyUSB7  (not present now)"}));
+    const int number = TComPorts::ComNumberOf(device);
+    EXPECT_EQ(TIniFile(ini).ReadString("COM Ports", QStringLiteral("COM%1").arg(number), QString()), c.kept);
+  }
+  // Only the chosen number's line was added; the rest stays as written.
+  const TIniFile kept(ini);
+  EXPECT_EQ(kept.ReadSection("COM Ports"), (QStringList{"COM5", "COM2"}));
+  QFile file(ini);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().startsWith("; the shop's own line\r\n"));
 }
 
 TEST_F(DeviceChooserTest, ClickOnCommPortFillsTheField) {

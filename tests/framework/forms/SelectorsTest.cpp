@@ -139,7 +139,7 @@ TEST_F(SelectorsTest, ProgramIdGridShowsTransfersAndKeepsEditsOnClose) {
   EXPECT_EQ(table->item(1, 1)->text(), "Default");
   EXPECT_EQ(table->item(0, 2)->text(), "Never");
   EXPECT_EQ(table->item(0, 3)->text(), "Never");
-  EXPECT_EQ(table->item(1, 2)->text(), "Thursday, March 7, 2024, 01:05 PM");
+  EXPECT_EQ(table->item(1, 2)->text(), "3/7/2024 13:05:00");
 
   // Typed into the open editor, kept by the close box.
   table->setCurrentCell(1, 1);

@@ -12,7 +12,7 @@ TEST_F(DbTest, TheItemModelShowsAndEditsTheCursorsRows) {
   EXPECT_EQ(model.columnCount(), 5);
   EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Name");
   EXPECT_EQ(model.index(0, 1).data().toString(), "a");
-  EXPECT_EQ(model.index(0, 4).data().toString(), "2024-01-05");
+  EXPECT_EQ(model.index(0, 4).data().toString(), "1/5/2024");
   EXPECT_EQ(model.index(0, 4).data(Qt::EditRole).toDate(), QDate(2024, 1, 5));
   EXPECT_EQ(model.index(0, 3).data(Qt::EditRole).toDouble(), 7.5);
   EXPECT_EQ(t.RecNo(), 0);  // reading cells does not move the cursor

@@ -130,18 +130,17 @@ TW_DEFINE_CLASS_NAMED(tDeptWithoutPrintout, tEcrRptTecDept, "tEcrRptTecDept")
 
 // The print after a read may run with nobody there: no message box waits,
 // the read says why nothing printed, and the poll it stored stays.
-TEST_F(EcrRptTecDeptTest, ThePrintAfterAReadOfAReportWithoutPrintoutFailsClearlyAndKeepsThePoll) {
+TEST_F(EcrRptTecDeptTest, ThePrintAfterAReadOfAReportWithoutPrintoutIsNotedClearlyAndTheReadIsGood) {
   tTecTestModel::RptMakers() = {MakerOf<tDeptWithoutPrintout>()};
   machine->SetEcr(NewComponent<tTecTestModel>(nullptr));
   rpt = static_cast<tEcrRptTecDept*>(machine->GetEcr()->Rpt(1));
   ASSERT_EQ(rpt->GetQrClass(), nullptr);
   rpt->AutoReport = true;
-  try {
-    Read({XBlock('F'), XBlock('E', {Record('3', 0x03, 0x07, 100, 100)})});
-    ADD_FAILURE() << "the read says nothing of the print";
-  } catch (const EEcrNoPrintout& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("ReportFormClass is NIL."));
-  }
+  Read({XBlock('F'), XBlock('E', {Record('3', 0x03, 0x07, 100, 100)})});
+  EXPECT_EQ(rpt->AutoReportNote(), QStringLiteral("Poll %1 of %2 is stored, but its automatic print failed: "
+                                                  "ReportFormClass is NIL.")
+                                       .arg(rpt->PollId())
+                                       .arg(rpt->RptName()));
   EXPECT_TRUE(messages.Texts().isEmpty());
   EXPECT_EQ(Rows(), QStringList{"1 13 7 0"});
   TTable polls(DataDb(), QStringLiteral("AllPolls"));

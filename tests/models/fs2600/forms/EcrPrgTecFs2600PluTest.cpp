@@ -22,6 +22,7 @@
 #include "models/fs2600/forms/EcrPrgTecFs2600PluGrd.h"
 #include "models/fs2600/program/EcrPrgTecFs2600Dm.h"
 #include "platform/IniFile.h"
+#include "platform/Clock.h"
 #include "support/Typing.h"
 #include "tec/program/EcrPrgTecDmSale.h"
 #include "tec/program/EcrPrgTecPluListing.h"
@@ -106,6 +107,14 @@ protected:
   QString LastMessage() const { return messages.Texts().value(messages.Texts().size() - 1); }
 
   QDateTime now{QDate(2026, 3, 10), QTime(9, 0, 0)};
+  // The program's own clock (a receive's time) stands where the sale lists'
+  // clock does.
+  struct TClockOfNow : TClock {
+    const QDateTime& at;
+    explicit TClockOfNow(const QDateTime& t) : at(t) {}
+    QDateTime Now() const override { return at; }
+  } clockOfNow{now};
+  TScopedClock useClockOfNow{clockOfNow};
 };
 
 }  // namespace
@@ -520,7 +529,7 @@ TEST_F(Fs2600Plu, APluEditedWhileASendRunsGoesOutWithTheNextChangeList) {
     };
     now = now.addSecs(3600);
     changes->BuildChangeList();
-    EXPECT_EQ(listed().size(), 11) << "never sent: every PLU";
+    EXPECT_EQ(listed().size(), 0) << "just received: in step with the register";
     // The send runs; meanwhile a price is typed into the grid and another PLU changed in the record form.
     now = now.addSecs(60);
     QAbstractItemModel* cells = grid.DBGrid1()->model();
