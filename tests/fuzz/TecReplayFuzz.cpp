@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "framework/EcrFnct.h"
 #include "framework/EcrPrg.h"
+#include "framework/EcrRpt.h"
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
 #include "framework/ObjPerst.h"
@@ -134,5 +136,64 @@ int ReplayTecProgramInput(const QStringList& tables, void (*registerUnits)(), co
     }
   }
   prg.OpenTable().Close();
+  return 0;
+}
+
+namespace {
+
+struct TReportScene {
+  std::unique_ptr<tMachine> machine;
+  std::vector<std::unique_ptr<TComponent>> readers;
+  QString workFile;
+};
+
+std::unique_ptr<TReportScene>& ReportSceneSlot() {
+  static std::unique_ptr<TReportScene> scene;
+  return scene;
+}
+
+void TeardownReportScene() {
+  ReportSceneSlot().reset();
+  FinalizeTecReplay();
+}
+
+TReportScene& ReportScene(const QStringList& readers, void (*registerUnits)(), std::unique_ptr<tEcr> (*makeModel)()) {
+  std::unique_ptr<TReportScene>& slot = ReportSceneSlot();
+  if (slot) return *slot;
+  const QString folder = PrepareTecReplay(registerUnits);
+  slot = std::make_unique<TReportScene>();
+  slot->machine = NewComponent<tMachine>(nullptr);
+  slot->machine->SetMachineId(QStringLiteral("Fuzz"));
+  slot->machine->SetEcr(makeModel());
+  for (const QString& name : readers)
+    slot->readers.push_back(NewComponentOf(FindStreamableClass(name), slot->machine->GetEcr()));
+  // Every table is made before the first input, so that what the engine
+  // keeps for them exists before the clean-up below is registered.
+  for (const auto& reader : slot->readers) {
+    auto& rpt = static_cast<tEcrRpt&>(*reader);
+    std::unique_ptr<TTable> table;
+    rpt.OpenAllPolls();
+    rpt.OpenRptTable(table);
+  }
+  slot->workFile = folder + QStringLiteral("/WORKFILE1.ECR");
+  std::atexit(TeardownReportScene);
+  return *slot;
+}
+
+}  // namespace
+
+int ReplayTecReportInput(const QStringList& readers, void (*registerUnits)(), std::unique_ptr<tEcr> (*makeModel)(),
+                         void (*options)(tEcrRpt& rpt, uint8_t first), const uint8_t* data, size_t size) {
+  if (size < 1 || readers.isEmpty()) return 0;
+  TReportScene& scene = ReportScene(readers, registerUnits, makeModel);
+  auto& rpt = static_cast<tEcrRpt&>(*scene.readers[static_cast<size_t>(data[0] % readers.size())]);
+  options(rpt, data[0]);
+  QFile file(scene.workFile);
+  WriteWorkFile(file, data, size);
+  try {
+    rpt.ReadRptFile(file);
+  } catch (const Exception&) {
+    rpt.DeleteLastPoll();
+  }
   return 0;
 }

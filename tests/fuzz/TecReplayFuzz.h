@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+class tEcr;
+class tEcrRpt;
 
 // What the replay targets of TEC work files share. Their sources are built
 // with TW_TEC_TBLSCN_LIBRARY naming the table-definition library.
@@ -27,3 +31,11 @@ void WriteWorkFile(QFile& file, const uint8_t* data, size_t size);
 // that fails must leave the table's rows as they were. RegisterUnits is
 // handed to PrepareTecReplay on the first input.
 int ReplayTecProgramInput(const QStringList& tables, void (*registerUnits)(), const uint8_t* data, size_t size);
+
+// Replays one input into one of Readers (report class names, picked by the
+// first byte) of a machine of the model MakeModel makes, as a session hands
+// over a received work file; Options sets the reader's options from the
+// first byte. A replay that fails takes back its poll. RegisterUnits is
+// handed to PrepareTecReplay on the first input.
+int ReplayTecReportInput(const QStringList& readers, void (*registerUnits)(), std::unique_ptr<tEcr> (*makeModel)(),
+                         void (*options)(tEcrRpt& rpt, uint8_t first), const uint8_t* data, size_t size);
