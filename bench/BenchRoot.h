@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 #include <QString>
+#include <QtGlobal>
+#include <cstdio>
 
 #include "platform/Places.h"
 #include "platform/Registry.h"
@@ -18,4 +20,15 @@ inline void PrepareBenchRoot(const QString& root, const char* library) {
   TRegistry registry(TRegRoot::LocalMachine);
   if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
     registry.WriteString(QStringLiteral("DLLPath"), QFileInfo(QString::fromLocal8Bit(library)).absolutePath());
+}
+
+// Keeps what the offscreen platform cannot do for a window (raise it, ...)
+// and the toolkit's runtime-folder notice out of a benchmark's output; other
+// warnings pass.
+inline void QuietBenchNotices() {
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtDebugMsg && type != QtInfoMsg && !text.startsWith(QLatin1StringView("This plugin does not support")) &&
+        !text.startsWith(QLatin1StringView("QStandardPaths: ")))
+      std::fprintf(stderr, "%s\n", qPrintable(text));
+  });
 }

@@ -1,5 +1,7 @@
 #include "comm/ActnUnit.h"
 
+#include <utility>
+
 #include <QBuffer>
 
 #include "comm/PollMessage.h"
@@ -21,6 +23,8 @@ namespace {
 struct TActnUnitState {
   bool busy = false;
   QString machineId;
+  // A listing reads actions without their machines (TActnListingScope).
+  bool listing = false;
   TActnSelectDialog dialog;
 };
 
@@ -57,6 +61,12 @@ QString& ActnCurrentMachineId() {
 void SetActnCurrentMachineId(const QString& machineId) {
   TBusyFlagHold hold(UnitState().busy);
   UnitState().machineId = machineId;
+}
+
+TActnListingScope::TActnListingScope() : m_previous(std::exchange(UnitState().listing, true)) {}
+
+TActnListingScope::~TActnListingScope() {
+  UnitState().listing = m_previous;
 }
 
 // --- tActn ---
@@ -235,7 +245,7 @@ void ReadActn(tActn& actn, TObjectReader& reader) {
   // An action made without a model stores no class name.
   actn.EcrClass = className.isEmpty() ? nullptr : FindStreamableClass(className);
   const QString& machineId = ActnCurrentMachineId();
-  if (!actn.m_machine && !machineId.isEmpty()) actn.m_machine = GetMachine(machineId);
+  if (!actn.m_machine && !machineId.isEmpty() && !UnitState().listing) actn.m_machine = GetMachine(machineId);
   if (auto* prgActn = dynamic_cast<tActnPrgBase*>(&actn)) {
     prgActn->AdoptPrg(ReadObjectOf<tEcrPrg>(reader));
   } else if (auto* rptActn = dynamic_cast<tActnRpt*>(&actn)) {

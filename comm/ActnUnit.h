@@ -164,6 +164,21 @@ bool& ActnBusyFlag();
 QString& ActnCurrentMachineId();
 void SetActnCurrentMachineId(const QString& machineId);
 
+// While one stands, the actions read back take no copy of their machine and
+// their targets stay without a model: a listing of stored events shows each
+// action's kind and target's name alone, and on a history of a thousand
+// machines it would otherwise read a whole machine for every row it shows.
+class TActnListingScope {
+public:
+  TActnListingScope();
+  ~TActnListingScope();
+  TActnListingScope(const TActnListingScope&) = delete;
+  TActnListingScope& operator=(const TActnListingScope&) = delete;
+
+private:
+  bool m_previous;
+};
+
 // The action records: the model's ModelName, the model's class name and, for
 // the kinds, the target as a nested object.
 void ReadActn(tActn& actn, TObjectReader& reader);

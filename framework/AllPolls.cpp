@@ -12,6 +12,7 @@
 #include "platform/Waits.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/DbRowCount.h"
 #include "platform/db/DbSchema.h"
 #include "platform/db/DbSql.h"
 #include "platform/db/DbValue.h"
@@ -137,6 +138,16 @@ void OpenAllPollsTable(const QString& databaseName) {
     if (db.TableExists(QLatin1StringView(kAllPollsTable))) throw;
     EnsureTable(db, AllPollsEngineDef());
     table->Open();
+  }
+  // The browser shows how many polls there are each time it opens: from here
+  // on the database keeps that count (counted once on a folder that never
+  // kept it), so years of polls open as quickly as a week's.
+  if (!db.ReadOnly()) {
+    try {
+      DbRowCount::Rows(db, table->StoredName());
+    } catch (const std::exception&) {
+      // Another program holds the folder's write now: the browser counts when it opens.
+    }
   }
 }
 

@@ -408,9 +408,9 @@ void TBdeOdbDriver::FreeBookmark(int32_t handle, std::unique_ptr<TOdbDriverBookm
 }
 
 bool TBdeOdbDriver::IsEmpty(int32_t handle) {
-  // Counted, not read off the cursor's ends: records another program stored
-  // meanwhile count too.
-  return Table(handle).RecordCount() == 0;
+  // Asked of the table, not read off the cursor's ends: records another
+  // program stored meanwhile count too.
+  return Table(handle).IsEmpty();
 }
 
 void TBdeOdbDriver::Pack(int32_t handle) {

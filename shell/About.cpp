@@ -4,6 +4,7 @@
 #include <QSysInfo>
 #include <unistd.h>
 
+#include "platform/CommandLine.h"
 #include "shell/ZelExeAttachment.h"
 
 bool HasPreReleaseMark(const QString& programFile) {
@@ -32,7 +33,7 @@ TAboutInfo ReadAboutInfo(const QString& programFile) {
   TAboutInfo info;
   info.ProductName = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Tillward")
                                                                    : QCoreApplication::applicationName();
-  info.FileVersion = QStringLiteral(TW_VERSION);
+  info.FileVersion = CommandLine::Version();
   info.OS = QStringLiteral("%1 (%2 %3)").arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(),
                                              QSysInfo::kernelVersion());
   const long pages = ::sysconf(_SC_PHYS_PAGES);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/db/Database.h"
+#include "platform/db/DbRowCount.h"
 #include "platform/db/DbSql.h"
 #include "platform/db/DbValue.h"
 #include "platform/db/Query.h"
@@ -64,11 +65,16 @@ QString TPollsGridModel::OrderBy(bool descending) const {
 }
 
 void TPollsGridModel::Count() {
+  m_pages.clear();
+  // Every poll shown: the count the database keeps, not a walk over years of polls.
+  if (!m_hideParts) {
+    m_rows = static_cast<int>(DbRowCount::Rows(m_db, m_table));
+    return;
+  }
   TQuery query(m_db, QStringLiteral("SELECT count(*) FROM %1%2").arg(DbSql::Quote(m_table), Where()));
   BindParts(query);
   query.Open();
   m_rows = query.Eof() ? 0 : query.Fields(0).AsInteger();
-  m_pages.clear();
 }
 
 void TPollsGridModel::Reload() {

@@ -418,9 +418,30 @@ QString OptionsNotOkText(const QStringList& why) {
                        : QLatin1StringView(kOptionsNotOk) + QStringLiteral("\n\n") + why.join(u'\n');
 }
 
+namespace {
+
+// The temporary polls are found through an index that holds them alone, so
+// that years of polls are not read through at every start and every opening
+// of the browser; it is made the first time (reading the polls once).
+void EnsureTemporaryPollIndex(TDatabase& db, const QString& polls) {
+  const QString name = QStringLiteral("__tw_consolidation_%1").arg(polls.toLower());
+  const QString what = QStringLiteral("Finding the temporary polls of consolidations");
+  if (db.ScalarValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {name},
+                     what)
+          .toInt() > 0)
+    return;
+  db.Exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3) WHERE %4 = -1")
+              .arg(DbSql::Quote(name), DbSql::Quote(polls), DbSql::Quote(kPollId),
+                   DbSql::Quote(QStringLiteral("Misc Info 3"))),
+          {}, what);
+}
+
+}  // namespace
+
 int RemoveConsolidationLeftovers(TDatabase& db) {
   const QString polls = db.FindTable(QLatin1StringView(kAllPollsTable));
   if (polls.isEmpty() || db.ReadOnly()) return 0;
+  EnsureTemporaryPollIndex(db, polls);
   TQuery temporary(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = -1")
                            .arg(DbSql::Quote(kPollId), DbSql::Quote(polls), DbSql::Quote(QStringLiteral("Misc Info 3"))));
   temporary.Open();

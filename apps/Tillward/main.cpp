@@ -1,3 +1,8 @@
+// Tillward: the back office of the shop's registers, in its main window.
+//
+//   Tillward [--help | --version]
+#include <cstdio>
+
 #include "comm/ActnUnit.h"
 #include "comm/CommApp.h"
 #include "comm/ComCtrlFmU.h"
@@ -15,6 +20,7 @@
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
 #include "models/tec1450_1650/report/EcrTec1450.h"
+#include "platform/CommandLine.h"
 #include "platform/Messages.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/GuiMessages.h"
@@ -32,6 +38,7 @@
 #include "shell/forms/MainMenuFm.h"
 #include "shell/forms/ScheduleFm.h"
 #include "shell/ScheduleUnit.h"
+#include "shell/TableTextServices.h"
 #include "comm/ScrptUnit.h"
 #include "comm/forms/CommForms.h"
 #include "tec/program/EcrPrgTecDmRates.h"
@@ -41,9 +48,34 @@
 #include "tec/report/forms/EcrRptOptTec.h"
 #include "tec/report/EcrRptTecQr.h"
 
+namespace {
+
+const char kUsage[] =
+    "usage: Tillward [--help | --version]\n"
+    "\n"
+    "Starts the back office in its main window, on the data folders under the root folder:\n"
+    "$TILLWARD_ROOT when it is set, else ~/.local/share/Tillward. Other programs of the same\n"
+    "user ask it for machines and polls through tillward-query.\n"
+    "\n"
+    "  --help, -h   prints this help and ends\n"
+    "  --version    prints the version and ends\n"
+    "\n"
+    "The toolkit's own options (-platform NAME, -style NAME, ...) are taken as well.\n"
+    "Ends with 0, 1 when the data folder cannot be opened, 2 on any other argument.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const int answered = CommandLine::AnswerHelpOrVersion(argc, argv, QStringLiteral("Tillward"), QLatin1StringView(kUsage));
+  if (answered >= 0) return answered;
+  CommandLine::QuietSessionNotices();
   TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tillward"));
+  // The toolkit has taken its own options; nothing else is for the window.
+  if (const QStringList rest = QCoreApplication::arguments().mid(1); !rest.isEmpty()) {
+    std::fprintf(stderr, "Tillward: unknown argument %s\n%s", qUtf8Printable(rest.first()), kUsage);
+    return CommandLine::kUsageError;
+  }
   GuiMessages messages;
   TScopedMessages installMessages(messages);
   TEcrFormDialogs dialogs;
@@ -99,6 +131,8 @@ int main(int argc, char** argv) {
   UseHistoryQueue();
   // The export after a read that asks for one.
   PollExport::InstallPollExportServices();
+  // The program editors' table text export and import.
+  InstallTableTextServices();
 
   int result = 0;
   {

@@ -6,26 +6,45 @@
 //
 // It returns once the answer file is written: 0; 1 with a message when no
 // program serves this user or the request failed (the file is then empty);
-// 2 on a usage error.
+// 2 on a usage error. --help prints the usage, --version the version.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
 
+#include "platform/CommandLine.h"
 #include "shell/QueryServer.h"
 #include "shell/QueryService.h"
 
 namespace {
 
+const char kUsage[] =
+    "usage: tillward-query COMMAND MACHINE OUTPUTFILE [ARGUMENT]\n"
+    "       tillward-query -        (reads \"command TAB machine TAB output file TAB argument\" from standard input)\n"
+    "       tillward-query --help | --version\n"
+    "\n"
+    "Sends one request to the Tillward program that runs for this user and returns once the\n"
+    "answer is in OUTPUTFILE (CR LF lines; the file is made empty first).\n"
+    "\n"
+    "Commands: MachineList, PLUList, PLU2AList, UPCList, GroupList, Group2AList, FnclList,\n"
+    "EmplList, PLUPrg, UPCPrg; Available KIND and PollList KIND; Poll with the argument\n"
+    "\"POLLID TAB KIND\". KIND is 0 PLU, 1 financial, 2 group, 3 time keeping.\n"
+    "\n"
+    "Ends with 0 once the answer is written, 1 with a message when no Tillward serves this\n"
+    "user or the request failed, 2 on a usage error.\n";
+
 int Usage(QTextStream& err) {
-  err << "usage: tillward-query COMMAND MACHINE OUTPUTFILE [ARGUMENT]\n"
-         "       tillward-query -   (reads \"command TAB machine TAB output file TAB argument\" from standard input)\n";
-  return 2;
+  err << kUsage;
+  return CommandLine::kUsageError;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const int answered =
+      CommandLine::AnswerHelpOrVersion(argc, argv, QStringLiteral("tillward-query"), QLatin1StringView(kUsage));
+  if (answered >= 0) return answered;
+  CommandLine::QuietSessionNotices();
   QCoreApplication app(argc, argv);
   QTextStream err(stderr);
   const QStringList args = QCoreApplication::arguments().mid(1);
@@ -55,7 +74,7 @@ int main(int argc, char** argv) {
   QString message;
   if (!QueryChannel::Send(request.Line(), message)) {
     err << "tillward-query: " << message << '\n';
-    return 1;
+    return CommandLine::kFailure;
   }
-  return 0;
+  return CommandLine::kSuccess;
 }

@@ -11,8 +11,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -26,7 +27,6 @@
 #include "framework/EcrUnitDialogs.h"
 #include "platform/Messages.h"
 #include "platform/Waits.h"
-#include "platform/ShownDates.h"
 
 namespace {
 
@@ -44,7 +44,6 @@ public:
   using QStyledItemDelegate::QStyledItemDelegate;
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const auto* grid = static_cast<const QTableWidget*>(parent());
     painter->save();
     if (index.column() == TfmHistoryMaint::colMarker) {
       const bool selected = option.state & QStyle::State_Selected;
@@ -53,8 +52,7 @@ public:
       return;
     }
     bool ok = false;
-    const QTableWidgetItem* colour = grid->item(index.row(), TfmHistoryMaint::colColor);
-    const int rgb = colour ? colour->text().toInt(&ok) : 0;
+    const int rgb = index.siblingAtColumn(TfmHistoryMaint::colColor).data().toString().toInt(&ok);
     const QColor back = ok ? ColourOf(rgb) : QColor(Qt::white);
     painter->fillRect(option.rect, back);
     painter->setPen(back == QColor(Qt::white) ? Qt::black : Qt::white);
@@ -97,63 +95,28 @@ QWidget* NewLegend(QWidget* parent) {
 
 }  // namespace
 
-QString EventTypeText(const tHistoryEvent& event) {
-  const tActn* action = event.Action();
-  if (action && action->InheritsFrom(tActnRpt::StaticClass())) return QStringLiteral("Report");
-  if (action && action->InheritsFrom(tActnPrgSnd::StaticClass())) return QStringLiteral("Program Send");
-  return QStringLiteral("Program Receive");
-}
-
-QString EventNameText(const tHistoryEvent& event) {
-  QString name;
-  if (const tActn* action = event.Action()) action->Detail(name);
-  return name;
-}
-
-QString UnreadableStatusText() {
-  return QStringLiteral("Cannot be read");
-}
-
-int HistoryStatusColour(int32_t status) {
-  switch (status) {
-    case kHisActive:
-      return 128;
-    case kHisPending:
-      return 8388608;
-    case kHisRetry:
-      return 8421376;
-    case kHisUserCancel:
-      return 32896;
-    case kHisFailed:
-      return 8421504;
-    case kHisSuccessWithRetry:
-      return 8388736;
-    default:
-      return 16777215;
-  }
-}
-
 TfmHistoryMaint::TfmHistoryMaint(const QString& queueName, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_queueName(queueName), m_grid(new QTableWidget(this)) {
+    : QWidget(parent, Qt::Window),
+      m_queueName(queueName),
+      m_model(std::make_unique<THistoryGridModel>()),
+      m_grid(new QTableView(this)) {
   setObjectName(QStringLiteral("fmHistoryMaint"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(queueName);
 
   m_grid->setObjectName(QStringLiteral("grdHistory"));
-  m_grid->setColumnCount(colColor + 1);
+  m_grid->setModel(m_model.get());
   m_grid->verticalHeader()->hide();
+  // Every row is as high as the others: the grid never measures rows it does not show.
+  m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
   m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_grid->horizontalHeader()->setSectionsMovable(true);
   m_grid->setItemDelegate(new THistoryCellDelegate(m_grid));
   m_grid->setColumnWidth(colMarker, 10);
-  m_grid->setHorizontalHeaderLabels({QString(), QStringLiteral("Id"), QStringLiteral("Machine Id"),
-                                     QStringLiteral("Type"), QStringLiteral("Event Name"),
-                                     QStringLiteral("Successful"), QStringLiteral("Date"), QStringLiteral("Time"),
-                                     QStringLiteral("COLOR")});
   m_grid->setColumnHidden(colColor, true);
-  connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { bntViewClick(); });
+  connect(m_grid, &QTableView::doubleClicked, this, [this] { bntViewClick(); });
 
   m_pnlHistory = new QWidget(this);
   m_pnlHistory->setObjectName(QStringLiteral("pnlHistory"));
@@ -218,6 +181,7 @@ TfmHistoryMaint::TfmHistoryMaint(const QString& queueName, QWidget* parent)
 TfmHistoryMaint::~TfmHistoryMaint() {
   // A window deleted without closing still leaves the queue list.
   if (!m_closedOnce && HistoryExists()) History().QueueWindowClosed(m_queueName);
+  m_grid->setModel(nullptr);
 }
 
 bool TfmHistoryMaint::HistoryMode() const {
@@ -250,10 +214,7 @@ QPushButton* TfmHistoryMaint::Button(const QString& objectName) const {
 
 QStringList TfmHistoryMaint::ColumnTexts(int column) const {
   QStringList texts;
-  for (int r = 0; r < m_grid->rowCount(); ++r) {
-    const QTableWidgetItem* item = m_grid->item(r, column);
-    texts << (item ? item->text() : QString());
-  }
+  for (int r = 0; r < m_model->rowCount(); ++r) texts << m_model->Text(r, column);
   return texts;
 }
 
@@ -263,85 +224,43 @@ QStringList TfmHistoryMaint::ListIds() const {
   return ids;
 }
 
-void TfmHistoryMaint::EmptyGrid() {
-  m_grid->clearContents();
-  m_grid->setRowCount(1);
-  m_list.clear();
-}
-
-void TfmHistoryMaint::FillRow(int row, const tHistoryEvent& event) {
-  const QDateTime stamp = EcrClock::ToQt(event.DateTime);
-  const QString texts[] = {QString(),
-                           event.HisEvId,
-                           event.MachineId,
-                           EventTypeText(event),
-                           EventNameText(event),
-                           tHistory::StatusText(event.Status),
-                           ShownDate(stamp.date()),
-                           CommLogTime(stamp.time()),
-                           QString::number(HistoryStatusColour(event.Status))};
-  for (int c = 0; c <= colColor; ++c) m_grid->setItem(row, c, new QTableWidgetItem(texts[c]));
-}
-
-void TfmHistoryMaint::FillUnreadableRow(int row, const tListedEvent& listed) {
-  const QString texts[] = {QString(), listed.Id, QString(), QString(), QString(), UnreadableStatusText(),
-                           QString(), QString(), QString::number(HistoryStatusColour(kHisFailed))};
-  for (int c = 0; c <= colColor; ++c) m_grid->setItem(row, c, new QTableWidgetItem(texts[c]));
-}
-
-void TfmHistoryMaint::Reload(bool quiet) {
+void TfmHistoryMaint::Reload() {
   m_reloading = true;
   struct TDone {
     bool& flag;
     ~TDone() { flag = false; }
   } done{m_reloading};
-  struct TFit {
-    TfmHistoryMaint& window;
-    ~TFit() { window.FitColumns(); }
-  } fit{*this};
-  EmptyGrid();
-  m_unreadable.clear();
+  m_list.clear();
   try {
     if (HistoryMode()) {
-      std::vector<tListedEvent> events = LoadFinishedEvents();
-      if (events.empty()) return;
-      std::unique_ptr<TEcrProgressWindow> progress =
-          quiet ? nullptr : CurrentEcrDialogs().ShowSaveProgress(nullptr);
-      if (progress) progress->SetCaption(QStringLiteral("Getting History List"));
-      m_grid->setRowCount(static_cast<int>(events.size()));
-      for (size_t i = 0; i < events.size(); ++i) {
-        if (events[i].Event) {
-          FillRow(static_cast<int>(i), *events[i].Event);
-        } else {
-          FillUnreadableRow(static_cast<int>(i), events[i]);
-          m_unreadable[events[i].Id] = events[i].Error;
-        }
-        if (progress) progress->SetPercent(static_cast<int>(100 * (i + 1) / events.size()));
-        if (!quiet) ProcessMessages();
-      }
-      return;
-    }
-    std::vector<std::pair<QString, std::unique_ptr<tHistoryEvent>>> list;
-    History().GetQueueEvents(m_queueName, list);
-    if (list.empty()) return;
-    m_grid->setRowCount(static_cast<int>(list.size()));
-    for (size_t i = 0; i < list.size(); ++i) {
-      m_list.push_back(list[i].first);
-      FillRow(static_cast<int>(i), *list[i].second);
+      m_model->ShowHistory();
+    } else {
+      std::vector<std::pair<QString, std::unique_ptr<tHistoryEvent>>> list;
+      History().GetQueueEvents(m_queueName, list);
+      for (const auto& entry : list) m_list.push_back(entry.first);
+      m_model->ShowQueue(std::move(list));
     }
   } catch (const std::exception&) {
     // What could be listed stays listed.
   }
+  FitColumns();
 }
 
 void TfmHistoryMaint::FitColumns() {
   // Never narrower than the form's own widths, never so narrow that an id
-  // or a date is cut.
+  // or a date is cut. The texts are measured on the newest rows, where the
+  // window opens: ids, dates and times have one width, and a grid of years
+  // of history is not read through for it.
   const int widths[] = {10, 41, 79, 88, 115, 65, 63, 65, 0};
-  const QAbstractItemView* view = m_grid;
-  for (int c = colId; c < colColor; ++c)
-    m_grid->setColumnWidth(c, qMax(widths[c], qMax(view->sizeHintForColumn(c) + 4,
-                                                    m_grid->horizontalHeader()->sectionSizeHint(c))));
+  constexpr int kMeasured = 50;
+  const int rows = m_model->rowCount();
+  const QFontMetrics metrics = m_grid->fontMetrics();
+  for (int c = colId; c < colColor; ++c) {
+    int widest = 0;
+    for (int r = std::max(0, rows - kMeasured); r < rows; ++r)
+      widest = qMax(widest, metrics.horizontalAdvance(m_model->Text(r, c)));
+    m_grid->setColumnWidth(c, qMax(widths[c], qMax(widest + 8, m_grid->horizontalHeader()->sectionSizeHint(c))));
+  }
 }
 
 void TfmHistoryMaint::showEvent(QShowEvent* event) {
@@ -349,8 +268,7 @@ void TfmHistoryMaint::showEvent(QShowEvent* event) {
   if (m_shownOnce) return;
   m_shownOnce = true;
   // The history grows at its end: it opens on the latest events.
-  if (HistoryMode() && m_grid->rowCount() > 0)
-    m_grid->scrollToItem(m_grid->item(m_grid->rowCount() - 1, colId), QAbstractItemView::PositionAtBottom);
+  if (HistoryMode() && m_model->rowCount() > 0) m_grid->scrollToBottom();
 }
 
 void TfmHistoryMaint::QueueChanged() {
@@ -369,25 +287,34 @@ void TfmHistoryMaint::Refresh() {
     return;
   }
   QStringList selected;
-  for (const QModelIndex& index : m_grid->selectionModel()->selectedIndexes())
-    if (const QTableWidgetItem* id = m_grid->item(index.row(), colId); id && !id->text().isEmpty())
-      selected << id->text();
-  const QTableWidgetItem* current = m_grid->currentRow() >= 0 ? m_grid->item(m_grid->currentRow(), colId) : nullptr;
-  const QString currentId = current ? current->text() : QString();
-  Reload(true);
-  const QStringList ids = ColumnTexts(colId);
+  for (int row : SelectedRows())
+    if (const QString id = m_model->IdAt(row); !id.isEmpty() && m_grid->selectionModel()->isRowSelected(row))
+      selected << id;
+  const QModelIndex current = m_grid->currentIndex();
+  const QString currentId = current.isValid() ? m_model->IdAt(current.row()) : QString();
+  // A window that shows the newest events goes on showing them as more come.
+  const QScrollBar* bar = m_grid->verticalScrollBar();
+  const bool atEnd = bar->value() >= bar->maximum();
+  const int scrolled = bar->value();
+  Reload();
   std::vector<int> rows;
-  for (int r = 0; r < ids.size(); ++r)
-    if (!ids[r].isEmpty() && selected.contains(ids[r])) rows.push_back(r);
+  for (const QString& id : selected)
+    if (const int row = m_model->RowOf(id); row >= 0) rows.push_back(row);
+  std::sort(rows.begin(), rows.end());
   SelectRows(rows);
-  const int currentRow = currentId.isEmpty() ? -1 : static_cast<int>(ids.indexOf(currentId));
-  if (currentRow >= 0) m_grid->setCurrentCell(currentRow, colId, QItemSelectionModel::NoUpdate);
+  const int currentRow = m_model->RowOf(currentId);
+  if (currentRow >= 0)
+    m_grid->selectionModel()->setCurrentIndex(m_model->index(currentRow, colId), QItemSelectionModel::NoUpdate);
+  if (atEnd)
+    m_grid->scrollToBottom();
+  else
+    m_grid->verticalScrollBar()->setValue(scrolled);
 }
 
 std::vector<int> TfmHistoryMaint::SelectedRows() const {
   std::set<int> rows;
-  for (const QModelIndex& index : m_grid->selectionModel()->selectedIndexes()) rows.insert(index.row());
-  if (rows.empty() && m_grid->currentRow() >= 0) rows.insert(m_grid->currentRow());
+  for (const QModelIndex& index : m_grid->selectionModel()->selectedRows()) rows.insert(index.row());
+  if (rows.empty() && m_grid->currentIndex().isValid()) rows.insert(m_grid->currentIndex().row());
   return {rows.begin(), rows.end()};
 }
 
@@ -395,22 +322,24 @@ void TfmHistoryMaint::SelectRows(const std::vector<int>& rows) {
   m_grid->clearSelection();
   QItemSelection selection;
   for (int r : rows)
-    if (r >= 0 && r < m_grid->rowCount())
-      selection.select(m_grid->model()->index(r, 0), m_grid->model()->index(r, colColor));
+    if (r >= 0 && r < m_model->rowCount()) selection.select(m_model->index(r, 0), m_model->index(r, colColor));
   m_grid->selectionModel()->select(selection, QItemSelectionModel::Select);
-  if (!rows.empty()) m_grid->setCurrentCell(rows.front(), colId, QItemSelectionModel::NoUpdate);
+  if (!rows.empty())
+    m_grid->selectionModel()->setCurrentIndex(m_model->index(rows.front(), colId), QItemSelectionModel::NoUpdate);
 }
 
 void TfmHistoryMaint::SelectRow(int row) {
-  if (row < 0 || row >= m_grid->rowCount()) return;
-  m_grid->setCurrentCell(row, colId, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  if (row < 0 || row >= m_model->rowCount()) return;
+  m_grid->selectionModel()->setCurrentIndex(m_model->index(row, colId),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  m_grid->scrollTo(m_model->index(row, colId));
 }
 
 std::unique_ptr<tHistoryEvent> TfmHistoryMaint::ReloadRow(int row) const {
   if (HistoryMode()) {
-    const QTableWidgetItem* id = m_grid->item(row, colId);
-    if (!id || id->text().isEmpty()) return nullptr;
-    return LoadFinishedEvent(id->text());
+    const QString id = m_model->IdAt(row);
+    if (id.isEmpty()) return nullptr;
+    return LoadFinishedEvent(id);
   }
   if (row < 0 || row >= static_cast<int>(m_list.size())) return nullptr;
   return LoadHistoryEvent(m_list[static_cast<size_t>(row)]);
@@ -474,30 +403,20 @@ void TfmHistoryMaint::btnCancelAllClick() {
   CancelEvents(rows);
 }
 
-void TfmHistoryMaint::RemoveRow(int row) {
-  if (!HistoryMode() && row < static_cast<int>(m_list.size())) m_list.erase(m_list.begin() + row);
-  if (m_grid->rowCount() > 1) {
-    m_grid->removeRow(row);
-    return;
-  }
-  for (int c = 0; c <= colColor; ++c) m_grid->setItem(row, c, new QTableWidgetItem(QString()));
-}
-
 void TfmHistoryMaint::btnDeleteClick() {
-  const QTableWidgetItem* first = m_grid->item(0, colId);
-  if (m_grid->rowCount() == 1 && (!first || first->text().isEmpty())) return;
+  if (m_model->EventRows() == 0) return;
   std::vector<int> rows = SelectedRows();
   if (rows.empty()) return;
+  // The rows' ids first: the grid reads the files again as they change.
+  QStringList ids;
+  for (int row : rows) ids << (HistoryMode() ? m_model->IdAt(row) : QString());
   std::unique_ptr<TEcrProgressWindow> progress = CurrentEcrDialogs().ShowSaveProgress(nullptr);
   if (progress) progress->SetCaption(QStringLiteral("Deleting Entries"));
   int done = 0;
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-    const int row = *it;
+  for (qsizetype i = rows.size() - 1; i >= 0; --i) {
     if (HistoryMode()) {
-      const QTableWidgetItem* id = m_grid->item(row, colId);
-      if (id && !id->text().isEmpty()) History().DeleteHistoryEvent(id->text());
-      RemoveRow(row);
-    } else if (std::unique_ptr<tHistoryEvent> event = ReloadRow(row)) {
+      if (!ids[i].isEmpty()) History().DeleteHistoryEvent(ids[i]);
+    } else if (std::unique_ptr<tHistoryEvent> event = ReloadRow(rows[static_cast<size_t>(i)])) {
       if (event->Status == kHisActive) {
         // Its session still stores it; the session's window cancels it.
         CurrentMessages().Show(TMsgKind::Plain,
@@ -506,26 +425,23 @@ void TfmHistoryMaint::btnDeleteClick() {
         History().RemovePending(*event);
         // Whoever queued it waits for its end.
         event->Notify(kEventFailed);
-        RemoveRow(row);
       }
-    } else {
-      // Gone meanwhile (run, cancelled, deleted): only the row goes.
-      RemoveRow(row);
     }
+    // A row whose event went meanwhile (run, cancelled, deleted) only leaves the grid.
     ++done;
     if (progress) progress->SetPercent(100 * done / static_cast<int>(rows.size()));
   }
+  m_grid->clearSelection();
+  Reload();
 }
 
 void TfmHistoryMaint::bntViewClick() {
-  const int row = m_grid->currentRow();
-  if (row < 0) return;
+  if (!m_grid->currentIndex().isValid()) return;
+  const int row = m_grid->currentIndex().row();
   if (HistoryMode()) {
-    const QTableWidgetItem* id = m_grid->item(row, colId);
-    const auto damaged = id ? m_unreadable.find(id->text()) : m_unreadable.end();
-    if (damaged != m_unreadable.end()) {
+    if (const QString why = m_model->ErrorAt(row); !why.isEmpty()) {
       CurrentMessages().Show(TMsgKind::Error, QStringLiteral("The stored record of the event %1 cannot be read (%2).")
-                                                  .arg(damaged->first, damaged->second));
+                                                  .arg(m_model->IdAt(row), why));
       return;
     }
   }
@@ -540,15 +456,17 @@ void TfmHistoryMaint::btnFirstClick() {
 }
 
 void TfmHistoryMaint::btnPrevClick() {
-  if (m_grid->currentRow() > 0) SelectRow(m_grid->currentRow() - 1);
+  const int row = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1;
+  if (row > 0) SelectRow(row - 1);
 }
 
 void TfmHistoryMaint::btnNextClick() {
-  if (m_grid->currentRow() < m_grid->rowCount() - 1) SelectRow(m_grid->currentRow() + 1);
+  const int row = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1;
+  if (row < m_model->rowCount() - 1) SelectRow(row + 1);
 }
 
 void TfmHistoryMaint::btnLastClick() {
-  SelectRow(m_grid->rowCount() - 1);
+  SelectRow(m_model->rowCount() - 1);
 }
 
 void TfmHistoryMaint::btnCancelClick() {

@@ -82,6 +82,11 @@ QAction* TFrmEcrPrgMntCtrl::ShortCut(const QString& name) const {
   return nullptr;
 }
 
+TTableTextTransfer& TFrmEcrPrgMntCtrl::TableExport() {
+  if (!m_tableExport) m_tableExport = TableText().NewTransfer();
+  return *m_tableExport;
+}
+
 QString TFrmEcrPrgMntCtrl::ExportFolder() const {
   return GetAliasPath(GetAliasName()) + QStringLiteral("/Program Exports");
 }
@@ -91,11 +96,11 @@ void TFrmEcrPrgMntCtrl::ExportClick() {
   if (!table || !table->Active()) return;
   try {
     PostPending();
-    m_tableExport.SetDatabaseName(GetProgDatabaseName());
-    m_tableExport.SetWorkDir(ExportFolder());
-    m_tableExport.ExportTable(table->TableName(), table->TableName());
+    TableExport().SetDatabaseName(GetProgDatabaseName());
+    TableExport().SetWorkDir(ExportFolder());
+    TableExport().ExportTable(table->TableName(), table->TableName());
     CurrentMessages().Show(TMsgKind::Plain,
-                           QStringLiteral("Data exported to ") + m_tableExport.TextFileName(table->TableName()));
+                           QStringLiteral("Data exported to ") + TableExport().TextFileName(table->TableName()));
   } catch (const std::exception& e) {
     CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
   }
@@ -108,13 +113,13 @@ void TFrmEcrPrgMntCtrl::ImportClick() {
   TTable* table = tblToUse();
   if (!table) return;
   try {
-    m_tableExport.SetDatabaseName(GetProgDatabaseName());
-    m_tableExport.SetWorkDir(ExportFolder());
+    TableExport().SetDatabaseName(GetProgDatabaseName());
+    TableExport().SetWorkDir(ExportFolder());
     if (table->Active()) {
       PostPending();
       table->Close();
     }
-    m_tableExport.ImportTable(table->TableName(), table->TableName());
+    TableExport().ImportTable(table->TableName(), table->TableName());
   } catch (const std::exception&) {
     CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("Error opening import file."));
   }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <tuple>
 
 #include "framework/forms/EcrPrgFrmUnit.h"
-#include "shell/KDbBckp.h"
+#include "framework/TableTextTransfer.h"
 
 class QAction;
 class QHBoxLayout;
@@ -28,7 +29,8 @@ public:
   QHBoxLayout* TopPanel() const { return m_top; }
   QVBoxLayout* Body() const { return m_body; }
   QAction* ShortCut(const QString& name) const;
-  TKDBBackup& TableExport() { return m_tableExport; }
+  // The table text export and import of the editor, made on first use.
+  TTableTextTransfer& TableExport();
 
   void ExportClick();
   void ImportClick();
@@ -50,5 +52,5 @@ private:
   QHBoxLayout* m_top = nullptr;
   QVBoxLayout* m_body = nullptr;
   QList<QAction*> m_shortCuts;
-  TKDBBackup m_tableExport;
+  std::unique_ptr<TTableTextTransfer> m_tableExport;
 };

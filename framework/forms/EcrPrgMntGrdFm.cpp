@@ -219,7 +219,7 @@ QString TEcrGridModel::CellText(TFieldType type, const QVariant& value) {
 void TEcrGridModel::SetCellText(TField& field, const QString& text, const QLocale& locale) {
   const TFieldType type = field.DataType();
   if (!IsNumberType(type)) {
-    TKDBBackup::SetFieldText(field, text);
+    TableText().SetFieldText(field, text);
     return;
   }
   const QString t = text.trimmed();
@@ -706,12 +706,12 @@ void TFrmEcrPrgMntGrd::CopyClick() {
   if (!m_model->LeaveRow()) return;
   QStringList texts;
   for (int i = 0; i < table->FieldCount(); ++i)
-    texts << (TKDBBackup::IsBlobField(table->Fields(i)) ? QString() : TKDBBackup::FieldText(table->Fields(i)));
+    texts << (TableText().IsBlobField(table->Fields(i)) ? QString() : TableText().FieldText(table->Fields(i)));
   table->Append();
   try {
     for (int i = 0; i < table->FieldCount(); ++i)
       if (!texts.at(i).isEmpty() && table->Fields(i).DataType() != TFieldType::AutoInc)
-        TKDBBackup::SetFieldText(table->Fields(i), texts.at(i));
+        TableText().SetFieldText(table->Fields(i), texts.at(i));
   } catch (const std::exception& e) {
     CurrentMessages().Show(TMsgKind::Error, ErrorText(e));
   }
@@ -773,6 +773,11 @@ void TFrmEcrPrgMntGrd::PrintClick() {
   }
 }
 
+TTableTextTransfer& TFrmEcrPrgMntGrd::TableExport() {
+  if (!m_tableExport) m_tableExport = TableText().NewTransfer();
+  return *m_tableExport;
+}
+
 QString TFrmEcrPrgMntGrd::ExportFolder() const {
   return GetAliasPath(GetAliasName()) + QStringLiteral("/Program Exports");
 }
@@ -781,19 +786,19 @@ void TFrmEcrPrgMntGrd::ExportClick() {
   TTable* table = tblToUse();
   if (!table || !table->Active()) return;
   try {
-    m_tableExport.SetDatabaseName(GetProgDatabaseName());
-    m_tableExport.SetWorkDir(ExportFolder());
+    TableExport().SetDatabaseName(GetProgDatabaseName());
+    TableExport().SetWorkDir(ExportFolder());
     if (!PostShownRow()) return;
     if (Prg() && IsPluProgram(Prg()->PrgName())) {
       TdlgExport dialog(this);
       if (dialog.exec() != QDialog::Accepted) return;
-      m_tableExport.SetEmptyTables(dialog.rbOverwrite()->isChecked());
-      m_tableExport.SetExportChanges(dialog.cbExportChanges()->isChecked());
-      m_tableExport.SetDateLastSent(Prg()->LastSnt());
+      TableExport().SetEmptyTables(dialog.rbOverwrite()->isChecked());
+      TableExport().SetExportChanges(dialog.cbExportChanges()->isChecked());
+      TableExport().SetDateLastSent(Prg()->LastSnt());
     }
     const TBookmark here = table->GetBookmark();
-    m_tableExport.ExportTable(table->TableName(), table->TableName());
-    CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("Data exported to ") + m_tableExport.TextFileName(table->TableName()));
+    TableExport().ExportTable(table->TableName(), table->TableName());
+    CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("Data exported to ") + TableExport().TextFileName(table->TableName()));
     table->GotoBookmark(here);
   } catch (const std::exception& e) {
     CurrentMessages().Show(TMsgKind::Error, ErrorText(e));
@@ -808,7 +813,7 @@ void TFrmEcrPrgMntGrd::ImportClick() {
   std::unique_ptr<TSettingsSection> options = OpenSettingsSection(QStringLiteral("ImportOptions"));
   const bool csv = options->ReadBool(QStringLiteral("CSV"), false);
   const bool fields = options->ReadBool(QStringLiteral("Fields"), false);
-  m_tableExport.SetEmptyTables(true);
+  TableExport().SetEmptyTables(true);
   QString partialFile;
   bool overwrite = true;
   bool update = false;
@@ -823,9 +828,9 @@ void TFrmEcrPrgMntGrd::ImportClick() {
     overwrite = dialog.rbOverwrite()->isChecked();
     update = dialog.rbAppendUpdate()->isChecked();
     if (!csv) {
-      m_tableExport.SetEmptyTables(overwrite);
-      m_tableExport.SetExportChanges(dialog.cbExportChanges()->isChecked());
-      m_tableExport.SetUpdate(update);
+      TableExport().SetEmptyTables(overwrite);
+      TableExport().SetExportChanges(dialog.cbExportChanges()->isChecked());
+      TableExport().SetUpdate(update);
     }
     if (dialog.cbExportChanges()->isChecked()) {
       partialFile = ChooseImportFile();
@@ -838,17 +843,17 @@ void TFrmEcrPrgMntGrd::ImportClick() {
     return;
   }
   try {
-    m_tableExport.SetDatabaseName(GetProgDatabaseName());
-    m_tableExport.SetWorkDir(ExportFolder());
+    TableExport().SetDatabaseName(GetProgDatabaseName());
+    TableExport().SetWorkDir(ExportFolder());
     if (table->Active()) {
       if (!m_model->PostRow()) return;
       table->Close();
     }
     m_model->Reset();
     if (!partialFile.isEmpty())
-      m_tableExport.ImportFieldsFile(table->TableName(), partialFile);
+      TableExport().ImportFieldsFile(table->TableName(), partialFile);
     else
-      m_tableExport.ImportTable(table->TableName(), table->TableName());
+      TableExport().ImportTable(table->TableName(), table->TableName());
   } catch (const std::exception& e) {
     CurrentMessages().Show(TMsgKind::Error, ErrorText(e));
   }
@@ -871,10 +876,10 @@ void TFrmEcrPrgMntGrd::ImportCsv(bool overwrite, bool update, bool) {
   const QString fileName = ExportFolder() + u'/' + table.TableName() + QStringLiteral(".csv");
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
-    CurrentMessages().Show(TMsgKind::Plain, TKDBBackup::FileNotFoundText());
+    CurrentMessages().Show(TMsgKind::Plain, TableText().FileNotFoundText());
     return;
   }
-  const auto lines = TKDBBackup::ParseText(TKDBBackup::DecodeText(file.readAll()));
+  const auto lines = TableText().ParseText(TableText().DecodeText(file.readAll()));
   file.close();
   if (table.Active() && !m_model->PostRow()) return;
   TDatabase& db = *table.Database();
@@ -884,11 +889,11 @@ void TFrmEcrPrgMntGrd::ImportCsv(bool overwrite, bool update, bool) {
   try {
     // The file's rows all arrive or none do.
     TTransaction transaction(db);
-    TKDBBackup::TStoredStamps stamps;
+    const std::unique_ptr<TTableTextStamps> stamps = TableText().NewStoredStamps();
     {
       TTable stored(db, table.TableName());
       stored.Open();
-      stamps.Read(stored);
+      stamps->Read(stored);
     }
     if (overwrite) {
       table.Close();
@@ -918,12 +923,12 @@ void TFrmEcrPrgMntGrd::ImportCsv(bool overwrite, bool update, bool) {
         TField& field = table.Fields(static_cast<int>(i));
         if (table.KeptByRule(field.FieldName())) continue;
         try {
-          TKDBBackup::SetFieldText(field, values.at(i));
+          TableText().SetFieldText(field, values.at(i));
         } catch (const std::exception& e) {
           throw EConvertError(QStringLiteral("field \"%1\": %2").arg(field.FieldName(), QString::fromUtf8(e.what())));
         }
       }
-      stamps.KeepIfUnchanged(table);
+      stamps->KeepIfUnchanged(table);
     }
     if (Editing(table)) table.Post();
     line = 0;
@@ -933,10 +938,10 @@ void TFrmEcrPrgMntGrd::ImportCsv(bool overwrite, bool update, bool) {
     table.Close();
     m_model->Reset();
     if (line > 0)
-      CurrentMessages().Show(TMsgKind::Error, TKDBBackup::LineErrorText(line, fileName, QString::fromUtf8(e.what())));
+      CurrentMessages().Show(TMsgKind::Error, TableText().LineErrorText(line, fileName, QString::fromUtf8(e.what())));
     else
       CurrentMessages().Show(TMsgKind::Error, ErrorText(e));
     return;
   }
-  CurrentMessages().Show(TMsgKind::Information, TKDBBackup::ImportedText(imported, fileName));
+  CurrentMessages().Show(TMsgKind::Information, TableText().ImportedText(imported, fileName));
 }

@@ -7,7 +7,7 @@
 
 #include "framework/forms/EcrPrgFrmUnit.h"
 #include "platform/db/TableDef.h"
-#include "shell/KDbBckp.h"
+#include "framework/TableTextTransfer.h"
 
 class QAction;
 class QButtonGroup;
@@ -126,7 +126,8 @@ public:
   // The navigator: First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel.
   QToolButton* NavButton(int i) const { return m_nav.at(i); }
   QAction* ShortCut(const QString& name) const;
-  TKDBBackup& TableExport() { return m_tableExport; }
+  // The table text export and import of the editor, made on first use.
+  TTableTextTransfer& TableExport();
   TFrmEcrPrgMnt* DetailForm() const { return m_detailForm.get(); }
 
   void SearchClick();
@@ -183,7 +184,7 @@ private:
   QLineEdit* m_searchValue = nullptr;
   QPushButton* m_search = nullptr;
   QList<QAction*> m_shortCuts;
-  TKDBBackup m_tableExport;
+  std::unique_ptr<TTableTextTransfer> m_tableExport;
   std::unique_ptr<TEcrGridModel> m_model;
   std::unique_ptr<TFrmEcrPrgMnt> m_detailForm;
   THookConnection m_countAfterPost, m_countAfterDelete;

@@ -81,7 +81,9 @@ public:
   bool Eof() const { return m_eof; }
   bool Bof() const { return m_bof; }
   int RecordCount();
-  bool IsEmpty() { return RecordCount() == 0; }
+  // Whether the walk has no row; rows another program committed count too. Asked of the table
+  // itself when the walk has not been read.
+  bool IsEmpty();
   // Position of the current row among the rows walked (0-based), -1 when there is none.
   int RecNo();
   void MoveTo(int position);
@@ -228,6 +230,9 @@ private:
   bool Step(int delta);
   // First (last false) or Last: stands on that end of the walk, read afresh.
   void StandAtEnd(bool last);
+  // Stands on that end found by itself, without reading the walk; false when the walk must be
+  // read for it (a filter decides which rows are in it).
+  bool StandAtEndUnlisted(bool last);
   void StandOnFound(const QSqlQuery& query);
   // A search's statement: the walk's own conditions and the search's, in the walk's order.
   QString SearchSql(QStringList where) const;
@@ -264,6 +269,7 @@ private:
   QList<int> m_keyFields;  // field numbers of the current index's fields
   qsizetype m_linkedKeys = 0;  // how many of them, from the first, the master link holds equal
   QString m_orderBy;
+  QString m_orderByReversed;
   bool m_hasRange = false;
   QVariantList m_rangeLow, m_rangeHigh;  // stored forms
   std::function<bool(TTable&)> m_filter;
@@ -281,6 +287,10 @@ private:
   // The walk: row ids in order, read once.
   std::vector<qint64> m_list;
   bool m_listValid = false;
+  // The cursor stands on an end it found without reading the walk, and the table is as it was
+  // then (the stamp): an edit of that row reads the walk first, so that the row keeps its place.
+  bool m_unlistedEnd = false;
+  TStamp m_unlistedStamp;
   quint64 m_listSerial = 0;  // moves whenever the walk's rows change
   TStamp m_listStamp;
   qint64 m_dataVersion = -1;

@@ -2,6 +2,7 @@
 #include <QSqlError>
 
 #include "platform/db/DbErrors.h"
+#include "platform/db/DbNative.h"
 #include "platform/db/DbSql.h"
 #include "platform/db/DbValue.h"
 #include "platform/db/Table.h"
@@ -320,4 +321,94 @@ void TTable::MasterChanged() {
   BuildView();
   First();
   FireViewChanged();
+}
+
+bool TTable::FindKeyString(const QVariantList& keyValues, const QString& fieldName, QString& text) {
+  CheckActive();
+  const TIndexDef* ix = CurrentIndex();
+  if (!ix) throw EDbIndexNotFound(QStringLiteral("Table \"%1\" has no index to search by key.").arg(m_stored));
+  const int n = int(keyValues.size());
+  if (n < 1 || n > ix->fields.size())
+    throw EDbError(QStringLiteral("A key search on table \"%1\" got %2 values; its index has %3 fields.")
+                       .arg(m_stored)
+                       .arg(n)
+                       .arg(ix->fields.size()));
+  const int field = FieldByName(fieldName).Index();
+  if (n > 32) throw EDbError(QStringLiteral("A key search on table \"%1\" got too many values.").arg(m_stored));
+  QVariantList stored;
+  quint64 nulls = 0;
+  for (int i = 0; i < n; ++i) {
+    stored << KeyStorage(m_keyFields[i], keyValues[i]);
+    if (!stored.back().isValid()) nulls |= quint64(1) << i;
+  }
+  if (m_viewEmpty) return false;
+  if (m_filter) EnsureList();
+  const quint64 shape = (quint64(field) << 40) | (nulls << 8) | (quint64(n) << 1) | (m_filter ? 1 : 0);
+  const TFieldType type = m_def.fields[field].type;
+  std::unique_ptr<TStatement>& statement = m_lookupStatements[shape];
+  if (!statement) {
+    QStringList where;
+    for (int i = 0; i < n; ++i)
+      where << (stored[i].isValid() ? KeySql(m_keyFields[i]) + QStringLiteral(" = ?")
+                                    : DbSql::Quote(m_def.fields[m_keyFields[i]].name) + QStringLiteral(" IS NULL"));
+    if (!m_viewWhere.isEmpty()) where.prepend(m_viewWhere);
+    // A filtered look-up reads every candidate: the filter decides which of them is in the walk.
+    const QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4%5")
+                            .arg(DbSql::Quote(m_def.fields[field].name), DbSql::Quote(m_stored),
+                                 where.join(QStringLiteral(" AND ")), m_orderBy,
+                                 m_filter ? QString() : QStringLiteral(" LIMIT 1"));
+    auto made = std::make_unique<TStatement>();
+    made->connection = DbNative::Connection(m_db->Connection());
+    try {
+      if (made->connection) {
+        PrepareInto(*made, sql, "Searching table \"%1\"");
+      } else {
+        made->query = std::make_unique<QSqlQuery>(m_db->Connection());
+        made->query->setForwardOnly(true);
+        if (!made->query->prepare(sql))
+          DbSql::Raise(made->query->lastError(), QStringLiteral("Searching table \"%1\"").arg(m_stored), m_stored);
+      }
+    } catch (...) {
+      m_lookupStatements.erase(shape);
+      throw;
+    }
+    statement = std::move(made);
+  }
+  bool found = false;
+  if (sqlite3_stmt* native = statement->native) {
+    int position = 1, result = SQLITE_OK;
+    for (const QVariant& v : m_viewValues)
+      if (result == SQLITE_OK) result = DbNative::Bind(native, position++, v);
+    for (const QVariant& v : stored)
+      if (v.isValid() && result == SQLITE_OK) result = DbNative::Bind(native, position++, v);
+    while (result == SQLITE_OK) {
+      result = sqlite3_step(native);
+      if (result != SQLITE_ROW) break;
+      result = SQLITE_OK;
+      if (m_filter && IndexOf(sqlite3_column_int64(native, 0)) < 0) continue;
+      text = DbValue::AsString(type, DbNative::Column(native, 1));
+      found = true;
+      result = SQLITE_DONE;
+    }
+    if (result != SQLITE_DONE) {
+      const QSqlError error = DbNative::Error(statement->connection);
+      sqlite3_reset(native);
+      DbSql::Raise(error, QStringLiteral("Searching table \"%1\"").arg(m_stored), m_stored);
+    }
+    sqlite3_reset(native);
+  } else {
+    QSqlQuery& query = *statement->query;
+    int position = BindView(query);
+    for (const QVariant& v : stored)
+      if (v.isValid()) Bind(query, position++, v);
+    Run(query, "Searching table \"%1\"");
+    while (!found && query.next()) {
+      if (m_filter && IndexOf(query.value(0).toLongLong()) < 0) continue;
+      const QVariant v = query.value(1);
+      text = DbValue::AsString(type, v.isNull() ? QVariant() : v);
+      found = true;
+    }
+    query.finish();
+  }
+  return found;
 }

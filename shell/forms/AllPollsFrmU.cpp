@@ -8,9 +8,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "framework/GlobalValues.h"
 #include "framework/PollExportSeam.h"
@@ -30,30 +32,235 @@ const int kWidths[] = {53, 87, 116, 122, 119, 60, 68, 57, 75};
 
 }  // namespace
 
-TPollGrid::TPollGrid(QWidget* parent) : QTableView(parent) {
+// The rows of the polls that the grid has room for, from its top row on;
+// the row numbers in the margin are those of the polls.
+class TPollsWindow : public QAbstractTableModel {
+public:
+  explicit TPollsWindow(QObject* parent) : QAbstractTableModel(parent) {}
+
+  void SetSource(TPollsGridModel* source) {
+    beginResetModel();
+    if (m_source) disconnect(m_source, nullptr, this, nullptr);
+    m_source = source;
+    m_top = 0;
+    if (m_source) {
+      connect(m_source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+      connect(m_source, &QAbstractItemModel::modelReset, this, [this] {
+        m_top = std::clamp(m_top, 0, std::max(0, SourceRows() - 1));
+        endResetModel();
+      });
+      connect(m_source, &QAbstractItemModel::dataChanged, this,
+              [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), roles);
+              });
+    }
+    endResetModel();
+  }
+  TPollsGridModel* Source() const { return m_source; }
+  int SourceRows() const { return m_source ? m_source->rowCount() : 0; }
+  int Top() const { return m_top; }
+  // The window's place and size; the view reads it afresh.
+  void Place(int top, int rows) {
+    if (top == m_top && rows == m_rows) return;
+    beginResetModel();
+    m_top = top;
+    m_rows = rows;
+    endResetModel();
+  }
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : std::clamp(SourceRows() - m_top, 0, m_rows);
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() || !m_source ? 0 : m_source->columnCount();
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    return index.isValid() && m_source ? m_source->data(m_source->index(m_top + index.row(), index.column()), role)
+                                       : QVariant();
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (!m_source) return {};
+    return m_source->headerData(orientation == Qt::Vertical ? m_top + section : section, orientation, role);
+  }
+
+private:
+  TPollsGridModel* m_source = nullptr;
+  int m_top = 0;
+  int m_rows = 1;
+};
+
+TPollGrid::TPollGrid(QWidget* parent) : QTableView(parent), m_window(std::make_unique<TPollsWindow>(nullptr)) {
   setObjectName(QStringLiteral("DBGrid1"));
   setSelectionMode(QAbstractItemView::NoSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   verticalHeader()->setDefaultSectionSize(20);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  setModel(m_window.get());
+}
+
+TPollGrid::~TPollGrid() {
+  setModel(nullptr);
+}
+
+void TPollGrid::SetSource(TPollsGridModel* source) {
+  m_window->SetSource(source);
+  m_current = -1;
+  FitWindow();
+}
+
+int TPollGrid::TopRow() const {
+  return m_window->Top();
+}
+
+int TPollGrid::SourceRows() const {
+  return m_window->SourceRows();
+}
+
+int TPollGrid::PageRows() const {
+  return std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+}
+
+void TPollGrid::ScrollToRow(int top) {
+  top = std::clamp(top, 0, std::max(0, SourceRows() - PageRows()));
+  // A row more than fits wholly: the last one shows in part.
+  m_window->Place(top, PageRows() + 1);
+  ShowCurrent();
+  updateGeometries();
+  viewport()->update();
+}
+
+void TPollGrid::FitWindow() {
+  // As many rows as there is room for now, the top row kept where it can be.
+  ScrollToRow(TopRow());
+}
+
+void TPollGrid::BringIntoSight(int row) {
+  if (row < 0) return;
+  if (row < TopRow())
+    ScrollToRow(row);
+  else if (row >= TopRow() + PageRows())
+    ScrollToRow(row - PageRows() + 1);
+}
+
+void TPollGrid::ShowCurrent() {
+  const int at = m_current - TopRow();
+  const bool own = std::exchange(m_own, true);
+  if (m_current >= 0 && at >= 0 && at < m_window->rowCount())
+    selectionModel()->setCurrentIndex(m_window->index(at, m_currentColumn), QItemSelectionModel::NoUpdate);
+  else
+    selectionModel()->clearCurrentIndex();
+  m_own = own;
+}
+
+void TPollGrid::SetCurrentRow(int row) {
+  if (row < 0 || row >= SourceRows()) return;
+  m_current = row;
+  BringIntoSight(row);
+  ShowCurrent();
+}
+
+QRect TPollGrid::RowRect(int row, int column) const {
+  const int at = row - TopRow();
+  if (at < 0 || at >= m_window->rowCount()) return {};
+  return visualRect(m_window->index(at, column));
+}
+
+void TPollGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (!m_own && current.isValid()) {
+    m_current = TopRow() + current.row();
+    m_currentColumn = current.column();
+  }
+  QTableView::currentChanged(current, previous);
+}
+
+void TPollGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  if (!index.isValid()) return;
+  const int row = TopRow() + index.row();
+  BringIntoSight(row);
+  // The columns scroll as the view scrolls them; the rows are the window's.
+  const QModelIndex shown = m_window->index(row - TopRow(), index.column());
+  const int top = TopRow();
+  const bool own = std::exchange(m_own, true);
+  QTableView::scrollTo(shown, hint);
+  verticalScrollBar()->setValue(top);
+  m_own = own;
+}
+
+void TPollGrid::updateGeometries() {
+  // The view sets the bar for the rows it holds first; the bar stands for
+  // every poll, a row a step.
+  const bool own = std::exchange(m_own, true);
+  QTableView::updateGeometries();
+  QScrollBar* bar = verticalScrollBar();
+  const int page = PageRows();
+  bar->setRange(0, std::max(0, SourceRows() - page));
+  bar->setPageStep(page);
+  bar->setSingleStep(1);
+  bar->setValue(TopRow());
+  m_own = own;
+}
+
+void TPollGrid::scrollContentsBy(int dx, int dy) {
+  // The rows in sight change, not the pixels.
+  if (dy != 0 && !m_own) ScrollToRow(verticalScrollBar()->value());
+  if (dx != 0) QTableView::scrollContentsBy(dx, 0);
+}
+
+void TPollGrid::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  FitWindow();
 }
 
 void TPollGrid::mousePressEvent(QMouseEvent* event) {
   QTableView::mousePressEvent(event);
   const QModelIndex index = indexAt(event->position().toPoint());
-  if (event->button() == Qt::LeftButton && index.isValid()) emit CellClicked(index.row(), event->modifiers());
+  if (event->button() == Qt::LeftButton && index.isValid())
+    emit CellClicked(TopRow() + index.row(), event->modifiers());
 }
 
 void TPollGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   const QModelIndex index = indexAt(event->position().toPoint());
   if (event->button() != Qt::LeftButton || !index.isValid()) return;
   // The double click's row is the clicked one, whatever click came before it.
-  emit CellClicked(index.row(), event->modifiers());
-  emit RowDoubleClicked(index.row());
+  const int row = TopRow() + index.row();
+  emit CellClicked(row, event->modifiers());
+  emit RowDoubleClicked(row);
 }
 
 void TPollGrid::keyPressEvent(QKeyEvent* event) {
   if (event->modifiers().testFlag(Qt::ShiftModifier) || event->key() == Qt::Key_Shift) m_shift = true;
-  QTableView::keyPressEvent(event);
+  // The moves between rows are over every poll, not over the rows in sight.
+  const bool control = event->modifiers().testFlag(Qt::ControlModifier);
+  int to = -1;
+  switch (event->key()) {
+    case Qt::Key_Up:
+      to = m_current - 1;
+      break;
+    case Qt::Key_Down:
+      to = m_current + 1;
+      break;
+    case Qt::Key_PageUp:
+      to = m_current - PageRows();
+      break;
+    case Qt::Key_PageDown:
+      to = m_current + PageRows();
+      break;
+    case Qt::Key_Home:
+      if (control) to = 0;
+      break;
+    case Qt::Key_End:
+      if (control) to = SourceRows() - 1;
+      break;
+    default:
+      break;
+  }
+  if (to == -1 && !(event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp)) {
+    QTableView::keyPressEvent(event);
+    return;
+  }
+  if (SourceRows() > 0) SetCurrentRow(std::clamp(to, 0, SourceRows() - 1));
+  event->accept();
 }
 
 void TPollGrid::keyReleaseEvent(QKeyEvent* event) {
@@ -103,7 +310,7 @@ TfrmAllPolls::TfrmAllPolls(QWidget* parent) : QDialog(parent) {
   }
   m_model = std::make_unique<TPollsGridModel>(*shared.Database(), shared.StoredName());
   if (hideParts) m_model->SetHideFinancialParts(true);
-  m_grid->setModel(m_model.get());
+  m_grid->SetSource(m_model.get());
   // Each column at least as wide as its title and what it holds: a date
   // with its time, the longest counter, the rows shown now.
   const QFontMetrics cells = m_grid->fontMetrics();
@@ -138,14 +345,14 @@ TfrmAllPolls::TfrmAllPolls(QWidget* parent) : QDialog(parent) {
   connect(m_delete, &QPushButton::clicked, this, &TfrmAllPolls::DeleteClick);
   connect(m_first, &QPushButton::clicked, this, [this] { GoToRow(0); });
   connect(m_last, &QPushButton::clicked, this, [this] { GoToRow(m_model->rowCount() - 1); });
-  connect(m_prior, &QPushButton::clicked, this, [this] { GoToRow(std::max(0, m_grid->currentIndex().row() - 1)); });
+  connect(m_prior, &QPushButton::clicked, this, [this] { GoToRow(std::max(0, m_grid->CurrentRow() - 1)); });
   connect(m_next, &QPushButton::clicked, this, [this] {
-    GoToRow(std::min(m_model->rowCount() - 1, m_grid->currentIndex().row() + 1));
+    GoToRow(std::min(m_model->rowCount() - 1, m_grid->CurrentRow() + 1));
   });
 }
 
 TfrmAllPolls::~TfrmAllPolls() {
-  m_grid->setModel(nullptr);
+  m_grid->SetSource(nullptr);
 }
 
 void TfrmAllPolls::closeEvent(QCloseEvent* event) {
@@ -156,9 +363,7 @@ void TfrmAllPolls::closeEvent(QCloseEvent* event) {
 
 void TfrmAllPolls::GoToRow(int row) {
   if (row < 0 || row >= m_model->rowCount()) return;
-  const QModelIndex index = m_model->index(row, 0);
-  m_grid->setCurrentIndex(index);
-  m_grid->scrollTo(index);
+  m_grid->SetCurrentRow(row);
 }
 
 int32_t TfrmAllPolls::CurrentPollId() const {
@@ -211,7 +416,7 @@ void TfrmAllPolls::DBGrid1TitleClick(int column) {
     const bool fits = leading ? !index.fields.isEmpty() && index.fields.first().compare(field, Qt::CaseInsensitive) == 0
                               : index.fields.size() == 1 && index.fields.first().compare(field, Qt::CaseInsensitive) == 0;
     if (!fits) continue;
-    const int32_t current = m_model->PollIdAt(m_grid->currentIndex().row());
+    const int32_t current = m_model->PollIdAt(m_grid->CurrentRow());
     shared.SetIndexName(index.name);
     QList<bool> nocase;
     for (int i = 0; i < index.fields.size(); ++i) nocase << index.caseInsensitive;
@@ -263,7 +468,7 @@ void TfrmAllPolls::DeleteClick() {
   const std::vector<int32_t> selected = m_model->SelectedInOrder();
   std::vector<int32_t> targets = selected;
   if (targets.size() < 2) {
-    const int32_t current = m_model->PollIdAt(m_grid->currentIndex().row());
+    const int32_t current = m_model->PollIdAt(m_grid->CurrentRow());
     if (current == 0) return;
     targets = {current};
   }
@@ -281,7 +486,7 @@ void TfrmAllPolls::DeleteClick() {
   // The last to the second first, then the first.
   std::vector<int32_t> order(targets.rbegin(), targets.rend() - 1);
   order.push_back(targets.front());
-  const int row = m_grid->currentIndex().row();
+  const int row = m_grid->CurrentRow();
   DeletePolls(order);
   m_model->SetSelected({});
   m_model->Reload();

@@ -309,6 +309,16 @@ TEST_F(ActnMachineFileTest, ACopyReadBackTakesTheCurrentMachineAndMovesItsTarget
   std::unique_ptr<tActn> orphan = CloneObjectOf(actn.get());
   EXPECT_EQ(orphan->Machine(), nullptr);
   EXPECT_FALSE(orphan->HasTarget());
+
+  // A listing reads the action's kind and target without its machine.
+  SetActnCurrentMachineId(QStringLiteral("Till 3"));
+  {
+    const TActnListingScope listing;
+    std::unique_ptr<tActn> listed = CloneObjectOf(actn.get());
+    EXPECT_EQ(listed->Machine(), nullptr);
+    EXPECT_EQ(listed->DispTitle(), actn->DispTitle());
+  }
+  EXPECT_NE(CloneObjectOf(actn.get())->Machine(), nullptr);
 }
 
 TEST(ActnTexts, CommunicationKindsAndResults) {

@@ -10,9 +10,12 @@ namespace {
 
 using TFault = TTecSim::TFault;
 
+// The waits are a tenth of the line's: a fiftieth left a loaded machine less
+// time than it takes to answer, and the register's answers came after their
+// time-outs.
 class TecLineEnds : public TecLineTest {
 protected:
-  TecLineEnds() : TecLineTest(0.02) {}
+  TecLineEnds() : TecLineTest(0.1) {}
 };
 
 // The PC's acknowledgement of a program block goes astray; polled again, the

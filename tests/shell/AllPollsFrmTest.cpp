@@ -11,11 +11,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 
 #include "support/ModalDriver.h"
 #include "support/WholeText.h"
 #include "PolledDataTestSupport.h"
+#include "framework/AllPolls.h"
 #include "framework/MachineUnit.h"
 #include "framework/ObjPerst.h"
 #include "framework/PolledDataServices.h"
@@ -81,7 +83,8 @@ protected:
 
   static void Click(TfrmAllPolls& form, int row, Qt::KeyboardModifiers modifiers = {}) {
     TPollGrid* grid = form.DBGrid1();
-    const QRect rect = grid->visualRect(form.Model()->index(row, 0));
+    const QRect rect = grid->RowRect(row);
+    ASSERT_TRUE(rect.isValid()) << "row " << row << " is out of sight";
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, rect.center());
   }
 
@@ -107,7 +110,7 @@ TEST_F(AllPollsFrmTest, PrintsAndPreviewsTheClickedPollSelectsShiftRangesBothWay
   ReadPolls();
   WithBrowser([this](TfrmAllPolls& form) {
     ASSERT_EQ(form.Model()->rowCount(), 5);
-    EXPECT_EQ(form.DBGrid1()->currentIndex().row(), 4);
+    EXPECT_EQ(form.DBGrid1()->CurrentRow(), 4);
     EXPECT_EQ(form.windowTitle(), "All Polls");
 
     // Print with nothing selected prints nothing.
@@ -119,7 +122,7 @@ TEST_F(AllPollsFrmTest, PrintsAndPreviewsTheClickedPollSelectsShiftRangesBothWay
     form.btnPrint()->click();
     form.BtnPreview()->click();
     QTest::mouseDClick(form.DBGrid1()->viewport(), Qt::LeftButton, {},
-                       form.DBGrid1()->visualRect(form.Model()->index(2, 0)).center());
+                       form.DBGrid1()->RowRect(2).center());
     EXPECT_EQ(presenter.calls, (QStringList{QStringLiteral("print %1").arg(ids[1]), QStringLiteral("preview %1").arg(ids[1]),
                                             QStringLiteral("preview %1").arg(ids[2])}));
 
@@ -156,6 +159,57 @@ TEST_F(AllPollsFrmTest, PrintsAndPreviewsTheClickedPollSelectsShiftRangesBothWay
     EXPECT_EQ(Order(form), (std::vector<int32_t>{ids[0], ids[1], ids[2], ids[3], ids[4]}));
   });
   EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(" / ").toStdString();
+}
+
+// The grid holds the rows it has room for; its scroll bar, its keys and its
+// row numbers go over every poll.
+TEST_F(AllPollsFrmTest, TheGridHoldsOnlyTheRowsInSightAndMovesOverEveryPoll) {
+  OpenAllPollsTable(GetAliasName());
+  TTable& polls = *dmAllPolls()->tblAllPolls();
+  const int kPolls = 250;
+  for (int i = 0; i < kPolls; ++i) {
+    const int32_t id = ReservePollId(Db());
+    polls.AppendRecord({id, "tEcrRptTecDept", "Department", "tEcrTecFs1450",
+                        QDateTime(QDate(2026, 1, 1), QTime(1, 0)).addSecs(i)});
+    ids.push_back(id);
+  }
+  WithBrowser([this, kPolls](TfrmAllPolls& form) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    TPollGrid& grid = *form.DBGrid1();
+    ASSERT_EQ(form.Model()->rowCount(), kPolls);
+    EXPECT_LT(grid.model()->rowCount(), 60);
+    EXPECT_EQ(grid.CurrentRow(), kPolls - 1);
+    EXPECT_TRUE(grid.viewport()->rect().contains(grid.RowRect(kPolls - 1)));
+    QScrollBar* bar = grid.verticalScrollBar();
+    const int page = bar->pageStep();
+    ASSERT_GT(page, 1);
+    EXPECT_EQ(bar->maximum(), kPolls - page);
+    EXPECT_EQ(bar->value(), kPolls - page);
+
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(grid.CurrentRow(), 0);
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(&grid, Qt::Key_PageDown);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.CurrentRow(), page + 1);
+    EXPECT_TRUE(grid.viewport()->rect().contains(grid.RowRect(page + 1)));
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid.CurrentRow(), kPolls - 1);
+
+    // The bar moved by hand: the rows in sight follow, numbered as the polls.
+    bar->setValue(100);
+    EXPECT_EQ(grid.TopRow(), 100);
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Vertical).toInt(), 101);
+    EXPECT_FALSE(grid.RowRect(kPolls - 1).isValid());
+    Click(form, 100);
+    EXPECT_EQ(form.CurrentPollId(), ids[100]);
+    EXPECT_EQ(grid.CurrentRow(), 100);
+    form.btnNext()->click();
+    EXPECT_EQ(grid.CurrentRow(), 101);
+    form.btnFirst()->click();
+    EXPECT_EQ(grid.TopRow(), 0);
+  });
 }
 
 TEST_F(AllPollsFrmTest, DeletesThreePollsWithTheirRowsAndPrintsAPollWhoseMachineWasDeleted) {

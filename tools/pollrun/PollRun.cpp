@@ -29,6 +29,7 @@
 #include "models/tec1350/EcrTec1350.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/report/EcrTec1450.h"
+#include "platform/CommandLine.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/Places.h"
@@ -407,6 +408,45 @@ int PrintPoll(TArgs& args, const TRefusingMessages& messages, QTextStream& out) 
 
 }  // namespace
 
+QString PollRunUsage() {
+  return QStringLiteral(
+      "usage: pollrun [--root DIR] COMMAND ...\n"
+      "       pollrun --help | --version\n"
+      "\n"
+      "Machines and exchanges with their registers:\n"
+      "  machine add ID --model MODEL (--port DEVICE | --modem NAME --dial NUMBER)\n"
+      "              [--baud N] [--store N] [--number N]\n"
+      "  poll ID REPORT [--mode x|z] [--area daily|periodic] [--termmask N] [--option N=V]...\n"
+      "              [--select FROM[-TO]] [--auto-report] [--auto-export FILE]\n"
+      "  receive ID PROGRAM\n"
+      "  send ID PROGRAM\n"
+      "  replay ID FILE [--report REPORT]\n"
+      "Stored polls:\n"
+      "  print POLLID [--zero-skip on|off] (--pdf FILE | --text FILE | --html FILE | --xlsx FILE)\n"
+      "  export POLLID [--type N] --file FILE\n"
+      "  polls\n"
+      "  consolidate POLLID --from YYYY-MM-DD --to YYYY-MM-DD [--stores A-B] [--machines A-B]\n"
+      "              [--type ALL|X|Z (Z)] [--area ALL|\"AREA n\"] (--pdf FILE | --text FILE)\n"
+      "              [--export FILE [--type N]]\n"
+      "  delete POLLID\n"
+      "  inventory (POLLID | all) [--file FILE]\n"
+      "  inventory list\n"
+      "  inventory file FILE\n"
+      "Scripts, schedules and the start-up work:\n"
+      "  script add NAME --machine ID (--poll REPORT [--mode x|z] | --send PROGRAM | --receive PROGRAM)...\n"
+      "  script run NAME ID\n"
+      "  schedule add NAME --event HH:MM,MACHINE,SCRIPT... [--auto-export FILE] [--append 0|1|2]\n"
+      "              [--auto-report]\n"
+      "  schedule run NAME [--mode 0|1|2|3] [--offset HH:MM]\n"
+      "  schedule delete NAME\n"
+      "  start\n"
+      "\n"
+      "--root DIR works on the root folder DIR in place of $TILLWARD_ROOT (else\n"
+      "~/.local/share/Tillward). Every question is answered with no and every choice cancelled.\n"
+      "Ends with 0 when the command succeeded, 1 when it failed (the reason on standard error,\n"
+      "or in its \"status:\" line), 2 on a command line that cannot be run as typed.\n");
+}
+
 void ReleasePollRunUnits() {
   FinalizeComCtrl();
   ProcessMessages();
@@ -453,33 +493,9 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
   TRefusingMessages messages(err);
   TScopedMessages scope(messages);
   const auto usage = [&err](const QString& why) {
-    err << "pollrun: " << why << '\n'
-        << "usage: pollrun --root DIR machine add ID --model MODEL (--port DEVICE | --modem NAME --dial NUMBER)\n"
-           "           [--baud N] [--store N] [--number N]\n"
-        << "       pollrun --root DIR poll ID REPORT [--mode x|z] [--area daily|periodic] [--termmask N] "
-           "[--option N=V]... [--select FROM[-TO]] [--auto-report] [--auto-export FILE]\n"
-        << "       pollrun --root DIR receive ID PROGRAM\n"
-        << "       pollrun --root DIR send ID PROGRAM\n"
-        << "       pollrun --root DIR replay ID FILE [--report REPORT]\n"
-        << "       pollrun --root DIR print POLLID [--zero-skip on|off] (--pdf|--text|--html|--xlsx) FILE\n"
-        << "       pollrun --root DIR export POLLID [--type N] --file FILE\n"
-        << "       pollrun --root DIR polls\n"
-        << "       pollrun --root DIR consolidate POLLID --from YYYY-MM-DD --to YYYY-MM-DD [--stores A-B] "
-           "[--machines A-B] [--type ALL|X|Z (Z)] [--area ALL|\"AREA n\"] (--pdf FILE | --text FILE) [--export FILE [--type N]]\n"
-        << "       pollrun --root DIR delete POLLID\n"
-        << "       pollrun --root DIR inventory (POLLID | all) [--file FILE]\n"
-        << "       pollrun --root DIR inventory list\n"
-        << "       pollrun --root DIR inventory file FILE\n"
-        << "       pollrun --root DIR script add NAME --machine ID (--poll REPORT [--mode x|z] | --send PROGRAM | "
-           "--receive PROGRAM)...\n"
-        << "       pollrun --root DIR script run NAME ID\n"
-        << "       pollrun --root DIR schedule add NAME --event HH:MM,MACHINE,SCRIPT... [--auto-export FILE] "
-           "[--append 0|1|2] [--auto-report]\n"
-        << "       pollrun --root DIR schedule run NAME [--mode 0|1|2|3] [--offset HH:MM]\n"
-        << "       pollrun --root DIR schedule delete NAME\n"
-        << "       pollrun --root DIR start\n";
+    err << "pollrun: " << why << '\n' << PollRunUsage();
     err.flush();
-    return 2;
+    return CommandLine::kUsageError;
   };
   try {
     TArgs args(list);
@@ -530,6 +546,6 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
   } catch (const std::exception& e) {
     err << "pollrun: " << e.what() << '\n';
     err.flush();
-    return 1;
+    return CommandLine::kFailure;
   }
 }

@@ -79,6 +79,10 @@ class TClass;
 int RunPollRun(const QStringList& args, const std::vector<const TClass*>& models, QTextStream& out,
                QTextStream& err);
 
+// The usage of every command, as --help prints it and a wrong command line
+// is answered with.
+QString PollRunUsage();
+
 // Releases what a run opened (the session manager with its sessions, the
 // queue, the machine file, the databases and the table-definition library),
 // as every run does at its end.

@@ -2,7 +2,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
-#include <QTableWidget>
+#include <QTableView>
 #include <set>
 
 #include "CommFormsTestSupport.h"
@@ -64,13 +64,13 @@ TEST_F(HistoryMaintTest, AnEmptyHistoryShowsTheTitlesAndOneEmptyRowThatDeleteLea
   EXPECT_TRUE(window->pnlHistory()->isVisible());
   EXPECT_FALSE(window->pnlComPort()->isVisible());
   QStringList titles;
-  for (int c = 1; c <= 7; ++c) titles << window->grdHistory()->horizontalHeaderItem(c)->text();
+  for (int c = 1; c <= 7; ++c) titles << window->Model()->headerData(c, Qt::Horizontal).toString();
   EXPECT_EQ(titles, (QStringList{"Id", "Machine Id", "Type", "Event Name", "Successful", "Date", "Time"}));
-  EXPECT_EQ(window->grdHistory()->horizontalHeaderItem(TfmHistoryMaint::colColor)->text(), "COLOR");
-  EXPECT_EQ(window->grdHistory()->rowCount(), 1);
+  EXPECT_EQ(window->Model()->headerData(TfmHistoryMaint::colColor, Qt::Horizontal).toString(), "COLOR");
+  EXPECT_EQ(window->Model()->rowCount(), 1);
   window->SelectRows({0});
   window->btnDeleteClick();
-  EXPECT_EQ(window->grdHistory()->rowCount(), 1);
+  EXPECT_EQ(window->Model()->rowCount(), 1);
   // One window per queue: the menu again brings the same one.
   EXPECT_EQ(Open(QStringLiteral("History")), window);
   int windows = 0;
@@ -108,14 +108,14 @@ TEST_F(HistoryMaintTest, TheHistoryListsEveryFinishedEventInItsStatusColour) {
 
   // The navigation buttons move the current row.
   window->btnLastClick();
-  EXPECT_EQ(window->grdHistory()->currentRow(), 3);
+  EXPECT_EQ(window->grdHistory()->currentIndex().row(), 3);
   window->btnNextClick();
-  EXPECT_EQ(window->grdHistory()->currentRow(), 3);
+  EXPECT_EQ(window->grdHistory()->currentIndex().row(), 3);
   window->btnPrevClick();
-  EXPECT_EQ(window->grdHistory()->currentRow(), 2);
+  EXPECT_EQ(window->grdHistory()->currentIndex().row(), 2);
   window->btnFirstClick();
   window->btnPrevClick();
-  EXPECT_EQ(window->grdHistory()->currentRow(), 0);
+  EXPECT_EQ(window->grdHistory()->currentIndex().row(), 0);
 
   window->SelectRows({1});
   const QStringList shown = ShownProperties(
@@ -132,19 +132,69 @@ TEST_F(HistoryMaintTest, TheHistoryOpensOnItsNewestRowsWithEveryIdAndDateWhole) 
   TfmHistoryMaint* window = Open(QStringLiteral("History"));
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  QTableWidget* grid = window->grdHistory();
-  ASSERT_EQ(grid->rowCount(), 30);
+  QTableView* grid = window->grdHistory();
+  const THistoryGridModel& model = *window->Model();
+  ASSERT_EQ(model.rowCount(), 30);
   EXPECT_EQ(window->ColumnTexts(TfmHistoryMaint::colId), ids);
   const QRect viewport = grid->viewport()->rect();
-  EXPECT_TRUE(viewport.contains(grid->visualItemRect(grid->item(29, TfmHistoryMaint::colId))));
-  EXPECT_FALSE(viewport.intersects(grid->visualItemRect(grid->item(0, TfmHistoryMaint::colId))));
+  EXPECT_TRUE(viewport.contains(grid->visualRect(model.index(29, TfmHistoryMaint::colId))));
+  EXPECT_FALSE(viewport.intersects(grid->visualRect(model.index(0, TfmHistoryMaint::colId))));
   for (int column : {int(TfmHistoryMaint::colId), int(TfmHistoryMaint::colDate), int(TfmHistoryMaint::colTime)}) {
     const QFontMetrics metrics = grid->fontMetrics();
-    int widest = grid->horizontalHeader()->fontMetrics().horizontalAdvance(grid->horizontalHeaderItem(column)->text());
+    int widest = grid->horizontalHeader()->fontMetrics().horizontalAdvance(
+        model.headerData(column, Qt::Horizontal).toString());
     for (const QString& text : window->ColumnTexts(column)) widest = qMax(widest, metrics.horizontalAdvance(text));
     // The cells are drawn 2 pixels in.
     EXPECT_LE(widest + 2, grid->columnWidth(column)) << column;
   }
+  window->btnCancelClick();
+}
+
+// Years of nights: the window reads the rows it shows, not the history, and
+// an event that ends while it is open shows at its end with its next refresh.
+TEST_F(HistoryMaintTest, ALongHistoryOpensOnItsNewestRowsReadingOnlyThePagesShownAndFollowsNewEvents) {
+  AddMachine(QStringLiteral("A"));
+  std::unique_ptr<tHistoryEvent> event =
+      LoadFinishedEvent(Finish(QStringLiteral("A"), QStringLiteral("night"), kHisSuccessful));
+  ASSERT_NE(event, nullptr);
+  // The first history id is 0: ids 0 to 999, row for row.
+  constexpr int kEvents = 1000;
+  {
+    const TActnListingScope listing;
+    TOdbDriver& driver = ObjectDatabase()->Driver();
+    driver.StartTransaction();
+    for (int n = 1; n < kEvents; ++n) {
+      event->HisEvId = EventIdOf(n);
+      event->Status = n % 100 == 0 ? kHisFailed : kHisSuccessful;
+      HistoryFile()->SetObject(event.get());
+      HistoryFile()->Insert();
+    }
+    HistoryFile()->SetObject(nullptr);
+    driver.Commit();
+  }
+  TfmHistoryMaint* window = Open(QStringLiteral("History"));
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  const THistoryGridModel& model = *window->Model();
+  ASSERT_EQ(model.rowCount(), kEvents);
+  const auto shown = [&](int row) {
+    return window->grdHistory()->viewport()->rect().contains(
+        window->grdHistory()->visualRect(model.index(row, TfmHistoryMaint::colId)));
+  };
+  EXPECT_TRUE(shown(kEvents - 1));
+  EXPECT_EQ(model.IdAt(kEvents - 1), EventIdOf(kEvents - 1));
+  EXPECT_EQ(model.Text(kEvents - 100, TfmHistoryMaint::colStatus), "Failed");
+  EXPECT_LE(model.PageReads(), 2);
+  window->btnFirstClick();
+  EXPECT_EQ(model.IdAt(0), EventIdOf(0));
+  EXPECT_EQ(window->grdHistory()->currentIndex().row(), 0);
+  window->btnLastClick();
+
+  const QString newest = Finish(QStringLiteral("A"), QStringLiteral("tonight"), kHisSuccessful);
+  ASSERT_TRUE(PumpUntil([&] { return model.rowCount() == kEvents + 1; }));
+  EXPECT_EQ(model.IdAt(kEvents), newest);
+  EXPECT_TRUE(shown(kEvents));
+  EXPECT_LE(model.PageReads(), 2);
   window->btnCancelClick();
 }
 
@@ -272,7 +322,7 @@ TEST_F(HistoryMaintTest, DeleteRemovesTheSelectedRecordsAndKeepsOneRowAtLeast) {
   EXPECT_EQ(Ids(HistoryRecords()), QStringList{b});
   window->SelectRows({0});
   window->btnDeleteClick();
-  EXPECT_EQ(window->grdHistory()->rowCount(), 1);
+  EXPECT_EQ(window->Model()->rowCount(), 1);
   EXPECT_EQ(window->ColumnTexts(TfmHistoryMaint::colId), QStringList{QString()});
   EXPECT_TRUE(HistoryRecords().empty());
   Q_UNUSED(a);
@@ -318,7 +368,7 @@ TEST_F(HistoryMaintTest, AQueueWindowActsOnItsRowsPendingEventsNotOnHistoryRecor
   EXPECT_EQ(HistoryRecords().size(), 2u);
   EXPECT_TRUE(LoadFinishedEvent(twin) != nullptr);
   EXPECT_EQ(outcome, kEventFailed);
-  EXPECT_EQ(window->grdHistory()->rowCount(), 1);
+  EXPECT_EQ(window->Model()->rowCount(), 1);
 }
 
 TEST_F(HistoryMaintTest, CancelEventMovesWaitingEventsToTheHistoryAndReadsThemAgainFirst) {

@@ -28,6 +28,7 @@
 #include "platform/Registry.h"
 #include "platform/db/Table.h"
 #include "platform/report/ReportOutput.h"
+#include "shell/KDbBckp.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
+#include <QSqlQuery>
 #include <QDir>
 #include <QFile>
 #include <functional>
 
 #include "DbTestSupport.h"
+#include "platform/db/DbRowCount.h"
 #include "platform/db/DbAliases.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/Query.h"
@@ -68,6 +70,52 @@ TEST_F(DbTest, EmptyDeleteAndRenameKeepDefinitionsInStep) {
   EXPECT_EQ(db->FindTable("goods"), "GOODS");
   db->DeleteTable("GOODS.db");
   EXPECT_EQ(db->TableNames(), QStringList{"Items"});
+}
+
+// The count kept by the database follows every row added or deleted, by a
+// cursor, a statement or another connection, and a table made anew or
+// renamed is counted afresh.
+TEST_F(DbTest, AKeptRowCountFollowsEveryInsertAndDeleteWhoeverMakesIt) {
+  MakeItems();
+  EXPECT_EQ(DbRowCount::Rows(*db, "Items"), 5);
+  {
+    TTable t(*db, "Items");
+    t.Open();
+    t.AppendRecord({60, "f"});
+    ASSERT_TRUE(t.FindKey({10}));
+    t.Delete();
+  }
+  EXPECT_EQ(DbRowCount::Rows(*db, "Items"), 5);
+  QSqlDatabase other = QSqlDatabase::cloneDatabase(db->Connection(), QStringLiteral("other"));
+  {
+    ASSERT_TRUE(other.open());
+    QSqlQuery write(other);
+    ASSERT_TRUE(write.exec("INSERT INTO \"Items\" (\"Number\", \"Name\") VALUES (70, 'g'), (80, 'h')"));
+    ASSERT_TRUE(write.exec("DELETE FROM \"Items\" WHERE \"Number\" = 20"));
+  }
+  other.close();
+  EXPECT_EQ(DbRowCount::Rows(*db, "Items"), 6);
+  {
+    // A transaction given up takes its rows and their count with it.
+    TTransaction transaction(*db);
+    db->Exec("INSERT INTO \"Items\" (\"Number\") VALUES (90)", {}, "a row");
+    EXPECT_EQ(DbRowCount::Rows(*db, "Items"), 7);
+  }
+  EXPECT_EQ(DbRowCount::Rows(*db, "Items"), 6);
+  db->EmptyTable("Items");
+  EXPECT_EQ(DbRowCount::Rows(*db, "Items"), 0);
+
+  db->RenameTable("Items", "Goods");
+  EXPECT_EQ(DbRowCount::Rows(*db, "Goods"), 0);
+  MakeItems();
+  EXPECT_EQ(DbRowCount::Rows(*db, "Items"), 5);
+  db->Exec("INSERT INTO \"Goods\" (\"Number\") VALUES (1)", {}, "a row");
+  EXPECT_EQ(DbRowCount::Rows(*db, "Goods"), 1);
+  EXPECT_EQ(DbRowCount::Rows(*db, "Items"), 5);
+  db->DeleteTable("Items");
+  MakeItems();
+  db->Exec("INSERT INTO \"Items\" (\"Number\") VALUES (60)", {}, "a row");
+  EXPECT_EQ(DbRowCount::Rows(*db, "Items"), 6);
 }
 
 TEST_F(DbTest, CopyToABackupFolderKeepsRowsNumbersAndDefinition) {

@@ -68,6 +68,61 @@ TEST_F(DbTest, TheWalkFollowsTheCurrentIndex) {
   EXPECT_EQ(t.FieldByName("Name").AsString(), "D");
 }
 
+// The ends are found without reading the walk; the walk is read once the
+// cursor moves on, and goes on from the end it stands on.
+TEST_F(DbTest, FirstAndLastStandOnTheEndsOfEveryOrderAndRangeAndTheWalkGoesOnFromThere) {
+  MakeItems();
+  TTable t(*db, "Items");
+  t.Open();
+  struct Case {
+    const char* index;
+    QVariantList low, high;
+    QStringList ends;  // first, second, last, last but one
+    int rows;
+  };
+  const Case cases[] = {
+      {"", {}, {}, {"10", "20", "50", "40"}, 5},
+      {"Name", {}, {}, {"50", "40", "10", "20"}, 5},
+      {"Price", {}, {}, {"50", "40", "10", "20"}, 5},  // descending
+      {"GROUP", {2}, {3}, {"30", "40", "50", "40"}, 3},
+      {"", {20}, {30}, {"20", "30", "30", "20"}, 2},
+      {"", {60}, {70}, {"", "", "", ""}, 0},
+  };
+  for (const Case& c : cases) {
+    t.SetIndexName(c.index);
+    if (!c.low.isEmpty()) t.SetRange(c.low, c.high);
+    const bool empty = c.ends.front().isEmpty();
+    EXPECT_EQ(t.IsEmpty(), empty) << c.index;
+    t.First();
+    QStringList ends{t.FieldByName("Number").AsString()};
+    EXPECT_EQ(t.Bof(), true) << c.index;
+    EXPECT_EQ(t.Eof(), empty) << c.index;
+    t.Next();
+    ends << t.FieldByName("Number").AsString();
+    t.Last();
+    ends << t.FieldByName("Number").AsString();
+    EXPECT_EQ(t.Eof(), true) << c.index;
+    EXPECT_EQ(t.Next(), false) << c.index;
+    t.Prior();
+    ends << t.FieldByName("Number").AsString();
+    EXPECT_EQ(ends, c.ends) << c.index;
+    EXPECT_EQ(t.RecordCount(), c.rows) << c.index;
+    t.CancelRange();
+  }
+  // An end found by itself sees what another connection committed meanwhile.
+  t.SetIndexName("");
+  t.Last();
+  QSqlDatabase other = QSqlDatabase::cloneDatabase(db->Connection(), QStringLiteral("other"));
+  {
+    ASSERT_TRUE(other.open());
+    QSqlQuery insert(other);
+    ASSERT_TRUE(insert.exec("INSERT INTO \"Items\" (\"Number\", \"Name\") VALUES (60, 'f')"));
+  }
+  other.close();
+  t.Last();
+  EXPECT_EQ(t.FieldByName("Number").AsInteger(), 60);
+}
+
 TEST_F(DbTest, FindKeySearchesTheCurrentIndexWithOneOrMoreValues) {
   MakeItems();
   TTable t(*db, "Items");
