@@ -59,7 +59,15 @@ QString TRegistry::FileName() {
 }
 
 QString TRegistry::RootName(TRegRoot root) {
-  return root == TRegRoot::LocalMachine ? QStringLiteral("HKEY_LOCAL_MACHINE") : QStringLiteral("HKEY_CURRENT_USER");
+  switch (root) {
+    case TRegRoot::LocalMachine: return QStringLiteral("HKEY_LOCAL_MACHINE");
+    case TRegRoot::CurrentUser: return QStringLiteral("HKEY_CURRENT_USER");
+    case TRegRoot::ClassesRoot: return QStringLiteral("HKEY_CLASSES_ROOT");
+    case TRegRoot::CurrentConfig: return QStringLiteral("HKEY_CURRENT_CONFIG");
+    case TRegRoot::DynData: return QStringLiteral("HKEY_DYN_DATA");
+    case TRegRoot::Users: return QStringLiteral("HKEY_USERS");
+  }
+  return QStringLiteral("HKEY_CURRENT_USER");
 }
 
 void TRegistry::SetRootKey(TRegRoot root) {

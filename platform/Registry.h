@@ -10,8 +10,9 @@
 // value that the store cannot hold.
 TW_EXCEPTION_CLASS(ERegistryException, Exception)
 
-// The two root keys the suite uses.
-enum class TRegRoot { LocalMachine, CurrentUser };
+// The root keys. The suite keeps its own values under the first two; the
+// installer's routines can name every root Windows has.
+enum class TRegRoot { LocalMachine, CurrentUser, ClassesRoot, CurrentConfig, DynData, Users };
 
 // The store that stands in for the Windows registry: the keys and values the
 // suite and its installer share (where the database engine keeps its files,
@@ -40,7 +41,7 @@ public:
 
   // The store's file.
   static QString FileName();
-  // "HKEY_LOCAL_MACHINE" or "HKEY_CURRENT_USER".
+  // "HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER"...
   static QString RootName(TRegRoot root);
 
   TRegRoot RootKey() const { return m_root; }

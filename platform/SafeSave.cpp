@@ -94,12 +94,33 @@ void TSafeSaveFile::Write(const QByteArray& data) {
 void TSafeSaveFile::Commit() {
   if (m_done) return;
   if (!m_file.flush() || m_file.error() != QFileDevice::NoError) Fail(m_file.errorString());
-  if (::fsync(m_file.handle()) != 0) Fail(QStringLiteral("the data could not be flushed to disk"));
+  if (m_modified.isValid()) {
+    const qint64 ms = m_modified.toMSecsSinceEpoch();
+    const qint64 seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {static_cast<time_t>(seconds), static_cast<long>(ms - seconds * 1000) * 1000000}};
+    if (::futimens(m_file.handle(), times) != 0) Fail(QStringLiteral("its last-write time cannot be set"));
+  }
+  if (m_executable) {
+    struct stat info {};
+    if (::fstat(m_file.handle(), &info) != 0 ||
+        ::fchmod(m_file.handle(), (info.st_mode & 07777) | ((info.st_mode & 0444) >> 2)) != 0)
+      Fail(QStringLiteral("it cannot be made a program"));
+  }
+  if (!m_flushLater && ::fsync(m_file.handle()) != 0) Fail(QStringLiteral("the data could not be flushed to disk"));
   m_file.close();
   if (::rename(QFile::encodeName(m_tempName).constData(), QFile::encodeName(m_fileName).constData()) != 0)
     Fail(LastError());
   m_done = true;
-  SyncFolder(QFileInfo(m_fileName).absolutePath());
+  if (!m_flushLater) SyncFolder(QFileInfo(m_fileName).absolutePath());
+}
+
+bool FlushFileSystemOf(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool flushed = ::syncfs(fd) == 0;
+  ::close(fd);
+  return flushed;
 }
 
 void TSafeSaveFile::Fail(const QString& reason) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QString>
 
@@ -38,6 +39,15 @@ public:
   void Write(const QByteArray& data);
   // For QTextStream and the like. A failed write through it surfaces in Commit().
   QIODevice* Device() { return &m_file; }
+  // The last-write time the file is to carry (an unpacked file keeps its source's); set on the
+  // new file before it takes the old one's place.
+  void SetModified(const QDateTime& when) { m_modified = when; }
+  // The new file may be run: each class of user that may read it may run it.
+  void SetExecutable() { m_executable = true; }
+  // Commit does not wait for the disk: the caller writes a batch of files
+  // and then flushes their file system once (FlushFileSystemOf). A crash of
+  // the program still leaves the old file or the new one.
+  void SetFlushLater() { m_flushLater = true; }
   // Makes the new contents the file's; raises ESafeSaveError (old file kept).
   void Commit();
 
@@ -48,8 +58,14 @@ private:
   QString m_fileName;
   QString m_tempName;
   QFile m_file;
+  QDateTime m_modified;
+  bool m_executable = false;
+  bool m_flushLater = false;
   bool m_done = false;
 };
+
+// Puts on disk everything written to the file system that holds Path; false when it cannot.
+bool FlushFileSystemOf(const QString& path);
 
 // Removes the temporary files that writers killed part way through left
 // beside the file. Only for a caller holding the file's TWriteLock: without

@@ -58,26 +58,58 @@ TFileStamp StampOf(const QString& fileName) {
 
 // The alias file is read on every opening of a database; what it held is
 // kept, by file, until the file changes.
-using TAliasLines = QList<std::pair<QString, QString>>;
+struct TAliasLine {
+  QString name;
+  QString folder;
+  QString driver;
+  QStringList parameters;
+};
+using TAliasLines = QList<TAliasLine>;
 
 struct TReadAliases {
   TFileStamp stamp;
   TAliasLines lines;
 };
 
-// The "name=folder" lines of the section "[Aliases]".
+const QString kDriverKey = QStringLiteral("TYPE");
+const QString kAliasSectionPrefix = QStringLiteral("Alias ");
+
+// The "name=folder" lines of the section "[Aliases]", each with what its own
+// section "[Alias name]" adds.
 TAliasLines ParseAliases(const QByteArray& text) {
   TAliasLines lines;
+  QHash<QString, std::pair<QString, QStringList>> extras;
+  QString extra;
   bool inSection = false;
   for (const QByteArray& raw : text.split('\n')) {
     const QString line = QString::fromUtf8(raw).trimmed();
     if (line.startsWith(u'[')) {
       inSection = line.compare(kSection, Qt::CaseInsensitive) == 0;
+      extra.clear();
+      if (!inSection && line.endsWith(u']') &&
+          line.mid(1).startsWith(kAliasSectionPrefix, Qt::CaseInsensitive))
+        extra = line.mid(1 + kAliasSectionPrefix.size(), line.size() - 2 - kAliasSectionPrefix.size()).toUpper();
       continue;
     }
     const int eq = line.indexOf(u'=');
-    if (!inSection || eq <= 0 || line.startsWith(u';')) continue;
-    lines.push_back({line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
+    if (eq <= 0 || line.startsWith(u';')) continue;
+    const QString key = line.left(eq).trimmed();
+    const QString value = line.mid(eq + 1).trimmed();
+    if (inSection) {
+      lines.push_back({key, value, {}, {}});
+    } else if (!extra.isEmpty()) {
+      auto& [driver, parameters] = extras[extra];
+      if (key.compare(kDriverKey, Qt::CaseInsensitive) == 0)
+        driver = value;
+      else
+        parameters << key + u':' + value;
+    }
+  }
+  for (TAliasLine& line : lines) {
+    const auto found = extras.constFind(line.name.toUpper());
+    if (found == extras.cend()) continue;
+    line.driver = found->first;
+    line.parameters = found->second;
   }
   return lines;
 }
@@ -119,7 +151,8 @@ void ForgetAliasText(const QString& fileName) {
 
 QList<TDbAliases::Entry> TDbAliases::Read() const {
   QList<Entry> entries;
-  for (const auto& [name, folder] : AliasLines(m_fileName)) entries.push_back({name, folder});
+  for (const TAliasLine& line : AliasLines(m_fileName))
+    entries.push_back({line.name, line.folder, line.driver, line.parameters});
   return entries;
 }
 
@@ -130,6 +163,15 @@ void TDbAliases::Write(const QList<Entry>& entries) const {
     throw EDbError(QStringLiteral("Cannot write the alias file %1: %2").arg(m_fileName, file.errorString()));
   QByteArray text = kSection.toUtf8() + '\n';
   for (const Entry& e : entries) text += (e.name + u'=' + e.folder).toUtf8() + '\n';
+  for (const Entry& e : entries) {
+    if (e.driver.isEmpty() && e.parameters.isEmpty()) continue;
+    text += '\n' + (u'[' + kAliasSectionPrefix + e.name + u']').toUtf8() + '\n';
+    if (!e.driver.isEmpty()) text += (kDriverKey + u'=' + e.driver).toUtf8() + '\n';
+    for (const QString& parameter : e.parameters) {
+      const int colon = parameter.indexOf(u':');
+      text += (parameter.left(colon) + u'=' + parameter.mid(colon + 1)).toUtf8() + '\n';
+    }
+  }
   file.write(text);
   ForgetAliasText(m_fileName);
   if (!file.commit())
@@ -152,21 +194,70 @@ QString TDbAliases::Path(const QString& alias) const {
   return {};
 }
 
-void TDbAliases::SetPath(const QString& alias, const QString& folder) {
+namespace {
+
+QString CheckedAliasName(const QString& alias) {
   const QString name = alias.trimmed();
-  if (name.isEmpty() || name.contains(u'=') || name.contains(u'\n') || name.startsWith(u'[') || name.startsWith(u';'))
+  if (name.isEmpty() || name.contains(u'=') || name.contains(u'\n') || name.contains(u']') ||
+      name.startsWith(u'[') || name.startsWith(u';'))
     throw EDbError(QStringLiteral("\"%1\" cannot be a database alias name.").arg(alias));
+  return name;
+}
+
+QString CheckedFolder(const QString& alias, const QString& folder) {
   if (folder.trimmed().isEmpty() || folder.contains(u'\n'))
     throw EDbError(QStringLiteral("The database alias \"%1\" needs a folder.").arg(alias));
+  return folder.trimmed();
+}
+
+// A parameter goes into the file as a "NAME=value" line and must come back the same.
+void CheckParameter(const QString& alias, const QString& parameter) {
+  const int colon = parameter.indexOf(u':');
+  const QString name = parameter.left(colon).trimmed();
+  if (colon <= 0 || name.isEmpty() || name.contains(u'=') || name.startsWith(u'[') || name.startsWith(u';') ||
+      name.compare(kDriverKey, Qt::CaseInsensitive) == 0 || parameter.contains(u'\n') || parameter.contains(u'\r'))
+    throw EDbError(QStringLiteral("\"%1\" cannot be a parameter of the database alias \"%2\".").arg(parameter, alias));
+}
+
+}  // namespace
+
+void TDbAliases::SetPath(const QString& alias, const QString& folder) {
+  const QString name = CheckedAliasName(alias);
+  const QString path = CheckedFolder(alias, folder);
   QList<Entry> entries = Read();
   bool found = false;
   for (Entry& e : entries) {
     if (e.name.compare(name, Qt::CaseInsensitive) == 0) {
-      e.folder = folder.trimmed();
+      e.folder = path;
       found = true;
     }
   }
-  if (!found) entries.push_back({name, folder.trimmed()});
+  if (!found) entries.push_back({name, path, {}, {}});
+  Write(entries);
+}
+
+bool TDbAliases::Info(const QString& alias, TAliasInfo& info) const {
+  for (const Entry& e : Read())
+    if (e.name.compare(alias.trimmed(), Qt::CaseInsensitive) == 0) {
+      info = {e.folder, e.driver, e.parameters};
+      return true;
+    }
+  return false;
+}
+
+void TDbAliases::SetAlias(const QString& alias, const TAliasInfo& info) {
+  const QString name = CheckedAliasName(alias);
+  Entry entry{name, CheckedFolder(alias, info.folder), info.driver.trimmed(), {}};
+  if (entry.driver.contains(u'\n') || entry.driver.contains(u'\r'))
+    throw EDbError(QStringLiteral("\"%1\" cannot be the driver of the database alias \"%2\".").arg(info.driver, alias));
+  for (const QString& parameter : info.parameters) {
+    CheckParameter(alias, parameter);
+    const int colon = parameter.indexOf(u':');
+    entry.parameters << parameter.left(colon).trimmed() + u':' + parameter.mid(colon + 1).trimmed();
+  }
+  QList<Entry> entries = Read();
+  entries.removeIf([&](const Entry& e) { return e.name.compare(name, Qt::CaseInsensitive) == 0; });
+  entries.push_back(entry);
   Write(entries);
 }
 

@@ -21,7 +21,10 @@ struct TProgram {
   const char* path;
 };
 
-const TProgram kPrograms[] = {{"Tillward", TW_TILLWARD}, {"pollrun", TW_POLLRUN}, {"tillward-query", TW_TILLWARD_QUERY}};
+const TProgram kPrograms[] = {{"Tillward", TW_TILLWARD},
+                              {"pollrun", TW_POLLRUN},
+                              {"tillward-query", TW_TILLWARD_QUERY},
+                              {"Tillsetup", TW_TILLSETUP}};
 
 class ProgramsTest : public ::testing::Test {
 protected:

@@ -204,6 +204,31 @@ TEST(DbAliases, AliasesNameFoldersWithoutRegardToCase) {
   EXPECT_THROW(GetAliasPath("Q7_TEC_DATA"), EDbAliasNotFound);
 }
 
+// What an installer gives an alias besides its folder stands in a section of its own and
+// survives a change of the folder; a parameter that could not come back the same is refused.
+TEST(DbAliases, ADriverAndParametersComeBackWithTheAlias) {
+  TestTempDir dir;
+  TDbAliases aliases(dir.file("aliases.ini"));
+  aliases.SetAlias("Q7_TEC_DATA", {"/data/tec", "PARADOX", {"ENABLE BCD:FALSE", "LANGDRIVER:ascii"}});
+  aliases.SetPath("Other", "/data/other");
+  aliases.SetPath("q7_tec_data", "/data/moved");
+  TDbAliases::TAliasInfo info;
+  ASSERT_TRUE(TDbAliases(aliases.FileName()).Info("Q7_tec_DATA", info));
+  EXPECT_EQ(info.folder, "/data/moved");
+  EXPECT_EQ(info.driver, "PARADOX");
+  EXPECT_EQ(info.parameters, (QStringList{"ENABLE BCD:FALSE", "LANGDRIVER:ascii"}));
+  EXPECT_TRUE(aliases.Info("Other", info));
+  EXPECT_EQ(info.driver, "");
+  EXPECT_FALSE(aliases.Info("None", info));
+  for (const QString& bad : {QStringLiteral("NO COLON"), QStringLiteral("A=B:c"), QStringLiteral("TYPE:x"),
+                             QStringLiteral("[S]:x"), QStringLiteral("N:two\nlines")}) {
+    EXPECT_THROW(aliases.SetAlias("Q7_TEC_DATA", {"/data/tec", "", {bad}}), EDbError) << bad.toStdString();
+  }
+  EXPECT_EQ(aliases.Path("Q7_TEC_DATA"), "/data/moved");
+  aliases.Remove("Q7_TEC_DATA");
+  EXPECT_EQ(aliases.Names(), QStringList{"Other"});
+}
+
 TEST(DbAliases, AnAliasFileChangedByAnotherWriterIsReadAnew) {
   TestTempDir dir;
   const QString file = dir.file("aliases.ini");
