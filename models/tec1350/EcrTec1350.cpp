@@ -66,9 +66,9 @@ void tEcrTec1350::GetGroupRptFields(TEcrGroupRptFields& f) const {
   f = {QStringLiteral("tEcrRptTec1350Dept"), QStringLiteral("Code"), QStringLiteral("DP Amount")};
 }
 
-void tEcrTec1350::GetGroupPoll(QStringList& list, int32_t pollId) const {
+QVariant tEcrTec1350::GroupPollDataType() const {
   // The department totals; the group and third-section rows are no departments.
-  GroupPollOfType(list, pollId, QStringLiteral("1"));
+  return QStringLiteral("1");
 }
 
 void RegisterTec1350() {

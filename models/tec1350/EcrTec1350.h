@@ -29,9 +29,10 @@ public:
   void GetFnclRptFields(TEcrFnclRptFields& f) const override;
   void GetGroupPrgFields(TEcrGroupPrgFields& f) const override;
   void GetGroupRptFields(TEcrGroupRptFields& f) const override;
-  // The department totals of one poll ("Data Type" "1"), code and amount
-  // each, after their count.
-  void GetGroupPoll(QStringList& list, int32_t pollId) const override;
+
+protected:
+  // A group poll lists the department totals ("Data Type" "1").
+  QVariant GroupPollDataType() const override;
 };
 
 // Registers the 1350 with its program tables, its report readers and the

@@ -99,10 +99,6 @@ void tEcrTec::GetGroupRptFields(TEcrGroupRptFields& f) const {
 }
 
 void tEcrTec::GetGroupPoll(QStringList& list, int32_t pollId) const {
-  GroupPollOfType(list, pollId, 0);
-}
-
-void tEcrTec::GroupPollOfType(QStringList& list, int32_t pollId, const QVariant& dataType) const {
   TEcrGroupRptFields map;
   GetGroupRptFields(map);
   list.clear();
@@ -120,7 +116,7 @@ void tEcrTec::GroupPollOfType(QStringList& list, int32_t pollId, const QVariant&
                QStringLiteral("SELECT * FROM %1 WHERE (%1.%2 = :PollId) AND (%1.%3 = :DataType)")
                    .arg(quoted, DbSql::Quote(QStringLiteral("Poll Id")), DbSql::Quote(QStringLiteral("Data Type"))));
   query.BindValue(QStringLiteral("PollId"), PollIdValue(pollId));
-  query.BindValue(QStringLiteral("DataType"), dataType);
+  query.BindValue(QStringLiteral("DataType"), GroupPollDataType());
   query.Open();
   list << QString::number(query.RecordCount());
   for (query.First(); !query.Eof(); query.Next())

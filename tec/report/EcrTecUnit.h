@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <array>
 #include <vector>
 
@@ -46,7 +47,7 @@ public:
   void GetFnclRptFields(TEcrFnclRptFields& f) const override;
   void GetGroupPrgFields(TEcrGroupPrgFields& f) const override;
   void GetGroupRptFields(TEcrGroupRptFields& f) const override;
-  // The code and amount of every gross-sales row ("Data Type" 0) of one poll
+  // The code and amount of every row of the group poll data type of one poll
   // of the group report table, after the row count; "0" when the model has
   // no report of the mapped class or its table does not exist.
   void GetGroupPoll(QStringList& list, int32_t pollId) const override;
@@ -59,9 +60,9 @@ public:
   virtual int16_t GetRamFlByteSz() const { return 0; }
 
 protected:
-  // GetGroupPoll for the rows whose "Data Type" is DataType: the models
-  // differ in what marks a group total.
-  void GroupPollOfType(QStringList& list, int32_t pollId, const QVariant& dataType) const;
+  // The "Data Type" of the rows GetGroupPoll lists: the gross sales (0); the
+  // models differ in what marks a group total.
+  virtual QVariant GroupPollDataType() const { return 0; }
 };
 
 // The link module's unit registers its class here at start-up.

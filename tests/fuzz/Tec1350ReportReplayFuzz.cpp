@@ -27,5 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const QStringList readers{
     "tEcrRptTec1350Clerk", "tEcrRptTec1350Dept", "tEcrRptTec1350Financial", "tEcrRptTec1350Hourly",
     "tEcrRptTec1350Media", "tEcrRptTec1350PLU",  "tEcrRptTec1350PLUByDept"};
-  return ReplayTecReportInput(readers, RegisterTec1350, MakeModel, SetOptions, data, size);
+  return ReplayTecReportInput(readers, MakeModel, RegisterTec1350, SetOptions, data, size);
 }

@@ -108,6 +108,46 @@ TProgramScene& ProgramScene(const QStringList& tables, void (*registerUnits)()) 
   return scene;
 }
 
+struct TReportScene {
+  std::unique_ptr<tMachine> machine;
+  std::vector<std::unique_ptr<TComponent>> readers;
+  QString workFile;
+};
+
+TReportScene& ReportScene(const QStringList& readers, std::unique_ptr<tEcr> (*newModel)(), void (*registerUnits)());
+
+void TeardownReportScene() {
+  TReportScene& scene = ReportScene({}, nullptr, nullptr);
+  scene.readers.clear();
+  scene.machine.reset();
+  FinalizeTecReplay();
+}
+
+TReportScene& ReportScene(const QStringList& readers, std::unique_ptr<tEcr> (*newModel)(), void (*registerUnits)()) {
+  static TReportScene scene = [&] {
+    const QString folder = PrepareTecReplay(registerUnits);
+    TReportScene s;
+    s.machine = NewComponent<tMachine>(nullptr);
+    s.machine->SetMachineId(QStringLiteral("Fuzz"));
+    s.machine->SetEcr(newModel());
+    for (const QString& name : readers)
+      s.readers.push_back(NewComponentOf(FindStreamableClass(name), s.machine->GetEcr()));
+    // Every table is made before the first input, so that what the engine
+    // keeps for them exists before the clean-up below is registered.
+    for (const auto& reader : s.readers) {
+      auto& rpt = static_cast<tEcrRpt&>(*reader);
+      std::unique_ptr<TTable> table;
+      rpt.OpenAllPolls();
+      rpt.OpenRptTable(table);
+    }
+    s.workFile = folder + QStringLiteral("/WORKFILE1.ECR");
+    return s;
+  }();
+  static const bool cleanUp = std::atexit(TeardownReportScene) == 0;
+  Q_UNUSED(cleanUp);
+  return scene;
+}
+
 QStringList Rows(TTable& table) {
   QStringList rows;
   for (table.First(); !table.Eof(); table.Next()) {
@@ -139,54 +179,11 @@ int ReplayTecProgramInput(const QStringList& tables, void (*registerUnits)(), co
   return 0;
 }
 
-namespace {
-
-struct TReportScene {
-  std::unique_ptr<tMachine> machine;
-  std::vector<std::unique_ptr<TComponent>> readers;
-  QString workFile;
-};
-
-std::unique_ptr<TReportScene>& ReportSceneSlot() {
-  static std::unique_ptr<TReportScene> scene;
-  return scene;
-}
-
-void TeardownReportScene() {
-  ReportSceneSlot().reset();
-  FinalizeTecReplay();
-}
-
-TReportScene& ReportScene(const QStringList& readers, void (*registerUnits)(), std::unique_ptr<tEcr> (*makeModel)()) {
-  std::unique_ptr<TReportScene>& slot = ReportSceneSlot();
-  if (slot) return *slot;
-  const QString folder = PrepareTecReplay(registerUnits);
-  slot = std::make_unique<TReportScene>();
-  slot->machine = NewComponent<tMachine>(nullptr);
-  slot->machine->SetMachineId(QStringLiteral("Fuzz"));
-  slot->machine->SetEcr(makeModel());
-  for (const QString& name : readers)
-    slot->readers.push_back(NewComponentOf(FindStreamableClass(name), slot->machine->GetEcr()));
-  // Every table is made before the first input, so that what the engine
-  // keeps for them exists before the clean-up below is registered.
-  for (const auto& reader : slot->readers) {
-    auto& rpt = static_cast<tEcrRpt&>(*reader);
-    std::unique_ptr<TTable> table;
-    rpt.OpenAllPolls();
-    rpt.OpenRptTable(table);
-  }
-  slot->workFile = folder + QStringLiteral("/WORKFILE1.ECR");
-  std::atexit(TeardownReportScene);
-  return *slot;
-}
-
-}  // namespace
-
-int ReplayTecReportInput(const QStringList& readers, void (*registerUnits)(), std::unique_ptr<tEcr> (*makeModel)(),
+int ReplayTecReportInput(const QStringList& readers, std::unique_ptr<tEcr> (*newModel)(), void (*registerUnits)(),
                          void (*options)(tEcrRpt& rpt, uint8_t first), const uint8_t* data, size_t size) {
   if (size < 1 || readers.isEmpty()) return 0;
-  TReportScene& scene = ReportScene(readers, registerUnits, makeModel);
-  auto& rpt = static_cast<tEcrRpt&>(*scene.readers[static_cast<size_t>(data[0] % readers.size())]);
+  TReportScene& scene = ReportScene(readers, newModel, registerUnits);
+  auto& rpt = static_cast<tEcrRpt&>(*scene.readers[static_cast<size_t>(data[0]) % scene.readers.size()]);
   options(rpt, data[0]);
   QFile file(scene.workFile);
   WriteWorkFile(file, data, size);
@@ -196,4 +193,14 @@ int ReplayTecReportInput(const QStringList& readers, void (*registerUnits)(), st
     rpt.DeleteLastPoll();
   }
   return 0;
+}
+
+void SetTecReplayModeAndReset(tEcrRpt& rpt, uint8_t first) {
+  rpt.SetIntOpt(2, (first >> 5) & 1);
+  rpt.SetIntOpt(5, (first >> 6) & 1);
+}
+
+int ReplayTecReportInput(const QStringList& readers, std::unique_ptr<tEcr> (*newModel)(), void (*registerUnits)(),
+                         const uint8_t* data, size_t size) {
+  return ReplayTecReportInput(readers, newModel, registerUnits, SetTecReplayModeAndReset, data, size);
 }
