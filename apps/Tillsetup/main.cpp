@@ -5,6 +5,13 @@
 //   Tillsetup --list ARCHIVE [--offset N]
 //   Tillsetup --extract ARCHIVE FOLDER [--offset N] [--overwrite RULE]
 //   Tillsetup --span ARCHIVE FOLDER [--offset N] [--volume-size BYTES]
+//   Tillsetup --uninstall RECORD
+//
+// and installs the suite with the install driver's switches (SetupRun.h):
+//
+//   Tillsetup -b [-sFOLDER]           builds the distribution BUILD.INF names
+//   setup.exe                         installs from the distribution it heads
+//   Tillsetup -sFOLDER [-eSETUP] [-c] installs from the files of FOLDER
 //
 // 0 when done; 1 with a message when the archive or a file failed; 2 on a
 // usage error.
@@ -12,6 +19,7 @@
 #include <QTextStream>
 
 #include "installer/ArchiveTree.h"
+#include "installer/SetupRun.h"
 
 TW_FILE_VERSION_MARK(TW_VERSION);
 
@@ -22,6 +30,8 @@ const char kUsage[] =
     "       Tillsetup --list ARCHIVE [--offset N]\n"
     "       Tillsetup --extract ARCHIVE FOLDER [--offset N] [--overwrite always|never|version|date|versiondate]\n"
     "       Tillsetup --span ARCHIVE FOLDER [--offset N] [--volume-size BYTES]\n"
+    "       Tillsetup --uninstall RECORD\n"
+    "       Tillsetup -b [-sFOLDER] | [-sFOLDER [-eSETUP] [-c] [-d]]\n"
     "       Tillsetup --help | -h | --version\n"
     "\n"
     "  --build    packs every file below FOLDER into ARCHIVE, each under its path relative to FOLDER\n"
@@ -90,6 +100,11 @@ bool Parse(const QStringList& args, TCommandLine& line, QString& error) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTextStream out(stdout), err(stderr);
+  const QStringList args = QCoreApplication::arguments().mid(1);
+  const bool switches = args.isEmpty() || (args.first().startsWith(u'-') && !args.first().startsWith(QLatin1StringView("--")) &&
+                                           args.first() != QLatin1StringView("-h"));
+  if (switches) return SetupRun::Run(args, QCoreApplication::applicationFilePath(), out, err);
+  if (args.size() == 2 && args.first() == QLatin1StringView("--uninstall")) return SetupRun::Uninstall(args[1], out, err);
   TCommandLine line;
   QString error;
   if (!Parse(QCoreApplication::arguments().mid(1), line, error)) {
