@@ -7,6 +7,10 @@
 // ones of the link's steps (10 ticks before the first select of an operation,
 // 5, 7, 10 or 15 between an EOT and the next select or poll); the random 0 to
 // 9 ms of every line event and replayed block count as the PC's own time.
+// The SL9000 scale's own link (7 data bits and even parity: ten bits a byte
+// as well) reads a PLU report and a vendor report as a read and reset from
+// the simulated scale, its pauses the 15 ticks between its turns and the 18
+// before a NAK.
 // The data folder is that of a shop that has polled before: the tables of
 // both reports exist when the timing starts, so a read stores its poll and
 // creates nothing.
@@ -29,7 +33,10 @@
 #include "tec/report/EcrRptTec.h"
 #include "tec/report/EcrTecUnit.h"
 #include "tools/ptypeer/PtyPeer.h"
+#include "models/sl9000/CommTecSL9000.h"
+#include "models/sl9000/EcrTecSL9000.h"
 #include "tools/tecsim/TecSim.h"
+#include "tools/tecsim/TecSimSL9000.h"
 
 namespace {
 
@@ -187,6 +194,52 @@ int main(int argc, char** argv) {
   }
   dm.reset();
   port.Close();
+
+  // The scale.
+  RegisterTecSL9000();
+  TSL9000Sim scale(QStringLiteral("2.8"));
+  scale.SetBaud(kBaud);
+  auto scaleMachine = NewComponent<tMachine>(nullptr);
+  scaleMachine->SetMachineId(QStringLiteral("Scale"));
+  scaleMachine->SetBaudRate(kBaud);
+  scaleMachine->SetEcr(NewComponent<tEcrTecSL9000V28>(nullptr));
+  TComPort scalePort;
+  scalePort.SetDevicePath(scale.DevicePath());
+  scalePort.Open();
+  auto link = NewComponent<TdmCommTecSL9000>(nullptr);
+  link->Create(nullptr, &memo, &sink, 2, &scalePort, scaleMachine.get());
+  const Read scaleReads[] = {{"SL9000 PLU read", 3, 0}, {"SL9000 vendor read and reset", 5, 0}};
+  for (const Read& read : scaleReads) {
+    tEcrRpt* rpt = scaleMachine->GetEcr()->Rpt(read.report);
+    std::unique_ptr<TTable> table;
+    rpt->OpenRptTable(table);
+    table.reset();
+    rpt->SetIntOpt(2, read.report == 5 ? 1 : 0);
+  }
+  for (const Read& read : scaleReads) {
+    tEcrRpt* rpt = scaleMachine->GetEcr()->Rpt(read.report);
+    const qsizetype before = scale.Peer().Received().size() + scale.Peer().Sent().size();
+    const int64_t pausedBefore = link->PausedTicks;
+    sink.result = -1;
+    QElapsedTimer wall;
+    wall.start();
+    link->ReadRpt(*rpt);
+    while (sink.result < 0 && wall.elapsed() < 120000) TPtyPeer::Pump(1);
+    const double wallS = wall.nsecsElapsed() / 1e9;
+    const qsizetype bytes = scale.Peer().Received().size() + scale.Peer().Sent().size() - before;
+    const double lineS = bytes * 10.0 / kBaud;
+    const double pauseS = (link->PausedTicks - pausedBefore) * kTickMs / 1000.0;
+    if (sink.result != MpmSuccessfull) {
+      std::printf("%s: failed\n", read.name);
+      status = 1;
+      continue;
+    }
+    std::printf("%s: wall %.3f s, %lld bytes, line %.3f s, pauses %.3f s, ratio %.3f\n", read.name, wallS,
+                static_cast<long long>(bytes), lineS, pauseS, wallS / (lineS + pauseS));
+  }
+  link.reset();
+  scalePort.Close();
+  scaleMachine.reset();
   machine.reset();
   FinalizeMachineUnit();
   CloseEcrDatabases();

@@ -261,17 +261,30 @@ protected:
   void OpenWithSelect();
   bool RetryCommand(PollMsg event, const QString& ack0Mark, bool (TdmCommTec::*askAgain)(), int pause);
 
-private:
-  // The ends of the machines.
-  void EndSend();
-  void EndReceive();
-  void EndReport();
+  // What the links of the brand's other protocols share with this one.
   // The block timer stopped, nothing armed, the work file closed.
   void StopLine();
   // Posts the operation's result and traces it after Prefix.
   void PostEnd(const QString& tracePrefix);
   // The follower of Prg in the model, or nullptr.
   tEcrPrg* FollowerOf(tEcrPrg& prg) const;
+  // Keeps the work file of a Z whose replay failed and says where it is.
+  void KeepFailedZ();
+  // An operation (or a follower, or a further pass) has started: nothing idle yet.
+  void ResetIdle();
+  // The operation's prefix in the trace.
+  QString m_tracePrefix;
+  // Set by every step that acts; an event no row names must leave the
+  // machine as it was, its block timer running on.
+  bool m_acted = false;
+  // Set once the operation has posted its result (or handed over to a follower).
+  bool m_ended = false;
+
+private:
+  // The ends of the machines.
+  void EndSend();
+  void EndReceive();
+  void EndReport();
   // Prepares the change list of a send by the program's class.
   void PrepareChangeList(tEcrPrg& prg);
   static bool IsPassChangeClass(const QString& className);
@@ -285,25 +298,14 @@ private:
   void RptNextPass();
   // Receive of a block.
   void PrgBlock();
-  // Keeps the work file of a Z whose replay failed and says where it is.
-  void KeepFailedZ();
   // One line event through Machine, inside the guard of line events, and the
   // bound of an exchange that does not move on (see kIdleRounds).
   void Step(void (TdmCommTec::*machine)());
-  // An operation (or a follower, or a further pass) has started: nothing idle yet.
-  void ResetIdle();
 
   std::unique_ptr<TDataPacket> m_adpBlk;
   std::unique_ptr<TDataPacket> m_adpAck0;
   std::unique_ptr<TDataPacket> m_adpAck1;
   std::unique_ptr<TDataPacket> m_adpEnq;
-  // The operation's prefix in the trace.
-  QString m_tracePrefix;
-  // Set by every step that acts; an event no row names must leave the
-  // machine as it was, its block timer running on.
-  bool m_acted = false;
-  // Set once the operation has posted its result (or handed over to a follower).
-  bool m_ended = false;
   // Set while the machine starts a further pass or a follower itself.
   bool m_chained = false;
   // LastSnt of the program when the operation began: a send that fails leaves it so.

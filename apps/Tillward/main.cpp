@@ -14,6 +14,7 @@
 #include "framework/MachineUnit.h"
 #include "framework/forms/EcrFormDialogs.h"
 #include "models/fs2600/EcrTecFs2600.h"
+#include "models/sl9000/EcrTecSL9000.h"
 #include "models/tec1350/EcrTec1350.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600Forms.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
   RegisterTecReportPrintouts();
   RegisterTec1450Family();
   RegisterTecFs2600();
+  RegisterTecSL9000();
   RegisterTec1350();
   RegisterScheduleUnit();
   // The calendar plans and starts the stored schedules.

@@ -1,6 +1,7 @@
 #include "platform/serial/ComPort.h"
 
 #include <linux/serial.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -53,6 +54,15 @@ bool IsPtyHandle(int fd) {
   if (fd < 0 || fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
   const unsigned maj = major(st.st_rdev);
   return maj >= 136 && maj <= 143;
+}
+
+// A device that is gone shows it on poll: hung up, in error, or no longer
+// a device at all. One that shows none of these is still there.
+bool DeviceHungUp(int fd) {
+  if (fd < 0) return true;
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, 0) < 0) return true;
+  return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 bool ReadCounts(int fd, TLineCounts* counts) {
@@ -264,6 +274,15 @@ void TComPort::CloseDevice(bool lost) {
 void TComPort::Lost() {
   m_lostPending = false;
   if (!IsOpen()) return;
+  if (!DeviceHungUp(m_port->handle())) {
+    // The read found nothing: what it was told of was flushed between the
+    // notice and the read. The device is still there; a read starts its
+    // notices again.
+    m_log.AddEntry(QStringLiteral("Empty read"));
+    m_port->clearError();
+    Receive(m_port->readAll());
+    return;
+  }
   QPointer<TComPort> self(this);
   CloseDevice(true);
   // The link hears of it as a line error, so an exchange in progress fails at

@@ -116,7 +116,7 @@ void tEcrTec::GetGroupPoll(QStringList& list, int32_t pollId) const {
                QStringLiteral("SELECT * FROM %1 WHERE (%1.%2 = :PollId) AND (%1.%3 = :DataType)")
                    .arg(quoted, DbSql::Quote(QStringLiteral("Poll Id")), DbSql::Quote(QStringLiteral("Data Type"))));
   query.BindValue(QStringLiteral("PollId"), PollIdValue(pollId));
-  query.BindValue(QStringLiteral("DataType"), 0);
+  query.BindValue(QStringLiteral("DataType"), GroupPollDataType());
   query.Open();
   list << QString::number(query.RecordCount());
   for (query.First(); !query.Eof(); query.Next())

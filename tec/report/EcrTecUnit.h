@@ -46,7 +46,7 @@ public:
   void GetFnclRptFields(TEcrFnclRptFields& f) const override;
   void GetGroupPrgFields(TEcrGroupPrgFields& f) const override;
   void GetGroupRptFields(TEcrGroupRptFields& f) const override;
-  // The code and amount of every gross-sales row ("Data Type" 0) of one poll
+  // The code and amount of every row of the group poll data type of one poll
   // of the group report table, after the row count; "0" when the model has
   // no report of the mapped class or its table does not exist.
   void GetGroupPoll(QStringList& list, int32_t pollId) const override;
@@ -57,6 +57,10 @@ public:
   virtual int16_t GetBlkMaxBytes() const { return 0; }
   virtual int16_t GetPtrnStrLen() const { return 0; }
   virtual int16_t GetRamFlByteSz() const { return 0; }
+
+protected:
+  // The "Data Type" of the rows GetGroupPoll lists: the gross sales (0).
+  virtual int GroupPollDataType() const { return 0; }
 };
 
 // The link module's unit registers its class here at start-up.

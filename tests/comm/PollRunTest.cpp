@@ -916,14 +916,14 @@ TEST_F(PollRunCommandTest, APriceTheRegisterCannotHoldFailsTheSendAtOnceNamingIt
   ReleasePollRunUnits();
 }
 
-// Every model of the family, the 1350 and the Fs2600 can be given to a machine, and only those.
+// Every model of the family, the 1350, the Fs2600 and the SL9000 can be given to a machine, and only those.
 TEST_F(PollRunCommandTest, TheFamilysModelsAreTheOnesAMachineCanHave) {
   QStringList names;
   for (const TClass* cls : RegisteredTecModels()) {
     std::unique_ptr<tEcr> model = NewComponentOf<tEcr>(cls, nullptr);
     names << model->ModelName();
   }
-  EXPECT_EQ(names, QStringList({"1350", "Fs1450", "Ma1450", "Fs1650", "Ma1650", "Fs2600"}));
+  EXPECT_EQ(names, QStringList({"1350", "Fs1450", "Ma1450", "Fs1650", "Ma1650", "Fs2600", "SL9000"}));
 }
 
 }  // namespace

@@ -3,16 +3,11 @@
 // work file (block count, then blocks). Bad bytes must end in the readers'
 // own exceptions, never in a crash or a read past a block.
 
-#include <cstdlib>
 #include <memory>
-#include <vector>
 
 #include "TecReplayFuzz.h"
-#include "framework/EcrRpt.h"
-#include "framework/MachineUnit.h"
 #include "framework/ObjPerst.h"
 #include "models/fs2600/EcrTecFs2600.h"
-#include "platform/db/Table.h"
 
 namespace {
 
@@ -25,62 +20,18 @@ const char* const kReaders[] = {
     "tEcrRptTecFs2600PLU",      "tEcrRptTecFs2600PLUByDept",    "tEcrRptTecFs2600PluGrp",
     "tEcrRptTecFs2600PLUStck",
 };
-constexpr int kReaderCount = int(sizeof(kReaders) / sizeof(kReaders[0]));
 
-struct TScene {
-  std::unique_ptr<tMachine> machine;
-  std::vector<std::unique_ptr<TComponent>> readers;
-  QString workFile;
-};
-
-void Teardown();
-
-TScene& Scene() {
-  static TScene scene = [] {
-    const QString folder = PrepareTecReplay(RegisterTecFs2600);
-    TScene s;
-    s.machine = NewComponent<tMachine>(nullptr);
-    s.machine->SetMachineId(QStringLiteral("Fuzz"));
-    s.machine->SetEcr(NewComponent<tEcrTecFs2600>(nullptr));
-    for (const char* name : kReaders)
-      s.readers.push_back(NewComponentOf(FindStreamableClass(QLatin1StringView(name)), s.machine->GetEcr()));
-    // Every table is made before the first input, so that what the engine
-    // keeps for them exists before the clean-up below is registered.
-    for (const auto& reader : s.readers) {
-      auto& rpt = static_cast<tEcrRpt&>(*reader);
-      std::unique_ptr<TTable> table;
-      rpt.OpenAllPolls();
-      rpt.OpenRptTable(table);
-    }
-    s.workFile = folder + QStringLiteral("/WORKFILE1.ECR");
-    return s;
-  }();
-  static const bool cleanUp = std::atexit(Teardown) == 0;
-  Q_UNUSED(cleanUp);
-  return scene;
-}
-
-void Teardown() {
-  Scene().readers.clear();
-  Scene().machine.reset();
-  FinalizeTecReplay();
+std::unique_ptr<tEcr> NewModel() {
+  return NewComponent<tEcrTecFs2600>(nullptr);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1) return 0;
-  TScene& scene = Scene();
-  auto& rpt = static_cast<tEcrRpt&>(*scene.readers[static_cast<size_t>(data[0] % kReaderCount)]);
-  // Both modes, and both kinds of reset.
-  rpt.SetIntOpt(2, (data[0] >> 5) & 1);
-  rpt.SetIntOpt(5, (data[0] >> 6) & 1);
-  QFile file(scene.workFile);
-  WriteWorkFile(file, data, size);
-  try {
-    rpt.ReadRptFile(file);
-  } catch (const Exception&) {
-    rpt.DeleteLastPoll();
-  }
-  return 0;
+  static const QStringList readers = [] {
+    QStringList names;
+    for (const char* name : kReaders) names << QLatin1StringView(name);
+    return names;
+  }();
+  return ReplayTecReportInput(readers, NewModel, RegisterTecFs2600, data, size);
 }

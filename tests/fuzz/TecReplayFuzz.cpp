@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "framework/EcrFnct.h"
 #include "framework/EcrPrg.h"
+#include "framework/EcrRpt.h"
 #include "framework/GlobalValues.h"
 #include "framework/MachineUnit.h"
 #include "framework/ObjPerst.h"
@@ -106,6 +108,46 @@ TProgramScene& ProgramScene(const QStringList& tables, void (*registerUnits)()) 
   return scene;
 }
 
+struct TReportScene {
+  std::unique_ptr<tMachine> machine;
+  std::vector<std::unique_ptr<TComponent>> readers;
+  QString workFile;
+};
+
+TReportScene& ReportScene(const QStringList& readers, std::unique_ptr<tEcr> (*newModel)(), void (*registerUnits)());
+
+void TeardownReportScene() {
+  TReportScene& scene = ReportScene({}, nullptr, nullptr);
+  scene.readers.clear();
+  scene.machine.reset();
+  FinalizeTecReplay();
+}
+
+TReportScene& ReportScene(const QStringList& readers, std::unique_ptr<tEcr> (*newModel)(), void (*registerUnits)()) {
+  static TReportScene scene = [&] {
+    const QString folder = PrepareTecReplay(registerUnits);
+    TReportScene s;
+    s.machine = NewComponent<tMachine>(nullptr);
+    s.machine->SetMachineId(QStringLiteral("Fuzz"));
+    s.machine->SetEcr(newModel());
+    for (const QString& name : readers)
+      s.readers.push_back(NewComponentOf(FindStreamableClass(name), s.machine->GetEcr()));
+    // Every table is made before the first input, so that what the engine
+    // keeps for them exists before the clean-up below is registered.
+    for (const auto& reader : s.readers) {
+      auto& rpt = static_cast<tEcrRpt&>(*reader);
+      std::unique_ptr<TTable> table;
+      rpt.OpenAllPolls();
+      rpt.OpenRptTable(table);
+    }
+    s.workFile = folder + QStringLiteral("/WORKFILE1.ECR");
+    return s;
+  }();
+  static const bool cleanUp = std::atexit(TeardownReportScene) == 0;
+  Q_UNUSED(cleanUp);
+  return scene;
+}
+
 QStringList Rows(TTable& table) {
   QStringList rows;
   for (table.First(); !table.Eof(); table.Next()) {
@@ -134,5 +176,23 @@ int ReplayTecProgramInput(const QStringList& tables, void (*registerUnits)(), co
     }
   }
   prg.OpenTable().Close();
+  return 0;
+}
+
+int ReplayTecReportInput(const QStringList& readers, std::unique_ptr<tEcr> (*newModel)(), void (*registerUnits)(),
+                         const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  TReportScene& scene = ReportScene(readers, newModel, registerUnits);
+  auto& rpt = static_cast<tEcrRpt&>(*scene.readers[static_cast<size_t>(data[0]) % scene.readers.size()]);
+  // Both modes, and both kinds of reset.
+  rpt.SetIntOpt(2, (data[0] >> 5) & 1);
+  rpt.SetIntOpt(5, (data[0] >> 6) & 1);
+  QFile file(scene.workFile);
+  WriteWorkFile(file, data, size);
+  try {
+    rpt.ReadRptFile(file);
+  } catch (const Exception&) {
+    rpt.DeleteLastPoll();
+  }
   return 0;
 }

@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+class tEcr;
 
 // What the replay targets of TEC work files share. Their sources are built
 // with TW_TEC_TBLSCN_LIBRARY naming the table-definition library.
@@ -27,3 +30,11 @@ void WriteWorkFile(QFile& file, const uint8_t* data, size_t size);
 // that fails must leave the table's rows as they were. RegisterUnits is
 // handed to PrepareTecReplay on the first input.
 int ReplayTecProgramInput(const QStringList& tables, void (*registerUnits)(), const uint8_t* data, size_t size);
+
+// Replays one input into one of Readers (report class names, picked by the
+// first byte, which also sets the report's mode and reset option) of the
+// model newModel makes, as a session hands over a received work file. Bad
+// bytes must end in the readers' own exceptions, after which the poll is
+// taken out again.
+int ReplayTecReportInput(const QStringList& readers, std::unique_ptr<tEcr> (*newModel)(), void (*registerUnits)(),
+                         const uint8_t* data, size_t size);

@@ -27,6 +27,7 @@
 #include "framework/TblScn.h"
 #include "models/fs2600/EcrTecFs2600.h"
 #include "models/tec1350/EcrTec1350.h"
+#include "models/sl9000/EcrTecSL9000.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/report/EcrTec1450.h"
 #include "platform/CommandLine.h"
@@ -110,12 +111,14 @@ std::unique_ptr<tEcr> ModelNamed(const QString& name, const std::vector<const TC
 
 int AddMachine(TArgs& args, const std::vector<const TClass*>& models, QTextStream& out) {
   const QString id = args.Next("machine id");
-  QString modelName, device, modem, dial;
+  QString modelName, device, modem, dial, rom;
   int baud = 9600, store = 0, number = 0;
   while (!args.AtEnd()) {
     const QString option = args.Next("option");
     if (option == QLatin1StringView("--model"))
       modelName = args.Next("model");
+    else if (option == QLatin1StringView("--rom"))
+      rom = args.Next("ROM version");
     else if (option == QLatin1StringView("--port"))
       device = args.Next("port");
     else if (option == QLatin1StringView("--modem"))
@@ -135,6 +138,24 @@ int AddMachine(TArgs& args, const std::vector<const TClass*>& models, QTextStrea
     throw TUsage{QStringLiteral("--model and one of --port and --modem are needed")};
   std::unique_ptr<tEcr> model = ModelNamed(modelName, models);
   if (!model) throw TUsage{QStringLiteral("no model named ") + modelName};
+  // A model with ROM versions is stored as one of them, as the chooser's
+  // "ROM Version" step makes it.
+  TEcrClassList roms(tEcr::kChooserHigh + 1, nullptr);
+  model->GetModelClasses(roms, tEcr::kChooserHigh);
+  if (roms.front()) {
+    std::unique_ptr<tEcr> chosen;
+    QStringList names;
+    for (const TClass* cls : roms) {
+      if (!cls) break;
+      std::unique_ptr<tEcr> candidate = NewComponentOf<tEcr>(cls, nullptr);
+      names << candidate->RomName();
+      if (candidate->RomName() == rom) chosen = std::move(candidate);
+    }
+    if (!chosen) throw TUsage{QStringLiteral("the model %1 asks for --rom %2").arg(modelName, names.join(QLatin1Char('|')))};
+    model = std::move(chosen);
+  } else if (!rom.isEmpty()) {
+    throw TUsage{QStringLiteral("the model %1 has no ROM versions").arg(modelName)};
+  }
   if (!OpenObjectDatabase()) return 1;
   OpenMachineFile();
   if (GetMachine(id)) throw TUsage{QStringLiteral("a machine ") + id + QStringLiteral(" is stored already")};
@@ -219,6 +240,16 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out) {
         autoReport = true;
       } else if (option == QLatin1StringView("--auto-export")) {
         autoExport = args.Next("export file");
+      } else if (option == QLatin1StringView("--range")) {
+        // The PLU range of the reports that select PLUs.
+        const QString range = args.Next("range FROM-TO");
+        bool okFrom = false, okTo = false;
+        const qlonglong from = range.section(QLatin1Char('-'), 0, 0).toLongLong(&okFrom);
+        const qlonglong to = range.section(QLatin1Char('-'), 1).toLongLong(&okTo);
+        if (!okFrom || !okTo || from < 0 || to < from) throw TUsage{QStringLiteral("--range wants FROM-TO: ") + range};
+        rpt->SetInt64Opt(RptOptSelOn, 1);
+        rpt->SetInt64Opt(RptOptSelFrom, from);
+        rpt->SetInt64Opt(RptOptSelTo, to);
       } else if (option == QLatin1StringView("--termmask")) {
         rpt->SetIntOpt(TdmCommTec::RptOptTermMask, args.NextInt("terminal mask"));
       } else if (option == QLatin1StringView("--option")) {
@@ -405,10 +436,10 @@ QString PollRunUsage() {
       "       pollrun --help | --version\n"
       "\n"
       "Machines and exchanges with their registers:\n"
-      "  machine add ID --model MODEL (--port DEVICE | --modem NAME --dial NUMBER)\n"
+      "  machine add ID --model MODEL [--rom ROM] (--port DEVICE | --modem NAME --dial NUMBER)\n"
       "              [--baud N] [--store N] [--number N]\n"
       "  poll ID REPORT [--mode x|z] [--area daily|periodic] [--termmask N] [--option N=V]...\n"
-      "              [--auto-report] [--auto-export FILE]\n"
+      "              [--range FROM-TO] [--auto-report] [--auto-export FILE]\n"
       "  receive ID PROGRAM\n"
       "  send ID PROGRAM\n"
       "  replay ID FILE [--report REPORT]\n"
@@ -474,6 +505,7 @@ void RegisterPollRunClasses() {
   RegisterTec1450Family();
   RegisterTecFs2600();
   RegisterTec1350();
+  RegisterTecSL9000();
   // The opening-communications program of the TEC link.
   RegisterEcrPrgTecDefault();
   RegisterScheduleUnit();

@@ -12,10 +12,10 @@ class TClass;
 // Communicate menu, with no window. Every prompt is answered with no or
 // cancel, so the session offers nothing further.
 //
-//   pollrun --root DIR machine add ID --model MODEL
+//   pollrun --root DIR machine add ID --model MODEL [--rom ROM]
 //           (--port DEVICE | --modem NAME --dial NUMBER) [--baud N] [--store N] [--number N]
 //   pollrun --root DIR poll ID REPORT [--mode x|z] [--area daily|periodic]
-//           [--termmask N] [--option N=V]... [--auto-report] [--auto-export FILE]
+//           [--termmask N] [--option N=V]... [--range FROM-TO] [--auto-report] [--auto-export FILE]
 //   pollrun --root DIR receive ID PROGRAM
 //   pollrun --root DIR send ID PROGRAM
 //   pollrun --root DIR replay ID FILE [--report REPORT]
@@ -23,6 +23,9 @@ class TClass;
 //           (--pdf FILE | --text FILE | --html FILE | --xlsx FILE)
 //   pollrun --root DIR export POLLID [--type N] --file FILE
 //
+// A model with ROM versions (the SL9000: 1.0, 2.3, 2.8) is stored as the
+// ROM --rom names. poll --range asks a report that selects PLUs for those
+// from FROM to TO.
 // A machine added with --modem is dialled through that modem of the modem
 // list ("modems.ini" beside the settings).
 //   pollrun --root DIR script add NAME --machine ID
@@ -93,5 +96,5 @@ std::vector<const TClass*> RegisteredTecModels();
 // Registers every class a stored machine, script or history event may name,
 // as the program registers them at start (its windows apart): the machine
 // and action units, the TEC program tables and reports and the register
-// models of the 1450/1650 family, the Fs2600 and the 1350.
+// models of the 1450/1650 family, the Fs2600, the 1350 and the SL9000.
 void RegisterPollRunClasses();

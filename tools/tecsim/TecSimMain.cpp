@@ -9,7 +9,11 @@
 // it keeps. With --record every byte
 // that crossed is written to FILE at the end, a line per chunk: "PC " or
 // "REG " and the bytes in hex. With --model 1350 it speaks the 1350's side
-// and keeps every program table of a 1350.
+// and keeps every program table of a 1350; with --model SL9000 [--rom
+// 1.0|2.3|2.8] it is an SL9000 scale of that ROM (2.8 unless given), its
+// faults given by --faults (the line faults at that rate) and --fault
+// BadCheck, LostAnswer, RepeatFrame, Stall, NakGood, EotPoll, DropFrame,
+// LongFrame, Busy or EotCommand.
 // --fault makes COUNT (1) opportunities of one fault fail after SKIP (0)
 // have passed: AckLost:2:1, say, has the register miss the acknowledgement
 // of the first block of an answer twice, asking for it with ENQ each time;
@@ -29,13 +33,14 @@
 #include "tools/tecsim/TecSimFs2600Reports.h"
 #include "tools/tecsim/TecSimModels.h"
 #include "tools/tecsim/TecSimTec1350Programs.h"
+#include "tools/tecsim/TecSimSL9000.h"
 
 namespace {
 
 void Usage() {
   std::fprintf(stderr,
                "usage: tecsim [--baud N] [--faults RATE] [--seed N] [--fault KIND[:COUNT[:SKIP]]]... [--ack-wait MS]\n"
-               "              [--record FILE] [--model MODEL [--cashiers N]]\n"
+               "              [--record FILE] [--model MODEL [--cashiers N] [--rom ROM]]\n"
                "faults: BadCheck LostAnswer RepeatAnswer Stall NakGood Enq Busy NotReady LongFrame NakSelect\n"
                "        DropFrame SkipFrame AckLostSilent NakPoll EotStatus EotPoll AckLost\n");
 }
@@ -67,6 +72,56 @@ std::optional<TInjection> ParseFault(const QString& text) {
   return std::nullopt;
 }
 
+// The faults of the scale by the names of TSL9000Sim::TFault, in its order.
+const char* const kSL9000FaultNames[TSL9000Sim::kFaultKinds] = {
+    "BadCheck", "LostAnswer", "RepeatFrame", "Stall", "NakGood", "EotPoll", "DropFrame", "LongFrame", "Busy",
+    "EotCommand"};
+
+void WriteRecord(const QString& record, const TPtyPeer& peer) {
+  if (record.isEmpty()) return;
+  QFile file(record);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  QTextStream out(&file);
+  for (const auto& c : peer.Crossings()) out << (c.FromPort ? "PC " : "REG ") << c.Bytes.toHex(' ') << '\n';
+}
+
+void RunUntilInputEnds(QCoreApplication& app) {
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+    char buffer[256];
+    if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) app.quit();
+  });
+  std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
+  std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
+  app.exec();
+}
+
+int ServeSL9000(QCoreApplication& app, const QString& rom, int baud, double rate, unsigned seed,
+                const QStringList& faults, const QString& record) {
+  TSL9000Sim sim(rom);
+  sim.SetBaud(baud);
+  if (rate > 0) sim.SetFaultRate(rate, seed);
+  for (const QString& text : faults) {
+    const QStringList parts = text.split(QLatin1Char(':'));
+    int kind = -1;
+    for (int k = 0; k < TSL9000Sim::kFaultKinds; ++k)
+      if (parts.at(0) == QLatin1StringView(kSL9000FaultNames[k])) kind = k;
+    bool ok = kind >= 0 && parts.size() <= 3;
+    const int count = ok && parts.size() > 1 ? parts.at(1).toInt(&ok) : 1;
+    const int skip = ok && parts.size() > 2 ? parts.at(2).toInt(&ok) : 0;
+    if (!ok || count < 1 || skip < 0) {
+      Usage();
+      return 2;
+    }
+    sim.Inject(static_cast<TSL9000Sim::TFault>(kind), count, skip);
+  }
+  std::printf("%s\n", qPrintable(sim.DevicePath()));
+  std::fflush(stdout);
+  RunUntilInputEnds(app);
+  WriteRecord(record, sim.Peer());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +131,8 @@ int main(int argc, char** argv) {
   unsigned seed = 1;
   QString record;
   QString model;
+  QString rom = QStringLiteral("2.8");
+  QStringList faultTexts;
   int cashiers = TecSimModels::kDefaultCashiers;
   std::vector<TInjection> injections;
   int ackWaitMs = -1;
@@ -93,8 +150,12 @@ int main(int argc, char** argv) {
       record = args.at(++i);
     } else if (a == "--model" && hasValue) {
       model = args.at(++i);
+    } else if (a == "--rom" && hasValue) {
+      rom = args.at(++i);
     } else if (a == "--cashiers" && hasValue) {
       cashiers = args.at(++i).toInt();
+    } else if (a == "--fault" && hasValue && model.compare(QLatin1StringView("SL9000"), Qt::CaseInsensitive) == 0) {
+      faultTexts << args.at(++i);
     } else if (a == "--fault" && hasValue) {
       const std::optional<TInjection> injection = ParseFault(args.at(++i));
       if (!injection) {
@@ -108,6 +169,13 @@ int main(int argc, char** argv) {
       Usage();
       return 2;
     }
+  }
+  if (model.compare(QLatin1StringView("SL9000"), Qt::CaseInsensitive) == 0) {
+    if (rom != QLatin1StringView("1.0") && rom != QLatin1StringView("2.3") && rom != QLatin1StringView("2.8")) {
+      Usage();
+      return 2;
+    }
+    return ServeSL9000(app, rom, baud, rate, seed, faultTexts, record);
   }
   TTecSim sim;
   sim.SetBaud(baud);
@@ -131,21 +199,7 @@ int main(int argc, char** argv) {
   std::printf("%s\n", qPrintable(sim.DevicePath()));
   std::fflush(stdout);
 
-  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-  QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-    char buffer[256];
-    if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) app.quit();
-  });
-  std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
-  std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
-  app.exec();
-
-  if (!record.isEmpty()) {
-    QFile file(record);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 1;
-    QTextStream out(&file);
-    for (const auto& c : sim.Peer().Crossings())
-      out << (c.FromPort ? "PC " : "REG ") << c.Bytes.toHex(' ') << '\n';
-  }
+  RunUntilInputEnds(app);
+  WriteRecord(record, sim.Peer());
   return 0;
 }

@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <vector>
 
 #include "SerialTestSupport.h"
@@ -120,6 +121,26 @@ TEST_F(ComPortTest, ADeviceThatGoesAwayClosesThePortAndReportsALineError) {
   EXPECT_TRUE(lost);
   EXPECT_EQ(codes, std::vector<int>{leUndefined});
   EXPECT_THROW(port.Write("x"), EPortNotOpen);
+}
+
+// A flush that empties the device between its notice of bytes and the read
+// leaves that read with nothing: the device is still there and reads on.
+TEST_F(ComPortTest, AFlushBetweenTheNoticeAndTheReadKeepsThePortOpen) {
+  bool lost = false;
+  QObject::connect(&port, &TComPort::Closed, [&](bool wasLost) { lost = wasLost; });
+  for (int i = 0; i < 5; ++i) {
+    peer.Send("\x04");
+    // Written without a turn of the event loop, the byte lies in the device
+    // unread when the flush is posted.
+    while (peer.Sending()) QThread::msleep(1);
+    QThread::msleep(5);
+    QMetaObject::invokeMethod(&port, [&] { port.FlushInBuffer(); }, Qt::QueuedConnection);
+    TPtyPeer::Pump(20);
+    ASSERT_TRUE(port.IsOpen()) << i;
+  }
+  peer.Send("\x06");
+  EXPECT_TRUE(WaitUntil([&] { return port.BytesWaiting() > 0; }));
+  EXPECT_FALSE(lost);
 }
 
 // A device another program holds is in use by that program, named with its

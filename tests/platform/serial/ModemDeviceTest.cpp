@@ -39,7 +39,9 @@ protected:
     QObject::connect(&modem, &TModemDevice::PortClosed, [this] { events.push_back("port close"); });
   }
 
-  bool WaitForEvent(const std::string& event, int timeoutMs = 3000) {
+  // The deadline only bounds a wait that ends on the event; a loaded
+  // machine running the sanitizer build may take seconds over one exchange.
+  bool WaitForEvent(const std::string& event, int timeoutMs = 30000) {
     return WaitUntil([&] { return std::find(events.begin(), events.end(), event) != events.end(); }, timeoutMs);
   }
 
