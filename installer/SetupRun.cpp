@@ -76,7 +76,7 @@ int RunAsLoader(const QString& programFile, const QStringList& passOn, QTextStre
   return process.exitCode();
 }
 
-int Install(const TInstallSwitches& switches, const QString& programFile, QTextStream& out) {
+int Install(const TInstallSwitches& switches, const QString& programFile, QTextStream& out, const TOptions& options) {
   TInstallPlaces places = TInstallPlaces::OfThisMachine();
   places.installSource = switches.Text('s');
   places.fromSelfExtracting = switches.Has('e');
@@ -90,16 +90,23 @@ int Install(const TInstallSwitches& switches, const QString& programFile, QTextS
     script.SharedArchive().Offset = trailer.Files1Start;
   }
   install.SetCurrentInstallType(TInstallType::itFull);
+  const bool cleanUp = switches.Has('c') && !switches.Has('d');
+  if (options.choose && !options.choose(install)) {
+    // A Cancel is the one end after which the loader's folder goes as after a good install.
+    if (cleanUp) TLoaderFolder::CleanUp(QFileInfo(programFile).absolutePath());
+    throw EAIUserAbort();
+  }
   install.Run();
   out << "Installed " << install.Information.ProductName << " into " << install.GetDestDir() << "\n";
   // Only the loader's own folder goes, and of it only what the loader wrote.
-  if (switches.Has('c') && !switches.Has('d')) TLoaderFolder::CleanUp(QFileInfo(programFile).absolutePath());
+  if (cleanUp) TLoaderFolder::CleanUp(QFileInfo(programFile).absolutePath());
   return 0;
 }
 
 }  // namespace
 
-int Run(const QStringList& arguments, const QString& programFile, QTextStream& out, QTextStream& err) {
+int Run(const QStringList& arguments, const QString& programFile, QTextStream& out, QTextStream& err,
+        const TOptions& options) {
   try {
     const TInstallSwitches switches = TInstallSwitches::Parse(arguments);
     switches.CheckDebugSource();
@@ -112,8 +119,9 @@ int Run(const QStringList& arguments, const QString& programFile, QTextStream& o
                                      "Tillsetup --span"));
     }
     if (switches.Has('r')) throw IEInstall(QStringLiteral("There is no unfinished install to resume"));
-    if (!switches.Has('s')) return RunAsLoader(programFile, {}, err);
-    return Install(switches, programFile, out);
+    if (!switches.Has('s'))
+      return RunAsLoader(programFile, options.headless ? QStringList{QStringLiteral("--headless")} : QStringList(), err);
+    return Install(switches, programFile, out, options);
   } catch (const Exception& e) {
     err << "Tillsetup: " << e.Message() << "\n";
     return 1;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <functional>
 
 // What Tillsetup does with the install driver's switches (-b -f -d -e -r -s
 // -c) and with --uninstall, headless:
@@ -19,9 +20,19 @@
 //                      at the end, unless -d
 //   --uninstall FILE   removes what the uninstall record FILE names
 // Messages go to Err; the answer is the program's exit code.
+class TInstall;
+
 namespace SetupRun {
 
-int Run(const QStringList& arguments, const QString& programFile, QTextStream& out, QTextStream& err);
+struct TOptions {
+  // Passed on by the loader to the installer it starts as "--headless".
+  bool headless = true;
+  // Shows the wizard before the files are copied; false when the user cancelled.
+  std::function<bool(TInstall& install)> choose;
+};
+
+int Run(const QStringList& arguments, const QString& programFile, QTextStream& out, QTextStream& err,
+        const TOptions& options = {});
 int Uninstall(const QString& manifestFile, QTextStream& out, QTextStream& err);
 
 }  // namespace SetupRun

@@ -15,11 +15,13 @@
 //
 // 0 when done; 1 with a message when the archive or a file failed; 2 on a
 // usage error.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include "installer/ArchiveTree.h"
 #include "installer/SetupRun.h"
+#include "installer/forms/InstallWizard.h"
 
 TW_FILE_VERSION_MARK(TW_VERSION);
 
@@ -31,7 +33,7 @@ const char kUsage[] =
     "       Tillsetup --extract ARCHIVE FOLDER [--offset N] [--overwrite always|never|version|date|versiondate]\n"
     "       Tillsetup --span ARCHIVE FOLDER [--offset N] [--volume-size BYTES]\n"
     "       Tillsetup --uninstall RECORD\n"
-    "       Tillsetup -b [-sFOLDER] | [-sFOLDER [-eSETUP] [-c] [-d]]\n"
+    "       Tillsetup -b [-sFOLDER] | [-sFOLDER [-eSETUP] [-c] [-d]] [--headless]\n"
     "       Tillsetup --help | -h | --version\n"
     "\n"
     "  --build    packs every file below FOLDER into ARCHIVE, each under its path relative to FOLDER\n"
@@ -97,17 +99,41 @@ bool Parse(const QStringList& args, TCommandLine& line, QString& error) {
 
 }  // namespace
 
+// An install shows its wizard where there is a screen to show it on.
+bool HasScreen() {
+  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+int RunSwitches(int argc, char** argv, QStringList args) {
+  SetupRun::TOptions options;
+  options.headless = args.removeAll(QStringLiteral("--headless")) > 0 || !HasScreen();
+  QTextStream out(stdout), err(stderr);
+  if (options.headless) {
+    QCoreApplication app(argc, argv);
+    return SetupRun::Run(args, QCoreApplication::applicationFilePath(), out, err, options);
+  }
+  QApplication app(argc, argv);
+  options.choose = [](TInstall& install) {
+    TInstallWizard wizard(install);
+    return wizard.exec() == QDialog::Accepted;
+  };
+  return SetupRun::Run(args, QCoreApplication::applicationFilePath(), out, err, options);
+}
+
 int main(int argc, char** argv) {
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  const QString first = args.value(0);
+  const bool switches = args.isEmpty() || first == QLatin1StringView("--headless") ||
+                        (first.startsWith(u'-') && !first.startsWith(QLatin1StringView("--")) && first != QLatin1StringView("-h"));
+  if (switches) return RunSwitches(argc, argv, args);
   QCoreApplication app(argc, argv);
   QTextStream out(stdout), err(stderr);
-  const QStringList args = QCoreApplication::arguments().mid(1);
-  const bool switches = args.isEmpty() || (args.first().startsWith(u'-') && !args.first().startsWith(QLatin1StringView("--")) &&
-                                           args.first() != QLatin1StringView("-h"));
-  if (switches) return SetupRun::Run(args, QCoreApplication::applicationFilePath(), out, err);
   if (args.size() == 2 && args.first() == QLatin1StringView("--uninstall")) return SetupRun::Uninstall(args[1], out, err);
   TCommandLine line;
   QString error;
-  if (!Parse(QCoreApplication::arguments().mid(1), line, error)) {
+  if (!Parse(args, line, error)) {
     err << "Tillsetup: " << error << "\n" << kUsage;
     return 2;
   }

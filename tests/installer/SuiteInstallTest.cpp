@@ -74,7 +74,7 @@ TEST_F(SuiteInstallTest, BuildsInstallsStartsAndUninstallsTheSuite) {
   WriteFile(Installed("Q7_TEC_DATA/my notes.txt"), "the user's");
   const QStringList homeBefore = TreeOf(dir.file("home"));
 
-  const TSetupRun install = Run(setupExe, {});
+  const TSetupRun install = Run(setupExe, {"--headless"});
   ASSERT_EQ(install.code, 0) << install.err.toStdString() << install.out.toStdString();
   for (const char* name : {"QSeven/Tillward", "QSeven/libTBLSCN.so", "Q7_TEC_DATA/Q7_readme.txt",
                            "Q7_QB_DATA/Q7_QB_readme.txt", "Tillsetup", "uninstall.manifest"})
