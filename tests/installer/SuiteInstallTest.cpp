@@ -77,7 +77,7 @@ TEST_F(SuiteInstallTest, BuildsInstallsStartsAndUninstallsTheSuite) {
   const TSetupRun install = Run(setupExe, {"--headless"});
   ASSERT_EQ(install.code, 0) << install.err.toStdString() << install.out.toStdString();
   for (const char* name : {"QSeven/Tillward", "QSeven/libTBLSCN.so", "Q7_TEC_DATA/Q7_readme.txt",
-                           "Q7_QB_DATA/Q7_QB_readme.txt", "Tillsetup", "uninstall.manifest"})
+                           "Q7_QB_DATA/Q7_QB_readme.txt", "Tillsetup", "Barcoding", "uninstall.manifest"})
     EXPECT_TRUE(QFile::exists(Installed(name))) << name;
   EXPECT_EQ(ReadFile(Installed("QSeven/Tillward")), ReadFile(TW_TILLWARD_FOLDER "/Tillward"));
   EXPECT_TRUE(QFileInfo(Installed("QSeven/Tillward")).isExecutable());
@@ -130,6 +130,7 @@ TEST_F(SuiteInstallTest, BuildsInstallsStartsAndUninstallsTheSuite) {
   EXPECT_FALSE(QFile::exists(Installed("QSeven")));
   EXPECT_FALSE(QFile::exists(Installed("Q7_QB_DATA")));
   EXPECT_FALSE(QFile::exists(Installed("Tillsetup")));
+  EXPECT_FALSE(QFile::exists(Installed("Barcoding")));
   EXPECT_FALSE(QFile::exists(Installed("Q7_TEC_DATA/Q7_readme.txt")));
   EXPECT_EQ(TreeOf(dir.file("home")), homeBefore);
 }
