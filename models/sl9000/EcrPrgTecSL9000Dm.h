@@ -89,7 +89,16 @@ public:
   // The records of a received frame of Length bytes: its records' length
   // (L - 24 after EM, else L - 23) checked against the record size.
   int RecordsInFrame(const TEcrBlock& block, int32_t length);
+
+protected:
+  // What a send that cannot pack Field of the current row says: the table,
+  // the row's key, the field and Why (the limit it breaks).
+  QString FieldErrorText(TTable& table, const QString& field, const QString& why) const;
 };
+
+// A description with its identity only; the caller adds the rest.
+TSL9000TableDesc SL9000TableNamed(const char* name, const char* send, const char* receive, int recSize, int maxRecs,
+                                  tEcrPrgCapSet caps);
 
 // Declares a program table of the scale that states only its description.
 #define TW_SL9000_TABLE_CLASS(Name, Base)                           \
@@ -150,7 +159,39 @@ public:
 TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000Ingredient, tEcrPrgTecSL9000)
 TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000NumOfPLU, tEcrPrgTecSL9000)
 TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000Nutrition, tEcrPrgTecSL9000)
-TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000PLU, tEcrPrgTecSL9000)
+// The PLU file of the scale. One class writes the three layouts of the
+// ROMs: 170 bytes (1.0), 175 (2.3: percent tare and two flag bytes) and 183
+// (2.8: a discount and a logo on top), told apart by the record size of the
+// table's description. While the PLU is on an active list of the model's
+// "PLU Sale" program its record carries the sale price, cut to the cent,
+// and its row's "DtModified" moves five minutes past the send, so that it
+// is in the next change list.
+class tEcrPrgTecSL9000PLU : public tEcrPrgTecSL9000 {
+  TW_DECLARE_CLASS(tEcrPrgTecSL9000PLU)
+
+public:
+  explicit tEcrPrgTecSL9000PLU(TBare) : tEcrPrgTecSL9000(TBare{}) {}
+  static const TSL9000TableDesc& TableDesc();
+  const TSL9000TableDesc& Desc() const override { return TableDesc(); }
+  void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
+  void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
+  void FillDefaults(TTable& table) override;
+
+  // The sale price in cents of PLU on the model's sale lists active at Now,
+  // or -1. A list's items are lines: the count, then per item its PLU
+  // number, its name, its price and its sale price after one leading
+  // character; an item without its sale-price line has none. EConvertError
+  // for a sale price that is not a plain decimal amount.
+  int64_t SalePriceCents(int64_t plu, const QDateTime& now);
+  // The cents of Text ("9.999" 999, "12" 1200): the fraction cut, exactly.
+  static int64_t CentsCut(const QString& text);
+
+private:
+  // The model's sale lists, looked up on first need; not owned.
+  tEcrPrg* m_saleProgram = nullptr;
+  bool m_saleLooked = false;
+};
+
 TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000PLUChange, tEcrPrgTecSL9000PLU)
 TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000PLUDeleteAll, tEcrPrgTecSL9000)
 TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000PLUSale, tEcrPrgTecSL9000)
