@@ -176,6 +176,9 @@ public:
   void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
   void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
   void FillDefaults(TTable& table) override;
+  // Opens the sale lists first: a new model makes their table then, not
+  // while the PLUs are being read.
+  void WriteSendFile(QFile& file, bool rewrite) override;
 
   // The sale price in cents of PLU on the model's sale lists active at Now,
   // or -1. A list's items are lines: the count, then per item its PLU
@@ -187,6 +190,8 @@ public:
   static int64_t CentsCut(const QString& text);
 
 private:
+  // The model's sale lists, or nullptr when it has none.
+  TTable* SaleLists();
   // The model's sale lists, looked up on first need; not owned.
   tEcrPrg* m_saleProgram = nullptr;
   bool m_saleLooked = false;

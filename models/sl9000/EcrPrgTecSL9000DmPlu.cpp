@@ -162,14 +162,27 @@ int64_t tEcrPrgTecSL9000PLU::CentsCut(const QString& text) {
   return units * 100 + cents;
 }
 
-int64_t tEcrPrgTecSL9000PLU::SalePriceCents(int64_t plu, const QDateTime& now) {
+TTable* tEcrPrgTecSL9000PLU::SaleLists() {
   if (!m_saleLooked) {
     m_saleLooked = true;
     if (const auto* model = dynamic_cast<const tEcr*>(Owner()))
       m_saleProgram = model->FindPrgByClass(QStringLiteral("tEcrPrgTecSL9000PLUSale"));
   }
-  if (!m_saleProgram) return -1;
-  TTable& lists = m_saleProgram->OpenTable();
+  if (!m_saleProgram) return nullptr;
+  TTable* lists = m_saleProgram->Table();
+  if (!lists || !lists->Active()) lists = &m_saleProgram->OpenTable();
+  return lists;
+}
+
+void tEcrPrgTecSL9000PLU::WriteSendFile(QFile& file, bool rewrite) {
+  SaleLists();
+  tEcrPrgTecSL9000::WriteSendFile(file, rewrite);
+}
+
+int64_t tEcrPrgTecSL9000PLU::SalePriceCents(int64_t plu, const QDateTime& now) {
+  TTable* saleLists = SaleLists();
+  if (!saleLists) return -1;
+  TTable& lists = *saleLists;
   const QString wanted = QString::number(plu);
   for (lists.First(); !lists.Eof(); lists.Next()) {
     const QDateTime begin = lists.FieldByName(QStringLiteral("List Begin Date")).AsDateTime();
