@@ -126,6 +126,35 @@ TEST_P(PollRunSL9000RomTest, EveryReportIsStoredAsTheScaleSentItInXAndInZ) {
 
 INSTANTIATE_TEST_SUITE_P(Roms, PollRunSL9000RomTest, ::testing::Values("1.0", "2.3", "2.8"));
 
+// Three PLUs of department 3 in the record of the ROM, a flag byte in each
+// of the later layouts.
+std::vector<QByteArray> PluRecords(const QString& rom) {
+  std::vector<QByteArray> records;
+  for (int plu : {7, 45, 120}) {
+    QByteArray r = "0003" + QByteArray::number(plu).rightJustified(6, '0') + "000045";
+    for (int line = 1; line <= 4; ++line) r += QByteArray("PLU " + QByteArray::number(plu) + " LINE " + QByteArray::number(line)).leftJustified(32, ' ');
+    r += "0201001234000250001204" "0009";
+    if (rom != "1.0") r += QByteArray("125") + '\x02' + '\x08';
+    if (rom == "2.8") r += "10012507";
+    records.push_back(r);
+  }
+  return records;
+}
+
+TEST_P(PollRunSL9000RomTest, ThePluTableComesInAndGoesBackByteForByte) {
+  const QString rom = QLatin1StringView(GetParam());
+  AddScale(rom);
+  const std::vector<QByteArray> records = PluRecords(rom);
+  scale->SetProgram("880", TSL9000Sim::ProgramFrames("880", records, 1));
+  ASSERT_EQ(Pollrun({"receive", "T1", "PLU"}), 0) << last.toStdString();
+  ASSERT_EQ(Pollrun({"send", "T1", "PLU"}), 0) << last.toStdString();
+  const std::vector<TSL9000Sim::TReceived> received = scale->Received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].Code, "721");
+  EXPECT_TRUE(received[0].Closed);
+  EXPECT_EQ(received[0].Blocks, records);
+}
+
 TEST_F(PollRunSL9000Test, ARangeOfPlusIsAskedForAndStored) {
   AddScale("2.8");
   QString out;
