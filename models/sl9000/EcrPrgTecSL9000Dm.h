@@ -177,7 +177,10 @@ public:
   void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
   void FillDefaults(TTable& table) override;
   // Opens the sale lists first: a new model makes their table then, not
-  // while the PLUs are being read.
+  // while the PLUs are being read. A change table ("PLU Changes Only") is
+  // filled anew first from the model's PLU table of its ROM: the PLUs
+  // modified at or after both its own and the PLU table's last send, and
+  // those on an active sale list, in PLU order.
   void WriteSendFile(QFile& file, bool rewrite) override;
 
   // The sale price in cents of PLU on the model's sale lists active at Now,
@@ -186,10 +189,16 @@ public:
   // character; an item without its sale-price line has none. EConvertError
   // for a sale price that is not a plain decimal amount.
   int64_t SalePriceCents(int64_t plu, const QDateTime& now);
+  // Whether PLU is an item of a sale list active at Now.
+  bool OnSale(int64_t plu, const QDateTime& now);
   // The cents of Text ("9.999" 999, "12" 1200): the fraction cut, exactly.
   static int64_t CentsCut(const QString& text);
 
 private:
+  // The first item PLU of a list active at Now that Takes (its lines and
+  // the item's line number); false when none does.
+  bool FindSaleItem(int64_t plu, const QDateTime& now, const std::function<bool(const QStringList&, qsizetype)>& takes);
+  void RebuildChangeList();
   // The model's sale lists, or nullptr when it has none.
   TTable* SaleLists();
   // The model's sale lists, looked up on first need; not owned.

@@ -176,12 +176,14 @@ TTable* tEcrPrgTecSL9000PLU::SaleLists() {
 
 void tEcrPrgTecSL9000PLU::WriteSendFile(QFile& file, bool rewrite) {
   SaleLists();
+  if (!GetPrgCapSet().Contains(EcrPrgReceive)) RebuildChangeList();
   tEcrPrgTecSL9000::WriteSendFile(file, rewrite);
 }
 
-int64_t tEcrPrgTecSL9000PLU::SalePriceCents(int64_t plu, const QDateTime& now) {
+bool tEcrPrgTecSL9000PLU::FindSaleItem(int64_t plu, const QDateTime& now,
+                                       const std::function<bool(const QStringList&, qsizetype)>& takes) {
   TTable* saleLists = SaleLists();
-  if (!saleLists) return -1;
+  if (!saleLists) return false;
   TTable& lists = *saleLists;
   const QString wanted = QString::number(plu);
   for (lists.First(); !lists.Eof(); lists.Next()) {
@@ -191,14 +193,66 @@ int64_t tEcrPrgTecSL9000PLU::SalePriceCents(int64_t plu, const QDateTime& now) {
     QStringList lines = QString::fromUtf8(lists.FieldByName(QStringLiteral("List Items")).AsBytes())
                             .split(QRegularExpression(QStringLiteral("\r?\n")));
     if (lines.size() == 1 && lines.first().isEmpty()) lines = {QStringLiteral("0")};
-    for (qsizetype k = 1; k < lines.size(); k += 4) {
-      if (lines.at(k).trimmed() != wanted) continue;
-      // An item cut short has no sale price.
-      if (k + 3 >= lines.size()) continue;
-      return CentsCut(lines.at(k + 3).mid(1));
-    }
+    for (qsizetype k = 1; k < lines.size(); k += 4)
+      if (lines.at(k).trimmed() == wanted && takes(lines, k)) return true;
   }
-  return -1;
+  return false;
+}
+
+bool tEcrPrgTecSL9000PLU::OnSale(int64_t plu, const QDateTime& now) {
+  return FindSaleItem(plu, now, [](const QStringList&, qsizetype) { return true; });
+}
+
+int64_t tEcrPrgTecSL9000PLU::SalePriceCents(int64_t plu, const QDateTime& now) {
+  int64_t cents = -1;
+  // An item cut short has no sale price.
+  FindSaleItem(plu, now, [&cents](const QStringList& lines, qsizetype k) {
+    if (k + 3 >= lines.size()) return false;
+    cents = CentsCut(lines.at(k + 3).mid(1));
+    return true;
+  });
+  return cents;
+}
+
+void tEcrPrgTecSL9000PLU::RebuildChangeList() {
+  const auto* model = dynamic_cast<const tEcr*>(Owner());
+  const QString modelClass = model ? model->ClassName().toUpper() : QString();
+  const QString sourceClass = modelClass == QStringLiteral("TECRTECSL9000V10")   ? QStringLiteral("tEcrPrgTecSL9000PLU")
+                              : modelClass == QStringLiteral("TECRTECSL9000V23") ? QStringLiteral("tEcrPrgTecSL9000PLUV23")
+                                                                                  : QStringLiteral("tEcrPrgTecSL9000PLUV28");
+  tEcrPrg* source = model ? model->FindPrgByClass(sourceClass) : nullptr;
+  // The fields a change row copies: every one but the stamps.
+  QStringList copied;
+  for (const TFieldDef& f : Desc().table.fields)
+    if (!f.name.startsWith(QStringLiteral("Dt"))) copied << f.name;
+  // The PLUs are read whole before the change table is written, so that no
+  // cursor stays open on the one while the other changes.
+  std::vector<QVariantList> rows;
+  if (source) {
+    const QDateTime now = ClockNow();
+    const double since = std::max(LastSnt(), source->LastSnt());
+    TTable& plus = source->OpenTable();
+    for (plus.First(); !plus.Eof(); plus.Next()) {
+      const TField& modified = plus.FieldByName(QStringLiteral("DtModified"));
+      const bool changed = !modified.IsNull() && EcrClock::FromQt(modified.AsDateTime()) >= since;
+      if (!changed && !OnSale(plus.FieldByName(QStringLiteral("PLU_Number")).AsLargeInt(), now)) continue;
+      QVariantList values;
+      for (const QString& name : copied) values << plus.FieldByName(name).StoredValue();
+      rows.push_back(values);
+    }
+    plus.Close();
+  }
+  TTable& changes = OpenTable();
+  while (!changes.IsEmpty()) {
+    changes.First();
+    changes.Delete();
+  }
+  for (const QVariantList& values : rows) {
+    changes.Append();
+    for (qsizetype i = 0; i < copied.size(); ++i) changes.FieldByName(copied.at(i)).SetValue(values.at(i));
+    changes.Post();
+  }
+  changes.Close();
 }
 
 void tEcrPrgTecSL9000PLU::WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) {

@@ -235,6 +235,43 @@ TEST_F(SL9000PluTest, AReceiveThatFailsHalfWayKeepsTheOldTable) {
   EXPECT_EQ(Rows(plu, {"PLU_Number", "Name1"}), QStringList{"5|OLD"});
 }
 
+TEST_F(SL9000PluTest, TheChangeListSendsThePlusEditedSinceBothSendsOrOnSale) {
+  const char* kChangeClasses[] = {"tEcrPrgTecSL9000PLUChange", "tEcrPrgTecSL9000PLUV23Change",
+                                  "tEcrPrgTecSL9000PLUV28Change"};
+  const QDateTime pluSent = kPluNow.addSecs(-7200);
+  const QDateTime changeSent = kPluNow.addSecs(-3600);
+  for (int i = 0; i < 3; ++i) {
+    const TPluRom& rom = kPluRoms[i];
+    SCOPED_TRACE(rom.model);
+    tEcr& model = machines.Model(rom.model);
+    tEcrPrg& plu = Plu(rom);
+    tEcrPrg* changes = model.FindPrgByClass(QLatin1StringView(kChangeClasses[i]));
+    tEcrPrg* sale = model.FindPrgByClass(QStringLiteral("tEcrPrgTecSL9000PLUSale"));
+    ASSERT_TRUE(changes && sale);
+    SetRows(*sale, {{{"List Num", 1}, {"List Begin Date", kPluNow}, {"List End Date", kPluNow},
+                     {"List Items", QByteArray("1\n4\nPEARS\n$1.00\n$0.75")}}});
+    SetRows(plu, {{{"PLU_Number", 1}, {"Unit_Price", 1.0}, {"DtModified", changeSent.addSecs(-60)}},
+                  {{"PLU_Number", 2}, {"Unit_Price", 2.0}, {"DtModified", changeSent}},
+                  {{"PLU_Number", 3}, {"Unit_Price", 3.0}},
+                  {{"PLU_Number", 4}, {"Unit_Price", 4.0}, {"DtModified", pluSent.addSecs(-60)}},
+                  {{"PLU_Number", 5}, {"Unit_Price", 5.0}, {"DtModified", changeSent.addSecs(600)}}});
+    plu.SetLastSnt(EcrClock::FromQt(pluSent));
+    changes->SetLastSnt(EcrClock::FromQt(changeSent));
+    std::vector<QByteArray> prices;
+    for (const QByteArray& block : Sent(*changes)) {
+      ASSERT_EQ(block.size(), rom.recSize);
+      prices.push_back(block.mid(4, 6) + "/" + block.mid(148, 6));
+    }
+    EXPECT_EQ(prices, (std::vector<QByteArray>{"000002/000200", "000004/000075", "000005/000500"}));
+    EXPECT_EQ(Rows(*changes, {"PLU_Number", "Unit_Price"}), (QStringList{"2|2", "4|4", "5|5"}));
+    // Nothing edited since and no list on: the send holds no block.
+    SetRows(*sale, {});
+    plu.SetLastSnt(EcrClock::FromQt(kPluNow));
+    changes->SetLastSnt(EcrClock::FromQt(kPluNow));
+    EXPECT_TRUE(Sent(*changes).empty());
+  }
+}
+
 TEST_F(SL9000PluTest, ANewTableHoldsTheFirstPluDatedByItsRom) {
   const QString now = kPluNow.toString(kStampFormat);
   const QString dayZero = QStringLiteral("1899-12-30 00:00:00");
