@@ -42,6 +42,13 @@ QRectF Scaled(const QRectF& r, double sx, double sy) {
 struct TTextState {
   bool set = false;
   TReportFont font;
+  // The outline and fill last given for a shape: a sheet of labels draws
+  // thousands of bars in one black, and every change of either costs the
+  // PDF a new graphics state.
+  bool shapeSet = false;
+  QColor shapePen;
+  double shapePenWidth = 0;
+  QColor shapeBrush;
 };
 
 void PaintItem(QPainter& p, const TReportItem& item, const QRectF& box, double sx, TFontCache& fonts,
@@ -51,6 +58,7 @@ void PaintItem(QPainter& p, const TReportItem& item, const QRectF& box, double s
       if (!text.set || !(text.font == item.font)) {
         p.setFont(fonts.Font(item.font));
         p.setPen(item.font.color);
+        text.shapeSet = false;
         text.font = item.font;
         text.set = true;
       }
@@ -67,6 +75,7 @@ void PaintItem(QPainter& p, const TReportItem& item, const QRectF& box, double s
     }
     case TReportItem::Kind::Line: {
       text.set = false;
+      text.shapeSet = false;
       QPen pen(item.pen.isValid() ? item.pen : QColor(Qt::black));
       pen.setWidthF(std::max(item.penWidth, 0.0) * sx);
       pen.setCapStyle(Qt::SquareCap);
@@ -77,19 +86,27 @@ void PaintItem(QPainter& p, const TReportItem& item, const QRectF& box, double s
     case TReportItem::Kind::Rect:
     case TReportItem::Kind::Ellipse: {
       text.set = false;
-      if (item.pen.isValid() && item.penWidth > 0) {
-        QPen pen(item.pen);
-        pen.setWidthF(item.penWidth * sx);
-        p.setPen(pen);
-      } else {
-        p.setPen(Qt::NoPen);
+      const bool outlined = item.pen.isValid() && item.penWidth > 0;
+      const QColor pen = outlined ? item.pen : QColor();
+      const double penWidth = outlined ? item.penWidth * sx : 0;
+      if (!text.shapeSet || text.shapePen != pen || text.shapePenWidth != penWidth || text.shapeBrush != item.brush) {
+        if (outlined) {
+          QPen outline(item.pen);
+          outline.setWidthF(penWidth);
+          p.setPen(outline);
+        } else {
+          p.setPen(Qt::NoPen);
+        }
+        p.setBrush(item.brush.isValid() ? QBrush(item.brush) : QBrush(Qt::NoBrush));
+        text.shapeSet = true;
+        text.shapePen = pen;
+        text.shapePenWidth = penWidth;
+        text.shapeBrush = item.brush;
       }
-      p.setBrush(item.brush.isValid() ? QBrush(item.brush) : QBrush(Qt::NoBrush));
       if (item.kind == TReportItem::Kind::Rect)
         p.drawRect(box);
       else
         p.drawEllipse(box);
-      p.setBrush(Qt::NoBrush);
       break;
     }
   }

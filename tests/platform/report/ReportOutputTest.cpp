@@ -197,3 +197,22 @@ TEST(ReportPrint, PrintsEveryPageAndStopsWhenTold) {
 }
 
 }  // namespace
+
+TEST(ReportExport, APaperOfItsOwnSizeIsThePdfsPage) {
+  TestTempDir dir;
+  TReportDocument doc;
+  doc.setup.SetCustomPaper(QSizeF(4.5, 6));
+  EXPECT_EQ(doc.setup.PageSize(), QSizeF(4.5 * 96, 6 * 96));
+  doc.setup.SetOrientation(TPageOrientation::Landscape);
+  EXPECT_EQ(doc.setup.PageSize(), QSizeF(6 * 96, 4.5 * 96));
+  doc.setup.SetOrientation(TPageOrientation::Portrait);
+  doc.pages.push_back({1, {}});
+  ExportPdf(doc, dir.file("label.pdf"));
+  QProcess info;
+  info.start("pdfinfo", {dir.file("label.pdf")});
+  ASSERT_TRUE(info.waitForFinished(60000));
+  EXPECT_TRUE(info.readAllStandardOutput().contains("324 x 432 pts"));
+  EXPECT_THROW(doc.setup.SetCustomPaper(QSizeF(0, 6)), EReportError);
+  doc.setup.SetPaper(QPageSize::A4);
+  EXPECT_FALSE(doc.setup.IsCustomPaper());
+}
