@@ -94,13 +94,19 @@ void tEcrPrgTecSL9000::PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& b
     blockLen = GetRecOffset();
     const int recSize = GetPrgRecSize();
     const int maxRecs = std::max<int>(1, GetMaxRecsInBlk());
+    const int sentRows = Desc().sentRows;
+    auto beyond = [&table, sentRows] { return sentRows > 0 && table.RecNo() >= sentRows; };
+    if (beyond()) {
+      blockLen = 0;
+      return;
+    }
     int i = 0;
     do {
       int pos = recSize * i + blockLen;
       WriteRecord(buffer, table, pos, i - 1);
       ++i;
       table.Next();
-    } while (!table.Eof() && i < maxRecs);
+    } while (!table.Eof() && i < maxRecs && !beyond());
     ++blockNo;
     blockLen += recSize * i;
   } catch (const std::exception& e) {
@@ -134,6 +140,8 @@ void tEcrPrgTecSL9000::WriteRecord(TEcrBlock& block, TTable& table, int& pos, in
     try {
       if (f.kind == TKind::Text)
         SL9000Codec::TextToBuf(block, pos + f.offset, f.width, field.AsString());
+      else if (f.zeroIsOne && field.AsFloat() == 0)
+        SL9000Codec::NumToBuf(block, pos + f.offset, f.width, 1);
       else
         SL9000Codec::ScaledToBuf(block, pos + f.offset, f.width, f.scale, field.AsFloat());
     } catch (const EConvertError& e) {
@@ -154,8 +162,10 @@ void tEcrPrgTecSL9000::ProcessRecord(TTable& table, const TEcrBlock& block, int&
     TField& field = table.FieldByName(QLatin1StringView(f.field));
     if (f.kind == TKind::Text)
       field.SetAsString(SL9000Codec::TextFromBuf(block, pos + f.offset, f.width));
-    else if (f.scale == SL9000Codec::kWhole)
-      field.SetAsInteger(SL9000Codec::NumFromBuf(block, pos + f.offset, f.width));
+    else if (f.scale == SL9000Codec::kWhole) {
+      const int64_t value = SL9000Codec::NumFromBuf(block, pos + f.offset, f.width);
+      field.SetAsInteger(f.zeroIsOne && value == 0 ? 1 : value);
+    }
     else
       field.SetAsFloat(SL9000Codec::ScaledFromBuf(block, pos + f.offset, f.width, f.scale));
   }
@@ -165,7 +175,10 @@ void tEcrPrgTecSL9000::FillDefaults(TTable& table) {
   const TTableDef& def = Desc().table;
   for (int row = 0; row < Desc().defaultRows; ++row) {
     QVariantList values;
-    for (const TFieldDef& f : def.fields) values << SL9000ZeroOf(f.type);
+    if (Desc().defaultRow)
+      values = Desc().defaultRow(row + 1);
+    else
+      for (const TFieldDef& f : def.fields) values << SL9000ZeroOf(f.type);
     table.AppendRecord(values);
   }
   table.First();
@@ -275,27 +288,6 @@ void tEcrPrgTecSL9000PLUDeleteIndiv::MarkSent() {
   rows.Close();
 }
 
-// --- the tables named here whose records come with their editors ---
-
-const TSL9000TableDesc& tEcrPrgTecSL9000Ingredient::TableDesc() {
-  static const TSL9000TableDesc d = SL9000TableNamed("Ingredient", "731", "883", 69, 1, {EcrPrgSend, EcrPrgReceive, EcrPrgMaint});
-  return d;
-}
-
-const TSL9000TableDesc& tEcrPrgTecSL9000Nutrition::TableDesc() {
-  static const TSL9000TableDesc d = SL9000TableNamed("Nutrition", "734", "885", 153, 1, {EcrPrgSend, EcrPrgReceive, EcrPrgMaint});
-  return d;
-}
-
-const TSL9000TableDesc& tEcrPrgTecSL9000SpeedKey::TableDesc() {
-  static const TSL9000TableDesc d = SL9000TableNamed("Speed Key", "780", "780", 6, 35, {EcrPrgSend, EcrPrgMaint});
-  return d;
-}
-
-const TSL9000TableDesc& tEcrPrgTecSL9000Vendor::TableDesc() {
-  static const TSL9000TableDesc d = SL9000TableNamed("Vendor", "786", "786", 14, 10, {EcrPrgSend, EcrPrgMaint});
-  return d;
-}
 
 const std::vector<const TClass*>& SL9000ProgramClasses() {
   static const std::vector<const TClass*> classes = {

@@ -18,6 +18,9 @@ struct TSL9000RecordField {
   int width = 1;
   TKind kind = Number;
   SL9000Codec::TScale scale = SL9000Codec::kWhole;
+  // A count the scale starts at 1: 0 in the table travels as 1, and a
+  // received 0 is stored as 1.
+  bool zeroIsOne = false;
 };
 
 // What a program table of the scale is: its identity, its table, its record
@@ -34,8 +37,12 @@ struct TSL9000TableDesc {
   tEcrPrgCapSet caps;
   TTableDef table;
   std::vector<TSL9000RecordField> record;
-  // Rows of a new table, every field at its type's zero.
+  // Rows of a new table: DefaultRow's values for each row number from 1
+  // when it is given, else every field at its type's zero.
   int defaultRows = 0;
+  std::function<QVariantList(int)> defaultRow;
+  // The rows a send takes at most, in row order; 0 for every row.
+  int sentRows = 0;
 };
 
 // The base of every program table of the SL9000 scale. Its send block is
@@ -213,7 +220,21 @@ TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000PLUV23, tEcrPrgTecSL9000PLU)
 TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000PLUV23Change, tEcrPrgTecSL9000PLUV23)
 TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000PLUV28, tEcrPrgTecSL9000PLU)
 TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000PLUV28Change, tEcrPrgTecSL9000PLUV28)
-TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000SpeedKey, tEcrPrgTecSL9000)
+// The speed keys of the scale's keyboard: what a key does travels from its
+// "Code" (100 to 199 a department "D", 500 to 539 a vendor "V", 1000 and
+// more a PLU, any other nothing). Rows 141 to 160, the fixed function keys,
+// stay on the PC.
+class tEcrPrgTecSL9000SpeedKey : public tEcrPrgTecSL9000 {
+  TW_DECLARE_CLASS(tEcrPrgTecSL9000SpeedKey)
+
+public:
+  explicit tEcrPrgTecSL9000SpeedKey(TBare) : tEcrPrgTecSL9000(TBare{}) {}
+  static const TSL9000TableDesc& TableDesc();
+  const TSL9000TableDesc& Desc() const override { return TableDesc(); }
+  void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
+  // The six bytes of a key of Code.
+  static QByteArray KeyRecord(int64_t code);
+};
 TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000Vendor, tEcrPrgTecSL9000)
 
 // The sixteen program classes of the scale in their order of registration.
