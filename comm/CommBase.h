@@ -230,6 +230,8 @@ public:
   // Moves the marked answer aside under a kept answer's name (see
   // KeepMarkedAnswer); the kept file, or empty.
   QString KeepMarkedAnswer();
+  // Tells the answer kept in Kept (see TellKeptAnswer) and notes Text.
+  void AnswerKept(const QString& kept, const QString& text);
   // The pending id of the event whose action the link runs.
   void SetEventId(const QString& id) { m_eventId = id; }
   const QString& EventId() const { return m_eventId; }

@@ -17,6 +17,7 @@
 #include "models/sl9000/EcrTecSL9000.h"
 #include "models/tec1350/EcrTec1350.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600Forms.h"
+#include "models/tec1350/forms/EcrPrgTec1350Forms.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
 #include "models/tec1450_1650/report/EcrTec1450.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
   RegisterEcrPrgTec1650Tables();
   RegisterTec1650ProgramForms();
   RegisterFs2600ProgramForms();
+  RegisterTec1350ProgramForms();
   RegisterEcrPrgTecCommon();
   RegisterEcrPrgTec1650Dm();
   RegisterTecProgramForms();
