@@ -456,3 +456,7 @@ QString TdmCommBase::KeepMarkedAnswer() {
   m_answerMarked = false;
   return ::KeepMarkedAnswer(WorkFilePath());
 }
+
+bool TdmCommBase::CancelMustWait() const {
+  return CurrentState() == PollGood || CurrentState() == PollDone;
+}

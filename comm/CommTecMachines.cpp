@@ -718,7 +718,8 @@ void TdmCommTec::RptBlock() {
     // on the answer must survive a kill, so it is on disk and marked before
     // the acknowledgement goes. An answer that stores no poll is not marked.
     const bool stores = !(CurrentRpt()->GetIntOpt(RptOptConsolidate) == 2 && PassBlocks <= 1) &&
-                        CurrentRpt()->GetIntOpt(RptOptZReport) != 1 && (PassCarriesData || !SecondPass);
+                        CurrentRpt()->GetIntOpt(RptOptZReport) != 1 && (PassCarriesData || !SecondPass) &&
+                        !Is1350ClosingPass();
     if (ends && z && stores && CurrentState() == PollGood) {
       MarkUnstoredAnswer(*CurrentRpt());
       LinkMoment("AnswerMarked");
@@ -952,7 +953,7 @@ void TdmCommTec::RptGood() {
       // An answer whose header block the reader skipped (no report data in
       // it) stores nothing: that is no good read, least of all of a Z.
       const bool clearOnly = rpt.GetIntOpt(RptOptMode) == 1 && rpt.GetIntOpt(RptOptZReport) == 1;
-      if (reportAnswer && rpt.PollId() == pollBefore && !clearOnly) {
+      if (reportAnswer && rpt.PollId() == pollBefore && !clearOnly && !Is1350ClosingPass()) {
         const QString text = QStringLiteral("The register's answer to %1 had no header block to store; "
                                             "nothing of it was stored.")
                                  .arg(rpt.RptName());

@@ -16,6 +16,7 @@
 #include "models/fs2600/EcrTecFs2600.h"
 #include "models/sl9000/EcrTecSL9000.h"
 #include "models/tec1350/EcrTec1350.h"
+#include "models/tec1350/report/forms/EcrRptOptTec1350.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600Forms.h"
 #include "models/tec1350/forms/EcrPrgTec1350Forms.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
   RegisterTecFs2600();
   RegisterTecSL9000();
   RegisterTec1350();
+  RegisterTec1350ReportDialogs();
   RegisterScheduleUnit();
   // The calendar plans and starts the stored schedules.
   InstallScheduleCalendar();

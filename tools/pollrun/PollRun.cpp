@@ -27,8 +27,8 @@
 #include "framework/PolledDataServices.h"
 #include "framework/TblScn.h"
 #include "models/fs2600/EcrTecFs2600.h"
-#include "models/tec1350/EcrTec1350.h"
 #include "models/sl9000/EcrTecSL9000.h"
+#include "models/tec1350/EcrTec1350.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/report/EcrTec1450.h"
 #include "platform/CommandLine.h"
@@ -304,13 +304,18 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out, QTextStream&
         autoReport = true;
       } else if (option == QLatin1StringView("--auto-export")) {
         autoExport = args.Next("export file");
-      } else if (option == QLatin1StringView("--range")) {
-        // The PLU range of the reports that select PLUs.
-        const QString range = args.Next("range FROM-TO");
-        bool okFrom = false, okTo = false;
-        const qlonglong from = range.section(QLatin1Char('-'), 0, 0).toLongLong(&okFrom);
-        const qlonglong to = range.section(QLatin1Char('-'), 1).toLongLong(&okTo);
-        if (!okFrom || !okTo || from < 0 || to < from) throw TUsage{QStringLiteral("--range wants FROM-TO: ") + range};
+      } else if (option == QLatin1StringView("--select") || option == QLatin1StringView("--range")) {
+        // One code (a clerk, a cashier) or a range of codes (PLUs); --range
+        // always names both ends.
+        const bool range = option == QLatin1StringView("--range");
+        const QString codes = args.Next(range ? "range FROM-TO" : "codes FROM[-TO]");
+        const bool both = codes.contains(QLatin1Char('-'));
+        bool okFrom = false, okTo = !range || both;
+        const qlonglong from = codes.section(QLatin1Char('-'), 0, 0).toLongLong(&okFrom);
+        const qlonglong to = both ? codes.section(QLatin1Char('-'), 1).toLongLong(&okTo) : 0;
+        if (!okFrom || !okTo || from < 0 || to < 0 || (range && to < from))
+          throw TUsage{option + (range ? QStringLiteral(" wants FROM-TO: ") : QStringLiteral(" wants FROM[-TO]: ")) +
+                       codes};
         rpt->SetInt64Opt(RptOptSelOn, 1);
         rpt->SetInt64Opt(RptOptSelFrom, from);
         rpt->SetInt64Opt(RptOptSelTo, to);
@@ -529,7 +534,7 @@ QString PollRunUsage() {
       "  machine add ID --model MODEL [--rom ROM] (--port DEVICE | --modem NAME --dial NUMBER)\n"
       "              [--baud N] [--store N] [--number N]\n"
       "  poll ID REPORT [--mode x|z] [--area daily|periodic] [--termmask N] [--option N=V]...\n"
-      "              [--range FROM-TO] [--auto-report] [--auto-export FILE]\n"
+      "              [--select FROM[-TO]] [--range FROM-TO] [--auto-report] [--auto-export FILE]\n"
       "  receive ID PROGRAM\n"
       "  send ID PROGRAM\n"
       "  replay ID FILE [--report REPORT]\n"

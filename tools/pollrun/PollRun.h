@@ -15,7 +15,8 @@ class TClass;
 //   pollrun --root DIR machine add ID --model MODEL [--rom ROM]
 //           (--port DEVICE | --modem NAME --dial NUMBER) [--baud N] [--store N] [--number N]
 //   pollrun --root DIR poll ID REPORT [--mode x|z] [--area daily|periodic]
-//           [--termmask N] [--option N=V]... [--range FROM-TO] [--auto-report] [--auto-export FILE]
+//           [--termmask N] [--option N=V]... [--select FROM[-TO]] [--range FROM-TO] [--auto-report]
+//           [--auto-export FILE]
 //   pollrun --root DIR receive ID PROGRAM
 //   pollrun --root DIR send ID PROGRAM
 //   pollrun --root DIR replay ID FILE [--report REPORT]
@@ -23,9 +24,10 @@ class TClass;
 //           (--pdf FILE | --text FILE | --html FILE | --xlsx FILE)
 //   pollrun --root DIR export POLLID [--type N] --file FILE
 //
+// --select asks for one code (a clerk, a cashier) or a range of codes (PLUs);
+// --range FROM-TO asks a report that selects PLUs for those from FROM to TO.
 // A model with ROM versions (the SL9000: 1.0, 2.3, 2.8) is stored as the
-// ROM --rom names. poll --range asks a report that selects PLUs for those
-// from FROM to TO.
+// ROM --rom names.
 // A machine added with --modem is dialled through that modem of the modem
 // list ("modems.ini" beside the settings).
 //   pollrun --root DIR script add NAME --machine ID

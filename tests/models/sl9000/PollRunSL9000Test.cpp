@@ -126,6 +126,71 @@ TEST_P(PollRunSL9000RomTest, EveryReportIsStoredAsTheScaleSentItInXAndInZ) {
 
 INSTANTIATE_TEST_SUITE_P(Roms, PollRunSL9000RomTest, ::testing::Values("1.0", "2.3", "2.8"));
 
+// Three PLUs of department 3 in the record of the ROM, a flag byte in each
+// of the later layouts.
+std::vector<QByteArray> PluRecords(const QString& rom) {
+  std::vector<QByteArray> records;
+  for (int plu : {7, 45, 120}) {
+    QByteArray r = "0003" + QByteArray::number(plu).rightJustified(6, '0') + "000045";
+    for (int line = 1; line <= 4; ++line) r += QByteArray("PLU " + QByteArray::number(plu) + " LINE " + QByteArray::number(line)).leftJustified(32, ' ');
+    r += "0201001234000250001204" "0009";
+    if (rom != "1.0") r += QByteArray("125") + '\x02' + '\x08';
+    if (rom == "2.8") r += "10012507";
+    records.push_back(r);
+  }
+  return records;
+}
+
+TEST_P(PollRunSL9000RomTest, EveryTableComesInAndGoesBackByteForByte) {
+  const QString rom = QLatin1StringView(GetParam());
+  AddScale(rom);
+  struct TTableCase {
+    const char* name;
+    QByteArray receiveCode, sendCode;
+    std::vector<QByteArray> records;
+  };
+  const QByteArray nutrition = "0003000007" + QByteArray("1 CUP").leftJustified(36, ' ') + "02500110" + QByteArray(4, '\0') +
+                               QByteArray(40, '1') + QByteArray(25, '\0') + "004002020004" + QByteArray(18, '\0');
+  const TTableCase kTables[] = {
+      {"PLU", "880", "721", PluRecords(rom)},
+      {"Ingredient", "883", "731",
+       {"0003000007" "0201" + QByteArray("SALT").leftJustified(54, ' ') + "1",
+        "0003000007" "0202" + QByteArray("PEPPER\x0E").leftJustified(54, ' ') + "0"}},
+      {"Nutrition", "885", "734", {nutrition}},
+  };
+  for (const TTableCase& c : kTables) {
+    SCOPED_TRACE(c.name);
+    scale->ClearRecord();
+    scale->SetProgram(c.receiveCode, TSL9000Sim::ProgramFrames(c.receiveCode, c.records, 1));
+    ASSERT_EQ(Pollrun({"receive", "T1", c.name}), 0) << last.toStdString();
+    ASSERT_EQ(Pollrun({"send", "T1", c.name}), 0) << last.toStdString();
+    const std::vector<TSL9000Sim::TReceived> received = scale->Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].Code, c.sendCode);
+    EXPECT_TRUE(received[0].Closed);
+    EXPECT_EQ(received[0].Blocks, c.records);
+  }
+  // The keyboard and the vendors are only sent: their new tables go whole.
+  struct TSendCase {
+    const char* name;
+    QByteArray code;
+    size_t blocks;
+    QByteArray first;
+  };
+  const TSendCase kSends[] = {{"Speed Key", "780", 4, QByteArray(210, '0')},
+                              {"Vendor", "786", 4, "00Vendor00    01Vendor01    "}};
+  for (const TSendCase& c : kSends) {
+    SCOPED_TRACE(c.name);
+    scale->ClearRecord();
+    ASSERT_EQ(Pollrun({"send", "T1", c.name}), 0) << last.toStdString();
+    const std::vector<TSL9000Sim::TReceived> received = scale->Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].Code, c.code);
+    ASSERT_EQ(received[0].Blocks.size(), c.blocks);
+    EXPECT_TRUE(received[0].Blocks[0].startsWith(c.first));
+  }
+}
+
 TEST_F(PollRunSL9000Test, ARangeOfPlusIsAskedForAndStored) {
   AddScale("2.8");
   QString out;
