@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 
 #include "framework/EcrPrg.h"
 #include "framework/EcrUnit.h"
@@ -74,9 +75,30 @@ TfrmEcrPrgTec1350PLUPrice::TfrmEcrPrgTec1350PLUPrice(QWidget* parent) : TFrmEcrP
   m_grid->setObjectName(QStringLiteral("grdPLUPrice"));
   m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   Body()->addWidget(m_grid, 1);
+  auto* under = new QHBoxLayout;
+  const struct {
+    const char* step;
+    const char* text;
+    const char* hint;
+  } navButtons[] = {{"First", "|<", "First record"},
+                    {"Prior", "<", "Prior record"},
+                    {"Next", ">", "Next record"},
+                    {"Last", ">|", "Last record"}};
+  for (const auto& n : navButtons) {
+    auto* nav = new QToolButton(this);
+    nav->setObjectName(QStringLiteral("navPLUPrice") + QLatin1StringView(n.step));
+    nav->setText(QLatin1StringView(n.text));
+    nav->setToolTip(QLatin1StringView(n.hint));
+    under->addWidget(nav);
+    const int step = static_cast<int>(m_nav.size());
+    connect(nav, &QToolButton::clicked, this, [this, step] { Navigate(step); });
+    m_nav << nav;
+  }
   m_count = new QLabel(QStringLiteral("0"), this);
   m_count->setObjectName(QStringLiteral("lblRecordNum"));
-  Body()->addWidget(m_count);
+  under->addWidget(m_count);
+  under->addStretch();
+  Body()->addLayout(under);
 
   connect(m_code, &QComboBox::currentIndexChanged, this, [this] {
     if (!m_choosing) onChange(false);
@@ -216,6 +238,24 @@ void TfrmEcrPrgTec1350PLUPrice::ShowCount() {
 void TfrmEcrPrgTec1350PLUPrice::Refresh() {
   if (m_model) m_model->Reset();
   ShowCount();
+}
+
+// Moves the change list's cursor only, as the grid's row does: the chosen
+// PLU stays, so Update then gives the row reached the code and price shown.
+void TfrmEcrPrgTec1350PLUPrice::Navigate(int step) {
+  TTable* table = tblToUse();
+  if (!table || !table->Active()) return;
+  if (m_model && !m_model->LeaveRow()) return;
+  switch (step) {
+    case 0: table->First(); break;
+    case 1: table->Prior(); break;
+    case 2: table->Next(); break;
+    default: table->Last(); break;
+  }
+  if (m_model) {
+    const int row = m_model->CursorRow();
+    if (row >= 0 && row < m_model->rowCount()) m_grid->setCurrentIndex(m_model->index(row, 0));
+  }
 }
 
 void TfrmEcrPrgTec1350PLUPrice::btnAddClick() {

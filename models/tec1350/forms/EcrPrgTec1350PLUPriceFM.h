@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QToolButton;
 class TEcrGridModel;
 
 // "PLU Price Change": a list of PLU codes with a new price each. The user
@@ -35,6 +36,8 @@ public:
   QPushButton* btnDeleteAll() const { return m_deleteAll; }
   QTableView* grdPLUPrice() const { return m_grid; }
   QLabel* lblRecordNum() const { return m_count; }
+  // The navigator over the change list: First, Prior, Next, Last.
+  QToolButton* navPLUPrice(int i) const { return m_nav.at(i); }
   // "$12.5"; "$0.00" for none.
   static QString PriceText(std::optional<double> price);
 
@@ -56,6 +59,7 @@ private:
   std::optional<double> TypedPrice();
   void ShowCount();
   void Refresh();
+  void Navigate(int step);
 
   TTable* m_plus = nullptr;
   bool m_opened = false;
@@ -70,6 +74,7 @@ private:
   QPushButton* m_deleteAll = nullptr;
   QTableView* m_grid = nullptr;
   QLabel* m_count = nullptr;
+  QList<QToolButton*> m_nav;
   std::unique_ptr<TEcrGridModel> m_model;
   bool m_choosing = false;
 };

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
 
 #include "Tec1350FormsTest.h"
 #include "models/tec1350/forms/EcrPrgTec1350PLUPriceFM.h"
@@ -19,6 +21,8 @@ void Choose(QComboBox* list, const QString& text) {
   ASSERT_GE(index, 0) << text.toStdString();
   list->setCurrentIndex(index);
 }
+
+enum TNavStep1350 { kNavFirst1350, kNavPrior1350, kNavNext1350, kNavLast1350 };
 
 }  // namespace
 
@@ -77,4 +81,38 @@ TEST_F(Tec1350Forms, UpdatingToACodeAlreadyListedLeavesBothRows) {
     form.btnCancel()->click();
   });
   EXPECT_TRUE(Rows("tEcrPrgTec1350PLUPrice", {"Code"}).isEmpty());
+}
+
+TEST_F(Tec1350Forms, TheNavigatorChoosesTheRowThatDeleteAndUpdateChange) {
+  Receive("PLU");
+  Edit<TPrice>("tEcrPrgTec1350PLUPrice", [&](TPrice& form) {
+    form.btnDeleteAll()->click();
+    for (const char* code : {"4", "5", "6"}) {
+      Choose(form.edtCode(), code);
+      TypeInto(form.edtNewPrice(), "2");
+      form.btnAdd()->click();
+    }
+    form.navPLUPrice(kNavFirst1350)->click();
+    EXPECT_EQ(form.grdPLUPrice()->currentIndex().row(), 0) << "the grid shows the row reached";
+    form.btnDelete()->click();
+    EXPECT_EQ(form.edtCode()->currentText(), "5") << "the row after the one deleted";
+    form.navPLUPrice(kNavLast1350)->click();
+    EXPECT_EQ(form.grdPLUPrice()->currentIndex().row(), 1);
+    Choose(form.edtCode(), "7");
+    TypeInto(form.edtNewPrice(), "3");
+    form.btnUpdate()->click();
+    form.navPLUPrice(kNavPrior1350)->click();
+    Choose(form.edtCode(), "5");
+    TypeInto(form.edtNewPrice(), "8");
+    form.btnUpdate()->click();
+    EXPECT_TRUE(TakeTexts().isEmpty()) << "the first row took its own code";
+    form.navPLUPrice(kNavNext1350)->click();
+    form.btnDelete()->click();
+    EXPECT_EQ(form.lblRecordNum()->text(), "1");
+    form.btnOK()->click();
+  });
+  EXPECT_EQ(Rows("tEcrPrgTec1350PLUPrice", {"Code", "Price"}), QStringList{"5|8"});
+  const QStringList plus = Rows("tEcrPrgTec1350PLU", {"Code", "Price"});
+  EXPECT_EQ(plus.value(4), "5|8");
+  EXPECT_EQ(plus.value(6), "7|7.07") << "a row deleted from the list writes no price";
 }
