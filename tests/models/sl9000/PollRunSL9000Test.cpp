@@ -3,7 +3,10 @@
 // delete queue trimmed on a stop, and the line's faults.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "PollRunTestSupport.h"
+#include "framework/AllPolls.h"
 #include "models/sl9000/CommTecSL9000.h"
 #include "platform/Places.h"
 #include "platform/db/Database.h"
@@ -88,6 +91,21 @@ protected:
       for (query.First(); !query.Eof(); query.Next()) polls.emplace_back(query.Fields(0).AsInteger(), query.Fields(1).AsString());
     });
     return polls;
+  }
+
+  // The polls stored marked: the scale never confirmed their clear.
+  std::set<int32_t> UnconfirmedPolls() {
+    std::set<int32_t> ids;
+    WithModel([&](tEcr&) {
+      TDatabase& db = EcrDatabase(GetAliasName());
+      TQuery query(db, QStringLiteral("SELECT %1, %2 FROM %3")
+                           .arg(DbSql::Quote("Poll Id"), DbSql::Quote(kResetNotConfirmedColumn),
+                                DbSql::Quote(db.FindTable("AllPolls"))));
+      query.Open();
+      for (query.First(); !query.Eof(); query.Next())
+        if (query.Fields(1).AsInteger() == 1) ids.insert(query.Fields(0).AsInteger());
+    });
+    return ids;
   }
 
   // The text log of the last session.
@@ -394,18 +412,26 @@ TEST_F(PollRunSL9000Test, ReadAndResetsOnAFaultyLineAreStoredOnceEach) {
   for (const auto& a : answers)
     if (a.Cleared) cleared.push_back(a);
   const auto polls = Polls();
-  ASSERT_EQ(polls.size(), cleared.size());
+  const std::set<int32_t> unconfirmed = UnconfirmedPolls();
   EXPECT_GE(polls.size(), 50u);
-  // Poll by poll, the answer of that clear, in order.
+  // Poll by poll, the answer of that clear, in order. A poll stored marked,
+  // whose clear the scale never confirmed, may have no clear of its own: the
+  // scale still holds its totals, and the poll says so.
+  size_t next = 0;
   for (size_t i = 0; i < polls.size(); ++i) {
     SCOPED_TRACE(i);
-    const TReport* report = nullptr;
-    for (const TReport& r : kReports)
-      if ("9" + r.readCode.mid(1) == cleared[i].Code) report = &r;
-    ASSERT_TRUE(report);
     EXPECT_EQ(polls[i].second, QStringLiteral("Z"));
-    EXPECT_EQ(Stored(*report, polls[i].first), Expected(*report, "2.8", cleared[i].Counter));
+    const TReport* report = nullptr;
+    if (next < cleared.size())
+      for (const TReport& r : kReports)
+        if ("9" + r.readCode.mid(1) == cleared[next].Code) report = &r;
+    if (report && Stored(*report, polls[i].first) == Expected(*report, "2.8", cleared[next].Counter)) {
+      ++next;
+      continue;
+    }
+    ASSERT_TRUE(unconfirmed.count(polls[i].first)) << "a poll stored unmarked that no clear of the scale answers";
   }
+  EXPECT_EQ(next, cleared.size()) << "every clear of the scale is stored";
 }
 
 }  // namespace
