@@ -130,6 +130,14 @@ QString BarcodingPath() {
   return beside;
 }
 
+QString BarcodeListFile(const QString& program) {
+  const QString local = LocalPath(program);
+  if (QDir::cleanPath(QFileInfo(local).absoluteFilePath()) == QDir::cleanPath(QFileInfo(BarcodingPath()).absoluteFilePath()))
+    return ProgramFolder() + QStringLiteral("/Barcoding.txt");
+  const QFileInfo info(local);
+  return info.path() + u'/' + info.completeBaseName() + QStringLiteral(".txt");
+}
+
 QString LocalPath(const QString& windowsPath) {
   if (windowsPath.startsWith(u'/')) return windowsPath;
   QString path = windowsPath;

@@ -57,6 +57,11 @@ QString RunFolder();
 // The Barcoding program: beside the running program when it is there, else in
 // the build tree's apps/Barcoding; it is started, never written to.
 QString BarcodingPath();
+// The barcode list Tillward hands the Barcoding program named by `program`
+// (a Windows or a local path): for the suite's own program "Barcoding.txt" in
+// ProgramFolder(), for any other its own name with ".txt" beside it. Both
+// programs find the list through here.
+QString BarcodeListFile(const QString& program);
 
 // Maps a path as the suite's Windows-era code and files spell it to the path
 // here. A known place at its start is replaced by its folder (matched without

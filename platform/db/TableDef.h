@@ -104,3 +104,14 @@ TDefineResult DefineTableInFolder(const QString& folder, const TTableDef& def);
 
 // The definition of an existing table as the engine recorded it; EDbTableNotFound when missing.
 TTableDef ReadTableDef(TDatabase& db, const QString& tableName);
+
+// Whether a table reads back whole: SQLite finds its rows and every index of it intact, each index
+// the definition records is there, and the recorded definition names the columns the table has.
+// EDbTableNotFound when missing. Reads only.
+bool VerifyTable(TDatabase& db, const QString& tableName);
+
+// Puts right a table that VerifyTable finds wanting, keeping its rows: every index the definition
+// records is built anew from the rows, and a recorded definition that no longer names the table's
+// columns is read again from the table itself. EDbError when the table is still not whole after
+// that (its rows themselves are damaged); EDbTableBusy when a cursor has it open.
+void RepairTable(TDatabase& db, const QString& tableName);

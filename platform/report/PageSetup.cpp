@@ -32,7 +32,24 @@ void TReportPageSetup::SetMargins(double left, double top, double right, double 
   m_margins = QMarginsF(ToLayout(left), ToLayout(top), ToLayout(right), ToLayout(bottom));
 }
 
+void TReportPageSetup::SetCustomPaper(const QSizeF& inches) {
+  if (!(inches.width() > 0) || !(inches.height() > 0))
+    throw EReportError(QStringLiteral("The paper must be wider and higher than 0"));
+  m_paper = QPageSize::Custom;
+  m_custom = inches;
+}
+
+QPageSize TReportPageSetup::PaperSize() const {
+  return m_custom.isValid() ? QPageSize(m_custom, QPageSize::Inch, QString(), QPageSize::ExactMatch)
+                            : QPageSize(m_paper);
+}
+
 QSizeF TReportPageSetup::PageSize() const {
+  if (m_custom.isValid()) {
+    QSizeF size(m_custom.width() * kLayoutPerInch, m_custom.height() * kLayoutPerInch);
+    if (m_orientation == TPageOrientation::Landscape) size.transpose();
+    return size;
+  }
   // The paper's own definition (millimetres for A4, inches for Letter):
   // QPageSize's sizes in other units are rounded.
   const QPageSize paper(m_paper);
@@ -77,7 +94,7 @@ double TReportPageSetup::FromLayout(double layout) const {
 }
 
 QPageLayout TReportPageSetup::PageLayout() const {
-  return QPageLayout(QPageSize(m_paper),
+  return QPageLayout(PaperSize(),
                      m_orientation == TPageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                      QMarginsF(0, 0, 0, 0));
 }

@@ -16,7 +16,14 @@ public:
   TReportPageSetup();
 
   QPageSize::PageSizeId Paper() const { return m_paper; }
-  void SetPaper(QPageSize::PageSizeId paper) { m_paper = paper; }
+  void SetPaper(QPageSize::PageSizeId paper) {
+    m_paper = paper;
+    m_custom = QSizeF();
+  }
+  // Paper of a size of its own (label stock), in inches, before the
+  // orientation turns it; Paper() is then QPageSize::Custom.
+  void SetCustomPaper(const QSizeF& inches);
+  bool IsCustomPaper() const { return m_custom.isValid(); }
   TPageOrientation Orientation() const { return m_orientation; }
   void SetOrientation(TPageOrientation orientation) { m_orientation = orientation; }
   TReportUnits Units() const { return m_units; }
@@ -43,10 +50,13 @@ public:
   // The page for a printer or PDF writer: paper and orientation, no margins
   // (the layout places everything itself).
   QPageLayout PageLayout() const;
+  // The paper as QPageSize gives it.
+  QPageSize PaperSize() const;
 
 private:
   QPageSize::PageSizeId m_paper = QPageSize::Letter;
   TPageOrientation m_orientation = TPageOrientation::Portrait;
   TReportUnits m_units = TReportUnits::Millimetres;
   QMarginsF m_margins;  // layout units
+  QSizeF m_custom;      // inches; invalid for a paper of QPageSize's list
 };

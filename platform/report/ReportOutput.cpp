@@ -42,6 +42,13 @@ QRectF Scaled(const QRectF& r, double sx, double sy) {
 struct TTextState {
   bool set = false;
   TReportFont font;
+  // The outline and fill last given for a shape: a sheet of labels draws
+  // thousands of bars in one black, and every change of either costs the
+  // PDF a new graphics state.
+  bool shapeSet = false;
+  QColor shapePen;
+  double shapePenWidth = 0;
+  QColor shapeBrush;
 };
 
 void PaintItem(QPainter& p, const TReportItem& item, const QRectF& box, double sx, TFontCache& fonts,
@@ -51,6 +58,7 @@ void PaintItem(QPainter& p, const TReportItem& item, const QRectF& box, double s
       if (!text.set || !(text.font == item.font)) {
         p.setFont(fonts.Font(item.font));
         p.setPen(item.font.color);
+        text.shapeSet = false;
         text.font = item.font;
         text.set = true;
       }
@@ -67,6 +75,7 @@ void PaintItem(QPainter& p, const TReportItem& item, const QRectF& box, double s
     }
     case TReportItem::Kind::Line: {
       text.set = false;
+      text.shapeSet = false;
       QPen pen(item.pen.isValid() ? item.pen : QColor(Qt::black));
       pen.setWidthF(std::max(item.penWidth, 0.0) * sx);
       pen.setCapStyle(Qt::SquareCap);
@@ -77,19 +86,27 @@ void PaintItem(QPainter& p, const TReportItem& item, const QRectF& box, double s
     case TReportItem::Kind::Rect:
     case TReportItem::Kind::Ellipse: {
       text.set = false;
-      if (item.pen.isValid() && item.penWidth > 0) {
-        QPen pen(item.pen);
-        pen.setWidthF(item.penWidth * sx);
-        p.setPen(pen);
-      } else {
-        p.setPen(Qt::NoPen);
+      const bool outlined = item.pen.isValid() && item.penWidth > 0;
+      const QColor pen = outlined ? item.pen : QColor();
+      const double penWidth = outlined ? item.penWidth * sx : 0;
+      if (!text.shapeSet || text.shapePen != pen || text.shapePenWidth != penWidth || text.shapeBrush != item.brush) {
+        if (outlined) {
+          QPen outline(item.pen);
+          outline.setWidthF(penWidth);
+          p.setPen(outline);
+        } else {
+          p.setPen(Qt::NoPen);
+        }
+        p.setBrush(item.brush.isValid() ? QBrush(item.brush) : QBrush(Qt::NoBrush));
+        text.shapeSet = true;
+        text.shapePen = pen;
+        text.shapePenWidth = penWidth;
+        text.shapeBrush = item.brush;
       }
-      p.setBrush(item.brush.isValid() ? QBrush(item.brush) : QBrush(Qt::NoBrush));
       if (item.kind == TReportItem::Kind::Rect)
         p.drawRect(box);
       else
         p.drawEllipse(box);
-      p.setBrush(Qt::NoBrush);
       break;
     }
   }
@@ -148,11 +165,37 @@ void RenderPage(QPainter& painter, const TReportDocument& doc, int pageIndex) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
+  // Items turned alike in a row (the bars of a turned barcode) share one
+  // turn of the painter.
+  bool turning = false;
+  double turnAngle = 0;
+  QPointF turnPivot;
   for (const TPlacedBand& band : doc.pages[pageIndex].bands)
     for (const TReportItem& item : band.items) {
-      const QRectF box = item.box.translated(origin.x(), origin.y() + band.top);
-      PaintItem(painter, item, Scaled(box, sx, sy), sx, fonts, text);
+      const QPointF offset(origin.x(), origin.y() + band.top);
+      const QPointF pivot = item.pivot + offset;
+      if (turning && (!item.Turned() || item.angle != turnAngle || pivot != turnPivot)) {
+        painter.restore();
+        turning = false;
+        text = TTextState();
+      }
+      if (item.Turned() && !turning) {
+        painter.save();
+        // The turn is made in layout units, so a device whose dots are not
+        // square turns the item as the page shows it.
+        QTransform turn;
+        turn.translate(pivot.x(), pivot.y());
+        turn.rotate(-item.angle);
+        turn.translate(-pivot.x(), -pivot.y());
+        painter.setTransform(QTransform::fromScale(1 / sx, 1 / sy) * turn * QTransform::fromScale(sx, sy), true);
+        turning = true;
+        turnAngle = item.angle;
+        turnPivot = pivot;
+        text = TTextState();
+      }
+      PaintItem(painter, item, Scaled(item.box.translated(offset), sx, sy), sx, fonts, text);
     }
+  if (turning) painter.restore();
   painter.restore();
 }
 

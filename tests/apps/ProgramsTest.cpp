@@ -24,6 +24,7 @@ struct TProgram {
 const TProgram kPrograms[] = {{"Tillward", TW_TILLWARD},
                               {"pollrun", TW_POLLRUN},
                               {"tillward-query", TW_TILLWARD_QUERY},
+                              {"Barcoding", TW_BARCODING},
                               {"Tillsetup", TW_TILLSETUP}};
 
 class ProgramsTest : public ::testing::Test {
@@ -96,6 +97,15 @@ TEST_F(ProgramsTest, AWrongCommandLineIsAnsweredWithTheUsageOfEveryCommandAndTwo
   EXPECT_EQ(window.code, 2);
   EXPECT_TRUE(window.err.contains(QStringLiteral("Tillward: unknown argument --bogus\nusage: Tillward")))
       << window.err.toStdString();
+
+  const TRun labels = Run(TW_BARCODING, {QStringLiteral("--bogus")}, QStringLiteral("offscreen"));
+  EXPECT_EQ(labels.code, 2);
+  EXPECT_TRUE(labels.err.contains(QStringLiteral("usage: Barcoding"))) << labels.err.toStdString();
+  const TRun type = Run(TW_BARCODING, {QStringLiteral("--pdf"), root.filePath(QStringLiteral("l.pdf")),
+                                       QStringLiteral("--type"), QStringLiteral("9")},
+                        QString());
+  EXPECT_EQ(type.code, 2);
+  EXPECT_EQ(type.err, QStringLiteral("Barcoding: --type takes a whole number from 0 to 7\n"));
 
   const TRun query = Run(TW_TILLWARD_QUERY, {QStringLiteral("MachineList")}, QString());
   EXPECT_EQ(query.code, 2);

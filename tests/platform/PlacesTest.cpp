@@ -62,6 +62,15 @@ TEST_F(PlacesTest, MapsWindowsPathsToTheirPlaces) {
   EXPECT_FALSE(QFileInfo::exists(r + "/BDE")) << "mapping a path creates nothing";
 }
 
+TEST_F(PlacesTest, TheBarcodeListIsWhereBothProgramsLookForIt) {
+  // The suite's own label program, by its Windows name or its path here.
+  EXPECT_EQ(Places::BarcodeListFile(R"(C:\Program Files\KORVANE SYSTEMS\Barcoding.exe)"), r + "/Program/Barcoding.txt");
+  EXPECT_EQ(Places::BarcodeListFile(Places::BarcodingPath()), r + "/Program/Barcoding.txt");
+  // Any other program: its own name beside it.
+  EXPECT_EQ(Places::BarcodeListFile("/opt/labels/Barcoding.exe"), "/opt/labels/Barcoding.txt");
+  EXPECT_EQ(Places::BarcodeListFile(R"(D:\Labels\Print.exe)"), r + "/D/Labels/Print.txt");
+}
+
 TEST_F(PlacesTest, TakesTheSpellingOnDiskWhenOnlyTheCaseDiffers) {
   ASSERT_TRUE(QDir().mkpath(Places::MakeEngineFolder() + "/Sub Folder"));
   QFile file(Places::EngineFolder() + "/Sub Folder/IDAPI32.CNF");

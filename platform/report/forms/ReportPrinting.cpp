@@ -104,7 +104,10 @@ TPdfFileChooser SetPdfFileChooser(TPdfFileChooser chooser) {
 }
 
 bool PrintReportOrOffer(TReport& report, QWidget* parent) {
-  const TReportDocument doc = report.Prepare();
+  return PrintDocumentOrOffer(report.Prepare(), parent);
+}
+
+bool PrintDocumentOrOffer(const TReportDocument& doc, QWidget* parent) {
   if (doc.IsEmpty()) return false;
   if (std::unique_ptr<QPrinter> printer = DefaultPrinter()) return PrintOnPrinter(doc, *printer, parent);
   const int choice =

@@ -34,6 +34,8 @@ bool PrintReportAtOnce(TReport& report, QWidget* parent = nullptr);
 // user is told so in plain words and may look at the preview or save the
 // report as a PDF file instead. False when nothing was printed.
 bool PrintReportOrOffer(TReport& report, QWidget* parent = nullptr);
+// The same for pages laid out already (label sheets).
+bool PrintDocumentOrOffer(const TReportDocument& doc, QWidget* parent = nullptr);
 
 // The text the user is shown when a report cannot be printed for want of a
 // printer, and the choices offered then.

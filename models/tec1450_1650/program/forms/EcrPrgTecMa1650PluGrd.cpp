@@ -18,6 +18,7 @@
 #include "platform/Ansi.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
+#include "platform/Places.h"
 #include "platform/SafeSave.h"
 #include "platform/db/Table.h"
 #include "tec/program/EcrPrgTecPluListing.h"
@@ -250,7 +251,7 @@ void TfrmEcrPrgTecMa1650PluGrd::btnPrintBarcodesClick() {
   TTable* table = tblToUse();
   if (!table || !table->Active() || !GridModel()->PostRow()) return;
   const QString program = GetBarcodingPath();
-  const QString listFile = program.left(program.size() - 3) + QStringLiteral("txt");
+  const QString listFile = Places::BarcodeListFile(program);
   QStringList lines;
   QModelIndexList selected = DBGrid1()->selectionModel()->selectedRows();
   try {
@@ -271,6 +272,6 @@ void TfrmEcrPrgTecMa1650PluGrd::btnPrintBarcodesClick() {
   }
   ShowWalkEnd();
   // The label program runs on its own; nothing waits for it.
-  if (!QProcess::startDetached(program, {listFile}))
+  if (!QProcess::startDetached(Places::LocalPath(program), {listFile}))
     CurrentMessages().Show(TMsgKind::Error, QStringLiteral("%1 could not be started.").arg(program));
 }
