@@ -13,6 +13,8 @@ namespace {
 constexpr double kLayoutPerInch = 96;
 // What a text keeps clear of the label's edge and of its neighbour on the line.
 constexpr double kTextGap = 4;
+// The turn of a landscape label's items, counter-clockwise.
+constexpr double kTurnedAngle = 270;
 
 struct TSymbolKey {
   int type;
@@ -114,30 +116,37 @@ TReportDocument BuildLabelSheets(const TLabelSheetJob& job, QStringList* notes) 
       const TCodeRow& row = job.Labels[i];
       const int type = o.PrintBarcodes && row.Type >= 0 && row.Type < kBarcodeTypeCount ? row.Type : job.ActiveType;
       const TLabelPlacement& p = placement(type);
+      // A landscape custom label that prints barcodes: the barcode runs top to bottom and the
+      // texts are turned to 270 degrees, each as long as the label is high.
+      // Its texts are laid out along their turned lines, with the across and
+      // the along of each place swapped, and stood in their places after.
+      const bool turned = !o.Portrait && o.PrintBarcodes;
+      const double lineLength = (turned ? def.Height : def.Width) * k;
+      const auto makeText = [&](const QString& t, double left, double top, int points, bool bold) {
+        return turned ? LabelText(t, top * k, left * k, points, bold, measurer)
+                      : LabelText(t, left * k, top * k, points, bold, measurer);
+      };
       std::vector<TReportItem> texts;
-      if (o.PrintDesc)
-        texts.push_back(LabelText(row.Description, p.DescLeft * k, p.DescTop * k, p.DescFont, true, measurer));
+      if (o.PrintDesc) texts.push_back(makeText(row.Description, p.DescLeft, p.DescTop, p.DescFont, true));
       if (o.PrintPrice) {
-        TReportItem price = LabelText(locale.toCurrencyString(row.Price1, locale.currencySymbol(), 2),
-                                      p.PriceLeft * k, p.PriceTop * k, p.PriceFont, true, measurer);
-        // The price stands at the right of its line, clear of the description
+        TReportItem price = makeText(locale.toCurrencyString(row.Price1, locale.currencySymbol(), 2), p.PriceLeft,
+                                     p.PriceTop, p.PriceFont, true);
+        // The price stands at the end of its line, clear of the description
         // that starts at the same corner.
         price.align = TTextAlign::Right;
-        price.box.setRight(def.Width * k - kTextGap);
+        price.box.setRight(lineLength - kTextGap);
         price.box.setLeft(std::min(price.box.left(), price.box.right()));
         texts.push_back(price);
       }
-      if (o.PrintDate) texts.push_back(LabelText(date, p.DateLeft * k, p.DateTop * k, p.DateFont, false, measurer));
-      if (o.PrintMisc)
-        texts.push_back(LabelText(o.MiscText, p.MiscLeft * k, p.MiscTop * k, p.MiscFont, false, measurer));
+      if (o.PrintDate) texts.push_back(makeText(date, p.DateLeft, p.DateTop, p.DateFont, false));
+      if (o.PrintMisc) texts.push_back(makeText(o.MiscText, p.MiscLeft, p.MiscTop, p.MiscFont, false));
       if (job.V3Format) {
         const QString classes[3] = {row.Class1, row.Class2, row.Class3};
         for (int c = 0; c < 3; ++c)
           if (o.PrintClass[c])
-            texts.push_back(
-                LabelText(classes[c], p.ClassLeft[c] * k, p.ClassTop[c] * k, p.ClassFont[c], false, measurer));
+            texts.push_back(makeText(classes[c], p.ClassLeft[c], p.ClassTop[c], p.ClassFont[c], false));
       }
-      KeepTextsApart(texts, def.Width * k, measurer);
+      KeepTextsApart(texts, lineLength, measurer);
       if (o.PrintBarcodes) {
         const double module = p.BarWidth * k;
         const double heightModules = p.BarHeight > 0 ? p.BarHeight / p.BarWidth : 0;
@@ -155,6 +164,7 @@ TReportDocument BuildLabelSheets(const TLabelSheetJob& job, QStringList* notes) 
         }
         if (found->second) {
           std::vector<TReportItem> bars = found->second->Items(QPointF(p.BarLeft * k, p.BarTop * k), module);
+          if (turned) TurnItems(bars, kTurnedAngle, QPointF(p.BarLeft * k, p.BarTop * k));
           band.items.insert(band.items.end(), bars.begin(), bars.end());
         }
       }
@@ -162,9 +172,17 @@ TReportDocument BuildLabelSheets(const TLabelSheetJob& job, QStringList* notes) 
         if (text.text.isEmpty()) continue;
         // Only a text too long for its place is cut.
         text.clip = measurer.TextWidth(text.font, text.text) > text.box.width();
+        if (turned) {
+          // Back from its line to its place: the turned text starts at the
+          // place's corner and runs down.
+          text.box.moveTopLeft(QPointF(text.box.top(), text.box.left()));
+          std::vector<TReportItem> one{text};
+          TurnItems(one, kTurnedAngle);
+          text = one.front();
+        }
         band.items.push_back(text);
       }
-      for (TReportItem& item : band.items) item.box.translate(x0, 0);
+      for (TReportItem& item : band.items) item.Translate(x0, 0);
     }
     doc.pages[pageIndex].bands.push_back(std::move(band));
   }

@@ -1,4 +1,4 @@
-// Replaying a received department report into its tables (tEcrRpt::ReadRptFile:
+// Replaying a received report into its tables (tEcrRpt::ReadRptFile:
 // the poll's AllPolls row and one report row per record, and the refresh of
 // the report table's backup, which takes in the rows of the read before)
 // against what that must store by hand: raw SQLite inserts of the same rows
@@ -8,7 +8,9 @@
 // its inserts write the very values the replay stored for one poll (its
 // AllPolls row and all its report rows, read before timing), so the ratio
 // measures the replay's own cost and not the width of the rows. Both run in
-// the same process, each in a folder of its own.
+// the same process, each in a folder of its own. Three reports: the brand's
+// department report and the TEC 1350's PLU report of that many rows each,
+// and the 1350's financial report, one wide row a poll.
 //   replay_bench [rows [rounds]]     (default 5000 rows, 3 rounds)
 #include <sqlite3.h>
 
@@ -33,6 +35,7 @@
 #include "framework/MachineUnit.h"
 #include "framework/ObjPerst.h"
 #include "framework/TblScn.h"
+#include "models/tec1350/EcrTec1350.h"
 #include "platform/Messages.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbSql.h"
@@ -86,6 +89,59 @@ void WriteWorkFile(QFile& file, int rows) {
     for (int i = n; i < std::min(rows, n + tEcrRptTecDept::kMaxRecs); ++i) PutRecord(b, i);
     blocks.push_back(b + QByteArray::fromHex("100300"));
   }
+  WriteWorkBlocks(file, blocks);
+}
+
+// A 1350 report block: "1" at 4, the mode letter at 9, the flag at 11, the
+// records from 25, DLE ETX and the check byte.
+QByteArray Block1350(char flag, const QByteArray& records) {
+  QByteArray b(25, '\0');
+  b[0] = 0x10, b[1] = 0x02, b[4] = '1', b[9] = '1', b[11] = flag;
+  return b + records + QByteArray::fromHex("100300");
+}
+
+// The first part and the header of a 1350 report (register date 2026-12-17).
+std::vector<QByteArray> Head1350() {
+  QByteArray header = Block1350('"', QByteArray(18, '\0'));
+  header.replace(16, 3, QByteArray::fromHex("261217"));
+  return {Block1350('&', QByteArray(4, '\0')), header};
+}
+
+// Signed packed BCD of V, Len bytes at Pos of R.
+void PutSigned(QByteArray& r, int pos, int len, int64_t v) {
+  r[pos + len - 1] = static_cast<char>((v % 10) << 4 | 0xC);
+  v /= 10;
+  for (int i = pos + len - 2; i >= pos; --i, v /= 100) r[i] = static_cast<char>((v % 100 / 10) << 4 | v % 10);
+}
+
+// The 1350's PLU report of Rows PLUs: a marker with the code, then its totals.
+void WritePluWorkFile(QFile& file, int rows) {
+  QByteArray records;
+  for (int n = 1; n <= rows; ++n) {
+    QByteArray marker(16, '\0'), totals(16, '\0');
+    marker[0] = '4', marker[14] = static_cast<char>((n / 1000 % 10) << 4 | n / 100 % 10);
+    marker[15] = static_cast<char>((n / 10 % 10) << 4 | n % 10);
+    totals[0] = '1';
+    PutSigned(totals, 5, 6, n);
+    PutSigned(totals, 11, 5, n);
+    records += marker + totals;
+  }
+  std::vector<QByteArray> blocks = Head1350();
+  for (qsizetype at = 0; at < records.size(); at += 16 * 14) blocks.push_back(Block1350(' ', records.mid(at, 16 * 14)));
+  blocks.push_back(Block1350('$', {}));
+  WriteWorkBlocks(file, blocks);
+}
+
+// The 1350's daily financial report: six slices of 74 items.
+void WriteFinancialWorkFile(QFile& file) {
+  QByteArray record(6 * 224, '\0');
+  for (int item = 2; item < 74; ++item) {
+    PutSigned(record, 16 * item + 5, 6, item * 101);
+    PutSigned(record, 16 * item + 11, 5, item);
+  }
+  std::vector<QByteArray> blocks = Head1350();
+  for (int b = 0; b < 6; ++b) blocks.push_back(Block1350(' ', record.mid(224 * b, 224)));
+  blocks.push_back(Block1350('$', {}));
   WriteWorkBlocks(file, blocks);
 }
 
@@ -261,6 +317,50 @@ std::pair<qint64, qint64> StoredRows(TDatabase& db, const QString& table) {
   return {db.ScalarValue(sql, {}, sql).toLongLong(), backup.ScalarValue(sql, {}, sql).toLongLong()};
 }
 
+// Times the replay of Work into Rpt (Rows report rows a poll) against the
+// raw store of the same rows, prints the measure's line and answers whether
+// the replay stored what it should.
+bool Measure(const char* what, tEcrRpt& rpt, QFile& work, int rows, int rounds) {
+  // A first read of each makes the tables and gives the timed reads a
+  // previous read whose rows the backup takes in. The raw side stores the
+  // rows the replay stored, in tables of the same shape.
+  rpt.ReadRptFile(work);
+  TDatabase& db = rpt.Database();
+  const QString pollsStored = db.RequireTable(QStringLiteral("AllPolls"));
+  const QVariant pollId = db.ScalarValue(
+      QStringLiteral("SELECT max(%1) FROM %2").arg(DbSql::Quote(QStringLiteral("Poll Id")), DbSql::Quote(pollsStored)),
+      {}, QStringLiteral("Reading the last poll"));
+  QTemporaryDir rawFolder;
+  TRawStore raw(rawFolder.path(), ReadPollRows(db, rpt.TableName(), pollId), ReadPollRows(db, pollsStored, pollId));
+  if (raw.ReportRows() != rows) {
+    std::printf("the first read of the %s stored %d report rows, not %d\n", what, raw.ReportRows(), rows);
+    return false;
+  }
+  const qint64 storedBefore = StoredRows(db, db.RequireTable(rpt.TableName())).first;
+  raw.Insert(0);
+  double best = 1e9, bestRaw = 1e9, bestInserts = 0, bestCopy = 0;
+  for (int round = 1; round <= rounds; ++round) {
+    best = std::min(best, Seconds([&] { rpt.ReadRptFile(work); }));
+    const double copy = Seconds([&] { raw.CopyToBackup(round - 1); });
+    const double inserts = Seconds([&] { raw.Insert(round); });
+    if (copy + inserts < bestRaw) bestRaw = copy + inserts, bestInserts = inserts, bestCopy = copy;
+  }
+  // The backup is one read behind the data: it holds every read but the last.
+  const auto [stored, backedUp] = StoredRows(db, db.RequireTable(rpt.TableName()));
+  const bool backupRight = stored == storedBefore + int64_t{rows} * rounds && backedUp == stored - rows;
+  std::printf("%d %s rows of %d columns replayed from a work file, the backup taking in the %d of the "
+              "previous read, best of %d rounds\n",
+              rows, what, raw.Columns(), rows, rounds);
+  std::printf("raw inserts %.3f s + raw backup copy %.3f s = %.3f s, replay %.3f s, ratio %.2f\n", bestInserts,
+              bestCopy, bestRaw, best, best / bestRaw);
+  if (!backupRight) {
+    std::printf("the backup holds %lld rows, the data %lld: it should hold %lld\n", static_cast<long long>(backedUp),
+                static_cast<long long>(stored), static_cast<long long>(stored - rows));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -272,57 +372,37 @@ int main(int argc, char** argv) {
   ScriptedMessages messages;
   RegisterMachineUnit();
   RegisterEcrRptTec();
+  RegisterTec1350();
   RegisterStreamableClass<tBenchTecModel>(ReadEcr, WriteEcr);
 
-  QTemporaryFile work;
-  work.open();
-  WriteWorkFile(work, rows);
-  auto machine = NewComponent<tMachine>(nullptr);
-  machine->SetMachineId(QStringLiteral("Bench"));
-  machine->SetEcr(NewComponent<tBenchTecModel>(nullptr));
-  auto* rpt = static_cast<tEcrRptTecDept*>(machine->GetEcr()->Rpt(1));
-
-  // A first read of each makes the tables and gives the timed reads a
-  // previous read whose rows the backup takes in. The raw side stores the
-  // rows the replay stored, in tables of the same shape.
-  rpt->ReadRptFile(work);
-  TDatabase& db = rpt->Database();
-  const QString pollsStored = db.RequireTable(QStringLiteral("AllPolls"));
-  const QVariant pollId = db.ScalarValue(
-      QStringLiteral("SELECT max(%1) FROM %2").arg(DbSql::Quote(QStringLiteral("Poll Id")), DbSql::Quote(pollsStored)),
-      {}, QStringLiteral("Reading the last poll"));
-  QTemporaryDir rawFolder;
-  TRawStore raw(rawFolder.path(), ReadPollRows(db, rpt->TableName(), pollId), ReadPollRows(db, pollsStored, pollId));
-  if (raw.ReportRows() != rows) {
-    std::printf("the first read stored %d report rows, not %d\n", raw.ReportRows(), rows);
-    return 1;
+  bool good = true;
+  {
+    QTemporaryFile work;
+    work.open();
+    WriteWorkFile(work, rows);
+    auto machine = NewComponent<tMachine>(nullptr);
+    machine->SetMachineId(QStringLiteral("Bench"));
+    machine->SetEcr(NewComponent<tBenchTecModel>(nullptr));
+    good = Measure("department", *machine->GetEcr()->Rpt(1), work, rows, rounds) && good;
   }
-  raw.Insert(0);
-  double best = 1e9, bestRaw = 1e9, bestInserts = 0, bestCopy = 0;
-  for (int round = 1; round <= rounds; ++round) {
-    best = std::min(best, Seconds([&] { rpt->ReadRptFile(work); }));
-    const double copy = Seconds([&] { raw.CopyToBackup(round - 1); });
-    const double inserts = Seconds([&] { raw.Insert(round); });
-    if (copy + inserts < bestRaw) bestRaw = copy + inserts, bestInserts = inserts, bestCopy = copy;
+  {
+    auto machine = NewComponent<tMachine>(nullptr);
+    machine->SetMachineId(QStringLiteral("Bench1350"));
+    machine->SetEcr(NewComponent<tEcrTec1350>(nullptr));
+    tEcr& ecr = *machine->GetEcr();
+    QTemporaryFile plu, financial;
+    plu.open();
+    financial.open();
+    const int plus = std::min(rows, 9999);
+    WritePluWorkFile(plu, plus);
+    WriteFinancialWorkFile(financial);
+    good = Measure("1350 PLU", *ecr.FindRptByClass(QStringLiteral("tEcrRptTec1350PLU")), plu, plus, rounds) && good;
+    good = Measure("1350 financial", *ecr.FindRptByClass(QStringLiteral("tEcrRptTec1350Financial")), financial, 1,
+                   rounds) &&
+           good;
   }
-  // The backup is one read behind the data: it holds every read but the last.
-  const auto [stored, backedUp] = StoredRows(db, db.RequireTable(rpt->TableName()));
-  const bool backupRight = backedUp == stored - rows;
-  const int columns = raw.Columns();
-  machine.reset();
   CloseEcrDatabases();
   FinalizeGlobalValues();
   UnloadTblScnDll();
-  std::printf(
-      "%d department rows of %d columns replayed from a work file, the backup taking in the %d of the "
-      "previous read, best of %d rounds\n",
-      rows, columns, rows, rounds);
-  std::printf("raw inserts %.3f s + raw backup copy %.3f s = %.3f s, replay %.3f s, ratio %.2f\n", bestInserts,
-              bestCopy, bestRaw, best, best / bestRaw);
-  if (!backupRight) {
-    std::printf("the backup holds %lld rows, the data %lld: it should hold %lld\n", static_cast<long long>(backedUp),
-                static_cast<long long>(stored), static_cast<long long>(stored - rows));
-    return 1;
-  }
-  return 0;
+  return good ? 0 : 1;
 }

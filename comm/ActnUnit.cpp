@@ -63,6 +63,31 @@ void SetActnCurrentMachineId(const QString& machineId) {
   UnitState().machineId = machineId;
 }
 
+std::unique_ptr<TArray> ReadActionList(TObjectReader& reader, const QString& machineId) {
+  bool& busy = ActnBusyFlag();
+  if (busy) throw ENestedRecord(QStringLiteral("Invalid stream format: a list of actions holds a record that holds one"));
+  struct TScope {
+    bool& busy;
+    QString saved;
+    TScope(bool& flag, const QString& id) : busy(flag), saved(ActnCurrentMachineId()) {
+      busy = true;
+      ActnCurrentMachineId() = id;
+    }
+    ~TScope() {
+      ActnCurrentMachineId() = saved;
+      busy = false;
+    }
+  } scope(busy, machineId);
+  std::unique_ptr<TArray> actions = ReadObjectOf<TArray>(reader);
+  if (actions) {
+    actions->SetOwnsObjects(true);
+    for (int32_t i = 1; i <= actions->GetCount(); ++i)
+      if (!actions->GetItem(i) || !actions->GetItem(i)->InheritsFrom(tActn::StaticClass()))
+        throw EInvalidObjectType();
+  }
+  return actions;
+}
+
 TActnListingScope::TActnListingScope() : m_previous(std::exchange(UnitState().listing, true)) {}
 
 TActnListingScope::~TActnListingScope() {
@@ -245,7 +270,13 @@ void ReadActn(tActn& actn, TObjectReader& reader) {
   // An action made without a model stores no class name.
   actn.EcrClass = className.isEmpty() ? nullptr : FindStreamableClass(className);
   const QString& machineId = ActnCurrentMachineId();
-  if (!actn.m_machine && !machineId.isEmpty() && !UnitState().listing) actn.m_machine = GetMachine(machineId);
+  if (!actn.m_machine && !machineId.isEmpty() && !UnitState().listing) {
+    // Held only by a read of the machine file up the stack: this action
+    // lies inside a machine record.
+    if (MachineFileBusy())
+      throw ENestedRecord(QStringLiteral("Invalid stream format: a machine record holds an action"));
+    actn.m_machine = GetMachine(machineId);
+  }
   if (auto* prgActn = dynamic_cast<tActnPrgBase*>(&actn)) {
     prgActn->AdoptPrg(ReadObjectOf<tEcrPrg>(reader));
   } else if (auto* rptActn = dynamic_cast<tActnRpt*>(&actn)) {

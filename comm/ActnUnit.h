@@ -10,6 +10,7 @@
 #include "framework/EcrRpt.h"
 #include "framework/EcrUnit.h"
 #include "framework/MachineUnit.h"
+#include "framework/ObjArray.h"
 #include "framework/ObjPerst.h"
 
 // The operations the base action leaves to its kinds.
@@ -163,6 +164,19 @@ std::unique_ptr<tActn> NewActnOf(const TClass* cls, const tMachine* machine, con
 bool& ActnBusyFlag();
 QString& ActnCurrentMachineId();
 void SetActnCurrentMachineId(const QString& machineId);
+
+// A stored record met again inside its own list of actions (an event in an
+// event's actions, a script in a script's) or inside the machine that its
+// actions name: damage, never a record of ours.
+TW_EXCEPTION_CLASS(ENestedRecord, EReadError)
+
+// The list of actions of a stored record (an event's, a script's), read with
+// MachineId as the current machine id, which is then set back. Every item
+// must be an action; one that is not raises EInvalidObjectType. Raises
+// ENestedRecord, without waiting, when a list of actions is already being
+// read: the reader up the stack holds the busy flag, and everything runs on
+// one thread, so a wait for it would never end.
+std::unique_ptr<TArray> ReadActionList(TObjectReader& reader, const QString& machineId);
 
 // While one stands, the actions read back take no copy of their machine and
 // their targets stay without a model: a listing of stored events shows each

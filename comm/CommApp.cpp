@@ -388,8 +388,9 @@ void TCommWindow::btnCancelClick() {
   SetButtonsEnabled(false);
   // The register has sent the report in full and it is being saved (a read
   // and reset has cleared the register's totals by now), or the operation
-  // has ended well and its result is on its way: the cancel waits.
-  if (m_link && (m_link->CurrentState() == PollGood || m_link->CurrentState() == PollDone)) {
+  // has ended well and its result is on its way, or it only closes a read
+  // and reset already stored (the link says which): the cancel waits.
+  if (m_link && m_link->CancelMustWait()) {
     if (m_link->CurrentState() == PollGood) AddStatusLine(QStringLiteral("Cancel waits until the save ends"));
     m_heldCancel = m_link->OperationSerial();
     QTimer::singleShot(kHeldCancelCheckMs, this, [this] { CheckHeldCancel(); });
@@ -406,7 +407,7 @@ void TCommWindow::CheckHeldCancel() {
   }
   const PollState state = m_link->CurrentState();
   const bool sameOperation = m_link->OperationSerial() == *m_heldCancel;
-  if (sameOperation && !m_link->ResultPosted() && (state == PollGood || state == PollDone)) {
+  if (sameOperation && !m_link->ResultPosted() && m_link->CancelMustWait()) {
     QTimer::singleShot(kHeldCancelCheckMs, this, [this] { CheckHeldCancel(); });
     return;
   }

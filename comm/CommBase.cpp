@@ -365,7 +365,12 @@ void TdmCommBase::SetAsideMarkedAnswer() {
     throw EEcrWorkFileError(QStringLiteral("The work file %1 holds the answer of a read and reset not yet stored, "
                                            "and it cannot be moved aside.")
                                 .arg(WorkFilePath()));
-  Notice(QStringLiteral("The register has reset this report; its data is kept in ") + kept);
+  AnswerKept(kept, QStringLiteral("The register has reset this report; its data is kept in ") + kept);
+}
+
+void TdmCommBase::AnswerKept(const QString& kept, const QString& text) {
+  TellKeptAnswer(kept, m_machine ? m_machine->MachineId() : QString(), text);
+  Notice(text);
 }
 
 void TdmCommBase::CreateWorkFile() {
@@ -450,4 +455,8 @@ QString TdmCommBase::KeepMarkedAnswer() {
   if (m_workFile.isOpen()) m_workFile.close();
   m_answerMarked = false;
   return ::KeepMarkedAnswer(WorkFilePath());
+}
+
+bool TdmCommBase::CancelMustWait() const {
+  return CurrentState() == PollGood || CurrentState() == PollDone;
 }

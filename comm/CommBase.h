@@ -230,6 +230,8 @@ public:
   // Moves the marked answer aside under a kept answer's name (see
   // KeepMarkedAnswer); the kept file, or empty.
   QString KeepMarkedAnswer();
+  // Tells the answer kept in Kept (see TellKeptAnswer) and notes Text.
+  void AnswerKept(const QString& kept, const QString& text);
   // The pending id of the event whose action the link runs.
   void SetEventId(const QString& id) { m_eventId = id; }
   const QString& EventId() const { return m_eventId; }
@@ -288,6 +290,11 @@ public:
   }
   uint32_t OperationSerial() const { return m_operationSerial; }
   bool ResultPosted() const { return m_resultPosted; }
+  // The operation is past the point a cancel may end it: its answer is being
+  // stored, or what is left of it only closes what the register has done.
+  // A cancel then waits for the operation's end. Base: while the answer is
+  // being stored or the result is on its way.
+  virtual bool CancelMustWait() const;
   // The register may have reset its totals in the current operation (it was
   // told that it had sent a read and reset in full): whatever became of the
   // answer, asking the register again would read fresh totals, or reset

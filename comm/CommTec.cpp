@@ -192,6 +192,16 @@ bool TdmCommTec::Is1350() const {
   return ModelName() == QLatin1StringView("1350");
 }
 
+bool TdmCommTec::Is1350ClosingPass() const {
+  return Is1350() && !FirstPass && PassBlocks <= 1;
+}
+
+bool TdmCommTec::CancelMustWait() const {
+  if (TdmCommBase::CancelMustWait()) return true;
+  const tEcrRpt* rpt = CurrentRpt();
+  return Is1350() && !FirstPass && rpt && rpt->GetIntOpt(RptOptMode) == 1;
+}
+
 QByteArray TdmCommTec::ModeLetter(int area, int mode) const {
   static const char kOther[2][2] = {{'X', 'Z'}, {'R', 'V'}};
   static const char k1350[2][2] = {{'1', '3'}, {'A', 'C'}};

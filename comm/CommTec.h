@@ -91,6 +91,13 @@ public:
   // The report mode letter of Area and Mode for the machine's model.
   QByteArray ModeLetter(int area, int mode) const;
   bool Is1350() const;
+  // A further pass of a 1350's read and reset answered with its one closing
+  // block: the register reset with the first pass, and this answer holds no
+  // report of its own to store.
+  bool Is1350ClosingPass() const;
+  // Also through the closing pass of a 1350's read and reset, which only
+  // follows the reset the register has made and the poll already stored.
+  bool CancelMustWait() const override;
   QString ModelName() const;
 
   // The terminal flags of a send: 40 for terminal 1, then for terminals 2 to

@@ -665,6 +665,14 @@ void TdmCommTec::RptBlock() {
   // may ask again or send its last block again at once.
   const bool z = CurrentRpt()->GetIntOpt(RptOptMode) == 1;
   const bool ends = only || last || lastPass;
+  // Said in the text log before the answer takes any room: should its store
+  // fill the disk, the line that names where it is kept then finds the room
+  // this one made.
+  if (z && !following)
+    AppendTextLogLine(QStringLiteral("The answer of the read and reset of %1 of machine %2 goes to %3; should its poll "
+                                     "not be stored, it is kept beside it.")
+                          .arg(CurrentRpt()->RptName(), Machine() ? Machine()->MachineId() : QString(),
+                               WorkFilePath()));
   // Armed before the acknowledgement goes out: the register may answer it at
   // once. A register that took an acknowledgement repeated for this block (a
   // block it sent twice) for that of its next one has sent the next already,
@@ -710,7 +718,8 @@ void TdmCommTec::RptBlock() {
     // on the answer must survive a kill, so it is on disk and marked before
     // the acknowledgement goes. An answer that stores no poll is not marked.
     const bool stores = !(CurrentRpt()->GetIntOpt(RptOptConsolidate) == 2 && PassBlocks <= 1) &&
-                        CurrentRpt()->GetIntOpt(RptOptZReport) != 1 && (PassCarriesData || !SecondPass);
+                        CurrentRpt()->GetIntOpt(RptOptZReport) != 1 && (PassCarriesData || !SecondPass) &&
+                        !Is1350ClosingPass();
     if (ends && z && stores && CurrentState() == PollGood) {
       MarkUnstoredAnswer(*CurrentRpt());
       LinkMoment("AnswerMarked");
@@ -845,7 +854,7 @@ void TdmCommTec::KeepFailedZ() {
     // Moved, not copied: a full disk has no room for a copy.
     const QString kept = KeepMarkedAnswer();
     if (!kept.isEmpty()) {
-      Notice(QStringLiteral("The register has reset this report; its data is kept in ") + kept);
+      AnswerKept(kept, QStringLiteral("The register has reset this report; its data is kept in ") + kept);
       if (LogMemo()) LogMemo()->AddLine(QString());
       return;
     }
@@ -866,7 +875,7 @@ void TdmCommTec::KeepFailedZ() {
   // What the replay of the file needs to know: whose it is and what was read.
   if (!kept.isEmpty()) {
     try {
-      WriteKeptZNote(kept, *CurrentRpt(), Machine() ? Machine()->MachineId() : QString());
+      WriteKeptZNote(kept, *CurrentRpt(), Machine() ? Machine()->MachineId() : QString(), EventId());
     } catch (const std::exception& e) {
       LogStatus(Message(e), false);
     }
@@ -882,11 +891,12 @@ void TdmCommTec::KeepFailedZ() {
   }
   // Notices: the history says where the answer is, for its replay.
   if (keptApart) {
-    Notice(QStringLiteral("The register has reset this report; its data is kept in ") + kept);
+    AnswerKept(kept, QStringLiteral("The register has reset this report; its data is kept in ") + kept);
   } else {
     QFile::remove(KeptZNotePath(kept));
-    Notice(QStringLiteral("The register has reset this report; its data could not be kept apart from ") +
-           work.filePath());
+    AnswerKept(work.filePath(),
+               QStringLiteral("The register has reset this report; its data could not be kept apart from ") +
+                   work.filePath());
   }
   if (LogMemo()) LogMemo()->AddLine(QString());
 }
@@ -943,7 +953,7 @@ void TdmCommTec::RptGood() {
       // An answer whose header block the reader skipped (no report data in
       // it) stores nothing: that is no good read, least of all of a Z.
       const bool clearOnly = rpt.GetIntOpt(RptOptMode) == 1 && rpt.GetIntOpt(RptOptZReport) == 1;
-      if (reportAnswer && rpt.PollId() == pollBefore && !clearOnly) {
+      if (reportAnswer && rpt.PollId() == pollBefore && !clearOnly && !Is1350ClosingPass()) {
         const QString text = QStringLiteral("The register's answer to %1 had no header block to store; "
                                             "nothing of it was stored.")
                                  .arg(rpt.RptName());
@@ -1312,9 +1322,10 @@ void TdmCommTec::EndReport() {
   // may have reset, so the answer is kept for its replay.
   if (AnswerMarked()) {
     const QString kept = KeepMarkedAnswer();
-    Notice(kept.isEmpty()
-               ? QStringLiteral("The register may have reset this report; its data stays in ") + WorkFilePath()
-               : QStringLiteral("The register may have reset this report; its data is kept in ") + kept);
+    AnswerKept(kept.isEmpty() ? WorkFilePath() : kept,
+               kept.isEmpty()
+                   ? QStringLiteral("The register may have reset this report; its data stays in ") + WorkFilePath()
+                   : QStringLiteral("The register may have reset this report; its data is kept in ") + kept);
   }
   ProcessMessages();
   PostEnd(QStringLiteral("ReadRptCmplt-"));

@@ -92,11 +92,12 @@ const tHistoryEvent& CurrentEvent(TObjectFile& file) {
   return static_cast<const tHistoryEvent&>(*file.GetObject());
 }
 
-// The id of the file's last record in index order, or empty.
+// The id of the file's last record in index order, or empty: from the key
+// column, so that a record that does not decode cannot hide it.
 QString LastStoredId(TObjectFile& file) {
   file.SetIndexName(kIdField);
-  if (file.IsEmpty() || !file.Last() || !file.HasObject()) return {};
-  return CurrentEvent(file).HisEvId;
+  if (file.IsEmpty() || !file.LastRecord()) return {};
+  return file.FieldByName(kIdField).GetAsString();
 }
 
 TDatabase* DriverConnection() {
@@ -327,13 +328,14 @@ void ReadHistoryEventV1(tHistoryEvent& e, TObjectReader& reader) {
   e.ComPort = reader.ReadString();
   e.RetryTime = 0;
   e.SetActions(nullptr);
-  // The action reader takes its machine copy from the current machine id.
-  TBusyFlagHold hold(ActnBusyFlag());
-  struct TMachineIdScope {
-    explicit TMachineIdScope(const QString& id) { ActnCurrentMachineId() = id; }
-    ~TMachineIdScope() { ActnCurrentMachineId().clear(); }
-  } machineId(e.MachineId);
-  e.SetActions(ReadObjectOf<TArray>(reader));
+  // The action reader takes its machine copy from the current machine id,
+  // which is left clear after an event.
+  struct TMachineIdClear {
+    ~TMachineIdClear() {
+      if (!ActnBusyFlag()) ActnCurrentMachineId().clear();
+    }
+  } clear;
+  e.SetActions(ReadActionList(reader, e.MachineId));
   e.Notes.clear();
   e.Reason.clear();
   e.Log.clear();
@@ -891,6 +893,8 @@ bool tHistory::FailAllPending() {
     }
     event->Status = kHisFailed;
     event->Location = kHistoryLocation;
+    if (event->Reason.isEmpty())
+      event->Reason = QStringLiteral("The program ended before this event was finished; it is not run again.");
     MoveToHistory(*event);
   }
   if (!unreadable.isEmpty()) {

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <limits>
+#include <type_traits>
 
 #include "framework/EcrRpt.h"
 #include "framework/EcrUnit.h"
@@ -110,10 +112,23 @@ bool ReadKeptZNote(const QString& keptPath, TKeptZNote* note) {
   note->AutoExport = ini.ReadInteger(kSection, QStringLiteral("Auto Export"), -1);
   note->ExportFile = ini.ReadString(kSection, QStringLiteral("Export File"), QString());
   note->Exported = ini.ReadInteger(kSection, QStringLiteral("Exported"), 0) == 1;
+  // Written as whole numbers: any other text is kept as written in the
+  // note and named, never read as some other number.
+  const auto whole = [&](const QString& key, auto* value) {
+    const QString text = ini.ReadString(kSection, key, QStringLiteral("0"));
+    bool ok = false;
+    const qlonglong number = text.toLongLong(&ok);
+    using T = std::remove_pointer_t<decltype(value)>;
+    if (!ok || text.contains(QChar(u'\0')) || number < std::numeric_limits<T>::min() ||
+        number > std::numeric_limits<T>::max()) {
+      if (note->Damage.isEmpty()) note->Damage = QStringLiteral("%1=%2 is no whole number").arg(key, text);
+      return;
+    }
+    *value = static_cast<T>(number);
+  };
   for (int i = 0; i < tEcrFnct::kOptionCount; ++i) {
-    note->IntOpts[static_cast<size_t>(i)] = ini.ReadInteger(kSection, QStringLiteral("IntOpt%1").arg(i), 0);
-    note->Int64Opts[static_cast<size_t>(i)] =
-        ini.ReadString(kSection, QStringLiteral("Int64Opt%1").arg(i), QStringLiteral("0")).toLongLong();
+    whole(QStringLiteral("IntOpt%1").arg(i), &note->IntOpts[static_cast<size_t>(i)]);
+    whole(QStringLiteral("Int64Opt%1").arg(i), &note->Int64Opts[static_cast<size_t>(i)]);
   }
   return !note->MachineId.isEmpty() || !note->ReportClass.isEmpty();
 }
@@ -170,6 +185,11 @@ TKeptZReplay ReplayKeptZ(const QString& machineId, const QString& file, const QS
   try {
     TKeptZNote note;
     const bool noted = ReadKeptZNote(file, &note);
+    if (noted && !note.Damage.isEmpty()) {
+      result.Message = QStringLiteral("The note of the kept answer %1 is damaged (%2); nothing was stored.")
+                           .arg(name, note.Damage);
+      return result;
+    }
     if (noted && !note.MachineId.isEmpty() && note.MachineId != machineId) {
       result.Message = QStringLiteral("The kept answer %1 is one of the machine %2, not of %3.")
                            .arg(name, note.MachineId, machineId);

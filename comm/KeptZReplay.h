@@ -38,6 +38,9 @@ struct TKeptZNote {
   bool Exported = false;
   std::array<int32_t, tEcrFnct::kOptionCount> IntOpts{};
   std::array<int64_t, tEcrFnct::kOptionCount> Int64Opts{};
+  // What is wrong with the note (an option that is no whole number), or
+  // empty: a replay is refused rather than run with an option made up.
+  QString Damage;
 };
 
 // A free name for the kept answer of the work file WorkPath, beside it: its

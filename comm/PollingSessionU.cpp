@@ -11,6 +11,7 @@
 #include "comm/ComCtrlFmU.h"
 #include "comm/CommApp.h"
 #include "comm/HistoryUnit.h"
+#include "comm/UnstoredAnswers.h"
 #include "framework/EcrFnct.h"
 #include "framework/MachineUnit.h"
 #include "platform/Messages.h"
@@ -145,6 +146,9 @@ void TPollSession::TellOutcomes() {
   if (text.isEmpty())
     text = QStringLiteral("The session with ") + m_machine->MachineId() + QStringLiteral(" ended") +
            (m_reason.isEmpty() ? QString() : QStringLiteral(": ") + m_reason);
+  // A reset's answer kept unstored is told here too, whether or not the
+  // history could be written.
+  for (const QString& kept : TakeUntoldKeptAnswers(m_machine->MachineId())) text += QStringLiteral("; ") + kept;
   listener(text);
 }
 

@@ -186,17 +186,16 @@ void RecordRefusedEvent(const QString& machineId, const QString& port, const QSt
 void ReadScrpt(tScrpt& script, TObjectReader& reader) {
   script.ScrptID = reader.ReadString();
   script.m_actions = NewActionArray();
-  {
-    TActnMachineScope scope(ScrptCurrentMachineId());
-    try {
-      std::unique_ptr<TArray> actions = ReadObjectOf<TArray>(reader);
-      if (actions) {
-        actions->SetOwnsObjects(true);
-        script.m_actions = std::move(actions);
-      }
-    } catch (const std::exception&) {
-      // A script whose actions cannot be read has none.
-    }
+  try {
+    if (std::unique_ptr<TArray> actions = ReadActionList(reader, ScrptCurrentMachineId()))
+      script.m_actions = std::move(actions);
+  } catch (const ENestedRecord&) {
+    throw;
+  } catch (const EInvalidObjectType&) {
+    // Something that is no action in the list: damage too.
+    throw;
+  } catch (const std::exception&) {
+    // A script whose actions cannot be read has none.
   }
   script.EcrClass = tEcr::StaticClass();
   try {

@@ -10,8 +10,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 #include <map>
 
+#include "comm/CommBase.h"
 #include "comm/HistoryUnit.h"
 #include "comm/KeptZReplay.h"
 #include "framework/PollExportSeam.h"
@@ -51,6 +53,11 @@ int TryLock(const QString& folder, int number) {
 }
 
 TLinkMomentHook g_momentHook = nullptr;
+
+std::vector<TKeptAnswer>& KeptAnswers() {
+  static std::vector<TKeptAnswer> kept;
+  return kept;
+}
 
 // The instance a work file belongs to, or 0 for a name that is no work file.
 int InstanceOf(const QString& name) {
@@ -102,6 +109,51 @@ QString ExportRecovered(const TKeptZNote& note, int32_t pollId, bool storedNow, 
   }
   *exported = true;
   return QStringLiteral(" It was exported to %1, as its read asked.").arg(note.ExportFile);
+}
+
+// Stores every kept answer not yet stored (the answers whose save failed in
+// an earlier run, kept for their replay) that its note says whose it is, as
+// its poll, once; one of a program still running stays its own. What cannot
+// be stored now stays kept, listed with the others in Results.
+void ReplayKeptAnswers(const std::function<bool(int)>& notRunning, std::vector<TRecoveredAnswer>& results) {
+  QStringList before;
+  for (const TRecoveredAnswer& answer : results) before << answer.KeptAs;
+  for (const QString& file : KeptZFiles()) {
+    if (before.contains(file)) continue;
+    const int instance = InstanceOfNoted(QFileInfo(file).fileName());
+    if (instance && !notRunning(instance)) continue;
+    TRecoveredAnswer answer;
+    answer.File = answer.KeptAs = file;
+    TKeptZNote note;
+    const bool noted = ReadKeptZNote(file, &note) && !note.MachineId.isEmpty();
+    answer.MachineId = note.MachineId;
+    answer.ReportName = note.ReportName;
+    answer.EventId = note.EventId;
+    if (noted) {
+      const TKeptZReplay replay = ReplayKeptZ(note.MachineId, file);
+      answer.PollId = replay.PollId;
+      answer.Stored = replay.Stored;
+      answer.StoredBefore = !replay.Stored && replay.PollId > 0;
+      answer.Message = replay.Stored ? QStringLiteral("The answer of the read and reset of %1 of machine %2 kept in %3 "
+                                                      "is stored now, as poll %4.")
+                                           .arg(note.ReportName, note.MachineId, file)
+                                           .arg(replay.PollId)
+                                     : QStringLiteral("The answer of the read and reset of %1 of machine %2 kept in %3 "
+                                                      "could not be stored now: %4")
+                                           .arg(note.ReportName, note.MachineId, file, replay.Message);
+    } else {
+      answer.Message =
+          QStringLiteral("The answer of a read and reset kept in %1 does not say whose it is; it waits for its replay.")
+              .arg(file);
+    }
+    if (answer.Stored) answer.Message += ExportRecovered(note, answer.PollId, true, &answer.Exported);
+    if (answer.Stored || answer.StoredBefore)
+      qInfo().noquote() << answer.Message;
+    else
+      TellKeptAnswer(file, note.MachineId, answer.Message);
+    AddEventNote(note.EventId, answer.Message);
+    results.push_back(std::move(answer));
+  }
 }
 
 }  // namespace
@@ -213,12 +265,13 @@ std::vector<TRecoveredAnswer> RecoverUnstoredAnswers() {
                  "The answer of the read and reset of %1 of machine %2, left unstored when the program "
                  "ended, could not be stored: %3 It is kept in %4.")
                  .arg(note.ReportName, note.MachineId, replay.Message, answer.KeptAs.isEmpty() ? work : answer.KeptAs);
-      qWarning().noquote() << text;
+      TellKeptAnswer(answer.KeptAs.isEmpty() ? work : answer.KeptAs, note.MachineId, text);
     }
     answer.Message = text;
     AddEventNote(note.EventId, text);
     results.push_back(std::move(answer));
   }
+  ReplayKeptAnswers(notRunning, results);
   for (const auto& [instance, fd] : ended)
     if (fd >= 0) ::close(fd);
   QStringList kept;
@@ -239,3 +292,39 @@ void SetLinkMomentHook(TLinkMomentHook hook) {
 void LinkMoment(const char* moment) {
   if (g_momentHook) g_momentHook(moment);
 }
+
+bool AppendTextLogLine(const QString& text) {
+  // Appended, not rewritten: a line needs far less room than a new copy of
+  // the log, and the lines of the session so far stay as they are.
+  QFile log(Places::CommErrorFile());
+  QDir().mkpath(QFileInfo(log).absolutePath());
+  if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+  const QByteArray line = (CommLogTime() + QLatin1Char(' ') + text).toLocal8Bit() + "\r\n";
+  const bool written = log.write(line) == line.size() && log.flush() && ::fsync(log.handle()) == 0;
+  log.close();
+  return written;
+}
+
+void TellKeptAnswer(const QString& file, const QString& machineId, const QString& text) {
+  KeptAnswers().push_back({file, machineId, text});
+  AppendTextLogLine(text);
+}
+
+const std::vector<TKeptAnswer>& AnswersKeptThisRun() {
+  return KeptAnswers();
+}
+
+QStringList TakeUntoldKeptAnswers(const QString& machineId) {
+  QStringList texts;
+  for (TKeptAnswer& kept : KeptAnswers()) {
+    if (kept.Told || kept.MachineId != machineId) continue;
+    kept.Told = true;
+    texts << kept.Text;
+  }
+  return texts;
+}
+
+void ForgetAnswersKept() {
+  KeptAnswers().clear();
+}
+

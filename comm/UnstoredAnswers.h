@@ -47,7 +47,11 @@ struct TRecoveredAnswer {
 // note that does not say is told as not exported. Each goes into the log, and into the notes of
 // its event (which the start then fails as left pending); an answer that
 // cannot be stored is kept under a name of its own for its replay, and all
-// such are named in one warning. Runs nothing of a running program's.
+// such are named in one warning. Then every answer kept for its replay by
+// an earlier run (a Z whose save failed) whose note names its machine is
+// stored the same way, once, and a note added to its event; what still
+// cannot be stored (or names no machine) stays kept and is named in that
+// warning too. Runs nothing of a running program's.
 std::vector<TRecoveredAnswer> RecoverUnstoredAnswers();
 
 // Named moments of a read and reset (and "ConsolidationShown", while a
@@ -63,3 +67,29 @@ bool AnswerMarked(const QString& workPath);
 // name with its note, so no later read writes over it: the kept file, or
 // empty when it could not be moved.
 QString KeepMarkedAnswer(const QString& workPath);
+
+// Adds a line, with the time, to the text log ("C:\CommError.txt") at once;
+// false when the disk would not take it.
+bool AppendTextLogLine(const QString& text);
+
+// An answer of a read and reset that this run keeps unstored: the register
+// has reset, so these totals are nowhere else.
+struct TKeptAnswer {
+  QString File;
+  QString MachineId;
+  QString Text;  // what the user is told
+  bool Told = false;  // told on the status line already
+};
+// Tells a kept answer where it cannot go unseen: a line of its own is added
+// to the text log at once, before the history or anything else is written;
+// the session's outcome on the status line names it (TakeUntoldKeptAnswers);
+// and a run without a window names every one at its end
+// (AnswersKeptThisRun). Never raises: a full disk may refuse the log line.
+void TellKeptAnswer(const QString& file, const QString& machineId, const QString& text);
+const std::vector<TKeptAnswer>& AnswersKeptThisRun();
+// The texts of the machine's kept answers not yet on the status line, which
+// count as told from now on.
+QStringList TakeUntoldKeptAnswers(const QString& machineId);
+// Starts the list afresh (a second run in one process).
+void ForgetAnswersKept();
+

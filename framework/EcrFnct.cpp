@@ -292,8 +292,14 @@ void tEcrFnct::ReadOptions(TObjectReader& reader) {
     reader.Read(&tag, 1);
     TExtendedBytes bytes{};
     reader.Read(bytes.data(), static_cast<qint64>(bytes.size()));
-    // A damaged value outside the 64-bit range reads as 0.
-    option = ExtendedToInt64(bytes).value_or(0);
+    // Written from a whole 64-bit number: anything else is damage, refused
+    // rather than cut down to some other number.
+    const std::optional<int64_t> value = ExtendedToWholeInt64(bytes);
+    if (!value)
+      throw EReadError(QStringLiteral("Invalid property value: a 64-bit option holds %1, which is no whole number "
+                                      "of 64 bits")
+                           .arg(static_cast<double>(ExtendedToLongDouble(bytes))));
+    option = *value;
   }
   for (int32_t& option : m_intOpts) option = reader.ReadInteger();
 }

@@ -151,3 +151,13 @@ std::optional<int64_t> ExtendedToInt64(const TExtendedBytes& bytes) {
   if (magnitude >= kTopBit) return std::nullopt;
   return static_cast<int64_t>(magnitude);
 }
+
+std::optional<int64_t> ExtendedToWholeInt64(const TExtendedBytes& bytes) {
+  const Unpacked x = Unpack(bytes);
+  if (x.exponent != kExtendedMaxExponent && x.mantissa != 0) {
+    const int e = (x.exponent == 0 ? 1 : x.exponent) - kExtendedBias;
+    if (e < 0) return std::nullopt;
+    if (e < 63 && (x.mantissa & ((uint64_t{1} << (63 - e)) - 1)) != 0) return std::nullopt;
+  }
+  return ExtendedToInt64(bytes);
+}

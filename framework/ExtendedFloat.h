@@ -28,3 +28,5 @@ long double ExtendedToLongDouble(const TExtendedBytes& bytes);
 // outside the 64-bit range, an infinity or a NaN.
 TExtendedBytes ExtendedFromInt64(int64_t value);
 std::optional<int64_t> ExtendedToInt64(const TExtendedBytes& bytes);
+// Only a whole number in the 64-bit range: a fraction gives nothing too.
+std::optional<int64_t> ExtendedToWholeInt64(const TExtendedBytes& bytes);

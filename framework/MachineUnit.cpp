@@ -49,7 +49,9 @@ bool FindMachineRecord(tMachineFile& file, const QString& id) {
 // record does not decode into a machine.
 std::unique_ptr<tMachine> DecodeMachine(const QString& id, const QByteArray& record) {
   try {
-    return DecodeStoredObject<tMachine>(record);
+    // Whole: a record cut short would read as a machine whose model and
+    // programs are rebuilt from nothing, and be polled as if it were sound.
+    return DecodeWholeStoredObject<tMachine>(record);
   } catch (const std::exception& e) {
     throw EMachineDamaged(QStringLiteral("The stored record of the machine \"%1\" is damaged and cannot be read (%2).")
                               .arg(id, QString::fromUtf8(e.what())));
@@ -236,6 +238,10 @@ void EnsureMachineFile() {
 
 tMachineFile* MachineFile() {
   return UnitState().file.get();
+}
+
+bool MachineFileBusy() {
+  return UnitState().busy;
 }
 
 std::unique_ptr<tMachine> GetMachine(const QString& machineId) {

@@ -160,6 +160,10 @@ tMachineFile* MachineFile();
 // The machine list: a copy of the machine the user chose, or nullptr on
 // Cancel. With SelectDisabled (machine maintenance) the Select button is off.
 std::unique_ptr<tMachine> SelectMachine(bool selectDisabled);
+// Whether the machine file is being read or written now, further up the
+// stack (everything runs on one thread): a reader of a record nested in a
+// machine record asks it rather than wait for the file.
+bool MachineFileBusy();
 // A copy of the stored machine of that id (exact), or nullptr. Programs of
 // its model whose id is "Default" (or empty) carry the machine's ProgramID.
 // The last machine read is cached: while its stored record is unchanged a

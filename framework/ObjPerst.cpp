@@ -127,7 +127,10 @@ void TObjectWriter::WriteBoolean(bool value) {
 
 void TObjectReader::Refill() {
   const qint64 n = m_device.read(m_buffer.data(), kBufferSize);
-  if (n <= 0) ThrowReadError();
+  if (n <= 0) {
+    m_owner.m_ranOut = true;
+    ThrowReadError();
+  }
   m_pos = 0;
   m_end = static_cast<int>(n);
 }
@@ -319,7 +322,10 @@ void TObjectStream::WriteObject(const TObject* object) {
 }
 
 std::unique_ptr<TObject> TObjectStream::ReadObject() {
-  if (m_depth == 0) m_reader.reset(new TObjectReader(*this, *m_stream));
+  if (m_depth == 0) {
+    m_reader.reset(new TObjectReader(*this, *m_stream));
+    m_ranOut = false;
+  }
   ++m_depth;
   struct DepthGuard {
     TObjectStream& s;

@@ -181,12 +181,18 @@ public:
   // deeper than any stored object needs raise EReadError "Stream read error".
   std::unique_ptr<TObject> ReadObject();
   void Rewind();
+  // Whether the last outermost read met the end of the data inside its
+  // record anywhere, also where a reader routine went on without what it
+  // could not read.
+  bool RanOutOfData() const { return m_ranOut; }
 
 private:
+  friend class TObjectReader;
   std::unique_ptr<QIODevice> m_stream;
   std::unique_ptr<TObjectWriter> m_writer;
   std::unique_ptr<TObjectReader> m_reader;
   int32_t m_depth = 0;
+  bool m_ranOut = false;
 };
 
 // For writer and reader routines: a nested record through the same filer.

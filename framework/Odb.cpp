@@ -736,6 +736,14 @@ bool TObjectFile::NextRecord() {
   return reached;
 }
 
+bool TObjectFile::LastRecord() {
+  EnsureDefined();
+  TOdbDriver& driver = OpenDriver();
+  const bool reached = driver.Last(m_handle);
+  if (reached) driver.ReadKeyFields(m_handle, m_fields);
+  return reached;
+}
+
 bool TObjectFile::FindRecord(const TObject& key) {
   if (!key.InheritsFrom(m_objectClass)) throw EInvalidObjectType();
   EnsureDefined();

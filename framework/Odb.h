@@ -379,6 +379,7 @@ public:
   // FindRecord searches the current index for the key values of Key.
   bool FirstRecord();
   bool NextRecord();
+  bool LastRecord();
   bool FindRecord(const TObject& key);
   // The data of the record the file stands on, as stored.
   QByteArray RecordData();

@@ -23,12 +23,25 @@ bool FindUndecodedRecord(TObjectFile& file, const QString& indexName, const TObj
   return true;
 }
 
-std::unique_ptr<TObject> DecodeStoredObject(const QByteArray& record, const TClass* cls) {
+namespace {
+
+std::unique_ptr<TObject> Decode(const QByteArray& record, const TClass* cls, bool whole) {
   auto buffer = std::make_unique<QBuffer>();
   buffer->setData(record);
   buffer->open(QIODevice::ReadOnly);
   TObjectStream stream(std::move(buffer));
   std::unique_ptr<TObject> object = stream.ReadObject();
+  if (whole && stream.RanOutOfData()) throw EReadError(QStringLiteral("Stream read error"));
   if (!object || !object->InheritsFrom(cls)) throw EInvalidObjectType();
   return object;
+}
+
+}  // namespace
+
+std::unique_ptr<TObject> DecodeStoredObject(const QByteArray& record, const TClass* cls) {
+  return Decode(record, cls, false);
+}
+
+std::unique_ptr<TObject> DecodeWholeStoredObject(const QByteArray& record, const TClass* cls) {
+  return Decode(record, cls, true);
 }

@@ -75,3 +75,14 @@ template <class T>
 std::unique_ptr<T> DecodeStoredObject(const QByteArray& record) {
   return std::unique_ptr<T>(static_cast<T*>(DecodeStoredObject(record, T::StaticClass()).release()));
 }
+
+// The same for a record that must hold all its data: one whose data ends
+// inside it is refused (EReadError "Stream read error") even where a reader
+// routine would go on without what it could not read, as a model rebuilt
+// from its template.
+std::unique_ptr<TObject> DecodeWholeStoredObject(const QByteArray& record, const TClass* cls);
+
+template <class T>
+std::unique_ptr<T> DecodeWholeStoredObject(const QByteArray& record) {
+  return std::unique_ptr<T>(static_cast<T*>(DecodeWholeStoredObject(record, T::StaticClass()).release()));
+}

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QMutex>
 #include <QSet>
+#include <QStringDecoder>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -84,7 +85,11 @@ QString Quoted(const QString& s) {
 }
 
 QString Decode(const TIniText& text, QByteArrayView bytes) {
-  return text.encoding == TEncoding::Utf8 ? QString::fromUtf8(bytes) : Ansi::Decode(bytes);
+  if (text.encoding == TEncoding::Ansi) return Ansi::Decode(bytes);
+  // The file's own mark is gone by now: a mark that begins a name or a value
+  // is part of it and is kept.
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+  return utf8.decode(bytes);
 }
 
 QByteArray Encode(const TIniText& text, const QString& s) {
@@ -361,6 +366,29 @@ std::optional<double> ParseFloat(QString s) {
   return value;
 }
 
+// Writes one key into the lines: only its value changes when it is there,
+// else it goes after the last key of the section's first part, or into a new
+// section at the end.
+void SetValue(TIniText& text, const QString& section, const QString& key, const QString& value) {
+  const std::vector<TLine> parsed = ParseLines(text);
+  const std::vector<TPart> parts = SectionParts(parsed, section);
+  if (parts.empty()) {
+    AppendSectionHeader(text, section);
+    AppendLine(text, Encode(text, key + u'=' + value));
+    return;
+  }
+  if (const auto at = FindKey(parsed, parts, key)) {
+    // Only the value changes; the key keeps its spelling and spacing.
+    QByteArray& line = text.lines[*at].content;
+    line = line.left(parsed[*at].valueStart) + Encode(text, value);
+    return;
+  }
+  qsizetype insertAt = parts.front().header + 1;
+  for (qsizetype i = parts.front().header + 1; i < parts.front().end; ++i)
+    if (parsed[i].kind == TLineKind::Key) insertAt = i + 1;
+  InsertLine(text, insertAt, Encode(text, key + u'=' + value));
+}
+
 }  // namespace
 
 TIniFile::TIniFile(QString fileName) : m_fileName(std::move(fileName)) {}
@@ -394,49 +422,26 @@ double TIniFile::ReadDateTime(const QString& section, const QString& key, double
   return ReadFloat(section, key, defaultValue);
 }
 
-namespace {
-
-// One key set in the text as WriteString sets it.
-void SetIniValue(TIniText& text, const QString& section, const QString& key, const QString& value) {
-  const std::vector<TLine> parsed = ParseLines(text);
-  const std::vector<TPart> parts = SectionParts(parsed, section);
-  if (parts.empty()) {
-    AppendSectionHeader(text, section);
-    AppendLine(text, Encode(text, key + u'=' + value));
-    return;
-  }
-  if (const auto at = FindKey(parsed, parts, key)) {
-    // Only the value changes; the key keeps its spelling and spacing.
-    QByteArray& line = text.lines[*at].content;
-    line = line.left(parsed[*at].valueStart) + Encode(text, value);
-    return;
-  }
-  qsizetype insertAt = parts.front().header + 1;
-  for (qsizetype i = parts.front().header + 1; i < parts.front().end; ++i)
-    if (parsed[i].kind == TLineKind::Key) insertAt = i + 1;
-  InsertLine(text, insertAt, Encode(text, key + u'=' + value));
-}
-
-}  // namespace
-
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-  CheckSection(m_fileName, section);
-  CheckKey(m_fileName, key);
-  CheckValue(m_fileName, key, value);
-  Rewrite(m_fileName, [&](TIniText& text) {
-    SetIniValue(text, section, key, value);
-    return true;
-  });
+  WriteValues({{section, key, value}});
 }
 
 void TIniFile::WriteStrings(const QString& section, const QList<std::pair<QString, QString>>& values) {
-  CheckSection(m_fileName, section);
-  for (const auto& [key, value] : values) {
-    CheckKey(m_fileName, key);
-    CheckValue(m_fileName, key, value);
+  QList<TIniValue> all;
+  all.reserve(values.size());
+  for (const auto& [key, value] : values) all.push_back({section, key, value});
+  WriteValues(all);
+}
+
+void TIniFile::WriteValues(const QList<TIniValue>& values) {
+  for (const TIniValue& v : values) {
+    CheckSection(m_fileName, v.section);
+    CheckKey(m_fileName, v.key);
+    CheckValue(m_fileName, v.key, v.value);
   }
+  if (values.isEmpty()) return;
   Rewrite(m_fileName, [&](TIniText& text) {
-    for (const auto& [key, value] : values) SetIniValue(text, section, key, value);
+    for (const TIniValue& v : values) SetValue(text, v.section, v.key, v.value);
     return true;
   });
 }
@@ -534,4 +539,20 @@ void TIniFile::EraseSection(const QString& section) {
       text.lines.remove(part->header, part->end - part->header);
     return !parts.empty();
   });
+}
+
+// --- TIniChanges ---
+
+TIniChanges::TIniChanges(QString section) : m_section(std::move(section)) {}
+
+void TIniChanges::WriteString(const QString& key, const QString& value) {
+  m_values.append({m_section, key, value});
+}
+
+void TIniChanges::WriteInteger(const QString& key, int value) {
+  WriteString(key, QString::number(value));
+}
+
+void TIniChanges::WriteBool(const QString& key, bool value) {
+  WriteString(key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }

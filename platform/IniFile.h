@@ -38,6 +38,13 @@ TW_EXCEPTION_CLASS(EIniFileError, Exception)
 //   A write that would not change the file's bytes writes nothing.
 // - Reads never write. A missing file reads as empty; so does one that cannot
 //   be read, which the log reports once. Only a write raises.
+// One value of a settings file, for a write of several at once.
+struct TIniValue {
+  QString section;
+  QString key;
+  QString value;
+};
+
 class TIniFile {
 public:
   explicit TIniFile(QString fileName);
@@ -61,6 +68,10 @@ public:
   // Several keys of one section in one rewrite: a reader sees all of them
   // changed or none.
   void WriteStrings(const QString& section, const QList<std::pair<QString, QString>>& values);
+  // Every value in one rewrite of the file, in order (a later value of one
+  // key wins): a crash leaves them all as they were or all written. Nothing
+  // is written when one of them is refused.
+  void WriteValues(const QList<TIniValue>& values);
   void WriteInteger(const QString& section, const QString& key, int value);
   // Written as "1" or "0".
   void WriteBool(const QString& section, const QString& key, bool value);
@@ -88,4 +99,21 @@ public:
 
 private:
   QString m_fileName;
+};
+
+// The values of one save gathered section by section, the way a settings
+// object writes them, for one WriteValues.
+class TIniChanges {
+public:
+  explicit TIniChanges(QString section = {});
+  void SetSection(const QString& section) { m_section = section; }
+  void WriteString(const QString& key, const QString& value);
+  void WriteInteger(const QString& key, int value);
+  // Written as "1" or "0", as TIniFile::WriteBool does.
+  void WriteBool(const QString& key, bool value);
+  const QList<TIniValue>& Values() const { return m_values; }
+
+private:
+  QString m_section;
+  QList<TIniValue> m_values;
 };

@@ -123,6 +123,15 @@ bool FlushFileSystemOf(const QString& path) {
   return flushed;
 }
 
+QString TSafeSaveFile::Stage() {
+  if (m_done) Fail(QStringLiteral("the file was written already"));
+  if (!m_file.flush() || m_file.error() != QFileDevice::NoError) Fail(m_file.errorString());
+  if (::fsync(m_file.handle()) != 0) Fail(QStringLiteral("the data could not be flushed to disk"));
+  m_file.close();
+  m_done = true;
+  return m_tempName;
+}
+
 void TSafeSaveFile::Fail(const QString& reason) {
   if (!m_done) Discard();
   m_done = true;
@@ -133,6 +142,94 @@ void SafeSave(const QString& fileName, const QByteArray& data) {
   TSafeSaveFile file(fileName);
   file.Write(data);
   file.Commit();
+}
+
+namespace {
+
+bool IsTemporaryOf(const QString& name, const QString& target) {
+  static const QRegularExpression letters(QStringLiteral("^[A-Za-z0-9]{%1}$").arg(kTempLetters));
+  const QString start = target + QLatin1StringView(kTempMark);
+  return name.startsWith(start) && letters.match(name.mid(start.size())).hasMatch();
+}
+
+// The journal's lines: a file of the set and the temporary file that holds
+// its new contents, both names within the folder.
+QList<std::pair<QString, QString>> ReadJournal(const QString& journal) {
+  QList<std::pair<QString, QString>> moves;
+  QFile file(journal);
+  if (!file.open(QIODevice::ReadOnly)) return moves;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    const QList<QByteArray> names = line.trimmed().split('\t');
+    if (names.size() != 2) continue;
+    const QString target = QFile::decodeName(names[0]);
+    const QString temporary = QFile::decodeName(names[1]);
+    // Only a temporary file of that very file, beside it, is ever moved.
+    if (target.contains(u'/') || !IsTemporaryOf(temporary, target)) continue;
+    moves.append({target, temporary});
+  }
+  return moves;
+}
+
+// Moves every temporary file still there to its name, then lets the journal go.
+void FinishSet(const QString& journal) {
+  const QDir folder = QFileInfo(journal).absoluteDir();
+  for (const auto& [target, temporary] : ReadJournal(journal)) {
+    const QByteArray from = QFile::encodeName(folder.filePath(temporary));
+    if (::access(from.constData(), F_OK) != 0) continue;
+    if (::rename(from.constData(), QFile::encodeName(folder.filePath(target)).constData()) != 0)
+      throw ESafeSaveError(SaveErrorText(folder.filePath(target), LastError()));
+  }
+  SyncFolder(folder.absolutePath());
+  ::unlink(QFile::encodeName(journal).constData());
+  SyncFolder(folder.absolutePath());
+}
+
+}  // namespace
+
+void SafeSaveSet(const QString& journal, const QList<TSetFile>& files) {
+  const TWriteLock lock(journal);
+  // An earlier save cut short is finished first: its journal is replaced below.
+  if (QFileInfo::exists(journal)) FinishSet(journal);
+  QStringList staged;
+  try {
+    QByteArray lines;
+    for (const TSetFile& file : files) {
+      if (QFileInfo(file.fileName).absolutePath() != QFileInfo(journal).absolutePath())
+        throw ESafeSaveError(SaveErrorText(file.fileName, QStringLiteral("it is not in the folder of its set")));
+      RemoveLeftoverTemporaries(file.fileName);
+      TSafeSaveFile out(file.fileName);
+      out.Write(file.data);
+      staged << out.Stage();
+      lines += QFile::encodeName(QFileInfo(file.fileName).fileName()) + '\t' +
+               QFile::encodeName(QFileInfo(staged.last()).fileName()) + '\n';
+    }
+    RemoveLeftoverTemporaries(journal);
+    SafeSave(journal, lines);
+  } catch (...) {
+    for (const QString& name : staged) ::unlink(QFile::encodeName(name).constData());
+    throw;
+  }
+  FinishSet(journal);
+}
+
+void CompleteSetSave(const QString& journal, const QStringList& fileNames) {
+  const QStringList names = QStringList(fileNames) << journal;
+  const auto leftovers = [&] {
+    // A killed writer's lock file goes too, with the lock taken below.
+    if (QFileInfo::exists(journal) || QFileInfo::exists(TWriteLock::LockFileName(journal))) return true;
+    for (const QString& name : names) {
+      const QFileInfo info(name);
+      const QStringList found = info.absoluteDir().entryList({info.fileName() + QLatin1StringView(kTempMark) + u'*'},
+                                                             QDir::Files | QDir::Hidden | QDir::System);
+      for (const QString& entry : found)
+        if (IsTemporaryOf(entry, info.fileName())) return true;
+    }
+    return false;
+  };
+  if (!leftovers()) return;
+  const TWriteLock lock(journal);
+  if (QFileInfo::exists(journal)) FinishSet(journal);
+  for (const QString& name : names) RemoveLeftoverTemporaries(name);
 }
 
 void SafeSaveAt(int folderFd, const QString& fileName, const QByteArray& data) {

@@ -50,6 +50,10 @@ public:
   void SetFlushLater() { m_flushLater = true; }
   // Makes the new contents the file's; raises ESafeSaveError (old file kept).
   void Commit();
+  // Puts the new contents on disk under the temporary name and hands that
+  // name over instead of taking the file's: the caller renames it, or
+  // removes it. Raises ESafeSaveError (the temporary file removed).
+  QString Stage();
 
 private:
   [[noreturn]] void Fail(const QString& reason);
@@ -63,6 +67,26 @@ private:
   bool m_flushLater = false;
   bool m_done = false;
 };
+
+// Several files of one folder saved as one set, so that a crash leaves all
+// of them as they were or all of them new. The new files are first written
+// beside their targets as temporary files, then a journal naming them is put
+// in place by a safe save: that is the moment the set is saved. The files
+// then take their names and the journal goes. A save cut short after its
+// journal was in place is finished by the next CompleteSetSave, which a
+// program runs at start and before it reads the set. Runs under the
+// journal's TWriteLock; raises ESafeSaveError with the old set kept when the
+// files cannot be written.
+struct TSetFile {
+  QString fileName;
+  QByteArray data;
+};
+void SafeSaveSet(const QString& journal, const QList<TSetFile>& files);
+// Finishes a set save that a crash cut short once its journal was in place,
+// and removes the temporary files that killed saves left beside the set's
+// files (and the journal). Takes the journal's TWriteLock when there is
+// anything to do.
+void CompleteSetSave(const QString& journal, const QStringList& fileNames);
 
 // Puts on disk everything written to the file system that holds Path; false when it cannot.
 bool FlushFileSystemOf(const QString& path);

@@ -5,6 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "platform/SafeSave.h"
 
 const std::array<int, 24> kPredefinedCalendarColors = {
     8421631, 8454143, 8454016, 16744448, 12615935, 255,     12615808, 16711935, 4210816,  4227327,  8421376, 8404992,
@@ -300,15 +301,32 @@ void TCalendarPlan::DeleteColorSet(int index) {
   if (m_browserIndex < 0) m_browserIndex = 0;
 }
 
+namespace {
+
+// The journal of a save of the three files (see SafeSaveSet).
+const QString kCalendarSetJournal = QStringLiteral("calendar.set");
+
+}  // namespace
+
 TCalendarFileSet LoadCalendarFiles(const QString& dataDir) {
+  try {
+    TidyCalendarFiles(dataDir);
+  } catch (const ESafeSaveError&) {
+    // A folder that may not be written: the files are read as they are.
+  }
   return {LoadCalendarFile(dataDir + kCalendarFileName), LoadCalendarFile(dataDir + kColorsFileName),
           LoadCalendarFile(dataDir + kAutoSetsFileName)};
 }
 
 void SaveCalendarFiles(const QString& dataDir, const TCalendarFileSet& files) {
-  SaveCalendarFile(dataDir + kCalendarFileName, files.calendarLines);
-  SaveCalendarFile(dataDir + kColorsFileName, files.colorLines);
-  SaveCalendarFile(dataDir + kAutoSetsFileName, files.setLines);
+  SafeSaveSet(dataDir + kCalendarSetJournal, {{dataDir + kCalendarFileName, CalendarFileBytes(files.calendarLines)},
+                                              {dataDir + kColorsFileName, CalendarFileBytes(files.colorLines)},
+                                              {dataDir + kAutoSetsFileName, CalendarFileBytes(files.setLines)}});
+}
+
+void TidyCalendarFiles(const QString& dataDir) {
+  CompleteSetSave(dataDir + kCalendarSetJournal,
+                  {dataDir + kCalendarFileName, dataDir + kColorsFileName, dataDir + kAutoSetsFileName});
 }
 
 void DropSetLinesWithoutSchedules(QStringList& setLines, const QStringList& schedules) {

@@ -113,7 +113,12 @@ struct TCalendarFileSet {
 // The three files of the data folder (ending in a separator); missing ones
 // have no lines.
 TCalendarFileSet LoadCalendarFiles(const QString& dataDir);
-// All three written, each whole; an empty list gives an empty file.
+// All three written as one set: a crash leaves the three as they were or all
+// three new (see SafeSaveSet); an empty list gives an empty file.
 void SaveCalendarFiles(const QString& dataDir, const TCalendarFileSet& files);
+// Finishes a save of the three that a crash cut short and removes the
+// temporary files killed saves left beside them: at start, and before the
+// set is read.
+void TidyCalendarFiles(const QString& dataDir);
 // Drops the set lines in which no id of the schedule list occurs anywhere.
 void DropSetLinesWithoutSchedules(QStringList& setLines, const QStringList& schedules);

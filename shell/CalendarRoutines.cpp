@@ -317,9 +317,12 @@ QStringList LoadCalendarFile(const QString& path) {
   return text.split(u'\n');
 }
 
-void SaveCalendarFile(const QString& path, const QStringList& lines) {
+QByteArray CalendarFileBytes(const QStringList& lines) {
   QString text;
   for (const QString& line : lines) text += line + QStringLiteral("\r\n");
-  const QByteArray bytes = Ansi::CanEncode(text) ? Ansi::Encode(text) : QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-  SafeSave(path, bytes);
+  return Ansi::CanEncode(text) ? Ansi::Encode(text) : QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+void SaveCalendarFile(const QString& path, const QStringList& lines) {
+  SafeSave(path, CalendarFileBytes(lines));
 }

@@ -120,6 +120,9 @@ QStringList LoadCalendarFile(const QString& path);
 // Writes the lines whole (a crash leaves the old file or the new), each ended
 // by CR LF; no lines give an empty file.
 void SaveCalendarFile(const QString& path, const QStringList& lines);
+// The bytes SaveCalendarFile writes: ANSI, or UTF-8 with its mark for a text
+// ANSI cannot hold.
+QByteArray CalendarFileBytes(const QStringList& lines);
 
 // The text with every character that does not print (a control character
 // out of a file) shown as "?", so that a notice never carries raw bytes.

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringDecoder>
+#include <algorithm>
+#include <optional>
 
 #include "framework/EcrFnct.h"
 #include "framework/GlobalValues.h"
@@ -65,6 +67,16 @@ QString StampText(const QDateTime& stamp) {
   QString text = stamp.date().toString(kDateFormat);
   if (stamp.time() != QTime(0, 0)) text += u' ' + stamp.time().toString(kTimeFormat);
   return text;
+}
+
+// A whole number as a line holds it: optional blanks around a sign and
+// decimal digits, and nothing else; a NUL byte ends no number here.
+std::optional<qlonglong> ParseIntegerText(const QString& text) {
+  const QString trimmed = text.trimmed();
+  bool ok = false;
+  const qlonglong value = trimmed.toLongLong(&ok);
+  if (!ok || trimmed.contains(QChar(u'\0'))) return std::nullopt;
+  return value;
 }
 
 double ParseFloatText(const QString& text) {
@@ -307,9 +319,14 @@ QString TKDBBackup::StoredText(TFieldType type, const QVariant& stored) {
 QString TKDBBackup::DateText(const QDate& date) { return date.toString(kDateFormat); }
 
 void TKDBBackup::SetFieldText(TField& field, const QString& text) {
+  SetFieldText(field, text, field.DataType() == TFieldType::Alpha);
+}
+
+void TKDBBackup::SetFieldText(TField& field, const QString& text, bool quoted) {
   const TFieldType type = field.DataType();
   if (text.isEmpty()) {
-    if (type == TFieldType::Alpha)
+    // An empty text is a text only when the line says so with its quotes.
+    if (type == TFieldType::Alpha && quoted)
       field.SetAsString(text);
     else
       field.Clear();
@@ -323,10 +340,9 @@ void TKDBBackup::SetFieldText(TField& field, const QString& text) {
     case TFieldType::Short:
     case TFieldType::Long:
     case TFieldType::AutoInc: {
-      bool ok = false;
-      const qlonglong value = text.trimmed().toLongLong(&ok);
-      if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-      field.SetAsInteger(value);
+      const std::optional<qlonglong> value = ParseIntegerText(text);
+      if (!value) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+      field.SetAsInteger(*value);
       return;
     }
     case TFieldType::Logical: {
@@ -372,6 +388,9 @@ QString TKDBBackup::ExportLine(TTable& table, bool layout1595, QByteArray& blobs
       const QByteArray bytes = field.DataType() == TFieldType::Memo ? field.AsString().toUtf8() : field.AsBytes();
       blobs += bytes;
       line += QString::number(bytes.size());
+    } else if (field.DataType() == TFieldType::Alpha && !field.IsNull() && field.AsString().isEmpty()) {
+      // An empty text, told apart from no value by its quotes.
+      line += QStringLiteral("\"\"");
     } else {
       line += QuoteValue(FieldText(field));
     }
@@ -467,13 +486,12 @@ void TKDBBackup::ApplyItems(TTable& table, const QList<TItem>& items, const QLis
     const QString& text = items.at(n).text;
     try {
       if (!IsBlobField(field)) {
-        SetFieldText(field, text);
+        SetFieldText(field, text, items.at(n).quoted);
         continue;
       }
-      bool ok = false;
-      const qlonglong count = text.trimmed().isEmpty() ? 0 : text.trimmed().toLongLong(&ok);
-      if (!text.trimmed().isEmpty() && (!ok || count < 0))
-        throw EConvertError(QStringLiteral("'%1' is not a valid byte count").arg(text));
+      const std::optional<qlonglong> counted = text.trimmed().isEmpty() ? 0 : ParseIntegerText(text);
+      if (!counted || *counted < 0) throw EConvertError(QStringLiteral("'%1' is not a valid byte count").arg(text));
+      const qlonglong count = *counted;
       if (count == 0) continue;
       if (count > companion.bytes.size() - companion.pos)
         throw EKDbBckpReadError(QStringLiteral("it counts %1 bytes, but the file \"%2\" has only %3 left")
@@ -498,7 +516,45 @@ bool IsBlankLine(const QList<TKDBBackup::TItem>& items) {
   return items.size() == 1 && !items.first().quoted && items.first().text.trimmed().isEmpty();
 }
 
+// The first line of the file with fewer values than Columns: a file cut
+// short, or not one of this table. Nothing is stored from such a file.
+struct TShortLine {
+  int line = 0;
+  QString reason;
+};
+TShortLine FindShortLine(const QList<QList<TKDBBackup::TItem>>& lines, qsizetype columns) {
+  for (const QList<TKDBBackup::TItem>& items : lines) {
+    if (IsBlankLine(items) || items.size() >= columns) continue;
+    return {items.first().line, QStringLiteral("it holds %1 of the %2 values of a row; the file may have been cut short, "
+                                               "and nothing of it was imported")
+                                    .arg(items.size())
+                                    .arg(columns)};
+  }
+  return {};
+}
+
+int DataLines(const QList<QList<TKDBBackup::TItem>>& lines) {
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const auto& items) { return !IsBlankLine(items); }));
+}
+
 }  // namespace
+
+bool TKDBBackup::MayEmpty(const QString& tableName, const QString& fileName) {
+  {
+    TTable& table = OpenOn(tableName);
+    const bool empty = table.IsEmpty();
+    table.Close();
+    if (empty) return true;
+  }
+  // Asked with no write under way; nobody there to answer means no.
+  return CurrentMessages().Ask(TMsgKind::Warning, EmptyingText(tableName, fileName), TMsgButton::Yes | TMsgButton::No) ==
+         TMsgButton::Yes;
+}
+
+QString TKDBBackup::EmptyingText(const QString& tableName, const QString& fileName) {
+  return QStringLiteral("The file %1 holds no rows: importing it would leave the table %2 empty. Empty the table?")
+      .arg(QDir::toNativeSeparators(fileName), tableName);
+}
 
 int TKDBBackup::ImportTable(const QString& tableName, const QString& fileBase) {
   const QString fileName = TextFileName(fileBase);
@@ -523,6 +579,17 @@ int TKDBBackup::ImportTable(const QString& tableName, const QString& fileBase) {
     companion.fileName = MemFileName(fileBase);
     companion.bytes = ReadWholeFile(companion.fileName, memFound);
     const QList<QList<TItem>> lines = ParseText(DecodeText(textBytes));
+    int fieldCount = 0;
+    {
+      TTable& table = OpenOn(tableName);
+      fieldCount = table.FieldCount();
+      table.Close();
+    }
+    if (const TShortLine shortLine = FindShortLine(lines, fieldCount); shortLine.line > 0) {
+      CurrentMessages().Show(TMsgKind::Plain, LineErrorText(shortLine.line, fileName, shortLine.reason));
+      return -1;
+    }
+    if (m_emptyTables && DataLines(lines) == 0 && !MayEmpty(tableName, fileName)) return -1;
 
     TDatabase& db = EcrDatabase(m_databaseName);
     if (m_table) m_table->Close();
@@ -605,6 +672,13 @@ int TKDBBackup::ImportFieldsFile(const QString& tableName, const QString& fileNa
     companion.bytes = ReadWholeFile(companion.fileName, memFound);
   }
 
+  const QList<TItem> header = lines.isEmpty() ? QList<TItem>() : lines.takeFirst();
+  if (const TShortLine shortLine = FindShortLine(lines, header.size()); shortLine.line > 0) {
+    CurrentMessages().Show(TMsgKind::Plain, LineErrorText(shortLine.line, fileName, shortLine.reason));
+    return -1;
+  }
+  if (m_emptyTables && DataLines(lines) == 0 && !MayEmpty(tableName, fileName)) return -1;
+
   bool duplicates = false;
   int imported = 0;
   int failedLine = 0;
@@ -629,19 +703,17 @@ int TKDBBackup::ImportFieldsFile(const QString& tableName, const QString& fileNa
     // the first two double quotes; a column that names no field of the table
     // is skipped.
     QList<int> targets;
-    if (!lines.isEmpty()) {
-      for (const TItem& item : lines.takeFirst()) {
-        QString name;
-        if (item.quoted) {
-          name = item.text;
-        } else {
-          const qsizetype first = item.text.indexOf(u'"');
-          const qsizetype second = first < 0 ? -1 : item.text.indexOf(u'"', first + 1);
-          if (second > first) name = item.text.mid(first + 1, second - first - 1);
-        }
-        TField* field = name.isEmpty() ? nullptr : table.FindField(name);
-        targets << (field ? field->Index() : -1);
+    for (const TItem& item : header) {
+      QString name;
+      if (item.quoted) {
+        name = item.text;
+      } else {
+        const qsizetype first = item.text.indexOf(u'"');
+        const qsizetype second = first < 0 ? -1 : item.text.indexOf(u'"', first + 1);
+        if (second > first) name = item.text.mid(first + 1, second - first - 1);
       }
+      TField* field = name.isEmpty() ? nullptr : table.FindField(name);
+      targets << (field ? field->Index() : -1);
     }
     int lineNo = 0;
     for (const QList<TItem>& items : lines) {

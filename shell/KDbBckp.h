@@ -28,8 +28,16 @@ TW_EXCEPTION_CLASS(EKDbBckpReadError, Exception)
 // other.
 //
 // A value holding a comma, a double quote or a line break is written in double
-// quotes with its quotes doubled; everything else is written as it stands, so
-// files of earlier editions and files without quotes read as they always have.
+// quotes with its quotes doubled, and an empty text as `""`, so that it reads
+// back apart from a field with no value (written as nothing); everything else
+// is written as it stands, so files of earlier editions and files without
+// quotes read as they always have, but for an empty text field, which now
+// reads as no value.
+//
+// An import reads the whole file before it changes anything: a line with
+// fewer values than the table (or the file's header) has fields is refused
+// with its number, as a file cut short; an import that would leave the table
+// empty asks first, and is refused where nobody answers.
 //
 // An import is one unit: the table shows the old rows or all the new ones,
 // never a part. Messages about the import are shown after the rows are stored
@@ -47,6 +55,8 @@ public:
   static const QString& ImportErrorText();
   // "3 rows imported from <file>." after an import that stored its rows.
   static QString ImportedText(int rows, const QString& fileName);
+  // The question before a file without rows empties a table that has some.
+  static QString EmptyingText(const QString& tableName, const QString& fileName);
   // The failure of an import that names where it failed: ImportErrorText(),
   // then "Line 7 of <file>: " and the reason.
   static QString LineErrorText(int line, const QString& fileName, const QString& reason);
@@ -118,6 +128,11 @@ public:
   // A date as a line holds it (the short date form).
   static QString DateText(const QDate& date);
   static void SetFieldText(TField& field, const QString& text);
+  // The same for a value of a line, which was quoted there or not: an empty
+  // text sets an empty text only when it was quoted (a line's `""`), and
+  // null otherwise. The two-argument form takes an empty text typed into a
+  // text field as an empty text.
+  static void SetFieldText(TField& field, const QString& text, bool quoted);
   static bool IsBlobField(const TField& field);
 
   // The stored rows of a table whose stamps its own rule keeps (a PLU
@@ -145,6 +160,9 @@ private:
   void ApplyItems(TTable& table, const QList<TItem>& items, const QList<int>& targets, TCompanion& companion);
   QString ExportLine(TTable& table, bool layout1595, QByteArray& blobs);
   TTable& OpenOn(const QString& tableName);
+  // Whether an import may leave the table empty: yes for a table with no
+  // rows, else the user's answer (no, where nobody answers).
+  bool MayEmpty(const QString& tableName, const QString& fileName);
 
   QString m_databaseName;
   QString m_workDir;

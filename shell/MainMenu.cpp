@@ -1,5 +1,6 @@
 #include "shell/MainMenu.h"
 
+#include <QDebug>
 #include <QDir>
 #include <cmath>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbAliases.h"
 #include "platform/db/DbErrors.h"
+#include "shell/CalendarPlan.h"
 #include "shell/CommServices.h"
 #include "shell/ConsolidatePolls.h"
 
@@ -69,6 +71,12 @@ bool RunStartUp() {
   EnsureMachineFile();
   comm.EnsureHistory();
   comm.RecoverUnstoredAnswers();
+  try {
+    TidyCalendarFiles(DataDirOfAlias());
+  } catch (const std::exception& e) {
+    // The calendar says so again when it reads its files.
+    qWarning().noquote() << e.what();
+  }
   // The temporary polls of consolidations that were killed are no polls of a register.
   try {
     RemoveConsolidationLeftovers(EcrDatabase(GetAliasName()));

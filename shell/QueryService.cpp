@@ -341,8 +341,9 @@ QString TQueryRequest::Line() const {
 int TQBServer::StrToInt(const QString& text) {
   bool ok = false;
   const int value = text.toInt(&ok, 10);
-  // toInt takes blanks around the digits, and StrToInt does not.
-  if (!ok || text.trimmed() != text)
+  // toInt takes blanks around the digits and stops at a NUL byte, and
+  // StrToInt does neither.
+  if (!ok || text.trimmed() != text || text.contains(QChar(u'\0')))
     throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
   return value;
 }

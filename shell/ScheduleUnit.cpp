@@ -51,7 +51,10 @@ std::unique_ptr<TArray> NewEventArray() {
 }
 
 double DayFraction(double value) {
-  return value - std::floor(value);
+  const double fraction = value - std::floor(value);
+  // A value a hair below a whole number of days gives 1 here: that is the
+  // next midnight, so that the time reads back as it is written.
+  return fraction < 1 ? fraction : 0;
 }
 
 bool FindSchedRecord(tSchedFile& file, const QString& id) {
@@ -261,7 +264,10 @@ bool tSchedule::Maintain(const QStringList& ids) {
 void ReadSchEvent(tSchEvent& event, TObjectReader& reader) {
   event.MachineId = reader.ReadString();
   event.ScriptId = reader.ReadString();
-  event.m_time = DayFraction(reader.ReadFloat());
+  const double time = reader.ReadFloat();
+  // A time of day that is no number (an infinity, NaN) is damage.
+  if (!std::isfinite(time)) throw EReadError(QStringLiteral("Invalid property value: an event's time is no number"));
+  event.m_time = DayFraction(time);
 }
 
 void WriteSchEvent(const tSchEvent& event, TObjectWriter& writer) {
@@ -276,6 +282,11 @@ void ReadSchedule(tSchedule& schedule, TObjectReader& reader) {
     std::unique_ptr<TArray> events = ReadObjectOf<TArray>(reader);
     schedule.m_events = events ? std::move(events) : NewEventArray();
     schedule.m_events->SetOwnsObjects(true);
+    // Only the events of a schedule: anything else in the list (a schedule
+    // nested in it) is damage.
+    for (int32_t i = 1; i <= schedule.m_events->GetCount(); ++i)
+      if (!schedule.m_events->GetItem(i) || !schedule.m_events->GetItem(i)->InheritsFrom(tSchEvent::StaticClass()))
+        throw EInvalidObjectType();
   };
   if (first == QLatin1StringView(kScheduleMarker)) {
     schedule.ScheduleId = reader.ReadString();

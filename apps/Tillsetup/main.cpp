@@ -5,13 +5,23 @@
 //   Tillsetup --list ARCHIVE [--offset N]
 //   Tillsetup --extract ARCHIVE FOLDER [--offset N] [--overwrite RULE]
 //   Tillsetup --span ARCHIVE FOLDER [--offset N] [--volume-size BYTES]
+//   Tillsetup --uninstall RECORD
+//
+// and installs the suite with the install driver's switches (SetupRun.h):
+//
+//   Tillsetup -b [-sFOLDER]           builds the distribution BUILD.INF names
+//   setup.exe                         installs from the distribution it heads
+//   Tillsetup -sFOLDER [-eSETUP] [-c] installs from the files of FOLDER
 //
 // 0 when done; 1 with a message when the archive or a file failed; 2 on a
 // usage error.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include "installer/ArchiveTree.h"
+#include "installer/SetupRun.h"
+#include "installer/forms/InstallWizard.h"
 
 TW_FILE_VERSION_MARK(TW_VERSION);
 
@@ -22,6 +32,8 @@ const char kUsage[] =
     "       Tillsetup --list ARCHIVE [--offset N]\n"
     "       Tillsetup --extract ARCHIVE FOLDER [--offset N] [--overwrite always|never|version|date|versiondate]\n"
     "       Tillsetup --span ARCHIVE FOLDER [--offset N] [--volume-size BYTES]\n"
+    "       Tillsetup --uninstall RECORD\n"
+    "       Tillsetup -b [-sFOLDER] | [-sFOLDER [-eSETUP] [-c] [-d]] [--headless]\n"
     "       Tillsetup --help | -h | --version\n"
     "\n"
     "  --build    packs every file below FOLDER into ARCHIVE, each under its path relative to FOLDER\n"
@@ -87,12 +99,41 @@ bool Parse(const QStringList& args, TCommandLine& line, QString& error) {
 
 }  // namespace
 
+// An install shows its wizard where there is a screen to show it on.
+bool HasScreen() {
+  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+int RunSwitches(int argc, char** argv, QStringList args) {
+  SetupRun::TOptions options;
+  options.headless = args.removeAll(QStringLiteral("--headless")) > 0 || !HasScreen();
+  QTextStream out(stdout), err(stderr);
+  if (options.headless) {
+    QCoreApplication app(argc, argv);
+    return SetupRun::Run(args, QCoreApplication::applicationFilePath(), out, err, options);
+  }
+  QApplication app(argc, argv);
+  options.choose = [](TInstall& install) {
+    TInstallWizard wizard(install);
+    return wizard.exec() == QDialog::Accepted;
+  };
+  return SetupRun::Run(args, QCoreApplication::applicationFilePath(), out, err, options);
+}
+
 int main(int argc, char** argv) {
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  const QString first = args.value(0);
+  const bool switches = args.isEmpty() || first == QLatin1StringView("--headless") ||
+                        (first.startsWith(u'-') && !first.startsWith(QLatin1StringView("--")) && first != QLatin1StringView("-h"));
+  if (switches) return RunSwitches(argc, argv, args);
   QCoreApplication app(argc, argv);
   QTextStream out(stdout), err(stderr);
+  if (args.size() == 2 && args.first() == QLatin1StringView("--uninstall")) return SetupRun::Uninstall(args[1], out, err);
   TCommandLine line;
   QString error;
-  if (!Parse(QCoreApplication::arguments().mid(1), line, error)) {
+  if (!Parse(args, line, error)) {
     err << "Tillsetup: " << error << "\n" << kUsage;
     return 2;
   }

@@ -16,10 +16,12 @@
 #include "models/fs2600/EcrTecFs2600.h"
 #include "models/sl9000/EcrTecSL9000.h"
 #include "models/tec1350/EcrTec1350.h"
+#include "models/tec1350/report/forms/EcrRptOptTec1350.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600Forms.h"
 #include "models/ma1535/EcrTecMA1535.h"
 #include "models/ma1535/forms/EcrPrgTecMa1535Forms.h"
 #include "models/ma1535/forms/EcrRptOptTec1535.h"
+#include "models/tec1350/forms/EcrPrgTec1350Forms.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
 #include "models/tec1450_1650/report/EcrTec1450.h"
@@ -115,6 +117,7 @@ int main(int argc, char** argv) {
   RegisterEcrPrgTec1650Tables();
   RegisterTec1650ProgramForms();
   RegisterFs2600ProgramForms();
+  RegisterTec1350ProgramForms();
   RegisterEcrPrgTecCommon();
   RegisterEcrPrgTec1650Dm();
   RegisterTecProgramForms();
@@ -128,6 +131,7 @@ int main(int argc, char** argv) {
   RegisterMa1535ProgramForms();
   RegisterTecSL9000();
   RegisterTec1350();
+  RegisterTec1350ReportDialogs();
   RegisterScheduleUnit();
   // The calendar plans and starts the stored schedules.
   InstallScheduleCalendar();

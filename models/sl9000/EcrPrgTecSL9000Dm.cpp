@@ -55,9 +55,9 @@ TTableDef ShortFields(std::initializer_list<const char*> names) {
 const std::vector<TSL9000RecordField> kClockRecord = {
     {"Year", 0, 2}, {"Month", 2, 2}, {"Day", 4, 2}, {"Hour", 6, 2}, {"Minute", 8, 2}, {"Second", 10, 2}};
 
-// What a table of the scale is only named for here: its records, table and
-// defaults come with its own editors.
-TSL9000TableDesc Named(const char* name, const char* send, const char* receive, int recSize, int maxRecs,
+}  // namespace
+
+TSL9000TableDesc SL9000TableNamed(const char* name, const char* send, const char* receive, int recSize, int maxRecs,
                        tEcrPrgCapSet caps) {
   TSL9000TableDesc d;
   d.prgName = QLatin1StringView(name);
@@ -68,8 +68,6 @@ TSL9000TableDesc Named(const char* name, const char* send, const char* receive, 
   d.caps = caps;
   return d;
 }
-
-}  // namespace
 
 // --- the base ---
 
@@ -96,13 +94,19 @@ void tEcrPrgTecSL9000::PackBlock(TEcrBlock& buffer, int32_t& blockNo, int32_t& b
     blockLen = GetRecOffset();
     const int recSize = GetPrgRecSize();
     const int maxRecs = std::max<int>(1, GetMaxRecsInBlk());
+    const int sentRows = Desc().sentRows;
+    auto beyond = [&table, sentRows] { return sentRows > 0 && table.RecNo() >= sentRows; };
+    if (beyond()) {
+      blockLen = 0;
+      return;
+    }
     int i = 0;
     do {
       int pos = recSize * i + blockLen;
       WriteRecord(buffer, table, pos, i - 1);
       ++i;
       table.Next();
-    } while (!table.Eof() && i < maxRecs);
+    } while (!table.Eof() && i < maxRecs && !beyond());
     ++blockNo;
     blockLen += recSize * i;
   } catch (const std::exception& e) {
@@ -133,11 +137,24 @@ void tEcrPrgTecSL9000::UnpackBlock(TTable& table, const TEcrBlock& block) {
 void tEcrPrgTecSL9000::WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) {
   for (const TSL9000RecordField& f : Desc().record) {
     const TField& field = table.FieldByName(QLatin1StringView(f.field));
-    if (f.kind == TKind::Text)
-      SL9000Codec::TextToBuf(block, pos + f.offset, f.width, field.AsString());
-    else
-      SL9000Codec::ScaledToBuf(block, pos + f.offset, f.width, f.scale, field.AsFloat());
+    try {
+      if (f.kind == TKind::Text)
+        SL9000Codec::TextToBuf(block, pos + f.offset, f.width, field.AsString());
+      else if (f.zeroIsOne && field.AsFloat() == 0)
+        SL9000Codec::NumToBuf(block, pos + f.offset, f.width, 1);
+      else
+        SL9000Codec::ScaledToBuf(block, pos + f.offset, f.width, f.scale, field.AsFloat());
+    } catch (const EConvertError& e) {
+      throw EConvertError(FieldErrorText(table, QLatin1StringView(f.field), e.Message()));
+    }
   }
+}
+
+QString tEcrPrgTecSL9000::FieldErrorText(TTable& table, const QString& field, const QString& why) const {
+  QString key;
+  if (const TIndexDef* primary = Desc().table.PrimaryIndex(); primary && !primary->fields.isEmpty())
+    key = QStringLiteral(", %1 %2").arg(primary->fields.first(), table.FieldByName(primary->fields.first()).AsString());
+  return QStringLiteral("Table \"%1\"%2, field \"%3\": %4").arg(GetPrgName(), key, field, why);
 }
 
 void tEcrPrgTecSL9000::ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) {
@@ -145,8 +162,10 @@ void tEcrPrgTecSL9000::ProcessRecord(TTable& table, const TEcrBlock& block, int&
     TField& field = table.FieldByName(QLatin1StringView(f.field));
     if (f.kind == TKind::Text)
       field.SetAsString(SL9000Codec::TextFromBuf(block, pos + f.offset, f.width));
-    else if (f.scale == SL9000Codec::kWhole)
-      field.SetAsInteger(SL9000Codec::NumFromBuf(block, pos + f.offset, f.width));
+    else if (f.scale == SL9000Codec::kWhole) {
+      const int64_t value = SL9000Codec::NumFromBuf(block, pos + f.offset, f.width);
+      field.SetAsInteger(f.zeroIsOne && value == 0 ? 1 : value);
+    }
     else
       field.SetAsFloat(SL9000Codec::ScaledFromBuf(block, pos + f.offset, f.width, f.scale));
   }
@@ -156,7 +175,10 @@ void tEcrPrgTecSL9000::FillDefaults(TTable& table) {
   const TTableDef& def = Desc().table;
   for (int row = 0; row < Desc().defaultRows; ++row) {
     QVariantList values;
-    for (const TFieldDef& f : def.fields) values << SL9000ZeroOf(f.type);
+    if (Desc().defaultRow)
+      values = Desc().defaultRow(row + 1);
+    else
+      for (const TFieldDef& f : def.fields) values << SL9000ZeroOf(f.type);
     table.AppendRecord(values);
   }
   table.First();
@@ -171,7 +193,7 @@ std::function<QDateTime()>& tEcrPrgTecSL9000DateTime::Clock() {
 
 const TSL9000TableDesc& tEcrPrgTecSL9000DateTime::TableDesc() {
   static const TSL9000TableDesc desc = [] {
-    TSL9000TableDesc d = Named("Date/Time", "710", "840", 12, 1, {EcrPrgSend, EcrPrgReceive, EcrPrgMaint});
+    TSL9000TableDesc d = SL9000TableNamed("Date/Time", "710", "840", 12, 1, {EcrPrgSend, EcrPrgReceive, EcrPrgMaint});
     d.table = ShortFields({"Year", "Month", "Day", "Hour", "Minute", "Second", "Computer"});
     d.record = kClockRecord;
     return d;
@@ -204,7 +226,7 @@ void tEcrPrgTecSL9000DateTime::FillDefaults(TTable& table) {
 
 const TSL9000TableDesc& tEcrPrgTecSL9000Default::TableDesc() {
   static const TSL9000TableDesc desc = [] {
-    TSL9000TableDesc d = Named("Opening Communications", "840", "840", 12, 1, {});
+    TSL9000TableDesc d = SL9000TableNamed("Opening Communications", "840", "840", 12, 1, {});
     d.table = ShortFields({"Year", "Month", "Day", "Hour", "Minute", "Second"});
     d.record = kClockRecord;
     return d;
@@ -214,7 +236,7 @@ const TSL9000TableDesc& tEcrPrgTecSL9000Default::TableDesc() {
 
 const TSL9000TableDesc& tEcrPrgTecSL9000NumOfPLU::TableDesc() {
   static const TSL9000TableDesc desc = [] {
-    TSL9000TableDesc d = Named("Number of PLUs", "894", "894", 13, 1, {EcrPrgReceive, EcrPrgMaint});
+    TSL9000TableDesc d = SL9000TableNamed("Number of PLUs", "894", "894", 13, 1, {EcrPrgReceive, EcrPrgMaint});
     d.table.AddField(QStringLiteral("Status"), TFieldType::Short);
     d.table.AddField(QStringLiteral("NumOfPLUExisting"), TFieldType::Long);
     d.table.AddField(QStringLiteral("NumOfPLULeft"), TFieldType::Long);
@@ -232,7 +254,7 @@ const TSL9000TableDesc& tEcrPrgTecSL9000PLUDeleteAll::TableDesc() {
   static const TSL9000TableDesc desc = [] {
     // One row, so that the packer makes the one block of 13 zero bytes that
     // tells the scale to clear its PLU file.
-    TSL9000TableDesc d = Named("Delete All PLUs from Scale", "790", "790", 13, 1, {EcrPrgSend, EcrPrgNotSendAll});
+    TSL9000TableDesc d = SL9000TableNamed("Delete All PLUs from Scale", "790", "790", 13, 1, {EcrPrgSend, EcrPrgNotSendAll});
     d.table = ShortFields({"Index"});
     d.defaultRows = 1;
     return d;
@@ -242,7 +264,7 @@ const TSL9000TableDesc& tEcrPrgTecSL9000PLUDeleteAll::TableDesc() {
 
 const TSL9000TableDesc& tEcrPrgTecSL9000PLUDeleteIndiv::TableDesc() {
   static const TSL9000TableDesc desc = [] {
-    TSL9000TableDesc d = Named("PLU Delete Indiv", "791", "791", 10, 1, {EcrPrgSend, EcrPrgNotSendAll});
+    TSL9000TableDesc d = SL9000TableNamed("PLU Delete Indiv", "791", "791", 10, 1, {EcrPrgSend, EcrPrgNotSendAll});
     d.table.AddField(QStringLiteral("PLU_Number"), TFieldType::Long);
     d.table.AddField(QStringLiteral("Dept_Number"), TFieldType::Short);
     d.table.AddIndex(QStringLiteral(""), {QStringLiteral("PLU_Number")});
@@ -266,62 +288,6 @@ void tEcrPrgTecSL9000PLUDeleteIndiv::MarkSent() {
   rows.Close();
 }
 
-// --- the tables named here whose records come with their editors ---
-
-const TSL9000TableDesc& tEcrPrgTecSL9000Ingredient::TableDesc() {
-  static const TSL9000TableDesc d = Named("Ingredient", "731", "883", 69, 1, {EcrPrgSend, EcrPrgReceive, EcrPrgMaint});
-  return d;
-}
-
-const TSL9000TableDesc& tEcrPrgTecSL9000Nutrition::TableDesc() {
-  static const TSL9000TableDesc d = Named("Nutrition", "734", "885", 153, 1, {EcrPrgSend, EcrPrgReceive, EcrPrgMaint});
-  return d;
-}
-
-const TSL9000TableDesc& tEcrPrgTecSL9000PLU::TableDesc() {
-  static const TSL9000TableDesc d = Named("PLU", "721", "880", 170, 1, {EcrPrgSend, EcrPrgReceive, EcrPrgMaint});
-  return d;
-}
-
-const TSL9000TableDesc& tEcrPrgTecSL9000PLUChange::TableDesc() {
-  static const TSL9000TableDesc d = Named("PLU Changes Only", "721", "880", 170, 1, {EcrPrgSend, EcrPrgNotSendAll});
-  return d;
-}
-
-const TSL9000TableDesc& tEcrPrgTecSL9000PLUSale::TableDesc() {
-  static const TSL9000TableDesc d = Named("PLU Sale", "", "", 0, 0, {EcrPrgMaint});
-  return d;
-}
-
-const TSL9000TableDesc& tEcrPrgTecSL9000PLUV23::TableDesc() {
-  static const TSL9000TableDesc d = Named("PLU", "721", "880", 175, 1, {EcrPrgSend, EcrPrgReceive, EcrPrgMaint});
-  return d;
-}
-
-const TSL9000TableDesc& tEcrPrgTecSL9000PLUV23Change::TableDesc() {
-  static const TSL9000TableDesc d = Named("PLU Changes Only", "721", "880", 175, 1, {EcrPrgSend, EcrPrgNotSendAll});
-  return d;
-}
-
-const TSL9000TableDesc& tEcrPrgTecSL9000PLUV28::TableDesc() {
-  static const TSL9000TableDesc d = Named("PLU", "721", "880", 183, 1, {EcrPrgSend, EcrPrgReceive, EcrPrgMaint});
-  return d;
-}
-
-const TSL9000TableDesc& tEcrPrgTecSL9000PLUV28Change::TableDesc() {
-  static const TSL9000TableDesc d = Named("PLU Changes Only", "721", "880", 183, 1, {EcrPrgSend, EcrPrgNotSendAll});
-  return d;
-}
-
-const TSL9000TableDesc& tEcrPrgTecSL9000SpeedKey::TableDesc() {
-  static const TSL9000TableDesc d = Named("Speed Key", "780", "780", 6, 35, {EcrPrgSend, EcrPrgMaint});
-  return d;
-}
-
-const TSL9000TableDesc& tEcrPrgTecSL9000Vendor::TableDesc() {
-  static const TSL9000TableDesc d = Named("Vendor", "786", "786", 14, 10, {EcrPrgSend, EcrPrgMaint});
-  return d;
-}
 
 const std::vector<const TClass*>& SL9000ProgramClasses() {
   static const std::vector<const TClass*> classes = {

@@ -18,6 +18,9 @@ struct TSL9000RecordField {
   int width = 1;
   TKind kind = Number;
   SL9000Codec::TScale scale = SL9000Codec::kWhole;
+  // A count the scale starts at 1: 0 in the table travels as 1, and a
+  // received 0 is stored as 1.
+  bool zeroIsOne = false;
 };
 
 // What a program table of the scale is: its identity, its table, its record
@@ -34,8 +37,12 @@ struct TSL9000TableDesc {
   tEcrPrgCapSet caps;
   TTableDef table;
   std::vector<TSL9000RecordField> record;
-  // Rows of a new table, every field at its type's zero.
+  // Rows of a new table: DefaultRow's values for each row number from 1
+  // when it is given, else every field at its type's zero.
   int defaultRows = 0;
+  std::function<QVariantList(int)> defaultRow;
+  // The rows a send takes at most, in row order; 0 for every row.
+  int sentRows = 0;
 };
 
 // The base of every program table of the SL9000 scale. Its send block is
@@ -89,7 +96,16 @@ public:
   // The records of a received frame of Length bytes: its records' length
   // (L - 24 after EM, else L - 23) checked against the record size.
   int RecordsInFrame(const TEcrBlock& block, int32_t length);
+
+protected:
+  // What a send that cannot pack Field of the current row says: the table,
+  // the row's key, the field and Why (the limit it breaks).
+  QString FieldErrorText(TTable& table, const QString& field, const QString& why) const;
 };
+
+// A description with its identity only; the caller adds the rest.
+TSL9000TableDesc SL9000TableNamed(const char* name, const char* send, const char* receive, int recSize, int maxRecs,
+                                  tEcrPrgCapSet caps);
 
 // Declares a program table of the scale that states only its description.
 #define TW_SL9000_TABLE_CLASS(Name, Base)                           \
@@ -150,7 +166,53 @@ public:
 TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000Ingredient, tEcrPrgTecSL9000)
 TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000NumOfPLU, tEcrPrgTecSL9000)
 TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000Nutrition, tEcrPrgTecSL9000)
-TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000PLU, tEcrPrgTecSL9000)
+// The PLU file of the scale. One class writes the three layouts of the
+// ROMs: 170 bytes (1.0), 175 (2.3: percent tare and two flag bytes) and 183
+// (2.8: a discount and a logo on top), told apart by the record size of the
+// table's description. While the PLU is on an active list of the model's
+// "PLU Sale" program its record carries the sale price, cut to the cent,
+// and its row's "DtModified" moves five minutes past the send, so that it
+// is in the next change list.
+class tEcrPrgTecSL9000PLU : public tEcrPrgTecSL9000 {
+  TW_DECLARE_CLASS(tEcrPrgTecSL9000PLU)
+
+public:
+  explicit tEcrPrgTecSL9000PLU(TBare) : tEcrPrgTecSL9000(TBare{}) {}
+  static const TSL9000TableDesc& TableDesc();
+  const TSL9000TableDesc& Desc() const override { return TableDesc(); }
+  void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
+  void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
+  void FillDefaults(TTable& table) override;
+  // Opens the sale lists first: a new model makes their table then, not
+  // while the PLUs are being read. A change table ("PLU Changes Only") is
+  // filled anew first from the model's PLU table of its ROM: the PLUs
+  // modified at or after both its own and the PLU table's last send, and
+  // those on an active sale list, in PLU order.
+  void WriteSendFile(QFile& file, bool rewrite) override;
+
+  // The sale price in cents of PLU on the model's sale lists active at Now,
+  // or -1. A list's items are lines: the count, then per item its PLU
+  // number, its name, its price and its sale price after one leading
+  // character; an item without its sale-price line has none. EConvertError
+  // for a sale price that is not a plain decimal amount.
+  int64_t SalePriceCents(int64_t plu, const QDateTime& now);
+  // Whether PLU is an item of a sale list active at Now.
+  bool OnSale(int64_t plu, const QDateTime& now);
+  // The cents of Text ("9.999" 999, "12" 1200): the fraction cut, exactly.
+  static int64_t CentsCut(const QString& text);
+
+private:
+  // The first item PLU of a list active at Now that Takes (its lines and
+  // the item's line number); false when none does.
+  bool FindSaleItem(int64_t plu, const QDateTime& now, const std::function<bool(const QStringList&, qsizetype)>& takes);
+  void RebuildChangeList();
+  // The model's sale lists, or nullptr when it has none.
+  TTable* SaleLists();
+  // The model's sale lists, looked up on first need; not owned.
+  tEcrPrg* m_saleProgram = nullptr;
+  bool m_saleLooked = false;
+};
+
 TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000PLUChange, tEcrPrgTecSL9000PLU)
 TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000PLUDeleteAll, tEcrPrgTecSL9000)
 TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000PLUSale, tEcrPrgTecSL9000)
@@ -158,7 +220,21 @@ TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000PLUV23, tEcrPrgTecSL9000PLU)
 TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000PLUV23Change, tEcrPrgTecSL9000PLUV23)
 TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000PLUV28, tEcrPrgTecSL9000PLU)
 TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000PLUV28Change, tEcrPrgTecSL9000PLUV28)
-TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000SpeedKey, tEcrPrgTecSL9000)
+// The speed keys of the scale's keyboard: what a key does travels from its
+// "Code" (100 to 199 a department "D", 500 to 539 a vendor "V", 1000 and
+// more a PLU, any other nothing). Rows 141 to 160, the fixed function keys,
+// stay on the PC.
+class tEcrPrgTecSL9000SpeedKey : public tEcrPrgTecSL9000 {
+  TW_DECLARE_CLASS(tEcrPrgTecSL9000SpeedKey)
+
+public:
+  explicit tEcrPrgTecSL9000SpeedKey(TBare) : tEcrPrgTecSL9000(TBare{}) {}
+  static const TSL9000TableDesc& TableDesc();
+  const TSL9000TableDesc& Desc() const override { return TableDesc(); }
+  void WriteRecord(TEcrBlock& block, TTable& table, int& pos, int rowIndex) override;
+  // The six bytes of a key of Code.
+  static QByteArray KeyRecord(int64_t code);
+};
 TW_SL9000_TABLE_CLASS(tEcrPrgTecSL9000Vendor, tEcrPrgTecSL9000)
 
 // The sixteen program classes of the scale in their order of registration.

@@ -31,7 +31,7 @@ public:
 protected:
   // A group poll of the scale lists the rows of "Data Type" 1; with no group
   // report it answers the count "0".
-  int GroupPollDataType() const override { return 1; }
+  QVariant GroupPollDataType() const override { return 1; }
 };
 
 // The ROM versions: each a final choice, with its programs and reports.

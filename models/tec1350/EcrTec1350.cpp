@@ -2,6 +2,7 @@
 
 #include "framework/ObjPerst.h"
 #include "models/tec1350/program/EcrPrgTec1350Dm.h"
+#include "models/tec1350/report/EcrRptTec1350.h"
 #include "tec/program/EcrPrgTecDmRegistry.h"
 
 TW_DEFINE_CLASS(tEcrTec1350, tEcrTec)
@@ -14,7 +15,8 @@ const TEcrModelLists& tEcrTec1350::Lists() {
        "tEcrPrgTec1350PrctRate",  "tEcrPrgTec1350PLU",       "tEcrPrgTec1350PLUPreset", "tEcrPrgTec1350PLUPrice",
        "tEcrPrgTec1350PLUSale",   "tEcrPrgTec1350PrtLine",   "tEcrPrgTec1350StrComMsg", "tEcrPrgTec1350SystemOpt",
        "tEcrPrgTec1350Tax"},
-      {}};
+      {"tEcrRptTec1350Clerk", "tEcrRptTec1350Dept", "tEcrRptTec1350Financial", "tEcrRptTec1350Hourly",
+       "tEcrRptTec1350Media", "tEcrRptTec1350PLU", "tEcrRptTec1350PLUByDept"}};
   return lists;
 }
 
@@ -40,8 +42,33 @@ void tEcrTec1350::GetPLUPrgFields(TEcrPLUPrgFields& f) const {
   f.scaleFlagType.clear();
 }
 
+void tEcrTec1350::GetPLURptFields(TEcrPLURptFields& f) const {
+  f = {};
+  f.rptClass = QStringLiteral("tEcrRptTec1350PLU");
+  f.codeField = QStringLiteral("Code");
+  f.countField = QStringLiteral("Item");
+  f.amountField = QStringLiteral("Amt");
+}
+
+void tEcrTec1350::GetFnclRptFields(TEcrFnclRptFields& f) const {
+  f = {};
+  f.rptClass = QStringLiteral("tEcrRptTec1350Financial");
+  f.paired = false;
+  f.fieldNames = tEcrRptTec1350Financial::FieldList();
+  f.fieldCount = static_cast<int>(f.fieldNames.size());
+}
+
 void tEcrTec1350::GetGroupPrgFields(TEcrGroupPrgFields& f) const {
   f = {QStringLiteral("tEcrPrgTec1350DP"), QStringLiteral("Code"), QStringLiteral("Name")};
+}
+
+void tEcrTec1350::GetGroupRptFields(TEcrGroupRptFields& f) const {
+  f = {QStringLiteral("tEcrRptTec1350Dept"), QStringLiteral("Code"), QStringLiteral("DP Amount")};
+}
+
+QVariant tEcrTec1350::GroupPollDataType() const {
+  // The department totals; the group and third-section rows are no departments.
+  return QStringLiteral("1");
 }
 
 void RegisterTec1350() {
@@ -51,5 +78,6 @@ void RegisterTec1350() {
   RegisterEcrTecUnit();
   RegisterEcrPrgTecCommon();
   RegisterEcrPrgTec1350();
+  RegisterEcrRptTec1350();
   RegisterStreamableClass<tEcrTec1350>(ReadEcr, WriteEcr);
 }

@@ -2,8 +2,8 @@
 
 #include "tec/report/EcrTecUnit.h"
 
-// The TEC 1350 register model: its own program tables, in its own character
-// code and block framing, over the brand's link.
+// The TEC 1350 register model: its own program tables and report readers,
+// in its own character code and block framing, over the brand's link.
 class tEcrTec1350 : public tEcrTec {
   TW_DECLARE_CLASS(tEcrTec1350)
 
@@ -21,12 +21,21 @@ public:
   void GetModelClasses(TEcrClassList& list, int high) const override;
   void GetModel(tEcr*& ecr) override { ecr = this; }
 
-  // The PLU table and the departments, as the query interface reads them.
+  // The PLU table, the PLU, financial and department reports and the
+  // departments, as the query interface and the exports read them.
   void GetPLUPrgFields(TEcrPLUPrgFields& f) const override;
+  void GetPLURptFields(TEcrPLURptFields& f) const override;
+  // The report's one wide row: its 71 amount fields.
+  void GetFnclRptFields(TEcrFnclRptFields& f) const override;
   void GetGroupPrgFields(TEcrGroupPrgFields& f) const override;
+  void GetGroupRptFields(TEcrGroupRptFields& f) const override;
+
+protected:
+  // A group poll lists the department totals ("Data Type" "1").
+  QVariant GroupPollDataType() const override;
 };
 
-// Registers the 1350 with its program tables and the brand's opening
-// program; once. The program's start and the tools call it before any
+// Registers the 1350 with its program tables, its report readers and the
+// brand's opening program; once. The program's start and the tools call it before any
 // machine is read.
 void RegisterTec1350();

@@ -144,8 +144,12 @@ void TDatabase::OpenConnection() {
   }
   try {
     // Before the first write: making the file and its metadata would wait for the disk.
-    if (!m_durable && !m_readOnly)
-      Exec(QStringLiteral("PRAGMA synchronous = OFF"), {}, QStringLiteral("Opening the database"));
+    // A durable database has every commit on disk before the commit returns,
+    // whatever the engine's build takes as its default (in WAL mode, NORMAL
+    // would leave the last commits to the next checkpoint).
+    if (!m_readOnly)
+      Exec(m_durable ? QStringLiteral("PRAGMA synchronous = FULL") : QStringLiteral("PRAGMA synchronous = OFF"), {},
+           QStringLiteral("Opening the database"));
     if (m_memoryName.isEmpty() && !m_readOnly) {
       QSqlQuery wal = SetWalMode();
       if (!wal.next() || wal.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)

@@ -24,7 +24,7 @@ QString StyleWords(const TReportFont& f) {
   return s;
 }
 
-QString ItemLine(const TReportItem& item) {
+QString UprightItemLine(const TReportItem& item) {
   const QRectF& b = item.box;
   switch (item.kind) {
     case TReportItem::Kind::Text: {
@@ -55,7 +55,60 @@ QString ItemLine(const TReportItem& item) {
   return {};
 }
 
+QString ItemLine(const TReportItem& item) {
+  const QString line = UprightItemLine(item);
+  if (!item.Turned()) return line;
+  return line + QStringLiteral(" turned=%1 about %2,%3").arg(Num(item.angle), Num(item.pivot.x()), Num(item.pivot.y()));
+}
+
 }  // namespace
+
+QTransform TReportItem::Turn() const {
+  QTransform t;
+  if (!Turned()) return t;
+  // QTransform turns clockwise on a page whose y runs down.
+  t.translate(pivot.x(), pivot.y());
+  t.rotate(-angle);
+  t.translate(-pivot.x(), -pivot.y());
+  return t;
+}
+
+QRectF TReportItem::TurnedRect(const QRectF& r) const {
+  return Turned() ? Turn().mapRect(r.normalized()) : r;
+}
+
+namespace {
+
+void TurnPiece(std::vector<TReportItem>& items, double angle, QRectF bounds) {
+  TReportItem turn;
+  turn.angle = angle;
+  turn.pivot = bounds.topLeft();
+  const QPointF shift = bounds.topLeft() - turn.TurnedRect(bounds).topLeft();
+  for (TReportItem& item : items) {
+    item.angle = angle;
+    item.pivot = bounds.topLeft();
+    item.Translate(shift.x(), shift.y());
+  }
+}
+
+QRectF PieceBounds(const std::vector<TReportItem>& items) {
+  QRectF bounds = items.front().box.normalized();
+  for (const TReportItem& item : items) bounds = bounds.united(item.box.normalized());
+  return bounds;
+}
+
+}  // namespace
+
+void TurnItems(std::vector<TReportItem>& items, double angle) {
+  if (items.empty() || angle == 0) return;
+  TurnPiece(items, angle, PieceBounds(items));
+}
+
+void TurnItems(std::vector<TReportItem>& items, double angle, const QPointF& corner) {
+  if (items.empty() || angle == 0) return;
+  const QRectF bounds = PieceBounds(items);
+  TurnPiece(items, angle, bounds.united(QRectF(corner, bounds.bottomRight()).normalized()));
+}
 
 QString BandTypeName(TBandType type) {
   switch (type) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 #include <vector>
 
 #include "platform/report/PageSetup.h"
@@ -32,7 +34,29 @@ struct TReportItem {
   double penWidth = 1;
   QColor pen = Qt::black;
   QColor brush;  // invalid: not filled
+  // A turned item: drawn turned by `angle` degrees counter-clockwise about
+  // `pivot` (in the coordinates of box); 0 draws it upright.
+  double angle = 0;
+  QPointF pivot;
+
+  bool Turned() const { return angle != 0; }
+  // What the turn does to a point or rectangle of the item's coordinates.
+  QTransform Turn() const;
+  // The bounding rectangle of r once turned; r itself for an upright item.
+  QRectF TurnedRect(const QRectF& r) const;
+  void Translate(double dx, double dy) {
+    box.translate(dx, dy);
+    pivot += QPointF(dx, dy);
+  }
 };
+
+// Turns the items as one piece by `angle` degrees counter-clockwise about
+// the top-left corner of their bounds (of the bounds and `corner`, when
+// given), then moves them so that the turned piece's bounding rectangle
+// starts at that corner: a barcode or a text turned to 270 degrees runs
+// down the label from where it stood.
+void TurnItems(std::vector<TReportItem>& items, double angle);
+void TurnItems(std::vector<TReportItem>& items, double angle, const QPointF& corner);
 
 struct TPlacedBand {
   QString name;

@@ -165,11 +165,37 @@ void RenderPage(QPainter& painter, const TReportDocument& doc, int pageIndex) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
+  // Items turned alike in a row (the bars of a turned barcode) share one
+  // turn of the painter.
+  bool turning = false;
+  double turnAngle = 0;
+  QPointF turnPivot;
   for (const TPlacedBand& band : doc.pages[pageIndex].bands)
     for (const TReportItem& item : band.items) {
-      const QRectF box = item.box.translated(origin.x(), origin.y() + band.top);
-      PaintItem(painter, item, Scaled(box, sx, sy), sx, fonts, text);
+      const QPointF offset(origin.x(), origin.y() + band.top);
+      const QPointF pivot = item.pivot + offset;
+      if (turning && (!item.Turned() || item.angle != turnAngle || pivot != turnPivot)) {
+        painter.restore();
+        turning = false;
+        text = TTextState();
+      }
+      if (item.Turned() && !turning) {
+        painter.save();
+        // The turn is made in layout units, so a device whose dots are not
+        // square turns the item as the page shows it.
+        QTransform turn;
+        turn.translate(pivot.x(), pivot.y());
+        turn.rotate(-item.angle);
+        turn.translate(-pivot.x(), -pivot.y());
+        painter.setTransform(QTransform::fromScale(1 / sx, 1 / sy) * turn * QTransform::fromScale(sx, sy), true);
+        turning = true;
+        turnAngle = item.angle;
+        turnPivot = pivot;
+        text = TTextState();
+      }
+      PaintItem(painter, item, Scaled(item.box.translated(offset), sx, sy), sx, fonts, text);
     }
+  if (turning) painter.restore();
   painter.restore();
 }
 

@@ -237,30 +237,33 @@ void TfrmFiles::FormCreate() {
 
 void TfrmFiles::btnOKClick() {
   const int page = m_notebook->currentIndex();
-  std::unique_ptr<TSettingsSection> ini = OpenSettingsSection(kHistory);
-  ini->WriteInteger(QStringLiteral("InitRetry"), m_initRetry->GetAsInteger());
-  ini->WriteInteger(QStringLiteral("DefRetry"), m_defRetry->GetAsInteger());
-  ini->WriteInteger(QStringLiteral("WaitTime"), m_time->GetAsInteger());
-  ini->WriteBool(QStringLiteral("AppendCommErr"), m_appendComm->isChecked());
-  CurrentShellComm().SetRetries({m_initRetry->GetAsInteger(), m_defRetry->GetAsInteger(), m_time->GetAsInteger()});
-  ini->SetSection(QStringLiteral("ExportFormat"));
-  ini->WriteInteger(QStringLiteral("Format"), std::max(0, m_exportType->checkedId()));
-  ini->SetSection(QStringLiteral("CalendarFiles"));
-  ini->WriteBool(QStringLiteral("Active"), m_cal->isChecked());
+  // Every value of the OK in one write of the settings file: a crash leaves
+  // the old preferences or the new ones, never some of each.
+  TIniChanges ini(kHistory);
+  ini.WriteInteger(QStringLiteral("InitRetry"), m_initRetry->GetAsInteger());
+  ini.WriteInteger(QStringLiteral("DefRetry"), m_defRetry->GetAsInteger());
+  ini.WriteInteger(QStringLiteral("WaitTime"), m_time->GetAsInteger());
+  ini.WriteBool(QStringLiteral("AppendCommErr"), m_appendComm->isChecked());
+  ini.SetSection(QStringLiteral("ExportFormat"));
+  ini.WriteInteger(QStringLiteral("Format"), std::max(0, m_exportType->checkedId()));
+  ini.SetSection(QStringLiteral("CalendarFiles"));
+  ini.WriteBool(QStringLiteral("Active"), m_cal->isChecked());
   // The other pages count only when the user is looking at them.
   if (page == pgTecOptions) {
-    ini->SetSection(kImportOptions);
-    ini->WriteBool(QStringLiteral("CSV"), m_tecCsv->isChecked());
-    ini->WriteBool(QStringLiteral("Fields"), m_tecFields->isChecked());
-    ini->SetSection(kTecExport);
-    ini->WriteInteger(QStringLiteral("ListingIndex"), std::max(0, m_tecExpOpt->checkedId()));
-    ini->WriteBool(QStringLiteral("Headers"), m_tecHead->isChecked());
-    ini->WriteBool(QStringLiteral("Default"), m_default2->isChecked());
-    ini->WriteBool(QStringLiteral("PLU Export"), m_pluExport->isChecked());
+    ini.SetSection(kImportOptions);
+    ini.WriteBool(QStringLiteral("CSV"), m_tecCsv->isChecked());
+    ini.WriteBool(QStringLiteral("Fields"), m_tecFields->isChecked());
+    ini.SetSection(kTecExport);
+    ini.WriteInteger(QStringLiteral("ListingIndex"), std::max(0, m_tecExpOpt->checkedId()));
+    ini.WriteBool(QStringLiteral("Headers"), m_tecHead->isChecked());
+    ini.WriteBool(QStringLiteral("Default"), m_default2->isChecked());
+    ini.WriteBool(QStringLiteral("PLU Export"), m_pluExport->isChecked());
   } else if (page == pgBarcoding) {
-    ini->SetSection(QStringLiteral("Barcoding"));
-    ini->WriteString(QStringLiteral("Barcoding"), m_barcodeLocation->text());
+    ini.SetSection(QStringLiteral("Barcoding"));
+    ini.WriteString(QStringLiteral("Barcoding"), m_barcodeLocation->text());
   }
+  OpenSettingsSection(kHistory)->File().WriteValues(ini.Values());
+  CurrentShellComm().SetRetries({m_initRetry->GetAsInteger(), m_defRetry->GetAsInteger(), m_time->GetAsInteger()});
   accept();
 }
 

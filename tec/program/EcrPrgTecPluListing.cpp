@@ -59,8 +59,8 @@ QByteArray TecPluListingText(TTable& table, int layout, bool headers, const TTec
     }
     QStringList values;
     if (layout == 0) values << QString::number(number);
-    values << CodeText(table.FieldByName(QStringLiteral("PLU Code")))
-           << Quoted(table.FieldByName(QStringLiteral("PLU Name")).AsString())
+    values << CodeText(table.FieldByName(shape.code))
+           << Quoted(table.FieldByName(shape.name).AsString())
            << PriceText(table.FieldByName(shape.price));
     if (layout == 2) values << QString::number(table.FieldByName(shape.dept).AsLargeInt());
     lines << values.join(u',');

@@ -12,6 +12,8 @@ struct TTecPluListingShape {
   QString dept = QStringLiteral("Link-Dept");
   // Fields layout 3 leaves out: what only the register reads.
   QStringList hidden;
+  QString code = QStringLiteral("PLU Code");
+  QString name = QStringLiteral("PLU Name");
 };
 
 // The PLU list as the "&Listing Export" of a TEC PLU grid writes it: comma

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <array>
 #include <vector>
 
@@ -59,8 +60,9 @@ public:
   virtual int16_t GetRamFlByteSz() const { return 0; }
 
 protected:
-  // The "Data Type" of the rows GetGroupPoll lists: the gross sales (0).
-  virtual int GroupPollDataType() const { return 0; }
+  // The "Data Type" of the rows GetGroupPoll lists: the gross sales (0); the
+  // models differ in what marks a group total.
+  virtual QVariant GroupPollDataType() const { return 0; }
 };
 
 // The link module's unit registers its class here at start-up.

@@ -1,7 +1,7 @@
-#include "BarcodingTestSupport.h"
-
 #include <QLocale>
+#include <QSet>
 
+#include "BarcodingTestSupport.h"
 #include "barcoding/BuilderControls.h"
 #include "barcoding/LabelCatalogues.h"
 #include "barcoding/LabelDefinition.h"
@@ -170,6 +170,58 @@ TEST(LabelCatalogue, EntriesReadAsTheEntryFormatWhateverTheDecimalSeparator) {
   EXPECT_EQ(TLabelStock::Parse("Card,X1,2,1,11,8.5,0,0,0,0,0,0,1,0").Orientation, 1);
   EXPECT_THROW(TLabelStock::Parse("Card,X1,2,1,11,8.5,0,0,0,0,0,0,1,2,0.5"), ELabelEntryError);
   EXPECT_THROW(TLabelStock::Parse("Card,X1,2,one,11,8.5,0,0,0,0,0,0,1,0"), ELabelEntryError);
+}
+
+namespace {
+
+struct LabelSetCase {
+  const char* group;
+  bool dotMatrix;
+  int count;
+  const char* product;  // one entry of the set and its measures
+  const char* kind;
+  double width, height;
+  int columns;
+};
+const LabelSetCase kLabelSetCases[] = {
+    {"AveryStdDotMatrix", true, 33, "4145", "Address", 3.5, 0.94, 1},
+    {"AveryStdLaserJet", false, 148, "5160", "Address", 2.625, 1, 3},
+    {"AveryA4A5Sizes", false, 85, "L7173", "Mini-Parcel", 3.9016, 2.2441, 2},
+    {"AveryIntlUK", true, 10, "AI5070", "Address", 3.5, 0.94, 2},
+    {"AveryIntlFrance", true, 11, "AF4100", "Diskette", 2.75, 2.75, 2},
+};
+
+}  // namespace
+
+TEST(LabelCatalogue, TheFiveSetsCarryEveryEntryEachOnItsPaper) {
+  ASSERT_EQ(LabelSets().size(), std::size(kLabelSetCases));
+  int total = 0;
+  for (std::size_t i = 0; i < std::size(kLabelSetCases); ++i) {
+    const LabelSetCase& c = kLabelSetCases[i];
+    SCOPED_TRACE(c.group);
+    const TLabelSet& set = LabelSets()[i];
+    EXPECT_EQ(set.Group, c.group);
+    EXPECT_EQ(set.DotMatrix, c.dotMatrix);
+    EXPECT_EQ(set.Count(), c.count);
+    total += set.Count();
+    QSet<QString> products;
+    for (const QString& entry : set.Entries) {
+      const TLabelStock s = TLabelStock::Parse(entry);
+      EXPECT_FALSE(products.contains(s.Product)) << entry.toStdString();
+      products.insert(s.Product);
+      // The catalogue table keeps five column positions.
+      EXPECT_LE(s.Columns, 5) << entry.toStdString();
+      const double right = (s.Columns > 1 ? s.ColumnPositions.back() : s.MarginLeft) + s.Width;
+      EXPECT_LE(right, s.PaperWidth + 0.02) << entry.toStdString();
+      EXPECT_LE(s.MarginTop + s.Height, s.PaperHeight) << entry.toStdString();
+    }
+    const TLabelStock named = FindLabelStock(c.group, c.product);
+    EXPECT_EQ(named.Kind, c.kind);
+    EXPECT_EQ(named.Width, c.width);
+    EXPECT_EQ(named.Height, c.height);
+    EXPECT_EQ(named.Columns, c.columns);
+  }
+  EXPECT_EQ(total, 287);
 }
 
 TEST(LabelCatalogue, TheCatalogueTableIsSeededOnceAndReadByName) {

@@ -1,11 +1,10 @@
-#include "BarcodingTestSupport.h"
-
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <set>
 
+#include "BarcodingTestSupport.h"
 #include "barcoding/BarcodePrint.h"
 #include "barcoding/LabelCatalogues.h"
 #include "barcoding/LabelSheet.h"
@@ -105,7 +104,8 @@ TLabelSheetJob ThirtyLabels(int codes, const QString& description = QStringLiter
 QString MsiModules(const QString& code) {
   QString bits = QStringLiteral("110");
   for (QChar c : code)
-    for (int bit = 3; bit >= 0; --bit) bits += (c.digitValue() >> bit) & 1 ? QStringLiteral("110") : QStringLiteral("100");
+    for (int bit = 3; bit >= 0; --bit)
+      bits += (c.digitValue() >> bit) & 1 ? QStringLiteral("110") : QStringLiteral("100");
   return bits + QStringLiteral("1001");
 }
 
@@ -118,15 +118,92 @@ QString DrawnModules(const TLabelSymbol& symbol) {
   }
   QString modules(int(std::lround(last - first)), u'0');
   for (const auto& bar : symbol.Bars())
-    for (int m = int(std::lround(bar.x - first)); m < int(std::lround(bar.x - first + bar.width)); ++m) modules[m] = u'1';
+    for (int m = int(std::lround(bar.x - first)); m < int(std::lround(bar.x - first + bar.width)); ++m)
+      modules[m] = u'1';
   return modules;
+}
+
+// Thirty labels on a custom landscape stock: six columns of labels 1.3 in
+// wide and 2.1 in high, the barcode, the description and the price turned
+// down each label.
+TLabelSheetJob ThirtyLandscapeLabels(int codes) {
+  TLabelSheetJob job = ThirtyLabels(codes);
+  TLabelDefinition def;
+  def.Width = 1.3;
+  def.Height = 2.1;
+  def.PageWidth = 8.5;
+  def.PageHeight = 11;
+  def.MarginTop = 0.25;
+  def.MarginLeft = 0.35;
+  def.Columns = 6;
+  for (int c = 0; c < 6; ++c) def.ColumnPositions[c] = 0.35 + c * 1.3;
+  job.Definition = def;
+  job.Options.Portrait = false;
+  TLabelTab& tab = job.Tabs[std::abs(codes)];
+  tab.DescLeft = "0.1";
+  tab.DescTop = "0.15";
+  tab.PriceLeft = "0.3";
+  tab.PriceTop = "0.15";
+  tab.BarLeft = "0.55";
+  tab.BarTop = "0.15";
+  tab.BarWidth = "0.0075";
+  return job;
 }
 
 }  // namespace
 
+TEST(LabelSheet, LandscapeLabelsPrintTurnedAndStillDecode) {
+  TestTempDir dir;
+  for (int codes : std::initializer_list<int>{btCode39, btEan13, btEan8, btUpcA, btUpcE, btCode128, btInterleaved}) {
+    const int type = std::abs(codes);
+    SCOPED_TRACE(LabelTabCaption(type).toStdString());
+    const TLabelSheetJob job = ThirtyLandscapeLabels(codes);
+    const TReportDocument doc = BuildLabelSheets(job);
+    ASSERT_EQ(doc.PageCount(), 1);
+    EXPECT_EQ(ReportFitProblems(doc), QStringList());
+    const double k = 96;
+    const TTextMeasurer measurer;
+    for (const TPlacedBand& band : doc.pages[0].bands) {
+      // The places fill down each column of five.
+      const int column = (band.name.mid(6).toInt() - 1) / 5;
+      const QRectF label((0.35 + column * 1.3) * k, 0, 1.3 * k, 2.1 * k);
+      QRectF bars;
+      for (const TReportItem& item : band.items) {
+        EXPECT_EQ(item.angle, 270) << band.name.toStdString();
+        const QRectF turned =
+            item.kind == TReportItem::Kind::Text ? InkedRect(item, measurer) : item.TurnedRect(item.box);
+        // Each label's items stay on their label.
+        EXPECT_TRUE(label.adjusted(-0.5, -0.5, 0.5, 0.5).contains(turned))
+            << band.name.toStdString() << " " << item.text.toStdString();
+        // A text runs down the label (a lone digit of a symbol is as high as wide).
+        if (item.kind == TReportItem::Kind::Text && item.text.size() > 1)
+          EXPECT_GT(turned.height(), turned.width()) << item.text.toStdString();
+        else if (item.kind != TReportItem::Kind::Text) {
+          // Each bar lies across the label.
+          EXPECT_GT(turned.width(), turned.height());
+          bars = bars.isNull() ? turned : bars.united(turned);
+        }
+      }
+      // The turned barcode runs down its label from where it stands.
+      EXPECT_GE(bars.top(), 0.15 * k - 0.5);
+      EXPECT_LT(bars.top(), 0.4 * k);
+      // Its digits, under the bars upright, stand at their left.
+      EXPECT_GE(bars.left(), label.left() + 0.55 * k - 0.5);
+      EXPECT_LT(bars.left(), label.left() + 0.75 * k);
+    }
+    const QString pdf = dir.file(QStringLiteral("turned%1.pdf").arg(codes));
+    ExportPdf(doc, pdf);
+    std::set<QString> expected, decoded;
+    for (const QString& code : ThirtyCodes(codes)) expected.insert(AsDecoded(type, code));
+    for (const QString& code : DecodePdf(pdf, dir.path())) decoded.insert(code);
+    EXPECT_EQ(decoded, expected);
+  }
+}
+
 TEST(LabelSheet, ThirtyLabelsOfEveryTypeDecodeBackToTheirCodes) {
   TestTempDir dir;
-  for (int codes : std::initializer_list<int>{btCode39, btEan13, btEan8, btUpcA, btUpcE, -btUpcE, btCode128, btInterleaved}) {
+  for (int codes :
+       std::initializer_list<int>{btCode39, btEan13, btEan8, btUpcA, btUpcE, -btUpcE, btCode128, btInterleaved}) {
     const int type = std::abs(codes);
     QStringList notes;
     const TReportDocument doc = BuildLabelSheets(ThirtyLabels(codes), &notes);
@@ -215,9 +292,8 @@ TEST(LabelSheet, TheProgramWritesTheSheetsOfAListWithoutAWindow) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TILLWARD_ROOT", dir.file("root"));
   run.setProcessEnvironment(env);
-  run.start(QStringLiteral(TW_BARCODING),
-            {"--pdf", pdf, "--list", list.fileName(), "--folder", dir.path(), "--count", "2", "--skip", "1",
-             "--add-check-digits"});
+  run.start(QStringLiteral(TW_BARCODING), {"--pdf", pdf, "--list", list.fileName(), "--folder", dir.path(), "--count",
+                                           "2", "--skip", "1", "--add-check-digits"});
   ASSERT_TRUE(run.waitForFinished(120000));
   EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
   EXPECT_EQ(QString::fromLatin1(run.readAllStandardOutput()).trimmed(), "6 labels written to " + pdf);

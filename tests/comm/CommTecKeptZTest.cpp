@@ -9,6 +9,7 @@
 #include "comm/KeptZReplay.h"
 #include "framework/GlobalValues.h"
 #include "framework/PolledDataServices.h"
+#include "platform/IniFile.h"
 
 namespace {
 
@@ -88,6 +89,18 @@ TEST_F(TecKeptZ, AReplayThatCannotBeStoredStoresNothingAndCanBeTriedAgain) {
     const TKeptZReplay result = ReplayKeptZ(c.machine, kept, c.report);
     EXPECT_FALSE(result.Stored);
     EXPECT_TRUE(result.Message.contains(QLatin1StringView(c.says))) << result.Message.toStdString();
+  }
+  // A note whose option is no whole number is refused, never read as some other number.
+  for (const char* value : {"1.5", "9223372036854775808", "inf", "nan", "12zz"}) {
+    SCOPED_TRACE(value);
+    TIniFile note(KeptZNotePath(kept));
+    const QString before = note.ReadString(QStringLiteral("Kept Z"), QStringLiteral("Int64Opt3"), QStringLiteral("0"));
+    note.WriteString(QStringLiteral("Kept Z"), QStringLiteral("Int64Opt3"), QLatin1StringView(value));
+    const TKeptZReplay refused = ReplayKeptZ(QStringLiteral("Till 1"), kept);
+    EXPECT_FALSE(refused.Stored);
+    EXPECT_TRUE(refused.Message.contains(QStringLiteral("Int64Opt3=%1 is no whole number").arg(QLatin1StringView(value))))
+        << refused.Message.toStdString();
+    note.WriteString(QStringLiteral("Kept Z"), QStringLiteral("Int64Opt3"), before);
   }
   // The replay itself fails: nothing stored, and the file stays to be replayed.
   tTecTestRpt::FailZ() = true;

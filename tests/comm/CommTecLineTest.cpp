@@ -373,7 +373,9 @@ TEST_F(TecLine, ADataBlockWhoseAcknowledgementNeverCameIsSentAgain) {
 // acknowledgement it missed is asked for with ENQ, answered, and the send
 // goes on without a time-out.
 TEST_F(TecLine, AStatusBlockWhoseAcknowledgementTheRegisterAsksForAgainLetsTheSendGoOn) {
-  sim.SetAckWaitMs(50);
+  // A quarter of the PC's wait for a block: at 50 ms a loaded machine's late
+  // acknowledgement was asked for a third time.
+  sim.SetAckWaitMs(100);
   const char* const cases[] = {"the status of the announce", "the status after the last block",
                                "the status of the closing command"};
   for (int skip = 0; skip < 3; ++skip) {

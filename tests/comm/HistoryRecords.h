@@ -2,6 +2,7 @@
 
 // The events of the queue's files, read back as a test checks them.
 
+#include <QBuffer>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,15 @@ inline std::vector<std::unique_ptr<tHistoryEvent>> HistoryRecords() {
 inline std::vector<std::unique_ptr<tHistoryEvent>> PendingRecords() {
   OpenPendingFile();
   return EventRecords(*PendingFile());
+}
+
+// The stored form of an object, as the object files keep it.
+inline QByteArray ObjectRecord(const TObject& object) {
+  QByteArray bytes;
+  auto buffer = std::make_unique<QBuffer>(&bytes);
+  buffer->open(QIODevice::WriteOnly);
+  TObjectStream(std::move(buffer)).WriteObject(&object);
+  return bytes;
 }
 
 // Overwrites the stored record of Id in "Pending" or "History" with bytes

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include "SessionTestSupport.h"
+#include "comm/ScrptUnit.h"
+#include "framework/ObjCombo.h"
 #include "platform/db/DbAliases.h"
 
 namespace {
@@ -138,6 +140,53 @@ TEST_F(HistoryTest, FailAllPendingFailsTheReadableEventsAroundOneThatCannotBeRea
   EXPECT_FALSE(PendingRecordExists(first));
   ASSERT_EQ(messages.Texts().size(), 1);
   EXPECT_TRUE(messages.Texts()[0].endsWith(QStringLiteral(" and are not sent: ") + broken)) << messages.Texts()[0].toStdString();
+}
+
+// An event whose list of actions holds a record that holds a list of actions
+// itself (an event, a script), or anything that is no action, is damage: its
+// read is refused at once, never left waiting on itself, and the start fails
+// the events around it and names it.
+TEST_F(HistoryTest, AnEventWhoseActionsHoldAnEventAScriptOrNoActionIsRefusedAtOnce) {
+  RegisterScrptUnit();
+  AddMachine(QStringLiteral("A"));
+  const struct {
+    const char* name;
+    std::function<TObject*(const tHistoryEvent&)> item;
+  } kCases[] = {
+      {"an event", [](const tHistoryEvent& e) { return CopyEvent(e).release(); }},
+      {"a script",
+       [](const tHistoryEvent& e) {
+         auto script = NewComponent<tScrpt>(nullptr);
+         script->ScrptID = QStringLiteral("Inner");
+         script->AddAction(CloneObjectOf(e.Action()));
+         return script.release();
+       }},
+      {"no action", [](const tHistoryEvent&) { return new TStringCombo(TBare{}); }},
+  };
+  QStringList damaged;
+  for (const auto& c : kCases) damaged << Queue(QStringLiteral("A"), QString::fromLatin1(c.name));
+  const QString readable = Queue(QStringLiteral("A"), QStringLiteral("readable"));
+  for (qsizetype i = 0; i < damaged.size(); ++i) {
+    const auto& c = kCases[i];
+    const QString& id = damaged[i];
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<tHistoryEvent> outer = LoadHistoryEvent(id);
+    ASSERT_TRUE(outer);
+    std::unique_ptr<TObject> item(c.item(*outer));
+    auto actions = std::make_unique<TArray>(item->ClassType(), CompareEqual, 1, 1);
+    actions->SetOwnsObjects(true);
+    actions->Add(item.release());
+    outer->SetActions(std::move(actions));
+    DamageEventRecord(QStringLiteral("Pending"), id, ObjectRecord(*outer));
+    EXPECT_EQ(LoadHistoryEvent(id), nullptr);
+    EXPECT_TRUE(PendingRecordExists(id));
+    EXPECT_FALSE(ActnBusyFlag());
+  }
+  EXPECT_TRUE(History().FailAllPending());
+  ASSERT_EQ(messages.Texts().size(), 1);
+  EXPECT_TRUE(messages.Texts()[0].endsWith(QStringLiteral(" and are not sent: ") + damaged.join(QStringLiteral(", "))))
+      << messages.Texts()[0].toStdString();
+  EXPECT_FALSE(PendingRecordExists(readable));
 }
 
 TEST_F(HistoryTest, AHistoryRecordThatCannotBeReadIsListedByItsIdAndTheOthersStill) {

@@ -35,85 +35,6 @@ protected:
 
   void AddMachine() { TPollRunFixture::AddMachine("Fs2600", {"--baud", "9600", "--store", "3", "--number", "4"}); }
 
-  // The stored rows of one poll of a report, in key order, each holding the columns of Like.
-  std::vector<fs::TRow> StoredRows(const QString& report, int32_t pollId, const fs::TRow& like) {
-    std::vector<fs::TRow> rows;
-    WithModel([&](tEcr& model) {
-      std::unique_ptr<tEcrRpt> rpt = model.CopyRptByName(report);
-      ASSERT_TRUE(rpt) << report.toStdString();
-      std::unique_ptr<TTable> table;
-      rpt->OpenRptTable(table);
-      for (table->First(); !table->Eof(); table->Next()) {
-        if (table->FieldByName(QStringLiteral("Poll Id")).AsInteger() != pollId) continue;
-        fs::TRow row;
-        for (const auto& [column, expected] : like) {
-          const TField& field = table->FieldByName(column);
-          if (field.IsNull())
-            row[column] = QVariant();
-          else if (expected.typeId() == QMetaType::QString)
-            row[column] = field.AsString();
-          else if (expected.typeId() == QMetaType::QDate)
-            row[column] = field.AsDate();
-          else if (expected.typeId() == QMetaType::QTime)
-            row[column] = field.AsTime();
-          else
-            row[column] = field.AsFloat();
-        }
-        rows.push_back(row);
-      }
-    });
-    return rows;
-  }
-
-  struct TPoll {
-    int zCounter = 0;
-    QString type;
-  };
-  TPoll PollRow(int32_t pollId) {
-    TPoll poll;
-    WithModel([&](tEcr&) {
-      TDatabase& db = EcrDatabase(GetAliasName());
-      TQuery query(db, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = :Poll")
-                           .arg(DbSql::Quote(QStringLiteral("Z Counter")), DbSql::Quote(QStringLiteral("Poll Type")),
-                                DbSql::Quote(db.FindTable(QStringLiteral("AllPolls"))),
-                                DbSql::Quote(QStringLiteral("Poll Id"))));
-      query.BindValue(QStringLiteral("Poll"), pollId);
-      query.Open();
-      ASSERT_FALSE(query.Eof());
-      poll.zCounter = query.Fields(0).AsInteger();
-      poll.type = query.Fields(1).AsString();
-    });
-    return poll;
-  }
-
-  // Every column the expected rows name, with a value of its kind.
-  static fs::TRow Columns(const std::vector<fs::TRow>& rows) {
-    fs::TRow like;
-    for (const fs::TRow& row : rows)
-      for (const auto& [column, value] : row)
-        if (!like.count(column) || !like[column].isValid()) like[column] = value;
-    return like;
-  }
-
-  static void ExpectRows(const std::vector<fs::TRow>& stored, const std::vector<fs::TRow>& expected) {
-    ASSERT_EQ(stored.size(), expected.size());
-    for (size_t r = 0; r < stored.size(); ++r) {
-      SCOPED_TRACE(r);
-      for (const auto& [column, want] : expected[r]) {
-        SCOPED_TRACE(column.toStdString());
-        const QVariant got = stored[r].at(column);
-        if (!want.isValid()) {
-          EXPECT_FALSE(got.isValid()) << got.toString().toStdString();
-        } else if (want.typeId() == QMetaType::Double) {
-          ASSERT_TRUE(got.isValid());
-          EXPECT_NEAR(got.toDouble(), want.toDouble(), 0.005);
-        } else {
-          EXPECT_EQ(got, want);
-        }
-      }
-    }
-  }
-
   // Polls Report in X or Z and checks what the register took and the poll's
   // row; the poll's id, or 0 when the poll failed.
   int32_t Poll(const fs::TReport& report, bool reset) {
@@ -147,7 +68,7 @@ protected:
       ADD_FAILURE() << out.toStdString();
       return 0;
     }
-    const TPoll poll = PollRow(pollId);
+    const TStoredPoll poll = StoredPoll(pollId);
     EXPECT_EQ(poll.zCounter, answers[answersBefore].ZCounter);
     EXPECT_EQ(poll.type, QString(reset ? "Z" : "X"));
     return pollId;
@@ -179,7 +100,7 @@ TEST_P(PollRunFs2600ReportTest, ReadInXAndZItIsStoredAsTheRegisterSentIt) {
     // The rows are those of the read's first pass.
     std::vector<TTecSim::TAnswer> answers = tecsim.Answers();
     while (answers.back().Request.Second) answers.pop_back();
-    const std::vector<fs::TRow> expected = fs::ExpectedRows(report, answers.back().ZCounter);
+    const std::vector<TRow> expected = fs::ExpectedRows(report, answers.back().ZCounter);
     ASSERT_FALSE(expected.empty());
     ExpectRows(StoredRows(report.Name, pollId, Columns(expected)), expected);
   }
@@ -239,16 +160,9 @@ TEST_F(PollRunFs2600Test, AZWhoseAcknowledgementTheRegisterMissedIsStoredOnceAnd
     const int32_t pollId = PrintedPollId(out);
     ASSERT_GT(pollId, 0) << out.toStdString();
     ++polls;
-    int stored = 0;
-    WithModel([&](tEcr&) {
-      TDatabase& db = EcrDatabase(GetAliasName());
-      TQuery query(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(DbSql::Quote(db.FindTable(QStringLiteral("AllPolls")))));
-      query.Open();
-      stored = query.Fields(0).AsInteger();
-    });
-    EXPECT_EQ(stored, polls) << "one poll a read and reset";
-    EXPECT_EQ(PollRow(pollId).zCounter, counterBefore);
-    const std::vector<fs::TRow> expected = fs::ExpectedRows(financial, counterBefore);
+    EXPECT_EQ(StoredPolls(), polls) << "one poll a read and reset";
+    EXPECT_EQ(StoredPoll(pollId).zCounter, counterBefore);
+    const std::vector<TRow> expected = fs::ExpectedRows(financial, counterBefore);
     ExpectRows(StoredRows(financial.Name, pollId, Columns(expected)), expected);
   }
 }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <algorithm>
 #include <map>
@@ -166,13 +167,22 @@ TEST_F(PollRunStore, AZWhoseStoreFailsIsNeverReadAgain) {
             {}, QStringLiteral("test"));
   });
   QString out;
-  EXPECT_EQ(Pollrun({"poll", "T1", "Financial", "--mode", "z"}, &out), 1) << last.toStdString();
+  QStringList statusLine;
+  const TSessionOutcomeListener before =
+      SetSessionOutcomeListener([&statusLine](const QString& text) { statusLine << text; });
+  // 3: the register has reset, and its answer is kept unstored.
+  EXPECT_EQ(Pollrun({"poll", "T1", "Financial", "--mode", "z"}, &out), 3) << last.toStdString();
+  SetSessionOutcomeListener(before);
   EXPECT_TRUE(out.contains(QStringLiteral("status: Failed"))) << out.toStdString();
   EXPECT_EQ(Resets(tecsim), 1);
   const QString notes = NewestNotes();
   EXPECT_TRUE(notes.contains(QStringLiteral("is not tried again"))) << notes.toStdString();
   const QString kept = KeptIn(notes);
   ASSERT_TRUE(QFileInfo::exists(kept)) << notes.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("kept: ") + kept + u'\n')) << out.toStdString();
+  // The main window's status line says so too.
+  EXPECT_TRUE(statusLine.join('\n').contains(QStringLiteral("its data is kept in ") + kept))
+      << statusLine.join('\n').toStdString();
 
   WithData([](TDatabase& db) { db.Exec(QStringLiteral("DROP TRIGGER \"full\""), {}, QStringLiteral("test")); });
   ASSERT_EQ(Pollrun({"replay", "T1", kept}, &out), 0) << last.toStdString();
@@ -229,10 +239,15 @@ protected:
 };
 
 // A Z read on a data folder (and folder of work files) with little room
-// left, at several levels from none to enough: whatever the level, the reset
-// is stored once, as the read's poll or from the answer kept for it; the
+// left, at several levels from none to enough: whatever the level, a reset is
+// in one place only, a Z poll or an answer kept for it, and the run ends. The
 // event never ends Successful without its poll, its log never says "Save
-// Completed" without one, and the run ends.
+// Completed" without one, and no run ends saying its event is still Active.
+// An answer kept is named where it cannot go unseen: pollrun's error output,
+// a "kept:" line and its exit code 3, and the text log; the next start stores
+// it, once, and the event it was read for is failed with why, and its notes
+// say what became of the answer. A run told that it must end (a database
+// that cannot be opened) ends, and answers 1.
 TEST_F(PollRunFullDisk, AZOnANearlyFullDiskIsStoredOrKeptNeverLost) {
   if (!disk.Mounted())
     GTEST_SKIP() << "no tmpfs could be mounted for the full disk (" << disk.Error().toStdString()
@@ -244,16 +259,22 @@ TEST_F(PollRunFullDisk, AZOnANearlyFullDiskIsStoredOrKeptNeverLost) {
   // The tables are made, with room to spare.
   ASSERT_EQ(Pollrun({"poll", "T1", "Financial", "--mode", "x"}), 0) << last.toStdString();
   ReleasePollRunUnits();
-  const qint64 kLevels[] = {0, 128, 144, 152, 160, 192, 2048};
-  int stored = 0, kept = 0;
+  const auto zPolls = [this] {
+    const std::vector<TPoll> polls = Polls(QStringLiteral("T1"));
+    return static_cast<int>(std::count_if(polls.begin(), polls.end(), [](const TPoll& p) { return p.Type == "Z"; }));
+  };
+  const auto keptFiles = [this] {
+    QStringList files;
+    WithData([&](TDatabase&) { files = KeptZFiles(); });
+    return files;
+  };
+  // The last level has room: its start stores what the others kept.
+  const qint64 kLevels[] = {0, 48, 64, 80, 96, 128, 144, 152, 160, 176, 192, 2048};
+  int keptRuns = 0, endedRuns = 0;
   for (const qint64 kb : kLevels) {
     SCOPED_TRACE(kb);
-    const std::vector<TPoll> before = Polls(QStringLiteral("T1"));
-    const QStringList keptBefore = [&] {
-      QStringList files;
-      WithData([&](TDatabase&) { files = KeptZFiles(); });
-      return files;
-    }();
+    const int zBefore = zPolls();
+    const QStringList keptBefore = keptFiles();
     const int resetsBefore = Resets(tecsim);
     QFile::remove(Places::CommErrorFile());
     disk.LeaveFree(kb * 1024);
@@ -270,35 +291,51 @@ TEST_F(PollRunFullDisk, AZOnANearlyFullDiskIsStoredOrKeptNeverLost) {
     const int resets = Resets(tecsim) - resetsBefore;
     EXPECT_LE(resets, 1) << out.toStdString();
 
-    const std::vector<TPoll> after = Polls(QStringLiteral("T1"));
-    std::vector<TPoll> added;
-    for (const TPoll& p : after)
-      if (std::none_of(before.begin(), before.end(), [&](const TPoll& b) { return b.Id == p.Id; })) added.push_back(p);
-    QStringList keptNow;
-    WithData([&](TDatabase&) { keptNow = KeptZFiles(); });
-    for (const QString& file : keptBefore) keptNow.removeAll(file);
+    const int added = zPolls() - zBefore;
+    const QStringList keptNow = keptFiles();
+    QStringList keptHere = keptNow;
+    for (const QString& file : keptBefore) keptHere.removeAll(file);
     QFile log(Places::CommErrorFile());
-    const QString logText = log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()) : QString();
+    const QString logText = log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
     const QString context = out + QStringLiteral("\n--- log ---\n") + logText;
+    const QString read = out.section(QStringLiteral("READ 0 z "), 1).section(QLatin1Char('\n'), 0, 0);
+    const QStringList fields = read.split(QLatin1Char('|'));
+    ASSERT_EQ(fields.size(), 3) << context.toStdString();
+    const QString status = fields[0];
+    const int exitCode = fields[2].toInt();
 
-    if (out.contains(QStringLiteral(" Successful|"))) {
-      EXPECT_EQ(added.size(), 1u) << context.toStdString();
+    EXPECT_NE(status, QStringLiteral("Active")) << context.toStdString();
+    if (status == QLatin1StringView("Successful")) {
+      EXPECT_GE(added, 1) << context.toStdString();
     }
     if (logText.contains(QStringLiteral("Save Completed"))) {
-      EXPECT_EQ(added.size(), 1u) << context.toStdString();
+      EXPECT_GE(added, 1) << context.toStdString();
     }
-    // A reset the register made is in one place only: the poll, or the kept answer.
-    EXPECT_EQ(static_cast<int>(added.size() + keptNow.size()), resets) << context.toStdString();
-    for (const QString& file : keptNow) {
-      QString replayed;
-      EXPECT_EQ(Pollrun({"replay", "T1", file}, &replayed), 0) << last.toStdString() << context.toStdString();
-      ++kept;
+    // A reset the register made is in one place only: a poll, or the answer kept for it.
+    EXPECT_EQ(added + static_cast<int>(keptNow.size()) - static_cast<int>(keptBefore.size()), resets)
+        << context.toStdString();
+    for (const QString& file : keptHere) {
+      EXPECT_TRUE(out.contains(QStringLiteral("kept: ") + file)) << context.toStdString();
+      const QStringList told = out.split(QLatin1Char('\n')).filter(QRegularExpression(
+          QStringLiteral("^pollrun: The register (has|may have) reset this report; its data is kept in ") +
+          QRegularExpression::escape(file) + u'$'));
+      EXPECT_EQ(told.size(), 1) << context.toStdString();
+      EXPECT_TRUE(logText.contains(file)) << context.toStdString();
     }
-    stored += static_cast<int>(added.size());
+    if (!keptHere.isEmpty()) {
+      ++keptRuns;
+      EXPECT_EQ(exitCode, 3) << context.toStdString();
+    }
+    if (out.contains(QStringLiteral("Program will terminate"))) {
+      ++endedRuns;
+      EXPECT_NE(exitCode, 0) << context.toStdString();
+      EXPECT_TRUE(out.contains(QStringLiteral("pollrun: the run ended as it was told to"))) << context.toStdString();
+    }
   }
   // The levels show both ends: a Z stored in what room there was, and one kept.
-  EXPECT_GT(stored, 0);
-  EXPECT_GT(kept, 0);
+  EXPECT_GT(keptRuns, 0);
+  // Every reset is a Z poll now, once, and nothing is left kept.
+  EXPECT_TRUE(keptFiles().isEmpty()) << keptFiles().join(' ').toStdString();
   const std::vector<TPoll> polls = Polls(QStringLiteral("T1"));
   std::set<int> counters;
   for (const TPoll& p : polls) {
@@ -307,6 +344,19 @@ TEST_F(PollRunFullDisk, AZOnANearlyFullDiskIsStoredOrKeptNeverLost) {
     }
   }
   EXPECT_EQ(static_cast<int>(counters.size()), Resets(tecsim));
+  // No event is left as running, and none failed without saying why.
+  WithData([](TDatabase&) {
+    for (const auto& event : HistoryRecords()) {
+      SCOPED_TRACE(event->HisEvId.toStdString());
+      EXPECT_FALSE(event->IsPendingStatus()) << tHistory::StatusText(event->Status).toStdString();
+      if (event->Status == kHisFailed) {
+        EXPECT_FALSE(event->Reason.isEmpty()) << event->Notes.toStdString();
+      }
+    }
+    EXPECT_TRUE(PendingRecords().empty());
+  });
+  RecordProperty("runs that kept an answer", keptRuns);
+  RecordProperty("runs told to end", endedRuns);
 }
 
 // Two programs on one root (its data folder, work files and logs) polling

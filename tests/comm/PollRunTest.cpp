@@ -792,7 +792,8 @@ TEST_F(PollRunCommandTest, AReadWhoseHeaderBlockHoldsNoReportDataFailsAndSaysSo)
   for (const char* mode : {"x", "z"}) {
     SCOPED_TRACE(mode);
     QString out;
-    EXPECT_EQ(Pollrun({"poll", "T1", "Cashier", "--mode", mode}, &out), 1) << last.toStdString();
+    // A Z's answer is kept unstored: 3.
+    EXPECT_EQ(Pollrun({"poll", "T1", "Cashier", "--mode", mode}, &out), mode[0] == 'z' ? 3 : 1) << last.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("status: Failed"))) << out.toStdString();
     EXPECT_EQ(PrintedPollId(out), 0) << out.toStdString();
     const QString notes = NewestNotes();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
@@ -27,7 +28,10 @@
 #include "framework/TblScn.h"
 #include "platform/Registry.h"
 #include "platform/Waits.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbAliases.h"
+#include "platform/db/DbSql.h"
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/report/CursorDataSet.h"
 #include "shell/ScheduleRun.h"
@@ -145,6 +149,103 @@ protected:
       ASSERT_TRUE(own);
       body(*own);
     });
+  }
+
+  // A stored row as a test expects it: the value of each column named (a
+  // number as a double, a date, a time or a text as such, an invalid QVariant
+  // for an empty column).
+  using TRow = std::map<QString, QVariant>;
+
+  // The stored rows of one poll of a report, in key order, each holding the columns of Like.
+  std::vector<TRow> StoredRows(const QString& report, int32_t pollId, const TRow& like) {
+    std::vector<TRow> rows;
+    WithModel([&](tEcr& model) {
+      std::unique_ptr<tEcrRpt> rpt = model.CopyRptByName(report);
+      ASSERT_TRUE(rpt) << report.toStdString();
+      std::unique_ptr<TTable> table;
+      rpt->OpenRptTable(table);
+      for (table->First(); !table->Eof(); table->Next()) {
+        if (table->FieldByName(QStringLiteral("Poll Id")).AsInteger() != pollId) continue;
+        TRow row;
+        for (const auto& [column, expected] : like) {
+          const TField& field = table->FieldByName(column);
+          if (field.IsNull())
+            row[column] = QVariant();
+          else if (expected.typeId() == QMetaType::QString)
+            row[column] = field.AsString();
+          else if (expected.typeId() == QMetaType::QDate)
+            row[column] = field.AsDate();
+          else if (expected.typeId() == QMetaType::QTime)
+            row[column] = field.AsTime();
+          else
+            row[column] = field.AsFloat();
+        }
+        rows.push_back(row);
+      }
+    });
+    return rows;
+  }
+
+  // Every column the expected rows name, with a value of its kind.
+  static TRow Columns(const std::vector<TRow>& rows) {
+    TRow like;
+    for (const TRow& row : rows)
+      for (const auto& [column, value] : row)
+        if (!like.count(column) || !like[column].isValid()) like[column] = value;
+    return like;
+  }
+
+  static void ExpectRows(const std::vector<TRow>& stored, const std::vector<TRow>& expected) {
+    ASSERT_EQ(stored.size(), expected.size());
+    for (size_t r = 0; r < stored.size(); ++r) {
+      SCOPED_TRACE(r);
+      for (const auto& [column, want] : expected[r]) {
+        SCOPED_TRACE(column.toStdString());
+        const QVariant got = stored[r].at(column);
+        if (!want.isValid()) {
+          EXPECT_FALSE(got.isValid()) << got.toString().toStdString();
+        } else if (want.typeId() == QMetaType::Double) {
+          ASSERT_TRUE(got.isValid());
+          EXPECT_NEAR(got.toDouble(), want.toDouble(), 0.005);
+        } else {
+          EXPECT_EQ(got, want);
+        }
+      }
+    }
+  }
+
+  // The poll's row of AllPolls: its counter and its type.
+  struct TStoredPoll {
+    int zCounter = 0;
+    QString type;
+  };
+  TStoredPoll StoredPoll(int32_t pollId) {
+    TStoredPoll poll;
+    WithModel([&](tEcr&) {
+      TDatabase& db = EcrDatabase(GetAliasName());
+      TQuery query(db, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = :Poll")
+                           .arg(DbSql::Quote(QStringLiteral("Z Counter")), DbSql::Quote(QStringLiteral("Poll Type")),
+                                DbSql::Quote(db.FindTable(QStringLiteral("AllPolls"))),
+                                DbSql::Quote(QStringLiteral("Poll Id"))));
+      query.BindValue(QStringLiteral("Poll"), pollId);
+      query.Open();
+      ASSERT_FALSE(query.Eof());
+      poll.zCounter = query.Fields(0).AsInteger();
+      poll.type = query.Fields(1).AsString();
+    });
+    return poll;
+  }
+
+  // The polls stored, of every machine and report.
+  int StoredPolls() {
+    int stored = 0;
+    WithModel([&](tEcr&) {
+      TDatabase& db = EcrDatabase(GetAliasName());
+      TQuery query(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(DbSql::Quote(db.FindTable(QStringLiteral("AllPolls")))));
+      query.Open();
+      stored = query.Fields(0).AsInteger();
+    });
+    return stored;
   }
 
   // The printed form of each column of the poll's rows, row by row, as the

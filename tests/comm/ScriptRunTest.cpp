@@ -7,7 +7,9 @@
 #include <QRegularExpression>
 
 #include "SessionTestSupport.h"
+#include "HistoryRecords.h"
 #include "comm/ScrptUnit.h"
+#include "framework/ObjCombo.h"
 #include "platform/Clock.h"
 #include "platform/db/Table.h"
 #include "shell/ScheduleRun.h"
@@ -292,6 +294,56 @@ TEST_F(ScriptRunTest, TheScriptListKeepsADamagedScriptAndNamesIt) {
   GetScrptList(left, nullptr, &stillDamaged);
   EXPECT_EQ(left, QStringList{"Good"});
   EXPECT_TRUE(stillDamaged.isEmpty());
+}
+
+// A script whose list of actions holds a record that holds one itself (a
+// script, an event), or anything that is no action, is damage: named as
+// such at once, never left waiting on itself.
+TEST_F(ScriptRunTest, AScriptWhoseActionsHoldAScriptAnEventOrNoActionIsDamaged) {
+  AddMachine("M1");
+  const struct {
+    const char* id;
+    std::function<TObject*(const tScrpt&)> item;
+  } kCases[] = {
+      {"Script", [](const tScrpt& s) { return CloneObjectOf(&s).release(); }},
+      {"Event",
+       [](const tScrpt& s) {
+         return tHistoryEvent::New(nullptr, {}, nullptr, s.Action(1), "Direct to COM1", "M1", s.ScrptID, {}, false)
+             .release();
+       }},
+      {"NoAction", [](const tScrpt&) { return new TStringCombo(TBare{}); }},
+  };
+  QStringList damaged;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.id);
+    StoreScript(c.id, "M1", {2});
+    std::unique_ptr<tScrpt> script = LoadScrptFor(c.id, "M1");
+    ASSERT_TRUE(script);
+    std::unique_ptr<TObject> item(c.item(*script));
+    TArray list(item->ClassType(), CompareEqual, 1, 1);
+    list.SetOwnsObjects(true);
+    list.Add(item.release());
+    QByteArray record = ObjectRecord(*script);
+    const QByteArray actions = ObjectRecord(script->Actions());
+    ASSERT_TRUE(record.contains(actions));
+    record.replace(actions, ObjectRecord(list));
+    {
+      TTable table(EcrDatabase(GetAliasName()), "Scripts");
+      table.Open();
+      ASSERT_TRUE(table.Locate("ScrptId", c.id));
+      table.Edit();
+      table.FieldByName("Object").SetAsBytes(record);
+      table.Post();
+    }
+    EXPECT_THROW(LoadScrptFor(c.id, "M1"), EScrptDamaged);
+    EXPECT_FALSE(ActnBusyFlag());
+    damaged << c.id;
+  }
+  QStringList ids, listedDamaged;
+  GetScrptList(ids, nullptr, &listedDamaged);
+  listedDamaged.sort();
+  damaged.sort();
+  EXPECT_EQ(listedDamaged, damaged);
 }
 
 }  // namespace

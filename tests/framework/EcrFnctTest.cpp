@@ -9,6 +9,8 @@
 #include "framework/EcrFnct.h"
 #include "framework/EcrPrg.h"
 #include "framework/EcrUnit.h"
+#include "framework/ExtendedFloat.h"
+#include "framework/ObjPerst.h"
 #include "platform/Ansi.h"
 
 namespace {
@@ -278,6 +280,34 @@ TEST(EcrOptions, SixtyFourBitOptionsReadBackAsWrittenOverTheirWholeRange) {
   for (int i = 0; i < tEcrFnct::kOptionCount; ++i) prg->SetInt64Opt(i, kValues[i]);
   const std::unique_ptr<tEcrPrg> copy = CloneObjectOf(prg.get());
   for (int i = 0; i < tEcrFnct::kOptionCount; ++i) EXPECT_EQ(copy->GetInt64Opt(i), kValues[i]) << i;
+}
+
+// A stored 64-bit option that is no whole number in range is damage: the
+// record is refused, never read with its value cut down to one.
+TEST(EcrOptions, ASixtyFourBitOptionThatIsNoWholeNumberRefusesItsRecord) {
+  RegisterEcrUnit();
+  constexpr int64_t kMarker = 0x0123456789ABCDEF;
+  auto prg = NewComponent<tEcrPrg>(nullptr);
+  prg->SetInt64Opt(3, kMarker);
+  QByteArray record;
+  {
+    auto buffer = std::make_unique<QBuffer>(&record);
+    buffer->open(QIODevice::WriteOnly);
+    TObjectStream(std::move(buffer)).WriteObject(prg.get());
+  }
+  const TExtendedBytes marker = ExtendedFromInt64(kMarker);
+  const qsizetype at = record.indexOf(QByteArray(reinterpret_cast<const char*>(marker.data()), marker.size()));
+  ASSERT_GE(at, 0);
+  const double kNotWhole[] = {1.5, -0.25, 9223372036854775808.0, -9223372036854777856.0,
+                              std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  for (double value : kNotWhole) {
+    QByteArray damaged = record;
+    const TExtendedBytes bytes = ExtendedFromDouble(value);
+    damaged.replace(at, static_cast<qsizetype>(bytes.size()), QByteArray(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    auto buffer = std::make_unique<QBuffer>(&damaged);
+    buffer->open(QIODevice::ReadOnly);
+    EXPECT_THROW(TObjectStream(std::move(buffer)).ReadObject(), EReadError) << value;
+  }
 }
 
 TEST(EcrWorkFileBlocks, ABlockLongerThanTheBufferOrCutShortIsRefused) {

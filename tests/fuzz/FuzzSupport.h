@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <memory>
 
 // What every fuzz target needs once per process: an application object (the
@@ -25,3 +26,17 @@ private:
   std::unique_ptr<QCoreApplication> m_app;
   QTemporaryDir m_dir;
 };
+
+// Runs Prepare once a process, then has Release run at the exit, before the
+// globals that Prepare made (the database engine's, the table library's)
+// are gone: they were made after this process's first statics, and go
+// before them.
+inline void PrepareOnce(void (*prepare)(), void (*release)()) {
+  static const bool prepared = [&] {
+    prepare();
+    std::atexit(release);
+    return true;
+  }();
+  Q_UNUSED(prepared);
+}
+

@@ -180,13 +180,11 @@ int ReplayTecProgramInput(const QStringList& tables, void (*registerUnits)(), co
 }
 
 int ReplayTecReportInput(const QStringList& readers, std::unique_ptr<tEcr> (*newModel)(), void (*registerUnits)(),
-                         const uint8_t* data, size_t size) {
-  if (size < 1) return 0;
+                         void (*options)(tEcrRpt& rpt, uint8_t first), const uint8_t* data, size_t size) {
+  if (size < 1 || readers.isEmpty()) return 0;
   TReportScene& scene = ReportScene(readers, newModel, registerUnits);
   auto& rpt = static_cast<tEcrRpt&>(*scene.readers[static_cast<size_t>(data[0]) % scene.readers.size()]);
-  // Both modes, and both kinds of reset.
-  rpt.SetIntOpt(2, (data[0] >> 5) & 1);
-  rpt.SetIntOpt(5, (data[0] >> 6) & 1);
+  options(rpt, data[0]);
   QFile file(scene.workFile);
   WriteWorkFile(file, data, size);
   try {
@@ -195,4 +193,14 @@ int ReplayTecReportInput(const QStringList& readers, std::unique_ptr<tEcr> (*new
     rpt.DeleteLastPoll();
   }
   return 0;
+}
+
+void SetTecReplayModeAndReset(tEcrRpt& rpt, uint8_t first) {
+  rpt.SetIntOpt(2, (first >> 5) & 1);
+  rpt.SetIntOpt(5, (first >> 6) & 1);
+}
+
+int ReplayTecReportInput(const QStringList& readers, std::unique_ptr<tEcr> (*newModel)(), void (*registerUnits)(),
+                         const uint8_t* data, size_t size) {
+  return ReplayTecReportInput(readers, newModel, registerUnits, SetTecReplayModeAndReset, data, size);
 }

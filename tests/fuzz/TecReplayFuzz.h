@@ -8,6 +8,7 @@
 #include <memory>
 
 class tEcr;
+class tEcrRpt;
 
 // What the replay targets of TEC work files share. Their sources are built
 // with TW_TEC_TBLSCN_LIBRARY naming the table-definition library.
@@ -32,9 +33,18 @@ void WriteWorkFile(QFile& file, const uint8_t* data, size_t size);
 int ReplayTecProgramInput(const QStringList& tables, void (*registerUnits)(), const uint8_t* data, size_t size);
 
 // Replays one input into one of Readers (report class names, picked by the
-// first byte, which also sets the report's mode and reset option) of the
-// model newModel makes, as a session hands over a received work file. Bad
-// bytes must end in the readers' own exceptions, after which the poll is
-// taken out again.
+// first byte) of the model newModel makes, as a session hands over a
+// received work file; Options sets the reader's options from the first byte.
+// Bad bytes must end in the readers' own exceptions, after which the poll is
+// taken out again. RegisterUnits is handed to PrepareTecReplay on the first
+// input.
+int ReplayTecReportInput(const QStringList& readers, std::unique_ptr<tEcr> (*newModel)(), void (*registerUnits)(),
+                         void (*options)(tEcrRpt& rpt, uint8_t first), const uint8_t* data, size_t size);
+
+// The options most readers take from the first byte: both modes (bit 5) and
+// both kinds of reset (bit 6).
+void SetTecReplayModeAndReset(tEcrRpt& rpt, uint8_t first);
+
+// ReplayTecReportInput with SetTecReplayModeAndReset.
 int ReplayTecReportInput(const QStringList& readers, std::unique_ptr<tEcr> (*newModel)(), void (*registerUnits)(),
                          const uint8_t* data, size_t size);

@@ -308,6 +308,18 @@ TEST_F(IniFileTest, ACharacterAnAnsiFileCannotHoldIsRefusedNeverReplaced) {
   EXPECT_EQ(ini.ReadString("Store", "Name", ""), QString::fromUtf8("Caf\u00e9"));
 }
 
+// The mark that makes a file UTF-8 is the file's; one at the start of a value
+// (a machine id in a kept answer's note) is the value's.
+TEST_F(IniFileTest, AValueThatBeginsWithAByteOrderMarkKeepsIt) {
+  Put(path, "\xEF\xBB\xBF[Kept Z]\r\n");
+  const QString values[] = {QStringLiteral(u"\uFEFFT1"), QStringLiteral(u"\uFEFF"), QStringLiteral(u"T\uFEFF1")};
+  for (const QString& value : values) {
+    ini.WriteString("Kept Z", "Machine Id", value);
+    EXPECT_EQ(ini.ReadString("Kept Z", "Machine Id", ""), value) << value.size();
+    EXPECT_EQ(ini.ReadSectionValues("Kept Z"), QStringList{"Machine Id=" + value});
+  }
+}
+
 TEST_F(IniFileTest, ARewriteChangesOnlyTheLineOfTheKeyWritten) {
   const struct {
     const char* name;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "framework/EcrFnct.h"
 #include "framework/GlobalValues.h"
@@ -15,6 +16,11 @@
 #include "platform/db/Table.h"
 #include "support/RootVariable.h"
 #include "support/TempDir.h"
+#include "tools/pollrun/PollRun.h"
+#include "platform/Registry.h"
+#include "framework/TblScn.h"
+#include "framework/EcrPrg.h"
+#include "framework/EcrUnit.h"
 
 namespace {
 
@@ -277,14 +283,14 @@ TEST_F(KDbBckpTest, AFailurePartWayLeavesTheOldRows) {
   };
   const QString txt = QDir::toNativeSeparators(backup.TextFileName("Items"));
   const TCase cases[] = {
-      {"a price that is no number", "5,A,1\r\n6,B,1\r\n7,C,x\r\n", "", false,
+      {"a price that is no number", "5,A,1,\r\n6,B,1,\r\n7,C,x,\r\n", "", false,
        "Line 3 of %1: field \"Price\": 'x' is not a valid floating point value"},
       {"a blob count past the companion's end", "5,A,1,2\r\n6,B,1,9\r\n", "ab", false,
        "Line 2 of %1: field \"Blob\": it counts 9 bytes, but the file \"Items.mem\" has only 0 left"},
-      {"a line after a value of two lines", "5,\"A\r\nB\",1\r\n6,B,one\r\n", "", false,
+      {"a line after a value of two lines", "5,\"A\r\nB\",1,\r\n6,B,one,\r\n", "", false,
        "Line 3 of %1: field \"Price\": 'one' is not a valid floating point value"},
-      {"an update whose post fails", "1,Tea,1\r\n", "", true, "Line 1 of %1: "},
-      {"an update whose stored row is not found", "5,Tea,1\r\n", "", true, "Line 1 of %1: "},
+      {"an update whose post fails", "1,Tea,1,\r\n", "", true, "Line 1 of %1: "},
+      {"an update whose stored row is not found", "5,Tea,1,\r\n", "", true, "Line 1 of %1: "},
   };
   for (const TCase& c : cases) {
     Db().EmptyTable("Items");
@@ -304,9 +310,80 @@ TEST_F(KDbBckpTest, AFailurePartWayLeavesTheOldRows) {
   EXPECT_FALSE(messages.shownInTransaction);
 }
 
+// A file that cannot be the table's rows replaces nothing: a line cut short
+// or a number holding a NUL byte is refused with its line; a file without
+// rows asks before it empties the table, and nobody there (or No) leaves it.
+TEST_F(KDbBckpTest, ADamagedOrEmptyFileReplacesNothingUnlessTheUserSaysSo) {
+  const QString txt = QDir::toNativeSeparators(backup.TextFileName("Items"));
+  const QStringList old = {"1|Coffee|1.25|", "2|Tea|0.9|"};
+  const QString emptying = TKDBBackup::EmptyingText("Items", txt);
+  const struct {
+    const char* why;
+    QByteArray text;
+    std::vector<TMsgButton> answers;
+    int result;
+    QStringList rows;
+    QStringList messages;  // each the start of what is shown
+  } kCases[] = {
+      {"cut in its second row", "5,A,1,\r\n6,B", {}, -1, old,
+       {TKDBBackup::ImportErrorText() + "\nLine 2 of " + txt + ": it holds 2 of the 4 values of a row"}},
+      {"cut in its only row", "5,A", {}, -1, old,
+       {TKDBBackup::ImportErrorText() + "\nLine 1 of " + txt + ": it holds 2 of the 4 values of a row"}},
+      {"a whole number with a NUL byte in it", QByteArray("5,A,1,\r\n6") + '\0' + "zz,B,1,\r\n", {}, -1, old,
+       {TKDBBackup::ImportErrorText() + "\nLine 2 of " + txt + ": field \"Code\": '6"}},
+      {"a byte count with a NUL byte in it", QByteArray("5,A,1,0") + '\0' + "\r\n", {}, -1, old,
+       {TKDBBackup::ImportErrorText() + "\nLine 1 of " + txt + ": field \"Blob\": '0"}},
+      {"no rows, and nobody to answer", "", {TMsgButton::No}, -1, old, {emptying}},
+      {"blank lines only, and the user empties the table", "\r\n\r\n", {TMsgButton::Yes}, 0, {},
+       {emptying, "0 rows imported from " + txt + "."}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.why);
+    Db().EmptyTable("Items");
+    Fill({{1, "Coffee", 1.25}, {2, "Tea", 0.9}});
+    WriteFile(backup.TextFileName("Items"), c.text);
+    messages.Clear();
+    for (TMsgButton answer : c.answers) messages.QueueAnswer(answer);
+    EXPECT_EQ(backup.ImportTable("Items", "Items"), c.result);
+    ASSERT_EQ(messages.Texts().size(), c.messages.size()) << messages.Texts().join('\n').toStdString();
+    for (qsizetype i = 0; i < c.messages.size(); ++i)
+      EXPECT_TRUE(messages.Texts()[i].startsWith(c.messages[i])) << messages.Texts()[i].toStdString();
+    EXPECT_EQ(Rows(), c.rows);
+  }
+  // The same holds for a file whose header names the fields.
+  Fill({{1, "Coffee", 1.25}, {2, "Tea", 0.9}});
+  const QString file = dir.path() + QStringLiteral("/chosen/partial.txt");
+  WriteFile(file, "\"Code\",\"Name\"\r\n7,Milk\r\n8");
+  messages.Clear();
+  EXPECT_EQ(backup.ImportFieldsFile("Items", file), -1);
+  ASSERT_EQ(messages.Texts().size(), 1);
+  EXPECT_TRUE(messages.Texts()[0].startsWith(TKDBBackup::ImportErrorText() + "\nLine 3 of " +
+                                             QDir::toNativeSeparators(file) + ": it holds 1 of the 2 values"))
+      << messages.Texts()[0].toStdString();
+  EXPECT_EQ(Rows(), QStringList({"1|Coffee|1.25|", "2|Tea|0.9|"}));
+  EXPECT_FALSE(messages.shownInTransaction);
+}
+
+// A text field with no value and one holding an empty text are written apart
+// and come back as they were: under a unique index on the field no row
+// without a name is lost as a duplicate of another.
+TEST_F(KDbBckpTest, NoValueAndAnEmptyTextComeBackApart) {
+  Fill({{1, QVariant()}, {2, QVariant()}, {3, ""}, {4, "Tea"}});
+  backup.ExportTable("Items", "Items");
+  EXPECT_EQ(Txt(), "1,,,0\r\n2,,,0\r\n3,\"\",,0\r\n4,Tea,,0\r\n");
+  Db().EmptyTable("Items");
+  EXPECT_EQ(backup.ImportTable("Items", "Items"), 4);
+  TTable table(Db(), QStringLiteral("Items"));
+  table.Open();
+  QStringList names;
+  for (table.First(); !table.Eof(); table.Next())
+    names << (table.FieldByName("Name").IsNull() ? QStringLiteral("<none>") : "'" + table.FieldByName("Name").AsString() + "'");
+  EXPECT_EQ(names, (QStringList{"<none>", "<none>", "''", "'Tea'"}));
+}
+
 TEST_F(KDbBckpTest, ACrashPartWayThroughAnImportLeavesTheOldRows) {
   Fill({{1, "Coffee", 1.25}, {2, "Tea", 0.9}});
-  WriteFile(backup.TextFileName("Items"), "5,A,1\r\n6,B,1\r\n7,C,1\r\n8,D,1\r\n");
+  WriteFile(backup.TextFileName("Items"), "5,A,1,\r\n6,B,1,\r\n7,C,1,\r\n8,D,1,\r\n");
   CloseEcrDatabases();
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(
@@ -379,3 +456,92 @@ TEST_F(KDbBckpTest, The1595LayoutChangesLinesOfThe1650PluTables) {
             (changed.join(u',') + ",,,,,False,\r\n").toUtf8());
   EXPECT_EQ(ReadFile(backup.TextFileName("Default.tEcrPrgTecMa1650PLUSale")), (plain.join(u',') + "\r\n").toUtf8());
 }
+
+namespace {
+
+// A row as the test compares it: each field's value, or that it has none;
+// the stamps a table keeps itself are its own and are left out.
+QStringList RowValues(TTable& table) {
+  QStringList values;
+  for (int i = 0; i < table.FieldCount(); ++i) {
+    TField& field = table.Fields(i);
+    if (table.KeptByRule(field.FieldName())) continue;
+    values << (field.IsNull() ? QStringLiteral("<none>")
+               : TKDBBackup::IsBlobField(field) ? QString::fromLatin1(field.AsBytes().toHex())
+                                                : "'" + TKDBBackup::FieldText(field) + "'");
+  }
+  return values;
+}
+
+QList<QStringList> TableRows(TTable& table) {
+  QList<QStringList> rows;
+  for (table.First(); !table.Eof(); table.Next()) rows << RowValues(table);
+  return rows;
+}
+
+}  // namespace
+
+// A program table's own export reads back to the same rows, for every table
+// of every model built: texts with no value and empty texts among them.
+TEST(KDbBckpPrograms, EveryProgramTableOfEveryModelReadsBackItsOwnExport) {
+  const TestTempDir dir;
+  const TRootVariable root(dir.path());
+  SetAliasFileName(dir.path() + QStringLiteral("/Aliases.ini"));
+  RegisterPollRunClasses();
+  TRegistry registry(TRegRoot::LocalMachine);
+  if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
+    registry.WriteString(QStringLiteral("DLLPath"), QFileInfo(QString::fromLocal8Bit(TW_SHELL_TBLSCN_LIBRARY)).absolutePath());
+  ScriptedMessages messages;
+  int tables = 0;
+  for (const TClass* cls : RegisteredTecModels()) {
+    std::unique_ptr<tEcr> model = NewComponentOf<tEcr>(cls, nullptr);
+    for (int p = 1; p <= model->PrgCount(); ++p) {
+      tEcrPrg& prg = *model->Prg(p);
+      SCOPED_TRACE(model->ModelName().toStdString() + " " + prg.PrgName().toStdString());
+      TTable* opened = nullptr;
+      try {
+        opened = &prg.OpenTable();
+      } catch (const std::exception&) {
+        continue;  // a program with no table of its own
+      }
+      TTable& table = *opened;
+      const QString name = table.TableName();
+      // Its first two rows lose their texts: one has none, the other empty ones.
+      int row = 0;
+      for (table.First(); !table.Eof() && row < 2; table.Next(), ++row) {
+        table.Edit();
+        for (int i = 0; i < table.FieldCount(); ++i) {
+          TField& field = table.Fields(i);
+          if (field.DataType() != TFieldType::Alpha || table.KeptByRule(field.FieldName())) continue;
+          if (row == 0)
+            field.Clear();
+          else
+            field.SetAsString(QString());
+        }
+        try {
+          table.Post();
+        } catch (const std::exception&) {
+          table.Cancel();
+        }
+      }
+      const QList<QStringList> before = TableRows(table);
+      table.Close();
+      TKDBBackup backup;
+      backup.SetDatabaseName(prg.GetDataBaseName());
+      backup.SetWorkDir(dir.path() + QStringLiteral("/Exports"));
+      backup.ExportTable(name, name);
+      messages.Clear();
+      EXPECT_EQ(backup.ImportTable(name, name), before.size()) << messages.Texts().join('\n').toStdString();
+      TTable& after = prg.OpenTable();
+      EXPECT_EQ(TableRows(after), before);
+      after.Close();
+      ++tables;
+    }
+  }
+  EXPECT_GT(tables, 50);
+  CloseEcrDatabases();
+  FinalizeGlobalValues();
+  UnloadTblScnDll();
+  SetAliasFileName(QString());
+}
+

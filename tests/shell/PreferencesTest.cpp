@@ -7,6 +7,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest/QTest>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "ShellTestSupport.h"
 #include "framework/GlobalValues.h"
@@ -86,6 +91,56 @@ TEST_F(PreferencesTest, OkSavesTheOptionsOfTheOtherPagesOnlyWhileThatPageIsShown
   form.edtInitRetry()->setText("9");
   form.Button1()->click();
   EXPECT_EQ(Section("History")->ReadInteger("InitRetry", 0), 7);
+}
+
+// How many times a file is put in place (a safe save renames its new
+// contents over it) while it is watched.
+class TReplacements {
+public:
+  explicit TReplacements(const QString& fileName) : m_name(QFileInfo(fileName).fileName()) {
+    m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    // The temporary file's move away is watched too, so the moves in of one
+    // name never follow each other and are not merged into one event.
+    ::inotify_add_watch(m_fd, QFile::encodeName(QFileInfo(fileName).absolutePath()).constData(),
+                        IN_MOVED_FROM | IN_MOVED_TO);
+  }
+  ~TReplacements() { ::close(m_fd); }
+  int Count() {
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t got; (got = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+      for (char* at = buffer; at < buffer + got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if ((event->mask & IN_MOVED_TO) && event->len && QFile::decodeName(event->name) == m_name) ++m_count;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return m_count;
+  }
+
+private:
+  QString m_name;
+  int m_fd = -1;
+  int m_count = 0;
+};
+
+// A kill in the middle of the save must leave the old preferences or the
+// new ones: every page's values go into the file in one write.
+TEST_F(PreferencesTest, OkWritesEveryValueInOneSaveOfTheSettingsFile) {
+  for (int page : {TfrmFiles::pgTecOptions, TfrmFiles::pgBarcoding}) {
+    SCOPED_TRACE(page);
+    TfrmFiles form;
+    form.Notebook()->setCurrentIndex(TfrmFiles::pgGeneral);
+    form.edtInitRetry()->selectAll();
+    QTest::keyClicks(form.edtInitRetry(), QString::number(page + 3));
+    form.cbxCal()->click();
+    form.Notebook()->setCurrentIndex(page);
+    if (page == TfrmFiles::pgTecOptions) form.cbTecCsv()->click();
+    TReplacements saves(Section("History")->FileName());
+    form.btnOK()->click();
+    EXPECT_EQ(saves.Count(), 1);
+    EXPECT_EQ(Section("History")->ReadInteger("InitRetry", 0), page + 3);
+    EXPECT_EQ(Section("ImportOptions")->ReadBool("CSV", false), true);
+  }
 }
 
 TEST_F(PreferencesTest, TheBarcodingLocationSelectsDefaultOrCustom) {

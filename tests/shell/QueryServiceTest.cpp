@@ -226,6 +226,25 @@ TEST_F(QueryServiceTest, AnAnswerFileThatIsNoPlainFileIsRefusedAndLeftAlone) {
   EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
+// A number of a request is an optional sign and decimal digits, the whole
+// text: nothing before or after them, a NUL byte neither.
+TEST(QueryServiceNumbers, ANumberIsASignAndDigitsAndNothingElse) {
+  const struct {
+    QString text;
+    int value;
+  } kNumbers[] = {{"12", 12}, {"-3", -3}, {"+4", 4}, {"0", 0}};
+  for (const auto& c : kNumbers) EXPECT_EQ(TQBServer::StrToInt(c.text), c.value) << c.text.toStdString();
+  const QString kRefused[] = {QStringLiteral("12") + QChar(u'\0') + QStringLiteral("zz"),
+                              QStringLiteral("1") + QChar(u'\0'),
+                              " 12",
+                              "12 ",
+                              "",
+                              "x",
+                              "1.5",
+                              "99999999999"};
+  for (const QString& text : kRefused) EXPECT_THROW(TQBServer::StrToInt(text), EConvertError) << text.size();
+}
+
 // A line that is not a whole request is refused before anything is written:
 // fewer than three TABs (the rest of the line is no output file), or a
 // control character in a field, which would cut the path the system is

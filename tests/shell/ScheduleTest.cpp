@@ -24,6 +24,7 @@
 #include "comm/ScrptUnit.h"
 #include "framework/EcrUnit.h"
 #include "framework/MachineUnit.h"
+#include "framework/ObjCombo.h"
 #include "framework/ObjPerst.h"
 #include "framework/GlobalValues.h"
 #include "platform/db/Table.h"
@@ -233,6 +234,27 @@ TEST_F(ScheduleTest, AnOlderRecordLoadsWithoutItsExportFileAndIsWrittenInTheMark
   EXPECT_EQ(loaded->FileName, "polls.txt");
   EXPECT_EQ(loaded->AppendFile, 2);
   EXPECT_FALSE(LoadSchedule("Day"));
+}
+
+// A schedule's list holds its events only: a schedule nested in it, or
+// anything else, is damage and the record is refused.
+TEST_F(ScheduleTest, AScheduleWhoseEventsHoldAScheduleOrNoEventIsRefused) {
+  const std::unique_ptr<tSchedule> schedule = NewSchedule("Night", 2);
+  const QByteArray events = RecordOf(schedule->Events());
+  ASSERT_TRUE(RecordOf(*schedule).contains(events));
+  const std::function<TObject*()> kItems[] = {
+      [] { return NewSchedule("Inner").release(); },
+      [] { return new TStringCombo(TBare{}); },
+  };
+  for (const auto& make : kItems) {
+    std::unique_ptr<TObject> item(make());
+    TArray list(item->ClassType(), CompareEqual, 1, 1);
+    list.SetOwnsObjects(true);
+    list.Add(item.release());
+    QByteArray record = RecordOf(*schedule);
+    record.replace(events, RecordOf(list));
+    EXPECT_THROW(ScheduleOf(record), EInvalidObjectType) << record.toHex().toStdString();
+  }
 }
 
 TEST_F(ScheduleTest, EventTimesKeepOnlyTheTimeOfDayAndTheirLinesSortByDueTime) {

@@ -1,8 +1,12 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QThread>
 #include <functional>
+#include <signal.h>
 
 #include "ShellTestSupport.h"
 #include "comm/ScrptUnit.h"
@@ -11,6 +15,7 @@
 #include "support/ModalDriver.h"
 #include "shell/CommSetup.h"
 #include "shell/Effector.h"
+#include "shell/CalendarPlan.h"
 #include "shell/MainMenu.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbAliases.h"
@@ -83,6 +88,36 @@ TEST_F(ShellTest, StartUpEndsWhatAnEarlierRunLeftPending) {
   comm.log.clear();
   EXPECT_TRUE(RunStartUp());
   EXPECT_EQ(comm.log, QStringList{"EnsureHistory"});
+}
+
+// A save of the calendar's three files killed at any moment: after the next
+// start the three are those of one save, never a mix, and nothing of the
+// killed saves is left beside them.
+TEST_F(ShellTest, AStartLeavesTheCalendarFilesOfOneSaveAfterAKillAtAnyMoment) {
+  ASSERT_TRUE(RunStartUp());
+  const QString dataDir = DataDirOfAlias();
+  const QStringList names = {kCalendarFileName, kColorsFileName, kAutoSetsFileName};
+  const quint32 seed = QRandomGenerator::global()->generate();
+  SCOPED_TRACE(testing::Message() << "kill moments from seed " << seed);
+  QRandomGenerator random(seed);
+  int last = 0;
+  for (int kill = 0; kill < 24; ++kill) {
+    QProcess child;
+    child.start(QStringLiteral(TW_SHELL_CALENDAR_HELPER), {dataDir});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
+    QThread::usleep(random.bounded(20000));
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_TRUE(RunStartUp());
+    QStringList rounds;
+    for (const QString& name : names) rounds << LoadCalendarFile(dataDir + name).join(u',');
+    ASSERT_EQ(rounds.count(rounds.first()), 3) << "after kill " << kill << ": " << rounds.join(" | ").toStdString();
+    EXPECT_GE(rounds.first().toInt(), last) << "a save was undone";
+    last = rounds.first().toInt();
+    const QStringList left = QDir(dataDir).entryList({"*.~*", "calendar.set*"}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(left.isEmpty()) << "after kill " << kill << ": " << left.join(' ').toStdString();
+  }
 }
 
 // Run as root, the test cannot take the right to write away: the probe gives the system's answer

@@ -38,6 +38,7 @@
 #include "platform/db/Query.h"
 #include "tools/tecsim/TecSim.h"
 #include "tools/tecsim/TecSimFs2600Reports.h"
+#include "tools/tecsim/TecSimTec1350Reports.h"
 
 namespace {
 
@@ -343,6 +344,51 @@ TEST_F(ZKillTest, AnFs2600ResetKilledAfterItsLastAcknowledgementIsStoredOnceAndW
     ASSERT_FALSE(rows.Eof());
     const std::vector<TecSimFs2600::TRow> expected = TecSimFs2600::ExpectedRows(financial, answers[i].ZCounter);
     ASSERT_EQ(expected.size(), 1u);
+    for (const auto& [column, value] : expected[0]) {
+      if (value.typeId() != QMetaType::Double) continue;
+      EXPECT_NEAR(rows.FieldByName(column).AsFloat(), value.toDouble(), 0.005) << column.toStdString();
+    }
+    rows.Next();
+    EXPECT_TRUE(rows.Eof()) << "one row a poll";
+  }
+}
+
+// A 1350 read and reset killed right after its last acknowledgement is
+// stored once at the next start, whole; the closing pass that follows a
+// read and reset stores nothing of its own, and every reset is one poll.
+TEST_F(ZKillTest, A1350ResetKilledAfterItsLastAcknowledgementIsStoredOnceAndWhole) {
+  sim.Set1350(true);
+  TecSimTec1350Reports::Serve(sim);
+  m_programModels = true;
+  AddMachine(QStringLiteral("1350"));
+  const int runs = 2;
+  KilledReadsThenOne(runs);
+  if (HasFatalFailure()) return;
+
+  std::vector<TTecSim::TAnswer> reads;
+  for (const TTecSim::TAnswer& answer : sim.Answers())
+    if (!answer.Request.Second) reads.push_back(answer);
+  ASSERT_EQ(reads.size(), static_cast<size_t>(runs + 1));
+  OpenObjectDatabase();
+  OpenMachineFile();
+  const std::vector<TStoredZ> polls = StoredZ();
+  ASSERT_EQ(polls.size(), reads.size()) << "one poll a reset";
+  const TecSimTec1350Reports::TReport& financial = TecSimTec1350Reports::Reports().at(2);
+  ASSERT_EQ(financial.Name, QStringLiteral("Financial"));
+  const std::vector<TecSimTec1350Reports::TRow> expected = TecSimTec1350Reports::ExpectedRows(financial);
+  ASSERT_EQ(expected.size(), 1u);
+  TDatabase& db = EcrDatabase(GetAliasName());
+  for (size_t i = 0; i < polls.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(reads[i].Reset);
+    EXPECT_EQ(polls[i].counter, reads[i].ZCounter);
+    EXPECT_FALSE(polls[i].unconfirmed) << "the counter of the read after it moved on";
+    TQuery rows(db, QStringLiteral("SELECT * FROM %1 WHERE %2 = :Poll")
+                        .arg(DbSql::Quote(db.FindTable(QStringLiteral("tEcrRptTec1350Financial"))),
+                             DbSql::Quote(QStringLiteral("Poll Id"))));
+    rows.BindValue(QStringLiteral("Poll"), polls[i].id);
+    rows.Open();
+    ASSERT_FALSE(rows.Eof());
     for (const auto& [column, value] : expected[0]) {
       if (value.typeId() != QMetaType::Double) continue;
       EXPECT_NEAR(rows.FieldByName(column).AsFloat(), value.toDouble(), 0.005) << column.toStdString();

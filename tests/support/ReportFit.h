@@ -17,7 +17,8 @@
 // nothing prints past the page's printable width.
 
 // The part of its box a text inks: as wide as the text, placed by its
-// alignment, and cut at the box when the text is cut.
+// alignment, and cut at the box when the text is cut; for a turned text, the
+// bounds of that part turned.
 inline QRectF InkedRect(const TReportItem& item, const TTextMeasurer& measurer) {
   const double width = measurer.TextWidth(item.font, item.text);
   double left = item.box.left();
@@ -25,7 +26,7 @@ inline QRectF InkedRect(const TReportItem& item, const TTextMeasurer& measurer) 
   if (item.align == TTextAlign::Center) left = item.box.center().x() - width / 2;
   QRectF inked(left, item.box.top(), width, item.box.height());
   if (item.clip) inked = inked.intersected(item.box);
-  return inked;
+  return item.TurnedRect(inked);
 }
 
 // The texts of a band that overlap or touch ("DetailBand1: \"10:35:28 AM\"
@@ -43,7 +44,7 @@ inline QStringList ReportFitProblems(const TReportDocument& doc) {
     for (const TPlacedBand& band : page.bands) {
       std::vector<std::pair<QRectF, QString>> texts;
       for (const TReportItem& item : band.items) {
-        QRectF inked = item.box.normalized();
+        QRectF inked = item.TurnedRect(item.box.normalized());
         if (item.kind == TReportItem::Kind::Text) {
           if (item.text.isEmpty()) continue;
           inked = InkedRect(item, measurer);

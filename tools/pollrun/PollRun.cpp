@@ -16,6 +16,7 @@
 #include "comm/CommTec.h"
 #include "comm/HistoryUnit.h"
 #include "comm/KeptZReplay.h"
+#include "comm/PollingSessionU.h"
 #include "comm/UnstoredAnswers.h"
 #include "framework/EcrPrg.h"
 #include "framework/EcrRpt.h"
@@ -27,8 +28,8 @@
 #include "framework/TblScn.h"
 #include "models/fs2600/EcrTecFs2600.h"
 #include "models/ma1535/EcrTecMA1535.h"
-#include "models/tec1350/EcrTec1350.h"
 #include "models/sl9000/EcrTecSL9000.h"
+#include "models/tec1350/EcrTec1350.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/report/EcrTec1450.h"
 #include "platform/CommandLine.h"
@@ -84,6 +85,67 @@ private:
 struct TRunScope {
   ~TRunScope() { ReleasePollRunUnits(); }
 };
+
+// The program's end, asked for where nobody can stay ("Can not find DB.
+// Program will terminate."): the sessions are cancelled from the wait for
+// them, never from inside the step that asked.
+struct TEndRequest {
+  bool asked = false;
+  bool cancelled = false;
+};
+TEndRequest& EndRequest() {
+  static TEndRequest request;
+  return request;
+}
+
+// While a run lasts, an end asked for is noted, and the outcome of every
+// session (the status line of the main window) kept.
+class TRunWatch {
+public:
+  TRunWatch()
+      : m_terminate(SetTerminateHandler([] { EndRequest().asked = true; })),
+        m_outcomes(SetSessionOutcomeListener([this](const QString& text) {
+          m_texts << text;
+          if (m_outcomes) m_outcomes(text);
+        })) {
+    EndRequest() = {};
+    ForgetAnswersKept();
+  }
+  ~TRunWatch() {
+    SetTerminateHandler(std::move(m_terminate));
+    SetSessionOutcomeListener(std::move(m_outcomes));
+  }
+  TRunWatch(const TRunWatch&) = delete;
+  TRunWatch& operator=(const TRunWatch&) = delete;
+  const QStringList& Outcomes() const { return m_texts; }
+
+private:
+  TTerminateHandler m_terminate;
+  TSessionOutcomeListener m_outcomes;
+  QStringList m_texts;
+};
+
+TRunWatch* g_watch = nullptr;
+
+// Every answer of a read and reset kept unstored, this run's or an earlier
+// one's it could not store at its start, named on the error output with a
+// line "kept: FILE" each; the run then answers 3.
+int TellKeptAnswers(QTextStream& out, QTextStream& err, int result) {
+  const std::vector<TKeptAnswer>& kept = AnswersKeptThisRun();
+  for (const TKeptAnswer& answer : kept) {
+    out << "kept: " << answer.File << '\n';
+    err << "pollrun: " << answer.Text << '\n';
+  }
+  out.flush();
+  err.flush();
+  if (!kept.empty()) return 3;
+  if (EndRequest().asked) {
+    err << "pollrun: the run ended as it was told to; nothing further was done\n";
+    err.flush();
+    return result == CommandLine::kUsageError ? CommandLine::kUsageError : CommandLine::kFailure;
+  }
+  return result;
+}
 
 // The COM number of Device in the port table, given one in "serial.ini"
 // when it has none.
@@ -189,28 +251,30 @@ int32_t LastPollId(const QString& machineId, const QString& report) {
   return query.Eof() ? 0 : query.Fields(0).AsInteger();
 }
 
-// The status of the machine's newest finished event, and why it failed.
-int32_t LastStatus(const QString& machineId, QString* reason, QString* notes) {
-  OpenHistoryFile();
-  TObjectFile& file = *HistoryFile();
-  file.SetIndexName(QStringLiteral("HisEvId"));
+// The status of the machine's newest finished event, and why it failed. A
+// record that cannot be read is named on the error output and skipped, as
+// the history window lists it.
+int32_t LastStatus(const QString& machineId, QString* reason, QString* notes, QTextStream& err) {
   int32_t status = kHisFailed;
   QString newest;
-  for (bool found = file.First(); found; found = file.Next()) {
-    if (!file.HasObject()) continue;
-    const auto* event = static_cast<const tHistoryEvent*>(file.GetObject());
-    if (event->MachineId == machineId && EventIdNumber(event->HisEvId) >= EventIdNumber(newest)) {
-      newest = event->HisEvId;
-      status = event->Status;
-      *reason = event->Reason;
-      *notes = event->Notes;
+  for (const tListedEvent& listed : LoadFinishedEvents()) {
+    if (!listed.Event) {
+      err << "pollrun: the history record " << listed.Id << " cannot be read and is skipped: " << listed.Error
+          << '\n';
+      continue;
+    }
+    const tHistoryEvent& event = *listed.Event;
+    if (event.MachineId == machineId && EventIdNumber(event.HisEvId) >= EventIdNumber(newest)) {
+      newest = event.HisEvId;
+      status = event.Status;
+      *reason = event.Reason;
+      *notes = event.Notes;
     }
   }
-  file.SetObject(nullptr);
   return status;
 }
 
-int RunEvent(const QString& command, TArgs& args, QTextStream& out) {
+int RunEvent(const QString& command, TArgs& args, QTextStream& out, QTextStream& err) {
   const QString id = args.Next("machine id");
   const QString name = args.Next(command == QLatin1StringView("poll") ? "report" : "program");
   if (!OpenObjectDatabase()) return 1;
@@ -241,13 +305,18 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out) {
         autoReport = true;
       } else if (option == QLatin1StringView("--auto-export")) {
         autoExport = args.Next("export file");
-      } else if (option == QLatin1StringView("--range")) {
-        // The PLU range of the reports that select PLUs.
-        const QString range = args.Next("range FROM-TO");
-        bool okFrom = false, okTo = false;
-        const qlonglong from = range.section(QLatin1Char('-'), 0, 0).toLongLong(&okFrom);
-        const qlonglong to = range.section(QLatin1Char('-'), 1).toLongLong(&okTo);
-        if (!okFrom || !okTo || from < 0 || to < from) throw TUsage{QStringLiteral("--range wants FROM-TO: ") + range};
+      } else if (option == QLatin1StringView("--select") || option == QLatin1StringView("--range")) {
+        // One code (a clerk, a cashier) or a range of codes (PLUs); --range
+        // always names both ends.
+        const bool range = option == QLatin1StringView("--range");
+        const QString codes = args.Next(range ? "range FROM-TO" : "codes FROM[-TO]");
+        const bool both = codes.contains(QLatin1Char('-'));
+        bool okFrom = false, okTo = !range || both;
+        const qlonglong from = codes.section(QLatin1Char('-'), 0, 0).toLongLong(&okFrom);
+        const qlonglong to = both ? codes.section(QLatin1Char('-'), 1).toLongLong(&okTo) : 0;
+        if (!okFrom || !okTo || from < 0 || to < 0 || (range && to < from))
+          throw TUsage{option + (range ? QStringLiteral(" wants FROM-TO: ") : QStringLiteral(" wants FROM[-TO]: ")) +
+                       codes};
         rpt->SetInt64Opt(RptOptSelOn, 1);
         rpt->SetInt64Opt(RptOptSelFrom, from);
         rpt->SetInt64Opt(RptOptSelTo, to);
@@ -295,13 +364,7 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out) {
   // Until every session is over: the event has then ended in "History", or
   // waits in "Pending" for a later retry. A line that stalls is ended by the
   // session's own no-activity check.
-  for (;;) {
-    WaitWithMessages(5);
-    if (ComCtrl().LiveSessions() == 0 && ComCtrl().ReleasedSessions() == 0) {
-      ProcessMessages();
-      if (ComCtrl().LiveSessions() == 0 && ComCtrl().ReleasedSessions() == 0) break;
-    }
-  }
+  WaitForPollRunSessions();
   // An event whose move to the history failed is still in "Pending" as last
   // stored, even when this run has let it go: that is its status, not the
   // machine's last finished event's.
@@ -311,8 +374,17 @@ int RunEvent(const QString& command, TArgs& args, QTextStream& out) {
     status = waiting->Status;
     reason = waiting->Reason;
     notes = waiting->Notes;
+    // Its record still says it runs or waits, yet every session is over:
+    // its end could not be stored, or the run was told to end first. It is
+    // not finished, and the next start fails it in the history.
+    if (status == kHisActive || status == kHisPending) {
+      status = kHisFailed;
+      reason = QStringLiteral("The event did not finish in this run (its end could not be stored, or the run was "
+                              "told to end); the next start fails it");
+      if (g_watch && !g_watch->Outcomes().isEmpty()) reason += QStringLiteral(": ") + g_watch->Outcomes().last();
+    }
   } else {
-    status = LastStatus(id, &reason, &notes);
+    status = LastStatus(id, &reason, &notes, err);
   }
   out << "status: " << tHistory::StatusText(status) << '\n';
   if (!reason.isEmpty() && status != kHisSuccessful) out << "reason: " << reason << '\n';
@@ -431,6 +503,29 @@ int PrintPoll(TArgs& args, const TRefusingMessages& messages, QTextStream& out) 
 
 }  // namespace
 
+void WaitForPollRunSessions() {
+  for (;;) {
+    WaitWithMessages(5);
+    TEndRequest& end = EndRequest();
+    if (end.asked && !end.cancelled) {
+      // Each session ends as the session window's Cancel ends it: a report
+      // the register has sent in full is stored first.
+      end.cancelled = true;
+      ComCtrl().RefuseNewSessions();
+      QStringList machines;
+      for (int i = 1; i <= TfmComCtrl::kSlots; ++i)
+        if (TPollSession* session = ComCtrl().Session(i); session && session->Machine())
+          machines << session->Machine()->MachineId();
+      machines.removeDuplicates();
+      for (const QString& machine : machines) ComCtrl().CancelSessionsOf(machine);
+    }
+    if (ComCtrl().LiveSessions() == 0 && ComCtrl().ReleasedSessions() == 0) {
+      ProcessMessages();
+      if (ComCtrl().LiveSessions() == 0 && ComCtrl().ReleasedSessions() == 0) return;
+    }
+  }
+}
+
 QString PollRunUsage() {
   return QStringLiteral(
       "usage: pollrun [--root DIR] COMMAND ...\n"
@@ -440,7 +535,7 @@ QString PollRunUsage() {
       "  machine add ID --model MODEL [--rom ROM] (--port DEVICE | --modem NAME --dial NUMBER)\n"
       "              [--baud N] [--store N] [--number N]\n"
       "  poll ID REPORT [--mode x|z] [--area daily|periodic] [--termmask N] [--option N=V]...\n"
-      "              [--range FROM-TO] [--auto-report] [--auto-export FILE]\n"
+      "              [--select FROM[-TO]] [--range FROM-TO] [--auto-report] [--auto-export FILE]\n"
       "  receive ID PROGRAM\n"
       "  send ID PROGRAM\n"
       "  replay ID FILE [--report REPORT]\n"
@@ -467,7 +562,8 @@ QString PollRunUsage() {
       "--root DIR works on the root folder DIR in place of $TILLWARD_ROOT (else\n"
       "~/.local/share/Tillward). Every question is answered with no and every choice cancelled.\n"
       "Ends with 0 when the command succeeded, 1 when it failed (the reason on standard error,\n"
-      "or in its \"status:\" line), 2 on a command line that cannot be run as typed.\n");
+      "or in its \"status:\" line), 2 on a command line that cannot be run as typed, 3 when the\n"
+      "answer of a read and reset is kept unstored (named in its \"kept:\" line and on standard error).\n");
 }
 
 void ReleasePollRunUnits() {
@@ -534,6 +630,11 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
       first = args.Next("command");
     }
     TRunScope run;
+    TRunWatch watch;
+    g_watch = &watch;
+    struct TWatchEnd {
+      ~TWatchEnd() { g_watch = nullptr; }
+    } watchEnd;
     RegisterActnUnit();
     RegisterHistoryUnit();
     RegisterCommTec();
@@ -546,7 +647,7 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
       result = AddMachine(args, models, out);
     } else if (first == QLatin1StringView("poll") || first == QLatin1StringView("receive") ||
                first == QLatin1StringView("send")) {
-      result = RunEvent(first, args, out);
+      result = RunEvent(first, args, out, err);
     } else if (first == QLatin1StringView("replay")) {
       result = Replay(args, out);
     } else if (first == QLatin1StringView("print")) {
@@ -564,13 +665,12 @@ int RunPollRun(const QStringList& list, const std::vector<const TClass*>& models
     } else {
       throw TUsage{QStringLiteral("unknown command ") + first};
     }
-    out.flush();
-    return result;
+    return TellKeptAnswers(out, err, result);
   } catch (const TUsage& u) {
     return usage(u.text);
   } catch (const std::exception& e) {
     err << "pollrun: " << e.what() << '\n';
     err.flush();
-    return CommandLine::kFailure;
+    return TellKeptAnswers(out, err, CommandLine::kFailure);
   }
 }

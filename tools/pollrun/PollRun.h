@@ -15,7 +15,8 @@ class TClass;
 //   pollrun --root DIR machine add ID --model MODEL [--rom ROM]
 //           (--port DEVICE | --modem NAME --dial NUMBER) [--baud N] [--store N] [--number N]
 //   pollrun --root DIR poll ID REPORT [--mode x|z] [--area daily|periodic]
-//           [--termmask N] [--option N=V]... [--range FROM-TO] [--auto-report] [--auto-export FILE]
+//           [--termmask N] [--option N=V]... [--select FROM[-TO]] [--range FROM-TO] [--auto-report]
+//           [--auto-export FILE]
 //   pollrun --root DIR receive ID PROGRAM
 //   pollrun --root DIR send ID PROGRAM
 //   pollrun --root DIR replay ID FILE [--report REPORT]
@@ -23,9 +24,10 @@ class TClass;
 //           (--pdf FILE | --text FILE | --html FILE | --xlsx FILE)
 //   pollrun --root DIR export POLLID [--type N] --file FILE
 //
+// --select asks for one code (a clerk, a cashier) or a range of codes (PLUs);
+// --range FROM-TO asks a report that selects PLUs for those from FROM to TO.
 // A model with ROM versions (the SL9000: 1.0, 2.3, 2.8) is stored as the
-// ROM --rom names. poll --range asks a report that selects PLUs for those
-// from FROM to TO.
+// ROM --rom names.
 // A machine added with --modem is dialled through that modem of the modem
 // list ("modems.ini" beside the settings).
 //   pollrun --root DIR script add NAME --machine ID
@@ -74,12 +76,25 @@ class TClass;
 // It prints "status: " and the history status text, "reason: " and why
 // when the event did not succeed and the history says why, for a poll also
 // "poll id: " and the poll's "Poll Id"; it answers 0 when the event ended
-// Successful or Success With Retry, 1 otherwise, 2 on a usage error.
+// Successful or Success With Retry, 1 otherwise, 2 on a usage error. An
+// event whose end could not be stored (its record still says it runs) is
+// told as Failed, and why.
+//
+// Whatever the command, an answer of a read and reset kept unstored (the
+// register has reset, and the answer could not be stored: this run's, or an
+// earlier run's that its start could not store) is named on the error output
+// and in a line "kept: FILE" each, and pollrun answers 3. Told that the
+// program must end (a database that cannot be opened), it cancels its
+// sessions as their windows' Cancel does and answers 1.
 //
 // Models are the model classes a machine may be given (found by ModelName);
 // Args are the arguments after the program's name.
 int RunPollRun(const QStringList& args, const std::vector<const TClass*>& models, QTextStream& out,
                QTextStream& err);
+
+// Waits until every session is over; once the run was told to end, it
+// cancels them first.
+void WaitForPollRunSessions();
 
 // The usage of every command, as --help prints it and a wrong command line
 // is answered with.

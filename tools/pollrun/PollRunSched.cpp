@@ -18,6 +18,7 @@
 #include "platform/Waits.h"
 #include "shell/ScheduleRun.h"
 #include "shell/ScheduleUnit.h"
+#include "tools/pollrun/PollRun.h"
 #include "tools/pollrun/PollRunArgs.h"
 
 namespace {
@@ -45,13 +46,7 @@ bool SessionsOver() {
 }
 
 void WaitForSessions() {
-  for (;;) {
-    WaitWithMessages(5);
-    if (SessionsOver()) {
-      ProcessMessages();
-      if (SessionsOver()) return;
-    }
-  }
+  WaitForPollRunSessions();
 }
 
 QString ResultText(int32_t result) {

@@ -14,25 +14,6 @@ namespace {
 using namespace TecSimModels;
 using namespace TecSimModels::Framing;
 
-double Cents(int64_t cents) {
-  return static_cast<double>(cents) / 100;
-}
-
-// A quotient kept in a whole-number column: halves go to the even neighbour.
-double Whole(int64_t value, int64_t divisor) {
-  int64_t q = value / divisor;
-  const int64_t twice = 2 * (value % divisor);
-  if (twice > divisor || (twice == divisor && q % 2 != 0)) ++q;
-  if (twice < -divisor || (twice == -divisor && q % 2 != 0)) --q;
-  return static_cast<double>(q);
-}
-
-QByteArray Rec(char kind) {
-  QByteArray r(16, '\0');
-  r[0] = kind;
-  return r;
-}
-
 // A 16-byte total entry: 5 bytes not read, the amount, the count.
 QByteArray Entry(int64_t cents, int64_t count, char kind = '1') {
   QByteArray r = Rec(kind);

@@ -11,12 +11,12 @@
 // model's reports and tables, and its own faults for --fault.
 // With --record every byte
 // that crossed is written to FILE at the end, a line per chunk: "PC " or
-// "REG " and the bytes in hex. With --model 1350 it speaks the 1350's side
-// and keeps every program table of a 1350; with --model SL9000 [--rom
-// 1.0|2.3|2.8] it is an SL9000 scale of that ROM (2.8 unless given), its
-// faults given by --faults (the line faults at that rate) and --fault
-// BadCheck, LostAnswer, RepeatFrame, Stall, NakGood, EotPoll, DropFrame,
-// LongFrame, Busy or EotCommand.
+// "REG " and the bytes in hex. With --model 1350 it speaks the 1350's side,
+// answers its seven reports and keeps every program table of a 1350; with
+// --model SL9000 [--rom 1.0|2.3|2.8] it is an SL9000 scale of that ROM (2.8
+// unless given), its faults given by --faults (the line faults at that rate)
+// and --fault BadCheck, LostAnswer, RepeatFrame, Stall, NakGood, EotPoll,
+// DropFrame, LongFrame, Busy or EotCommand.
 // --fault makes COUNT (1) opportunities of one fault fail after SKIP (0)
 // have passed: AckLost:2:1, say, has the register miss the acknowledgement
 // of the first block of an answer twice, asking for it with ENQ each time;
@@ -37,8 +37,9 @@
 #include "tools/tecsim/TecSimFs2600Reports.h"
 #include "tools/tecsim/TecSimMa1535.h"
 #include "tools/tecsim/TecSimModels.h"
-#include "tools/tecsim/TecSimTec1350Programs.h"
 #include "tools/tecsim/TecSimSL9000.h"
+#include "tools/tecsim/TecSimTec1350Programs.h"
+#include "tools/tecsim/TecSimTec1350Reports.h"
 
 namespace {
 
@@ -226,6 +227,7 @@ int main(int argc, char** argv) {
       TecSimFs2600Programs::Serve(sim);
     } else if (model == QLatin1StringView("1350")) {
       TecSimTec1350Programs::Serve(sim);
+      TecSimTec1350Reports::Serve(sim);
     } else if (!model.isEmpty()) {
       const std::optional<TTecSimModel> family = TecSimModels::ModelNamed(model);
       if (!family) {

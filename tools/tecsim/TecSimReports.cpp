@@ -40,6 +40,24 @@ void Put(QByteArray& frame, int at, const QByteArray& bytes) {
   frame.replace(at, bytes.size(), bytes);
 }
 
+double Cents(int64_t cents) {
+  return static_cast<double>(cents) / 100;
+}
+
+double Whole(int64_t value, int64_t divisor) {
+  int64_t q = value / divisor;
+  const int64_t twice = 2 * (value % divisor);
+  if (twice > divisor || (twice == divisor && q % 2 != 0)) ++q;
+  if (twice < -divisor || (twice == -divisor && q % 2 != 0)) --q;
+  return static_cast<double>(q);
+}
+
+QByteArray Rec(char kind) {
+  QByteArray r(16, '\0');
+  r[0] = kind;
+  return r;
+}
+
 QByteArray ReportBody(const TTecSim::TRequest& request, int index, char mark, const QByteArray& record) {
   QByteArray frame(kHeaderBytes, '\0');
   frame[2] = '\x01';

@@ -27,6 +27,12 @@ QByteArray Bytes(std::initializer_list<int> values);
 // Signed packed BCD: the digits, then the sign nibble (0xD negative, 0xC positive).
 QByteArray SignedBcd(int64_t value, int bytes);
 void Put(QByteArray& frame, int at, const QByteArray& bytes);
+// Cents as the amount the PC stores.
+double Cents(int64_t cents);
+// A quotient kept in a whole-number column: halves go to the even neighbour.
+double Whole(int64_t value, int64_t divisor);
+// A 16-byte record of zeros with Kind at +0.
+QByteArray Rec(char kind);
 // A report block laid out as on the line (two bytes for DLE STX first, three
 // for DLE ETX and the check byte last) with Record from offset 30; Index 0
 // is the header block.

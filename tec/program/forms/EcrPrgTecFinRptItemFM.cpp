@@ -108,8 +108,12 @@ TfrmEcrPrgTecFinRptItem::TfrmEcrPrgTecFinRptItem(QWidget* parent)
   connect(edtDescriptor(), &QLineEdit::textChanged, this, &TfrmEcrPrgTecFinRptItem::changeText);
 }
 
+QStringList TfrmEcrPrgTecFinRptItem::LineNames() const {
+  return NamesFor(ModelNameOf(Prg()));
+}
+
 void TfrmEcrPrgTecFinRptItem::FormActivate() {
-  SetNames(NamesFor(ModelNameOf(Prg())));
+  SetNames(LineNames());
   m_descriptors.clear();
   TTable* table = tblToUse();
   if (table && table->Active()) {

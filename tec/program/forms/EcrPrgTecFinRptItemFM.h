@@ -31,6 +31,10 @@ public:
   void lbxSysDescriptorClick();
   void changeText(const QString& text);
 
+protected:
+  // The line names of the model edited.
+  virtual QStringList LineNames() const;
+
 private:
   QStringList m_descriptors;  // one per row read, at most kMaxDescriptors
   bool m_showing = false;

@@ -166,8 +166,8 @@ void TfrmEcrPrgTecPLUSale::FormActivate() {
     if (m_searchBy->count() == 0) {
       for (const TIndexDef& index : m_pluTable->Indexes()) m_searchBy->addItem(index.fields.join(u';'));
       m_searchBy->setCurrentIndex(0);
-      const int drop = model && model->ClassName() == QLatin1StringView("tEcrTecMa1650") ? 0 : 2;
-      if (drop < m_searchBy->count()) m_searchBy->removeItem(drop);
+      const int drop = DroppedSearchIndex(model);
+      if (drop >= 0 && drop < m_searchBy->count()) m_searchBy->removeItem(drop);
     }
   }
 }
@@ -176,9 +176,13 @@ tEcrPrg* TfrmEcrPrgTecPLUSale::FindPluProgram(const tEcr& model) const {
   return FindModelPluProgram(model);
 }
 
+int TfrmEcrPrgTecPLUSale::DroppedSearchIndex(const tEcr* model) const {
+  return model && model->ClassName() == QLatin1StringView("tEcrTecMa1650") ? 0 : 2;
+}
+
 bool TfrmEcrPrgTecPLUSale::ShowsPluColumn(const QString& name) const {
-  return name == QLatin1StringView("PLU Code") || name == QLatin1StringView("PLU Name") ||
-         name == QLatin1StringView("Preset Price");
+  return name == CodeField() || name == NameField() ||
+         name == RegPriceField();
 }
 
 void TfrmEcrPrgTecPLUSale::SearchValueBlank() {
@@ -215,7 +219,7 @@ bool TfrmEcrPrgTecPLUSale::ReadSalePrice(double& price) {
 
 void TfrmEcrPrgTecPLUSale::btnAddClick() {
   if (!m_pluTable || !m_pluTable->Active() || m_pluTable->IsEmpty()) return;
-  const QString number = PluNumberText(m_pluTable->FieldByName(QStringLiteral("PLU Code")).AsString());
+  const QString number = PluNumberText(m_pluTable->FieldByName(CodeField()).AsString());
   for (int r = 0; r < m_items->rowCount(); ++r) {
     if (Cell(m_items, r, 0) == number) {
       CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("This PLU is already in the sale list."));
@@ -227,7 +231,7 @@ void TfrmEcrPrgTecPLUSale::btnAddClick() {
   if (!Cell(m_items, 0, 0).isEmpty()) m_items->setRowCount(m_items->rowCount() + 1);
   const int row = m_items->rowCount() - 1;
   SetCell(m_items, row, 0, number);
-  SetCell(m_items, row, 1, m_pluTable->FieldByName(QStringLiteral("PLU Name")).AsString());
+  SetCell(m_items, row, 1, m_pluTable->FieldByName(NameField()).AsString());
   SetCell(m_items, row, 2, SaleCurrencyText(m_pluTable->FieldByName(RegPriceField()).AsFloat()));
   SetCell(m_items, row, 3, m_salePrice->text());
   m_salePrice->clear();

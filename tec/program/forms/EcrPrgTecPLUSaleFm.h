@@ -52,6 +52,10 @@ protected:
   // What a model's PLU table and its sale lists differ in.
   virtual tEcrPrg* FindPluProgram(const tEcr& model) const;
   virtual QString RegPriceField() const { return QStringLiteral("Preset Price"); }
+  virtual QString CodeField() const { return QStringLiteral("PLU Code"); }
+  virtual QString NameField() const { return QStringLiteral("PLU Name"); }
+  // The index of the PLU table that "Search By" leaves out, from 0; -1 for none.
+  virtual int DroppedSearchIndex(const tEcr* model) const;
   virtual bool ShowsPluColumn(const QString& fieldName) const;
   // A price the user typed, shown again after it could not be placed.
   virtual QString GeneralNumberText(double value) const { return QString::number(value, 'g', 15); }

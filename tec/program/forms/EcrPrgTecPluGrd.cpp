@@ -36,10 +36,11 @@ void SetUpTecPluCodeEntry(TKorvaneEdit* entry, qint64 highest) {
   entry->SetMaxLength(digits);
 }
 
-void TecGoToPlu(TTable& table, const QString& entered, const std::function<void()>& store) {
+void TecGoToPlu(TTable& table, const QString& entered, const std::function<void()>& store,
+                const QString& codeField) {
   if (Editing(table)) {
     if (store) store();
-    if (table.FieldByName(kPluCode).AsFloat() > 0)
+    if (table.FieldByName(codeField).AsFloat() > 0)
       table.Post();
     else
       table.Cancel();
@@ -50,11 +51,15 @@ void TecGoToPlu(TTable& table, const QString& entered, const std::function<void(
     table.Edit();
   } else {
     table.Append();
-    TEcrGridModel::SetCellText(table.FieldByName(kPluCode), entered);
+    TEcrGridModel::SetCellText(table.FieldByName(codeField), entered);
   }
 }
 
-TfrmEcrPrgTecPluGrd::TfrmEcrPrgTecPluGrd(QWidget* parent) : TFrmEcrPrgMntGrd(parent) {
+TfrmEcrPrgTecPluGrd::TfrmEcrPrgTecPluGrd(QWidget* parent)
+    : TfrmEcrPrgTecPluGrd(kPluCode, QStringLiteral("PLU Name"), parent) {}
+
+TfrmEcrPrgTecPluGrd::TfrmEcrPrgTecPluGrd(const QString& codeField, const QString& nameField, QWidget* parent)
+    : TFrmEcrPrgMntGrd(parent), m_codeField(codeField) {
   auto* row = new QHBoxLayout;
   m_lblPlu = new QLabel(QStringLiteral("PLU Number"), this);
   m_plu = new TKorvaneEdit(this);
@@ -72,7 +77,7 @@ TfrmEcrPrgTecPluGrd::TfrmEcrPrgTecPluGrd(QWidget* parent) : TFrmEcrPrgMntGrd(par
   row->addWidget(m_descriptor, 1);
   row->addWidget(m_invtExp);
   if (auto* box = qobject_cast<QVBoxLayout*>(layout())) box->insertLayout(1, row);
-  BindField(m_descriptor, QStringLiteral("PLU Name"));
+  BindField(m_descriptor, nameField);
   connect(m_plu, &QLineEdit::returnPressed, this, &TfrmEcrPrgTecPluGrd::edtPLUExit);
   connect(m_plu, &TKorvaneEdit::Exited, this, &TfrmEcrPrgTecPluGrd::edtPLUExit);
   connect(m_invtExp, &QPushButton::clicked, this, &TfrmEcrPrgTecPluGrd::btnInvtExpClick);
@@ -98,7 +103,7 @@ void TfrmEcrPrgTecPluGrd::FormActivate() {
 
 void TfrmEcrPrgTecPluGrd::ShowCurrentPlu() {
   TTable* table = tblToUse();
-  const TField* code = table && table->Active() ? table->FindField(kPluCode) : nullptr;
+  const TField* code = table && table->Active() ? table->FindField(m_codeField) : nullptr;
   m_shownPlu = code && !code->IsNull() ? TEcrGridModel::CellText(*code) : QString();
   m_plu->setText(m_shownPlu);
   LoadControls();
@@ -115,7 +120,7 @@ void TfrmEcrPrgTecPluGrd::edtPLUExit() {
   const QString entered = m_plu->text().trimmed();
   m_listening = false;
   try {
-    TecGoToPlu(*table, entered, [this] { StoreControls(); });
+    TecGoToPlu(*table, entered, [this] { StoreControls(); }, m_codeField);
   } catch (const std::exception& e) {
     CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
   }

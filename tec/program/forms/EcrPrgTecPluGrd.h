@@ -14,8 +14,10 @@ class TKorvaneEdit;
 // the row being edited (Store puts the form's controls into it first) is
 // posted when its "PLU Code" is above 0 and given up otherwise; then, on
 // the primary index, the PLU Entered is put into edit, or a new row with
-// that code is appended. An empty Entered only leaves the row.
-void TecGoToPlu(TTable& table, const QString& entered, const std::function<void()>& store);
+// that code is appended. An empty Entered only leaves the row. CodeField
+// names the code where a model's table calls it otherwise.
+void TecGoToPlu(TTable& table, const QString& entered, const std::function<void()>& store,
+                const QString& codeField = QStringLiteral("PLU Code"));
 
 // Makes Entry a PLU code entry: it takes, and shows whole, every code up to
 // Highest, whole numbers only: by default every code the register keeps in
@@ -38,6 +40,8 @@ class TfrmEcrPrgTecPluGrd : public TFrmEcrPrgMntGrd {
 
 public:
   explicit TfrmEcrPrgTecPluGrd(QWidget* parent = nullptr);
+  // A model whose PLU table names the code and the name otherwise.
+  TfrmEcrPrgTecPluGrd(const QString& codeField, const QString& nameField, QWidget* parent);
   ~TfrmEcrPrgTecPluGrd() override;
 
   void CreateMnt(tEcrPrgMaint* dataSource, TTable& dataSet, tEcrPrg* prg) override;
@@ -74,6 +78,7 @@ private:
   QLabel* m_lblDesc = nullptr;
   QLineEdit* m_descriptor = nullptr;
   THookConnection m_dataChanged;
+  QString m_codeField = QStringLiteral("PLU Code");
   QString m_shownPlu;  // the code the entry was last set to
   bool m_listening = true;
 };

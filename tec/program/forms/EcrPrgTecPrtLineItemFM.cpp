@@ -15,8 +15,6 @@ using TPart = TfrmEcrPrgTecPrtLineItem::TPart;
 using TRecord = TfrmEcrPrgTecPrtLineItem::TRecord;
 using TRecordMap = TfrmEcrPrgTecPrtLineItem::TRecordMap;
 
-constexpr int kNameWidth = 12;
-
 TRecord Whole(int max, const char* name) {
   return {{1, 0, max, name}};
 }
@@ -105,8 +103,8 @@ TRecordMap BuildMap(TModel model) {
 
 }  // namespace
 
-TfrmEcrPrgTecPrtLineItem::TfrmEcrPrgTecPrtLineItem(const TRecordMap& map, QWidget* parent)
-    : TfrmEcrPrgTecDescriptorList(QStringLiteral("Print Line Name"), parent), m_map(map) {
+TfrmEcrPrgTecPrtLineItem::TfrmEcrPrgTecPrtLineItem(const TRecordMap& map, QWidget* parent, int nameWidth)
+    : TfrmEcrPrgTecDescriptorList(QStringLiteral("Print Line Name"), parent), m_map(map), m_nameWidth(nameWidth) {
   QStringList names;
   for (size_t r = 0; r < m_map.size(); ++r)
     for (const TPart& part : m_map[r]) {
@@ -124,9 +122,9 @@ QStringList TfrmEcrPrgTecPrtLineItem::SplitRecord(const TRecord& record, const Q
   return lines;
 }
 
-QString TfrmEcrPrgTecPrtLineItem::JoinRecord(const TRecord& record, const QStringList& lines) {
+QString TfrmEcrPrgTecPrtLineItem::JoinRecord(const TRecord& record, const QStringList& lines, int nameWidth) {
   if (record.size() == 1 && record.front().width == 0) return lines.value(0);
-  QString name(kNameWidth, u' ');
+  QString name(nameWidth, u' ');
   for (size_t i = 0; i < record.size(); ++i) {
     const TPart& part = record[i];
     // A part never runs into the one after it.
@@ -197,7 +195,7 @@ void TfrmEcrPrgTecPrtLineItem::btnOKClick(QAbstractButton* sender) {
   for (const TRecord& record : m_map) {
     const QStringList lines = m_lines.mid(line, static_cast<qsizetype>(record.size()));
     line += static_cast<int>(record.size());
-    names.push_back(record.empty() ? QString() : JoinRecord(record, lines));
+    names.push_back(record.empty() ? QString() : JoinRecord(record, lines, m_nameWidth));
   }
   const bool written = WriteRows([&](TTable& table, int row) {
     if (row >= static_cast<int>(m_map.size()) || row >= m_records || m_map[static_cast<size_t>(row)].empty()) return;

@@ -26,16 +26,16 @@ public:
   using TRecord = std::vector<TPart>;
   using TRecordMap = std::vector<TRecord>;
 
-  // The model's records 1 to R.
-  TfrmEcrPrgTecPrtLineItem(const TRecordMap& map, QWidget* parent);
+  // The model's records 1 to R, each "Name" NameWidth characters.
+  TfrmEcrPrgTecPrtLineItem(const TRecordMap& map, QWidget* parent, int nameWidth = 12);
 
   const TRecordMap& Map() const { return m_map; }
   // The lines of a record whose "Name" is Name; a part past its end is
   // shorter or empty.
   static QStringList SplitRecord(const TRecord& record, const QString& name);
   // The "Name" of a record holding Lines: a whole line as it is; parts laid
-  // over twelve blanks at their places.
-  static QString JoinRecord(const TRecord& record, const QStringList& lines);
+  // over NameWidth blanks at their places.
+  static QString JoinRecord(const TRecord& record, const QStringList& lines, int nameWidth = 12);
 
   // The lines of the working copy, line 1 first.
   const QStringList& Lines() const { return m_lines; }
@@ -56,6 +56,7 @@ private:
   const TRecordMap& m_map;
   std::vector<TLine> m_lineMap;
   QStringList m_lines;
+  int m_nameWidth = 12;
   int m_records = 0;  // the records that have a row
   int m_shown = -1;   // the line the edit holds
 };

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int kGroups = 16;
-
 QString BitField(int bit) {
   return QStringLiteral("Bit%1").arg(bit);
 }
@@ -82,13 +80,22 @@ QLabel* BoldLabel(const QString& text, QWidget* parent) {
 }  // namespace
 
 TfrmEcrPrgTecSytemOpt::TfrmEcrPrgTecSytemOpt(QWidget* parent) : TFrmEcrPrgMntCtrl(parent) {
+  Build();
+}
+
+TfrmEcrPrgTecSytemOpt::TfrmEcrPrgTecSytemOpt(const TTecSystemOptTexts& texts, int options, QWidget* parent)
+    : TFrmEcrPrgMntCtrl(parent), m_ownTexts(&texts), m_count(std::clamp(options, 1, kTecSystemOptions)) {
+  Build();
+}
+
+void TfrmEcrPrgTecSytemOpt::Build() {
   setWindowTitle(QStringLiteral("System Option Settings"));
   auto* row = new QHBoxLayout;
   m_groups = new QListWidget(this);
   m_groups->setObjectName(QStringLiteral("lstSysOp"));
-  for (int g = 0; g < kGroups; ++g) {
+  for (int g = 0; 3 * g < m_count; ++g) {
     const int first = 3 * g + 1;
-    const int last = std::min(first + 2, kTecSystemOptions);
+    const int last = std::min(first + 2, m_count);
     m_groups->addItem(QStringLiteral("System Options %1-%2").arg(first).arg(last));
   }
   // The list as wide as its longest group name.
@@ -147,13 +154,13 @@ std::array<bool, 8> TfrmEcrPrgTecSytemOpt::Bits(int option) const {
 void TfrmEcrPrgTecSytemOpt::FormActivate() {
   // The table is not put into edit here: only OK writes it.
   const auto* model = Prg() ? dynamic_cast<const tEcr*>(Prg()->Owner()) : nullptr;
-  m_texts = &TecSystemOptTexts(model ? model->ModelName() : QString());
+  m_texts = m_ownTexts ? m_ownTexts : &TecSystemOptTexts(model ? model->ModelName() : QString());
   m_bits = {};
   m_options = 0;
   TTable* table = tblToUse();
   if (table && table->Active()) {
     // Rows are taken in their order, one option each.
-    for (table->First(); !table->Eof() && m_options < kTecSystemOptions; table->Next()) {
+    for (table->First(); !table->Eof() && m_options < m_count; table->Next()) {
       for (int k = 1; k <= 8; ++k)
         m_bits[static_cast<size_t>(m_options)][static_cast<size_t>(k - 1)] =
             table->FieldByName(BitField(k)).AsBoolean();
@@ -173,7 +180,7 @@ void TfrmEcrPrgTecSytemOpt::KeepTicks(int group) {
   if (group < 0) return;
   for (int c = 0; c < 3; ++c) {
     const int option = 3 * group + c + 1;
-    if (option > kTecSystemOptions) break;
+    if (option > m_count) break;
     for (int k = 0; k < 8; ++k)
       m_bits[static_cast<size_t>(option - 1)][static_cast<size_t>(k)] =
           m_columns[static_cast<size_t>(c)].boxes[static_cast<size_t>(k)]->isChecked();
@@ -202,7 +209,7 @@ void TfrmEcrPrgTecSytemOpt::lstSysOpClick() {
   if (group < 0) return;
   ShowOption(0, 3 * group + 1);
   ShowOption(1, 3 * group + 2);
-  const bool third = 3 * group + 3 <= kTecSystemOptions;
+  const bool third = 3 * group + 3 <= m_count;
   TColumn& c = m_columns[2];
   c.title->setVisible(third);
   c.defaults->setVisible(third);
@@ -223,7 +230,7 @@ void TfrmEcrPrgTecSytemOpt::btnOKClick(QAbstractButton* sender) {
       CancelPending();
       TTransaction transaction(*table->Database());
       int option = 0;
-      for (table->First(); !table->Eof() && option < kTecSystemOptions; table->Next(), ++option) {
+      for (table->First(); !table->Eof() && option < m_count; table->Next(), ++option) {
         const auto& bits = m_bits[static_cast<size_t>(option)];
         bool same = true;
         for (int k = 1; k <= 8; ++k)

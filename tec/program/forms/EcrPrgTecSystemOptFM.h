@@ -34,7 +34,13 @@ public:
   void btnOKClick(QAbstractButton* sender) override;
   void lstSysOpClick();
 
+protected:
+  // A model with its own set of Options options (at most 47), which it
+  // shows whatever the model's name.
+  TfrmEcrPrgTecSytemOpt(const TTecSystemOptTexts& texts, int options, QWidget* parent);
+
 private:
+  void Build();
   struct TColumn {
     QLabel* title = nullptr;
     std::array<QLabel*, 8> bitLabels{};
@@ -49,6 +55,8 @@ private:
   QWidget* m_panel = nullptr;
   std::array<TColumn, 3> m_columns;
   const TTecSystemOptTexts* m_texts = nullptr;
+  const TTecSystemOptTexts* m_ownTexts = nullptr;  // the model's own set, if it has one
+  int m_count = kTecSystemOptions;                  // the options edited
   std::array<std::array<bool, 8>, kTecSystemOptions> m_bits{};
   int m_options = 0;  // the options that have a row
   int m_shown = -1;

@@ -10,9 +10,11 @@
 #include "comm/CommLog.h"
 #include "comm/CommTec.h"
 #include "models/fs2600/EcrTecFs2600.h"
+#include "models/tec1350/EcrTec1350.h"
 #include "platform/db/Table.h"
 #include "tools/tecsim/TecSim.h"
 #include "tools/tecsim/TecSimFs2600Reports.h"
+#include "tools/tecsim/TecSimTec1350Reports.h"
 
 namespace {
 
@@ -71,8 +73,12 @@ protected:
     ASSERT_TRUE(RunQueue(30000));
     presser.stop();
     ASSERT_TRUE(pressed);
-    ASSERT_EQ(sim.Answers().size(), 2u);
-    for (const TTecSim::TAnswer& answer : sim.Answers()) {
+    // The reads, less the closing passes a 1350 makes after each.
+    std::vector<TTecSim::TAnswer> reads;
+    for (const TTecSim::TAnswer& answer : sim.Answers())
+      if (!answer.Request.Second) reads.push_back(answer);
+    ASSERT_EQ(reads.size(), 2u);
+    for (const TTecSim::TAnswer& answer : reads) {
       EXPECT_TRUE(answer.Delivered);
       EXPECT_TRUE(answer.Reset);
     }
@@ -134,6 +140,21 @@ TEST_F(CommunicateTecTest, CancelWhileAnFs2600ReportIsSavedWaitsForTheSaveAndEve
   StoreMachine(*machine);
   CancelWhileAReportIsSaved(QStringLiteral("F1"), [](tEcr& ecr) {
     return ecr.FindRptByClass(QStringLiteral("tEcrRptTecFs2600Financial"));
+  });
+}
+
+TEST_F(CommunicateTecTest, CancelWhileA1350ReportIsSavedWaitsForTheSaveAndEveryReadIsStoredOnce) {
+  RegisterTec1350();
+  sim.Set1350(true);
+  TecSimTec1350Reports::Serve(sim);
+  auto machine = NewComponent<tMachine>(nullptr);
+  machine->SetMachineId(QStringLiteral("N1"));
+  machine->SetBaudRate(9600);
+  machine->SetCommPort(QStringLiteral("Direct to COM3"));
+  machine->SetEcr(NewComponent<tEcrTec1350>(nullptr));
+  StoreMachine(*machine);
+  CancelWhileAReportIsSaved(QStringLiteral("N1"), [](tEcr& ecr) {
+    return ecr.FindRptByClass(QStringLiteral("tEcrRptTec1350Financial"));
   });
 }
 

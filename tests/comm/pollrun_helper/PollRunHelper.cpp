@@ -3,8 +3,9 @@
 // unless given):
 //   comm_pollrun_helper <places root> <machine id> <report> <count> [modes]
 // one pollrun run after another, printing a line per read: "READ", its
-// number, its mode, then the status and the poll id pollrun printed; the
-// session's log of a read that did not succeed goes to the error output.
+// number, its mode, then the status, the poll id pollrun printed and its
+// exit code, and after it the "kept: " lines pollrun printed; the session's
+// log of a read that did not succeed goes to the error output.
 //   comm_pollrun_helper <places root> <machine id> <report> <count> <modes> queued
 // every read queued at once and run by the port's queue, as a schedule runs
 // them; prints a line per event: "EVENT", its mode and its history status.
@@ -37,11 +38,15 @@ int OneRunEach(const QString& root, const QString& machine, const QString& repor
     const QString mode = modes.at(i % modes.size());
     QString text, errors;
     QTextStream out(&text), err(&errors);
-    RunPollRun({QStringLiteral("--root"), root, QStringLiteral("poll"), machine, report, QStringLiteral("--mode"), mode},
-               RegisteredTecModels(), out, err);
+    const int result = RunPollRun(
+        {QStringLiteral("--root"), root, QStringLiteral("poll"), machine, report, QStringLiteral("--mode"), mode},
+        RegisteredTecModels(), out, err);
     const QString status = text.section(QStringLiteral("status: "), 1).section(QLatin1Char('\n'), 0, 0);
     const QString poll = text.section(QStringLiteral("poll id: "), 1).section(QLatin1Char('\n'), 0, 0);
-    std::printf("READ %d %s %s|%s\n", i, qPrintable(mode), qPrintable(status), qPrintable(poll.isEmpty() ? "0" : poll));
+    std::printf("READ %d %s %s|%s|%d\n", i, qPrintable(mode), qPrintable(status), qPrintable(poll.isEmpty() ? "0" : poll),
+                result);
+    for (const QString& line : text.split(QLatin1Char('\n')))
+      if (line.startsWith(QLatin1StringView("kept: "))) std::printf("%s\n", qPrintable(line));
     if (!errors.isEmpty()) std::fprintf(stderr, "%s", qPrintable(errors));
     if (status != QLatin1StringView("Successful")) {
       QFile log(Places::CommErrorFile());

@@ -3,7 +3,10 @@
 // delete queue trimmed on a stop, and the line's faults.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "PollRunTestSupport.h"
+#include "framework/AllPolls.h"
 #include "models/sl9000/CommTecSL9000.h"
 #include "platform/Places.h"
 #include "platform/db/Database.h"
@@ -90,6 +93,21 @@ protected:
     return polls;
   }
 
+  // The polls stored marked: the scale never confirmed their clear.
+  std::set<int32_t> UnconfirmedPolls() {
+    std::set<int32_t> ids;
+    WithModel([&](tEcr&) {
+      TDatabase& db = EcrDatabase(GetAliasName());
+      TQuery query(db, QStringLiteral("SELECT %1, %2 FROM %3")
+                           .arg(DbSql::Quote("Poll Id"), DbSql::Quote(kResetNotConfirmedColumn),
+                                DbSql::Quote(db.FindTable("AllPolls"))));
+      query.Open();
+      for (query.First(); !query.Eof(); query.Next())
+        if (query.Fields(1).AsInteger() == 1) ids.insert(query.Fields(0).AsInteger());
+    });
+    return ids;
+  }
+
   // The text log of the last session.
   static QString SessionLog() {
     QFile log(Places::CommErrorFile());
@@ -125,6 +143,71 @@ TEST_P(PollRunSL9000RomTest, EveryReportIsStoredAsTheScaleSentItInXAndInZ) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roms, PollRunSL9000RomTest, ::testing::Values("1.0", "2.3", "2.8"));
+
+// Three PLUs of department 3 in the record of the ROM, a flag byte in each
+// of the later layouts.
+std::vector<QByteArray> PluRecords(const QString& rom) {
+  std::vector<QByteArray> records;
+  for (int plu : {7, 45, 120}) {
+    QByteArray r = "0003" + QByteArray::number(plu).rightJustified(6, '0') + "000045";
+    for (int line = 1; line <= 4; ++line) r += QByteArray("PLU " + QByteArray::number(plu) + " LINE " + QByteArray::number(line)).leftJustified(32, ' ');
+    r += "0201001234000250001204" "0009";
+    if (rom != "1.0") r += QByteArray("125") + '\x02' + '\x08';
+    if (rom == "2.8") r += "10012507";
+    records.push_back(r);
+  }
+  return records;
+}
+
+TEST_P(PollRunSL9000RomTest, EveryTableComesInAndGoesBackByteForByte) {
+  const QString rom = QLatin1StringView(GetParam());
+  AddScale(rom);
+  struct TTableCase {
+    const char* name;
+    QByteArray receiveCode, sendCode;
+    std::vector<QByteArray> records;
+  };
+  const QByteArray nutrition = "0003000007" + QByteArray("1 CUP").leftJustified(36, ' ') + "02500110" + QByteArray(4, '\0') +
+                               QByteArray(40, '1') + QByteArray(25, '\0') + "004002020004" + QByteArray(18, '\0');
+  const TTableCase kTables[] = {
+      {"PLU", "880", "721", PluRecords(rom)},
+      {"Ingredient", "883", "731",
+       {"0003000007" "0201" + QByteArray("SALT").leftJustified(54, ' ') + "1",
+        "0003000007" "0202" + QByteArray("PEPPER\x0E").leftJustified(54, ' ') + "0"}},
+      {"Nutrition", "885", "734", {nutrition}},
+  };
+  for (const TTableCase& c : kTables) {
+    SCOPED_TRACE(c.name);
+    scale->ClearRecord();
+    scale->SetProgram(c.receiveCode, TSL9000Sim::ProgramFrames(c.receiveCode, c.records, 1));
+    ASSERT_EQ(Pollrun({"receive", "T1", c.name}), 0) << last.toStdString();
+    ASSERT_EQ(Pollrun({"send", "T1", c.name}), 0) << last.toStdString();
+    const std::vector<TSL9000Sim::TReceived> received = scale->Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].Code, c.sendCode);
+    EXPECT_TRUE(received[0].Closed);
+    EXPECT_EQ(received[0].Blocks, c.records);
+  }
+  // The keyboard and the vendors are only sent: their new tables go whole.
+  struct TSendCase {
+    const char* name;
+    QByteArray code;
+    size_t blocks;
+    QByteArray first;
+  };
+  const TSendCase kSends[] = {{"Speed Key", "780", 4, QByteArray(210, '0')},
+                              {"Vendor", "786", 4, "00Vendor00    01Vendor01    "}};
+  for (const TSendCase& c : kSends) {
+    SCOPED_TRACE(c.name);
+    scale->ClearRecord();
+    ASSERT_EQ(Pollrun({"send", "T1", c.name}), 0) << last.toStdString();
+    const std::vector<TSL9000Sim::TReceived> received = scale->Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].Code, c.code);
+    ASSERT_EQ(received[0].Blocks.size(), c.blocks);
+    EXPECT_TRUE(received[0].Blocks[0].startsWith(c.first));
+  }
+}
 
 TEST_F(PollRunSL9000Test, ARangeOfPlusIsAskedForAndStored) {
   AddScale("2.8");
@@ -329,18 +412,26 @@ TEST_F(PollRunSL9000Test, ReadAndResetsOnAFaultyLineAreStoredOnceEach) {
   for (const auto& a : answers)
     if (a.Cleared) cleared.push_back(a);
   const auto polls = Polls();
-  ASSERT_EQ(polls.size(), cleared.size());
+  const std::set<int32_t> unconfirmed = UnconfirmedPolls();
   EXPECT_GE(polls.size(), 50u);
-  // Poll by poll, the answer of that clear, in order.
+  // Poll by poll, the answer of that clear, in order. A poll stored marked,
+  // whose clear the scale never confirmed, may have no clear of its own: the
+  // scale still holds its totals, and the poll says so.
+  size_t next = 0;
   for (size_t i = 0; i < polls.size(); ++i) {
     SCOPED_TRACE(i);
-    const TReport* report = nullptr;
-    for (const TReport& r : kReports)
-      if ("9" + r.readCode.mid(1) == cleared[i].Code) report = &r;
-    ASSERT_TRUE(report);
     EXPECT_EQ(polls[i].second, QStringLiteral("Z"));
-    EXPECT_EQ(Stored(*report, polls[i].first), Expected(*report, "2.8", cleared[i].Counter));
+    const TReport* report = nullptr;
+    if (next < cleared.size())
+      for (const TReport& r : kReports)
+        if ("9" + r.readCode.mid(1) == cleared[next].Code) report = &r;
+    if (report && Stored(*report, polls[i].first) == Expected(*report, "2.8", cleared[next].Counter)) {
+      ++next;
+      continue;
+    }
+    ASSERT_TRUE(unconfirmed.count(polls[i].first)) << "a poll stored unmarked that no clear of the scale answers";
   }
+  EXPECT_EQ(next, cleared.size()) << "every clear of the scale is stored";
 }
 
 }  // namespace

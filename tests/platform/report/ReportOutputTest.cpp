@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -215,4 +217,108 @@ TEST(ReportExport, APaperOfItsOwnSizeIsThePdfsPage) {
   EXPECT_THROW(doc.setup.SetCustomPaper(QSizeF(0, 6)), EReportError);
   doc.setup.SetPaper(QPageSize::A4);
   EXPECT_FALSE(doc.setup.IsCustomPaper());
+}
+
+namespace {
+
+// The page of a turned piece: a bar 50 long with a square mark 10 after its
+// end, turned as one piece with its corner at (20, 20), and a turned text.
+TReportDocument TurnedPiecePage(double angle) {
+  TReportDocument doc;
+  doc.setup.SetCustomPaper(QSizeF(4, 2));
+  doc.setup.SetMargins(0, 0, 0, 0);
+  TReportItem bar;
+  bar.kind = TReportItem::Kind::Rect;
+  bar.pen = QColor();
+  bar.brush = Qt::black;
+  bar.box = QRectF(20, 20, 50, 10);
+  TReportItem mark = bar;
+  mark.box = QRectF(80, 20, 10, 10);
+  std::vector<TReportItem> piece{bar, mark};
+  TurnItems(piece, angle);
+  TReportItem text;
+  text.text = QStringLiteral("TURNED TEXT");
+  text.font.size = 12;
+  text.box = QRectF(150, 20, 160, 24);
+  std::vector<TReportItem> texts{text};
+  TurnItems(texts, angle);
+  piece.push_back(texts.front());
+  doc.pages.push_back({1, {{QStringLiteral("Piece"), TBandType::Detail, 0, 192, piece}}});
+  return doc;
+}
+
+QImage PaintedPage(const TReportDocument& doc) {
+  QImage image(384, 192, QImage::Format_RGB32);
+  image.setDotsPerMeterX(3780);
+  image.setDotsPerMeterY(3780);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  RenderPage(painter, doc, 0);
+  return image;
+}
+
+QImage RasteredPdf(const TReportDocument& doc, const QString& folder) {
+  ExportPdf(doc, folder + "/turned.pdf");
+  QProcess raster;
+  raster.start("pdftoppm", {"-r", "96", "-gray", "-png", "-singlefile", folder + "/turned.pdf", folder + "/turned"});
+  EXPECT_TRUE(raster.waitForFinished(60000));
+  return QImage(folder + "/turned.png");
+}
+
+bool Inked(const QImage& image, int x, int y) {
+  return qGray(image.pixel(x, y)) < 128;
+}
+
+// The bounds of the ink in a part of the page.
+QRect InkIn(const QImage& image, const QRect& part) {
+  QRect ink;
+  for (int y = part.top(); y <= part.bottom(); ++y)
+    for (int x = part.left(); x <= part.right(); ++x)
+      if (Inked(image, x, y)) ink = ink.united(QRect(x, y, 1, 1));
+  return ink;
+}
+
+}  // namespace
+
+TEST(ReportTurn, TurnedItemsAreDrawnTurnedOnThePageAndInThePdf) {
+  struct Case {
+    double angle;
+    QRect piece;  // where the bar and its mark lie turned
+    QPoint mark;  // a point of the mark
+    QPoint gap;   // a point between bar and mark
+    bool tall;    // the text stands on end
+  };
+  const Case cases[] = {
+      {270, QRect(20, 20, 10, 70), QPoint(25, 85), QPoint(25, 75), true},
+      {90, QRect(20, 20, 10, 70), QPoint(25, 25), QPoint(25, 35), true},
+      {180, QRect(20, 20, 70, 10), QPoint(25, 25), QPoint(35, 25), false},
+  };
+  TestTempDir dir;
+  for (const Case& c : cases) {
+    const TReportDocument doc = TurnedPiecePage(c.angle);
+    const std::vector<TReportItem>& items = doc.pages[0].bands[0].items;
+    EXPECT_EQ(items[0].TurnedRect(items[0].box).united(items[1].TurnedRect(items[1].box)), QRectF(c.piece));
+    EXPECT_TRUE(doc.Dump().contains(QStringLiteral("turned=%1 about").arg(c.angle))) << doc.Dump().toStdString();
+    const QRectF textBounds = items[2].TurnedRect(items[2].box);
+    EXPECT_EQ(textBounds.topLeft(), QPointF(150, 20)) << c.angle;
+    for (const QImage& image : {PaintedPage(doc), RasteredPdf(doc, dir.path())}) {
+      SCOPED_TRACE(c.angle);
+      ASSERT_FALSE(image.isNull());
+      const QRect piece = InkIn(image, QRect(0, 0, 140, 192));
+      EXPECT_LE(std::abs(piece.left() - c.piece.left()) + std::abs(piece.top() - c.piece.top()), 2);
+      EXPECT_LE(std::abs(piece.width() - c.piece.width()) + std::abs(piece.height() - c.piece.height()), 2)
+          << piece.x() << "," << piece.y() << " " << piece.width() << "x" << piece.height();
+      EXPECT_TRUE(Inked(image, c.mark.x(), c.mark.y()));
+      EXPECT_FALSE(Inked(image, c.gap.x(), c.gap.y()));
+      const QRect text = InkIn(image, QRect(141, 0, 243, 192));
+      ASSERT_FALSE(text.isEmpty());
+      EXPECT_TRUE(textBounds.adjusted(-1, -1, 1, 1).contains(QRectF(text)))
+          << text.x() << "," << text.y() << " " << text.width() << "x" << text.height();
+      EXPECT_EQ(text.height() > text.width(), c.tall) << text.width() << "x" << text.height();
+    }
+  }
+  // An upright item is drawn where it stands.
+  TReportItem upright;
+  upright.box = QRectF(5, 6, 7, 8);
+  EXPECT_EQ(upright.TurnedRect(upright.box), upright.box);
 }

@@ -1,0 +1,144 @@
+#include "installer/SetupRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "installer/ArchiveTree.h"
+#include "installer/Install.h"
+#include "installer/InstallScript.h"
+#include "installer/SuiteInstall.h"
+
+namespace SetupRun {
+
+namespace {
+
+int BuildFromBuildInf(const TInstallSwitches& switches, const QString& programFile, QTextStream& out) {
+  const QString folder = switches.Has('s') ? switches.Text('s') : QFileInfo(programFile).absolutePath();
+  QFile inf(folder + QStringLiteral("/BUILD.INF"));
+  if (!inf.open(QIODevice::ReadOnly))
+    throw IEInstall(QStringLiteral(
+        "Need to have a BUILD.INF file in this directory with the first line specifying the build directory"));
+  const QStringList lines = QString::fromUtf8(inf.readAll()).split(u'\n');
+  if (lines.isEmpty() || lines.first().trimmed().isEmpty())
+    throw IEInstall(QStringLiteral("Must be 1 line in BUILD.INF. This line should specify the build directory"));
+  const QString buildFolder = lines.first().trimmed();
+  const QString programFolder = lines.value(1).trimmed().isEmpty()
+                                    ? QFileInfo(programFile).absolutePath() + QStringLiteral("/../Tillward")
+                                    : lines.value(1).trimmed();
+  TInstallScript script;
+  TSuiteSources sources;
+  sources.ProgramFolder = QDir::cleanPath(programFolder);
+  sources.BarcodingFolder = QDir::cleanPath(programFolder + QStringLiteral("/../Barcoding"));
+  sources.ReadmeFolder = buildFolder + QStringLiteral("/readme");
+  sources.InstallerFile = programFile;
+  WriteSuiteReadmes(sources.ReadmeFolder);
+  WriteSuiteSources(buildFolder + QStringLiteral("/sources.inf"), sources);
+  TInstall& install = MakeSuiteScript(script, sources);
+  install.PresetupFiles = {buildFolder + QStringLiteral("/sources.inf")};
+  install.Build(programFile, buildFolder, true);
+  out << "Built " << buildFolder << "/setup.exe\n";
+  return 0;
+}
+
+// As "setup.exe": the installer goes into a temporary folder of its own and runs from there.
+int RunAsLoader(const QString& programFile, const QStringList& passOn, QTextStream& err) {
+  const TSelfExtractTrailer trailer = ReadSelfExtractTrailer(programFile);
+  const QString folder = TLoaderFolder::Make();
+  TBrdlCompress archive;
+  const QStringList names = ArchiveTree::List(archive, programFile, trailer.Setup1Start);
+  ArchiveTree::Extract(archive, programFile, trailer.Setup1Start, folder);
+  QString installer;
+  for (const QString& entry : names) {
+    const QString name = TInstallScript::LocalSeparators(entry.section(u'\t', -1)).section(u'/', -1);
+    TLoaderFolder::NoteWritten(folder, name);
+    if (installer.isEmpty()) installer = folder + u'/' + name;
+  }
+  if (installer.isEmpty()) {
+    TLoaderFolder::CleanUp(folder);
+    throw IEInstall(QStringLiteral("%1 holds no installer program").arg(programFile));
+  }
+  QFile::setPermissions(installer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QProcess process;
+  process.setProcessChannelMode(QProcess::ForwardedChannels);
+  const QFileInfo self(programFile);
+  process.start(installer, QStringList{QStringLiteral("-s") + self.absolutePath(),
+                                       QStringLiteral("-e") + self.fileName(), QStringLiteral("-c")} +
+                               passOn);
+  if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit) {
+    err << "Tillsetup: the installer " << installer << " did not finish\n";
+    TLoaderFolder::CleanUp(folder);
+    return 1;
+  }
+  // The installer cleans its folder up itself; a failed one leaves it to this.
+  TLoaderFolder::CleanUp(folder);
+  return process.exitCode();
+}
+
+int Install(const TInstallSwitches& switches, const QString& programFile, QTextStream& out, const TOptions& options) {
+  TInstallPlaces places = TInstallPlaces::OfThisMachine();
+  places.installSource = switches.Text('s');
+  places.fromSelfExtracting = switches.Has('e');
+  places.selfExtractingName = switches.Text('e');
+  TInstallScript script(places);
+  const TSuiteSources sources = ReadSuiteSources(QFileInfo(programFile).absolutePath() + QStringLiteral("/sources.inf"));
+  TInstall& install = MakeSuiteScript(script, sources);
+  if (places.fromSelfExtracting) {
+    const TSelfExtractTrailer trailer = ReadSelfExtractTrailer(install.GetArchiveFile());
+    if (!trailer.HasFiles()) throw IEInstall(QStringLiteral("%1 holds no files to install").arg(install.GetArchiveFile()));
+    script.SharedArchive().Offset = trailer.Files1Start;
+  }
+  install.SetCurrentInstallType(TInstallType::itFull);
+  const bool cleanUp = switches.Has('c') && !switches.Has('d');
+  if (options.choose && !options.choose(install)) {
+    // A Cancel is the one end after which the loader's folder goes as after a good install.
+    if (cleanUp) TLoaderFolder::CleanUp(QFileInfo(programFile).absolutePath());
+    throw EAIUserAbort();
+  }
+  install.Run();
+  out << "Installed " << install.Information.ProductName << " into " << install.GetDestDir() << "\n";
+  // Only the loader's own folder goes, and of it only what the loader wrote.
+  if (cleanUp) TLoaderFolder::CleanUp(QFileInfo(programFile).absolutePath());
+  return 0;
+}
+
+}  // namespace
+
+int Run(const QStringList& arguments, const QString& programFile, QTextStream& out, QTextStream& err,
+        const TOptions& options) {
+  try {
+    const TInstallSwitches switches = TInstallSwitches::Parse(arguments);
+    switches.CheckDebugSource();
+    if (switches.Has('b')) return BuildFromBuildInf(switches, programFile, out);
+    if (switches.Has('f')) {
+      if (!switches.Has('e'))
+        throw IEInstall(QStringLiteral("Sorry... You can only transfer this installation to floppies through the "
+                                       "self-extracting file. Usage example: setup.exe *TODISK"));
+      throw IEInstall(QStringLiteral("There are no floppy drives here: spread files.1 over volumes with "
+                                     "Tillsetup --span"));
+    }
+    if (switches.Has('r')) throw IEInstall(QStringLiteral("There is no unfinished install to resume"));
+    if (!switches.Has('s'))
+      return RunAsLoader(programFile, options.headless ? QStringList{QStringLiteral("--headless")} : QStringList(), err);
+    return Install(switches, programFile, out, options);
+  } catch (const Exception& e) {
+    err << "Tillsetup: " << e.Message() << "\n";
+    return 1;
+  }
+}
+
+int Uninstall(const QString& manifestFile, QTextStream& out, QTextStream& err) {
+  try {
+    const TUninstallManifest manifest = TUninstallManifest::Load(manifestFile);
+    // The record lies in the install folder, which goes when it is empty.
+    QFile::remove(manifestFile);
+    for (const QString& line : manifest.Uninstall()) out << "kept " << line << "\n";
+    return 0;
+  } catch (const Exception& e) {
+    err << "Tillsetup: " << e.Message() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace SetupRun

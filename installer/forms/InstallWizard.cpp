@@ -1,0 +1,162 @@
+#include "installer/forms/InstallWizard.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "installer/SuiteInstall.h"
+
+namespace {
+
+QWidget* TextPage(const QStringList& lines) {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  for (const QString& line : lines) layout->addWidget(new QLabel(line, page));
+  layout->addStretch();
+  return page;
+}
+
+const char* const kLicence[] = {
+    "This software is licensed, not sold, to the shop that installs it.",
+    "You may install it on the computers of your own shop.",
+    "You may not rent, lend or resell it.",
+    "The licence ends when you fail to keep its terms;",
+    "you must then remove every copy of the software.",
+    "The software is provided as it is, without warranty of any kind.",
+    "The maker is not liable for lost sales, lost data or lost time",
+    "that the use of the software or its failure may cause.",
+    "Back up your data regularly.",
+    "The owner's manual of your register tells how to set it up",
+    "for polling, and which programs it can send and receive.",
+    "Updates and support are given on the maker's web site.",
+    "Installing the software means that you accept this licence.",
+    "Tick the box below to agree.",
+};
+
+}  // namespace
+
+TInstallWizard::TInstallWizard(TInstall& install, QWidget* parent) : QDialog(parent), m_install(install) {
+  setWindowTitle(QStringLiteral("Q Seven Install"));
+  auto* layout = new QVBoxLayout(this);
+  m_pages = new QStackedWidget(this);
+  layout->addWidget(m_pages);
+  auto* bar = new QHBoxLayout;
+  bar->addStretch();
+  m_backBtn = new QPushButton(QStringLiteral("< Previous"), this);
+  m_proceedBtn = new QPushButton(QStringLiteral("Next >"), this);
+  m_cancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+  m_proceedBtn->setDefault(true);
+  for (QPushButton* button : {m_backBtn, m_proceedBtn, m_cancelBtn}) bar->addWidget(button);
+  layout->addLayout(bar);
+
+  // The product's own page.
+  auto* before = TextPage({QStringLiteral("Korvane SYSTEMS"), QStringLiteral("Q Seven: TEC Full Install")});
+  before->findChildren<QLabel*>()[0]->setStyleSheet(QStringLiteral("color: navy; font: 21px Arial"));
+  before->findChildren<QLabel*>()[1]->setStyleSheet(QStringLiteral("color: red; font: 21px Arial"));
+  AddPage(QLatin1StringView(kCaptions[0]), before);
+
+  auto* divide = TextPage({QStringLiteral("Make sure all your Q Seven Data files are "),
+                           QStringLiteral("backed up.  This install will divide your Q Seven data"),
+                           QStringLiteral("files into separte folders according to Manufacturer.  Choose"),
+                           QStringLiteral("NEXT to execute the divide or CANCEL to exit the install.")});
+  auto* help = new QListWidget(divide);
+  help->addItems({QStringLiteral("DATA DIRECTORY DIVIDE HELP"), QStringLiteral("First Time Installing:"),
+                  QStringLiteral("  No alias yet: the install simply continues.")});
+  divide->layout()->addWidget(help);
+  AddPage(QLatin1StringView(kCaptions[1]), divide);
+
+  AddPage(QLatin1StringView(kCaptions[2]),
+          TextPage({QStringLiteral("Welcome to the install of %1 %2.")
+                        .arg(install.Information.ProductName, install.Information.Version),
+                    QStringLiteral("Close every other program before you go on.")}));
+
+  QStringList licence;
+  for (const char* line : kLicence) licence << QString::fromLatin1(line);
+  auto* licencePage = new QWidget;
+  auto* licenceLayout = new QVBoxLayout(licencePage);
+  auto* licenceText = new QPlainTextEdit(licence.join(u'\n'), licencePage);
+  licenceText->setReadOnly(true);
+  licenceLayout->addWidget(licenceText);
+  m_agree = new QCheckBox(QStringLiteral("I agree to the terms of the licence"), licencePage);
+  licenceLayout->addWidget(m_agree);
+  AddPage(QLatin1StringView(kCaptions[3]), licencePage);
+  connect(m_agree, &QCheckBox::toggled, this, [this] { Show(CurrentPage()); });
+
+  AddPage(QLatin1StringView(kCaptions[4]),
+          TextPage({QStringLiteral("The owner's manual of your register tells how to set it up for polling."),
+                    QStringLiteral("Read the readme files in the data folders after the install."),
+                    QStringLiteral("Updates are given on the maker's web site.")}));
+
+  auto* typePage = TextPage({QStringLiteral("Choose the kind of install:")});
+  auto* full = new QRadioButton(QStringLiteral("Full"), typePage);
+  full->setChecked(true);
+  typePage->layout()->addWidget(full);
+  AddPage(QLatin1StringView(kCaptions[5]), typePage);
+
+  auto* groupsPage = TextPage({QStringLiteral("Choose the parts to install:")});
+  for (int i = 0; i < install.MemberCount(); ++i) {
+    auto* group = dynamic_cast<TFileContainer*>(install.Members(i));
+    if (!group) continue;
+    auto* box = new QCheckBox(group->GroupLabel(), groupsPage);
+    box->setChecked(group->Include);
+    box->setEnabled(group->AllowChoice);
+    groupsPage->layout()->addWidget(box);
+    m_groupBoxes << box;
+    m_groups << group;
+  }
+  AddPage(QLatin1StringView(kCaptions[6]), groupsPage);
+
+  auto* folderPage = TextPage({QStringLiteral("The suite is installed into this folder:")});
+  m_destination = new QLineEdit(install.GetDestDir(), folderPage);
+  m_destination->setEnabled(install.AllowChangeDir);
+  folderPage->layout()->addWidget(m_destination);
+  AddPage(QLatin1StringView(kCaptions[7]), folderPage);
+  connect(m_destination, &QLineEdit::textChanged, this, [this] { Show(CurrentPage()); });
+
+  connect(m_backBtn, &QPushButton::clicked, this, [this] { Show(CurrentPage() - 1); });
+  connect(m_proceedBtn, &QPushButton::clicked, this, [this] { Next(); });
+  connect(m_cancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  Show(0);
+}
+
+QWidget* TInstallWizard::AddPage(const QString& caption, QWidget* content) {
+  m_pages->addWidget(content);
+  m_captions << caption;
+  return content;
+}
+
+void TInstallWizard::Show(int index) {
+  if (index < 0 || index >= PageCount()) return;
+  m_pages->setCurrentIndex(index);
+  setWindowTitle(CurrentCaption());
+  m_backBtn->setVisible(index > 0);
+  const bool last = index == PageCount() - 1;
+  m_proceedBtn->setText(last ? QStringLiteral("Install") : QStringLiteral("Next >"));
+  // The licence must be agreed to, and the folder must be named.
+  bool allowed = true;
+  if (CurrentCaption() == QLatin1StringView(kCaptions[3])) allowed = m_agree->isChecked();
+  if (last) allowed = !m_destination->text().trimmed().isEmpty();
+  m_proceedBtn->setEnabled(allowed);
+  if (isVisible()) m_proceedBtn->setFocus();
+}
+
+void TInstallWizard::Next() {
+  if (!m_proceedBtn->isEnabled()) return;
+  if (CurrentPage() == PageCount() - 1) {
+    Apply();
+    accept();
+    return;
+  }
+  Show(CurrentPage() + 1);
+}
+
+void TInstallWizard::Apply() {
+  for (qsizetype i = 0; i < m_groups.size(); ++i)
+    if (m_groups[i]->AllowChoice) m_groups[i]->Include = m_groupBoxes[i]->isChecked();
+  const QString folder = m_destination->text().trimmed();
+  if (folder != m_install.GetDestDir()) {
+    m_install.SetDestDirType(nullptr);
+    m_install.SetDestDir(folder);
+  }
+}

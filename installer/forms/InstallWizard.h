@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+
+class TInstall;
+class TFileContainer;
+
+// The pages shown before the files are copied, in the order of the suite's
+// script: the product's own pre-install page, the data divide, Welcome, the
+// licence, the readme, the install type, the file groups and the destination
+// folder. "< Previous" is hidden on the first page; "Next >" on the last
+// starts the install; Cancel ends it. What the user chose is handed to the
+// driver by Apply.
+class TInstallWizard : public QDialog {
+  Q_OBJECT
+public:
+  explicit TInstallWizard(TInstall& install, QWidget* parent = nullptr);
+
+  int PageCount() const { return m_pages->count(); }
+  int CurrentPage() const { return m_pages->currentIndex(); }
+  QString PageCaption(int index) const { return m_captions.value(index); }
+  QString CurrentCaption() const { return PageCaption(CurrentPage()); }
+
+  QPushButton* BackBtn() const { return m_backBtn; }
+  QPushButton* ProceedBtn() const { return m_proceedBtn; }
+  QPushButton* CancelBtn() const { return m_cancelBtn; }
+  QLineEdit* edtDestination() const { return m_destination; }
+  QCheckBox* GroupBox(int index) const { return m_groupBoxes.value(index); }
+  int GroupBoxCount() const { return static_cast<int>(m_groupBoxes.size()); }
+  QCheckBox* chkAgree() const { return m_agree; }
+
+  // The destination folder and the file groups the user left in.
+  void Apply();
+
+  static constexpr const char* kCaptions[] = {"Q Seven Install", "Q Seven Data Divide", "Welcome",
+                                              "License Agreement", "Readme", "Installation Type",
+                                              "Select Components", "Destination Folder"};
+
+private:
+  void Show(int index);
+  void Next();
+  QWidget* AddPage(const QString& caption, QWidget* content);
+
+  TInstall& m_install;
+  QStackedWidget* m_pages;
+  QStringList m_captions;
+  QPushButton* m_backBtn;
+  QPushButton* m_proceedBtn;
+  QPushButton* m_cancelBtn;
+  QLineEdit* m_destination = nullptr;
+  QCheckBox* m_agree = nullptr;
+  QList<QCheckBox*> m_groupBoxes;
+  QList<TFileContainer*> m_groups;
+};
