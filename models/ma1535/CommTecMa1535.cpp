@@ -161,6 +161,7 @@ void TdmCommTecMa1535::ExpectFirstBlock(int size) {
   RegisterMayBeAt = -1;
   m_nakOpen = false;
   m_sentSinceNak = 0;
+  m_nakAnswersOnBlock = 0;
 }
 
 void TdmCommTecMa1535::LogOn() {

@@ -115,8 +115,10 @@ public:
   // meant (one for a block it said again crossing the register's own
   // repeat) puts it past a block the PC may never get. A block is continued
   // only while the register cannot be past it; otherwise a NAK asks it to
-  // say where it is. An end packet is the end of the answer only when the
-  // register cannot be past the block after the last one stored.
+  // say where it is: a later block shows it took a continue for the last
+  // one, the last one said again to two NAKs in a row that it missed its
+  // continue. An end packet is the end of the answer only when the register
+  // cannot be past the block after the last one stored.
   int32_t RegisterMayBeAt = -1;
 
 private:
@@ -129,9 +131,9 @@ private:
   // The continue for the last block stored (and for a first block's
   // acknowledgement), counted.
   void SendContinue();
-  // Whether the block in the receive buffer came once the open NAK could
-  // have been answered: then it shows where the register was when it heard
-  // it, and the NAK is answered.
+  // Whether the block in the receive buffer came after the open NAK went
+  // out: then it is taken for the register's answer (it may also be one it
+  // said on its own before it heard the NAK), and the NAK is answered.
   bool AnswersNak();
   // The block stored last continued, or the register asked where it is.
   void ContinueOrAsk(int32_t number);
@@ -183,6 +185,8 @@ private:
   bool m_nakOpen = false;
   qint64 m_nakAt = 0;
   int32_t m_sentSinceNak = 0;
+  // NAKs answered with the block stored last while the register may be past it.
+  int32_t m_nakAnswersOnBlock = 0;
   // While a read and reset waits for the register's answer to its reset.
   bool m_awaitReset = false;
   int32_t m_resetTries = 0;

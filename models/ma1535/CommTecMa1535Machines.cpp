@@ -98,14 +98,8 @@ void TdmCommTecMa1535::SendContinue() {
 }
 
 bool TdmCommTecMa1535::AnswersNak() {
-  if (!m_nakOpen) return false;
-  // A packet whose first bytes were on their way before the register could
-  // have had the NAK was sent before it: the time of the NAK and of the
-  // whole packet on the line.
-  const int bytes = adpBlk().PacketSize() + static_cast<int>(NakFrame().size());
-  const qint32 baud = Port() ? Port()->BaudRate() : 0;
-  const qint64 lineMs = baud > 0 ? (static_cast<qint64>(bytes) * 11 * 1000 + baud - 1) / baud : 0;
-  if (m_blockAt < m_nakAt + lineMs) return false;
+  // A packet that was whole before the NAK went out was sent before it.
+  if (!m_nakOpen || m_blockAt < m_nakAt) return false;
   m_nakOpen = false;
   return true;
 }
@@ -164,15 +158,18 @@ void TdmCommTecMa1535::TakeBlock(int later, const QString& what) {
     // when the register cannot have taken the first continue.
     AppendToLog(QStringLiteral("R"));
     if (!RetryStep()) return;
-    if (answersNak) {
-      // It was on this block when it heard the NAK: no continue for it had
-      // come, and those sent after the NAK are yet to.
+    if (answersNak && m_sentSinceNak > 0) {
+      // It was on this block when it heard the NAK, and the continues sent
+      // after the NAK are yet to come.
       RegisterMayBeAt = number + m_sentSinceNak;
-      if (RegisterMayBeAt > number) {
-        Arm({&adpEot(), &adpBlk()});
-        StartTimer();
-        return;
-      }
+      Arm({&adpEot(), &adpBlk()});
+      StartTimer();
+      return;
+    } else if (answersNak && ++m_nakAnswersOnBlock >= 2) {
+      // It was on this block when it heard the NAK, twice: the continue it
+      // missed was lost, not late. Once could be a packet it said again on
+      // its own while a late continue was still on its way.
+      RegisterMayBeAt = number;
     }
     ContinueOrAsk(number);
     return;
@@ -210,7 +207,7 @@ void TdmCommTecMa1535::TakeBlock(int later, const QString& what) {
     return;
   }
   LastBlockNo = number;
-  if (answersNak) RegisterMayBeAt = number + m_sentSinceNak;
+  m_nakAnswersOnBlock = 0;
   RegisterMayBeAt = std::max(RegisterMayBeAt, number);
   ContinueOrAsk(number);
 }
