@@ -176,6 +176,7 @@ TEST_F(CommTecMa1535Line, ALostOrRepeatedPacketIsTakenOnce) {
   const Case cases[] = {
       {"a block lost", TFault::LostAnswer, 3},
       {"a continue lost: the register says the block again", TFault::DropFrame, 4},
+      {"the continue of the last of 24 blocks lost", TFault::DropFrame, 24},
       {"a block said twice", TFault::RepeatAnswer, 2},
       {"a block late", TFault::Late, 2},
   };
