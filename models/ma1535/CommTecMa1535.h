@@ -128,8 +128,7 @@ private:
   // last one stored arrived damaged and was never said again, or while the
   // register may have gone on past a block the PC never got.
   bool EndAfterDamagedBlock(const QString& what);
-  // The continue for the last block stored (and for a first block's
-  // acknowledgement), counted.
+  // A continue, counted: the register may take it to move on.
   void SendContinue();
   // Whether the block in the receive buffer came after the open NAK went
   // out: then it is taken for the register's answer (it may also be one it
