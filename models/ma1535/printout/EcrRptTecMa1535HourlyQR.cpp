@@ -36,5 +36,8 @@ QString TQrEcrRptTecMa1535Hourly::PeriodText(const QVariant& hourlyId) {
 QString TQrEcrRptTecMa1535Hourly::AmountText(double total) {
   // A currency value keeps four decimals.
   const double currency = std::round(total * 10000) / 10000;
-  return QStringLiteral("$") + FloatToStrF(currency, TFloatFormat::ffGeneral, 15, 0);
+  // A negative hour (returns over sales) carries its sign before the "$",
+  // where a spreadsheet reads the amount as a number.
+  const QString digits = FloatToStrF(std::fabs(currency), TFloatFormat::ffGeneral, 15, 0);
+  return (currency < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
 }

@@ -13,7 +13,7 @@ public:
   // The time period of an hourly line by its "Hourly Id"; empty outside 1 to 24.
   static QString PeriodText(const QVariant& hourlyId);
   // The amount as the line shows it: "$" and the total in the general
-  // currency form, to four decimals at most ("$12.5").
+  // currency form, to four decimals at most ("$12.5", "-$3.25").
   static QString AmountText(double total);
 
 private:

@@ -9,7 +9,7 @@ TQrEcrRptTecMa1535PLUClerkSales::TQrEcrRptTecMa1535PLUClerkSales(tEcrRpt* owner)
   m_tblCashier = OwnProgram(QStringLiteral("tEcrPrgTecMA1535Cashier"));
   m_tblPLU = OwnProgram(QStringLiteral("tEcrPrgTecMa1535PLU"));
   AddColumnHeading(QStringLiteral("lblClerkName"), 72, QStringLiteral("Clerk Name"));
-  AddColumnHeading(QStringLiteral("lblPluNumber"), 170, QStringLiteral("PLU Number"));
+  AddColumnHeading(QStringLiteral("lblPluNumber"), 170, QStringLiteral("PLU Number"), 150);
   AddColumnHeading(QStringLiteral("lblPluDescr"), 328, QStringLiteral("PLU Descr."));
   AddColumnHeading(QStringLiteral("lblPluTotal"), 496, QStringLiteral("PLU Total"), 120);
   AddColumnHeading(QStringLiteral("lblPluQty"), 646, QStringLiteral("PLU Qty"), 90);

@@ -143,6 +143,7 @@ TEST_F(EcrRptTecMa1535ListQr, TheHourlyAndInDrawerLinesNameTheirHourAndMedia) {
   }
   EXPECT_EQ(TQrEcrRptTecMa1535Hourly::AmountText(12.5), "$12.5");
   EXPECT_EQ(TQrEcrRptTecMa1535Hourly::AmountText(0.123456), "$0.1235");
+  EXPECT_EQ(TQrEcrRptTecMa1535Hourly::AmountText(-3.25), "-$3.25");
 
   MakeReport("tEcrRptTecMa1535InDrawer");
   AddPoll(1, "AREA 1", 4);
