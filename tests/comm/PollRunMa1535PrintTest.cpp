@@ -1,7 +1,8 @@
 // pollrun print and consolidate end to end with a Ma1535: every report the
 // model offers read twice from the simulated Ma1535 on a pty, each poll
 // printed through its own printout into a text file, and the two reads
-// consolidated into one poll that prints with its first and last store.
+// consolidated into one poll that prints with its first and last store
+// (all but the in-drawer report, which is never consolidated).
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -82,6 +83,15 @@ TEST_F(PollRunMa1535PrintTest, EveryReportPrintsAndConsolidates) {
 
     const QString consolidated = dir.file(QStringLiteral("%1-consolidated.txt").arg(pollId));
     QString out;
+    // The drawer's totals are the register's at the moment: they add up to nothing.
+    if (report.Name == QLatin1StringView("In-drawer report")) {
+      EXPECT_EQ(Pollrun({"consolidate", QString::number(pollId), "--from", today, "--to", today, "--type", "Z",
+                         "--text", consolidated},
+                        &out),
+                1);
+      EXPECT_TRUE(out.contains(QStringLiteral("status: This report cannot be consolidated"))) << out.toStdString();
+      continue;
+    }
     ASSERT_EQ(Pollrun({"consolidate", QString::number(pollId), "--from", today, "--to", today, "--type", "Z", "--text",
                        consolidated},
                       &out),
