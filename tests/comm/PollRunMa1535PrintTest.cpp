@@ -34,6 +34,29 @@ const std::map<QString, const char*>& Headings() {
   return headings;
 }
 
+// The columns of an exported row (after its poll) that hold codes, by report.
+const std::map<QString, std::vector<int>> kCodeColumns = {
+    {"Department", {1, 7}},         // "Dept Number", "Group"
+    {"PLU Clerk Sales", {1, 2, 3}},  // "Clerk Id", "PLU Id", "PLU Code"
+};
+
+QString ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The rows of a poll export of type 0, each split at its commas, without
+// the lines that mark a consolidation.
+std::vector<QStringList> ExportedRows(const QString& path) {
+  std::vector<QStringList> rows;
+  for (const QString& line : ReadAll(path).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QString trimmed = line.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('!'))) continue;
+    rows.push_back(QString(trimmed).remove(QLatin1Char('"')).split(QLatin1Char(',')));
+  }
+  return rows;
+}
+
 class PollRunMa1535PrintTest : public ::testing::Test, protected TPollRunFixture {
 protected:
   PollRunMa1535PrintTest() : TPollRunFixture(TW_COMM_TBLSCN_LIBRARY) {
@@ -92,11 +115,25 @@ TEST_F(PollRunMa1535PrintTest, EveryReportPrintsAndConsolidates) {
       EXPECT_TRUE(out.contains(QStringLiteral("status: This report cannot be consolidated"))) << out.toStdString();
       continue;
     }
+    const QString exported = dir.file(QStringLiteral("%1-consolidated.csv").arg(pollId));
     ASSERT_EQ(Pollrun({"consolidate", QString::number(pollId), "--from", today, "--to", today, "--type", "Z", "--text",
-                       consolidated},
+                       consolidated, "--export", exported, "--type", "0"},
                       &out),
               0)
         << last.toStdString() << out.toStdString();
+    // The codes a row is known by are the same in the sum of two reads: the
+    // totals add up, the numbers of departments, groups, clerks and PLUs do not.
+    if (const auto codes = kCodeColumns.find(report.Name); codes != kCodeColumns.end()) {
+      const QString single = dir.file(QStringLiteral("%1.csv").arg(pollId));
+      ASSERT_EQ(Pollrun({"export", QString::number(pollId), "--type", "0", "--file", single}), 0) << last.toStdString();
+      const std::vector<QStringList> one = ExportedRows(single), sum = ExportedRows(exported);
+      ASSERT_EQ(sum.size(), one.size()) << ReadAll(exported).toStdString();
+      ASSERT_FALSE(one.empty());
+      for (size_t r = 0; r < one.size(); ++r)
+        for (const int column : codes->second)
+          EXPECT_EQ(sum[r].value(column), one[r].value(column)) << "row " << r << " column " << column << "\n"
+                                                                << ReadAll(exported).toStdString();
+    }
     EXPECT_TRUE(out.contains(QStringLiteral("status: Consolidated"))) << out.toStdString();
     const QString text = Text(consolidated);
     for (const char* label : {"First Store:", "Last Store:", "First Machine:", "Last Machine:", "First Date:", "Last Date:"})
