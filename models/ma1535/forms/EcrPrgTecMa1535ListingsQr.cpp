@@ -1,7 +1,5 @@
 #include "models/ma1535/forms/EcrPrgTecMa1535ListingsQr.h"
 
-#include "tec/program/forms/EcrPrgTecForms.h"
-
 namespace {
 
 using TMa1535Columns = std::vector<std::pair<QString, QString>>;
@@ -33,6 +31,8 @@ TFs2600CardListingDesc Ma1535Card(const char* cls, const char* title, bool lands
   d.title = QLatin1StringView(title);
   d.landscape = landscape;
   d.lines = lines;
+  d.pageCaption = QStringLiteral("Page: ");
+  d.dateCaption = QStringLiteral("Date Printed: ");
   return d;
 }
 
@@ -122,12 +122,5 @@ const std::vector<TFs2600CardListingDesc>& Ma1535CardListings() {
 }
 
 void RegisterMa1535Listings() {
-  for (const TFs2600ColumnListingDesc& desc : Ma1535ColumnListings()) {
-    RegisterListingClass(desc.className, [&desc] { return std::make_unique<TFrmEcrPrgTecFs2600LineQr>(desc); });
-    AddTecFormClass(desc.className);
-  }
-  for (const TFs2600CardListingDesc& desc : Ma1535CardListings()) {
-    RegisterListingClass(desc.className, [&desc] { return std::make_unique<TFrmEcrPrgTecFs2600CardQr>(desc); });
-    AddTecFormClass(desc.className);
-  }
+  RegisterFs2600LayoutListings(Ma1535ColumnListings(), Ma1535CardListings());
 }

@@ -2,6 +2,8 @@
 // their widest: the shared checker finds no two texts on one pixel and
 // nothing past the printable width, and each listing bears its title.
 
+#include <QRegularExpression>
+
 #include "Ma1535Test.h"
 #include "framework/forms/EcrPrgMntGrdQr.h"
 #include "models/ma1535/forms/EcrPrgTecMa1535Forms.h"
@@ -61,6 +63,42 @@ TEST_F(EcrPrgTecMa1535Listings, EveryListingFitsItsPageWithTheWidestValues) {
   }
   // Fifteen listings, the store message's printing the report header names too.
   EXPECT_EQ(listed, 16);
+}
+
+// The report header names print under the store message's title; a PLU's
+// third price stands alone under its second, without a caption.
+TEST_F(EcrPrgTecMa1535Listings, ListingsTitleTheirTablesAndPrintAValueWithoutACaptionAlone) {
+  RegisterMa1535ProgramForms();
+  tEcrPrg& names = Program("tEcrPrgTecMA1535ReportMsg");
+  std::unique_ptr<TFrmEcrPrgMntGrdQr> names1 = CreateListing(names.GetQrClass());
+  ASSERT_NE(names1, nullptr);
+  TTable& header = names.OpenTable();
+  header.Append();
+  header.FieldByName("Line Number").SetAsInteger(1);
+  header.FieldByName("Line Text").SetAsString("FRONT STORE");
+  header.Post();
+  names1->SetTable(&header);
+  EXPECT_TRUE(DocumentText(names1->Prepare()).contains("Store Message"));
+
+  tEcrPrg& plu = Program("tEcrPrgTecMa1535PLU");
+  TTable& table = plu.OpenTable();
+  table.Append();
+  table.FieldByName("PLU Code").SetAsFloat(4011);
+  table.FieldByName("PLU Name").SetAsString("BANANAS");
+  table.FieldByName("Price2").SetAsFloat(1.25);
+  table.FieldByName("Price3").SetAsFloat(2.5);
+  table.Post();
+  std::unique_ptr<TFrmEcrPrgMntGrdQr> listing = CreateListing(plu.GetQrClass());
+  ASSERT_NE(listing, nullptr);
+  listing->SetTable(&table);
+  const QString text = DocumentText(listing->Prepare());
+  const QStringList lines = text.split(u'\n');
+  const qsizetype second = lines.indexOf(QRegularExpression("^\\s*Price 2:.*1\\.25.*"));
+  ASSERT_GE(second, 0) << text.toStdString();
+  ASSERT_LT(second + 1, lines.size());
+  const QString third = lines[second + 1].trimmed();
+  EXPECT_TRUE(third.startsWith("$2.50") || third.startsWith("2.5")) << text.toStdString();
+  for (const char* heading : {"PLU LISTING", "Date Printed: ", "Page: 1"}) EXPECT_TRUE(text.contains(heading)) << heading;
 }
 
 }  // namespace
