@@ -346,7 +346,8 @@ void TFrmEcrPrgTecFs2600LineQr::Arrange(TTable& table) {
 TFrmEcrPrgTecFs2600CardQr::TFrmEcrPrgTecFs2600CardQr(const TFs2600CardListingDesc& desc)
     : TFrmEcrPrgTec1650BlockQr(desc.title, kTitleSize, desc.lines), m_desc(desc) {
   TReport& report = QuickRep();
-  report.Control<TReportSysData>(QStringLiteral("qrPageNumber"))->SetPrefix(QString());
+  report.Control<TReportSysData>(QStringLiteral("qrPageNumber"))->SetPrefix(desc.pageCaption);
+  if (!desc.dateCaption.isEmpty()) report.Control<TReportSysData>(QStringLiteral("qrPrinted"))->SetPrefix(desc.dateCaption);
   if (desc.landscape) {
     report.Page().SetOrientation(TPageOrientation::Landscape);
     PlaceHeader(*this);
@@ -386,13 +387,18 @@ void TFrmEcrPrgTecFs2600CardQr::Arrange(TTable& table) {
   }
 }
 
-void RegisterFs2600Listings() {
-  for (const TFs2600ColumnListingDesc& desc : Fs2600ColumnListings()) {
+void RegisterFs2600LayoutListings(const std::vector<TFs2600ColumnListingDesc>& columns,
+                                  const std::vector<TFs2600CardListingDesc>& cards) {
+  for (const TFs2600ColumnListingDesc& desc : columns) {
     RegisterListingClass(desc.className, [&desc] { return std::make_unique<TFrmEcrPrgTecFs2600LineQr>(desc); });
     AddTecFormClass(desc.className);
   }
-  for (const TFs2600CardListingDesc& desc : Fs2600CardListings()) {
+  for (const TFs2600CardListingDesc& desc : cards) {
     RegisterListingClass(desc.className, [&desc] { return std::make_unique<TFrmEcrPrgTecFs2600CardQr>(desc); });
     AddTecFormClass(desc.className);
   }
+}
+
+void RegisterFs2600Listings() {
+  RegisterFs2600LayoutListings(Fs2600ColumnListings(), Fs2600CardListings());
 }

@@ -46,7 +46,9 @@ TFrmEcrPrgTec1650BlockQr::TFrmEcrPrgTec1650BlockQr(const QString& title, double 
 void TFrmEcrPrgTec1650BlockQr::AddPair(int line, int column, const QString& caption, const QString& field) {
   const double top = (line - 1) * kLineHeight + 2;
   const QString name = QStringLiteral("qr%1_%2").arg(line).arg(column);
-  TReportLabel* label = DetailBand1()->AddLabel(QStringLiteral("l") + name, 0, top, caption + u':');
+  // A value without a caption prints alone, with no colon before it.
+  TReportLabel* label =
+      DetailBand1()->AddLabel(QStringLiteral("l") + name, 0, top, caption.isEmpty() ? caption : caption + u':');
   TReportDataText* value = DetailBand1()->AddDataText(name, 0, top, field);
   label->SetAutoSize(false);
   value->SetAutoSize(false);
