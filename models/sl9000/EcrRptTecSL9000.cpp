@@ -4,6 +4,7 @@
 
 #include "framework/EcrUnit.h"
 #include "framework/ObjPerst.h"
+#include "models/sl9000/EcrRptTecSL9000Qr.h"
 #include "models/sl9000/EcrTecSL9000Codec.h"
 #include "platform/db/Table.h"
 
@@ -224,4 +225,5 @@ void RegisterEcrRptTecSL9000() {
   RegisterStreamableClass<tEcrRptTecSL9000PLU>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTecSL9000Rewrap>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTecSL9000Vendor>(ReadEcrRpt, WriteEcrRpt);
+  RegisterTecSL9000Printouts();
 }
