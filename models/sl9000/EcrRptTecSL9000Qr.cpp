@@ -1,5 +1,6 @@
 #include "models/sl9000/EcrRptTecSL9000Qr.h"
 
+#include "framework/PolledDataServices.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportControls.h"
 #include "platform/report/ReportDataSet.h"
@@ -45,7 +46,7 @@ const std::vector<TColumn>& PluColumns() {
 
 const std::vector<TColumn>& VendorColumns() {
   static const std::vector<TColumn> columns = WithFigures({{"Vendor Number", "Vendor_Number", 16, 100},
-                                                           {"Name", nullptr, 130, 0, TColumn::Label},
+                                                           {"Name", nullptr, 150, 0, TColumn::Label},
                                                            {"Customer", "Customer", 340, 100, TColumn::Figure,
                                                             TQrEcrRptTecSL9000::kCountMask}},
                                                           0, 560);

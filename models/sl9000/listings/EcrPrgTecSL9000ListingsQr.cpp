@@ -69,7 +69,7 @@ TFrmEcrPrgTecSL9000BlockQr::TFrmEcrPrgTecSL9000BlockQr(const QString& title, dou
     } else {
       // A text takes the room up to the next item of its line, printing
       // smaller when it is longer.
-      double right = width;
+      double right = width - 6;
       for (const TItem& other : items)
         if (other.line == item.line && other.left > item.valueLeft) right = std::min(right, other.left - 6);
       value->SetRoom(item.valueLeft, right - item.valueLeft, 6);
@@ -106,7 +106,7 @@ TFrmEcrPrgTecSL9000IngredientQr::TFrmEcrPrgTecSL9000IngredientQr() : TFrmEcrPrgT
   m_ingredient = band->AddDataText(QStringLiteral("qrIngredient"), kIngredient, 2, QStringLiteral("Ingredient"));
   // A line of the widest capitals prints a little smaller rather than past the margin.
   const double width = QuickRep().Page().ContentRect().width();
-  m_ingredient->SetRoom(kIngredient, width - kIngredient, 8);
+  m_ingredient->SetRoom(kIngredient, width - 6 - kIngredient, 6);
   QuickRep().SetBeforePrint([this](TReport&, bool&) {
     m_lastDept = QVariant();
     m_lastPlu = QVariant();

@@ -151,7 +151,7 @@ TEST_F(EcrRptOptTecSL9000Test, ARangeIsTypedAndAnInvertedOneKeepsTheDialogOpen) 
     dialog->btnAccept()->click();
     EXPECT_EQ(dialog->result(), c.accepted ? QDialog::Accepted : 0);
     EXPECT_EQ(messages.Texts(), c.accepted ? QStringList() : QStringList{"Range To must be greater than Range From"});
-    if (!c.accepted) EXPECT_EQ(QApplication::focusWidget(), dialog->edtTo());
+    if (!c.accepted) EXPECT_EQ(dialog->focusWidget(), dialog->edtTo());
     EXPECT_EQ(rpt.GetIntOpt(RptOptMode), 1);
     EXPECT_EQ(rpt.GetInt64Opt(RptOptSelOn), 1);
     EXPECT_EQ(rpt.GetInt64Opt(RptOptSelFrom), c.storedFrom);

@@ -37,7 +37,7 @@ protected:
   }
 
   int Poll(const char* cls, const QList<QList<std::pair<const char*, QVariant>>>& rows) {
-    MakeReport(cls);
+    if (rptTable != QLatin1StringView(cls)) MakeReport(cls);
     AddPoll(++pollId, "AREA 1", 7);
     for (const auto& row : rows) AddRow(pollId, row);
     return pollId;
@@ -159,16 +159,12 @@ TEST_F(SL9000PrintoutFit, EveryPrintoutOfEachRomFitsItsLongestPoll) {
                {"tEcrTecSL9000V28", "tEcrPrgTecSL9000PLUV28"}};
   for (const auto& rom : kRoms) {
     tEcr& model = Model(rom.model);
-    // A vendor to name: the fit gives every vendor the longest name.
-    tEcrPrg* vendors = model.FindPrgByClass("tEcrPrgTecSL9000Vendor");
-    ASSERT_TRUE(vendors);
-    vendors->OpenTable().AppendRecord({39, "V"});
     const TFitCase cases[] = {
         {"tEcrRptTecSL9000Hourly", nullptr, {{{"Period", 23}}, {{"Period", 0}}}},
         {"tEcrRptTecSL9000MkDown", rom.plus, {plu, {{"PLU_Number", 999999}, {"Dept_Number", 9999}}}},
         {"tEcrRptTecSL9000PLU", rom.plus, {plu}},
         {"tEcrRptTecSL9000Rewrap", rom.plus, {plu}},
-        {"tEcrRptTecSL9000Vendor", "tEcrPrgTecSL9000Vendor", {{{"Vendor_Number", 39}}, {{"Vendor_Number", 99}}}},
+        {"tEcrRptTecSL9000Vendor", "tEcrPrgTecSL9000Vendor", {{{"Count", 1}, {"Vendor_Number", 39}}, {{"Count", 2}, {"Vendor_Number", 99}}}},
     };
     for (const TFitCase& c : cases)
       for (const TFitPoll kind : {TFitPoll::Longest, TFitPoll::Consolidated, TFitPoll::Cents, TFitPoll::Zeros}) {
