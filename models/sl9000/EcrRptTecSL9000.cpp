@@ -215,6 +215,21 @@ void tEcrRptTecSL9000Vendor::Present(bool print, int32_t pollId) {
   PresentWithNames(print, pollId, QStringLiteral("tEcrPrgTecSL9000Vendor"));
 }
 
+void tEcrRptTecSL9000Vendor::SetSQLGroupList() {
+  tEcrRpt::SetSQLGroupList(QStringList{QStringLiteral("Vendor_Number")});
+}
+
+void tEcrRptTecSL9000Vendor::SetSQLFieldsList() {
+  tEcrRpt::SetSQLFieldsList(QStringList{QStringLiteral("Count"), QStringLiteral("Vendor_Number"),
+                                        QStringLiteral("Customer"), QStringLiteral("Package"),
+                                        QStringLiteral("Amount")});
+}
+
+void tEcrRptTecSL9000Vendor::SetSQLSumFieldsList() {
+  tEcrRpt::SetSQLSumFieldsList(
+      QStringList{QStringLiteral("Customer"), QStringLiteral("Package"), QStringLiteral("Amount")});
+}
+
 void RegisterEcrRptTecSL9000() {
   static bool registered = false;
   if (registered) return;

@@ -80,6 +80,30 @@ TEST_F(PollRunSL9000PrintTest, EveryReportPrintsALineARowWithItsNamesAndTotals) 
   }
 }
 
+// Two reads and resets of a report consolidate into a line an hour or a
+// PLU, its figures summed.
+TEST_F(PollRunSL9000PrintTest, AConsolidationOfHourlyAndPluReportsSumsEachLine) {
+  const std::pair<const char*, QByteArray> kReports[] = {{"Hourly", "831"}, {"PLU", "812"}, {"PLU Rewrap", "814"}};
+  for (const auto& [name, code] : kReports) {
+    SCOPED_TRACE(name);
+    const std::vector<TSL9000Sim::TRecord> a = TSL9000Sim::Records(code, "2.8", scale->Counter(code));
+    const int32_t pollId = Poll(name, "z");
+    const std::vector<TSL9000Sim::TRecord> b = TSL9000Sim::Records(code, "2.8", scale->Counter(code));
+    ASSERT_GT(Poll(name, "z"), pollId);
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QStringList lines = Lines({"consolidate", QString::number(pollId), "--from", today, "--to", today});
+    ASSERT_EQ(lines.size(), static_cast<qsizetype>(a.size()) + 1) << lines.join('\n').toStdString();
+    int64_t amount = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+      amount += a[i].Amount + b[i].Amount;
+      const QString line = lines[static_cast<qsizetype>(i)];
+      EXPECT_TRUE(line.startsWith(QString::number(code == "831" ? a[i].Period : a[i].Plu) + " | ")) << line.toStdString();
+      EXPECT_TRUE(line.endsWith(" | " + Money(a[i].Amount + b[i].Amount))) << line.toStdString();
+    }
+    EXPECT_TRUE(lines.last().endsWith(" | " + Money(amount))) << lines.last().toStdString();
+  }
+}
+
 // Two reads and resets of the vendors consolidate into one line a vendor,
 // its customers, counts and dollars summed, its number its own.
 TEST_F(PollRunSL9000PrintTest, AConsolidationOfVendorReportsSumsEachVendorsFigures) {
