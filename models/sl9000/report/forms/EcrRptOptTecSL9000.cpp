@@ -92,13 +92,11 @@ void TfmEcrRptOptTecSL9000PLU::rgRangeClick() {
 }
 
 void TfmEcrRptOptTecSL9000PLU::LoadOptions() {
+  TfmEcrRptOptTecSL9000::LoadOptions();
   const tEcrFnct& o = Owner();
-  m_mode->SetItemIndex(o.GetIntOpt(RptOptMode));
-  m_zReport->SetItemIndex(o.GetIntOpt(RptOptZReport));
   m_range->SetItemIndex(static_cast<int>(o.GetInt64Opt(RptOptSelOn)));
   m_from->setText(QString::number(o.GetInt64Opt(RptOptSelFrom)));
   m_to->setText(QString::number(o.GetInt64Opt(RptOptSelTo)));
-  rgModeClick();
   rgRangeClick();
 }
 
