@@ -29,6 +29,7 @@ void Register(const QString& name) {
 TFrmEcrPrgTecSL9000Qr::TFrmEcrPrgTecSL9000Qr(const QString& title)
     : TFrmEcrPrgTec1650Qr(title, kTitleSize, QStringLiteral("Page:")) {
   QuickRep().Control<TReportLabel>(QStringLiteral("qrTitle"))->Font().bold = false;
+  PageHeaderBand1()->SetHeight(40);
 }
 
 QVariant TFrmEcrPrgTecSL9000Qr::RowValue(const QString& field) const {
