@@ -1,12 +1,13 @@
 #include "models/sl9000/listings/EcrPrgTecSL9000ListingsQr.h"
 
+#include "models/sl9000/listings/EcrPrgTecSL9000PLUQr.h"
+
 #include <algorithm>
 
 #include "platform/report/Report.h"
 #include "platform/report/ReportBand.h"
 #include "platform/report/ReportControls.h"
 #include "platform/report/ReportDataSet.h"
-#include "tec/program/EcrPrgTecDmTable.h"
 
 namespace {
 
@@ -16,12 +17,6 @@ TReportLabel* Heading(TReportBand* band, const QString& name, double left, const
   TReportLabel* label = band->AddLabel(name, left, 2, caption);
   label->Font().bold = true;
   return label;
-}
-
-template <class T>
-void Register(const QString& name) {
-  RegisterListingClass(name, [] { return std::make_unique<T>(); });
-  AddTecFormClass(name);
 }
 
 }  // namespace
@@ -181,11 +176,9 @@ TFrmEcrPrgTecSL9000VendorQr::TFrmEcrPrgTecSL9000VendorQr() : TFrmEcrPrgTecSL9000
   DetailBand1()->AddDataText(QStringLiteral("qrVendorName"), kName, 2, QStringLiteral("Vendor_Name"));
 }
 
-void RegisterSL9000PLUListings();
-
 void RegisterSL9000Listings() {
-  Register<TFrmEcrPrgTecSL9000IngredientQr>(QStringLiteral("TFrmEcrPrgTecSL9000IngredientQr"));
-  Register<TFrmEcrPrgTecSL9000NutritionQr>(QStringLiteral("TFrmEcrPrgTecSL9000NutritionQr"));
-  Register<TFrmEcrPrgTecSL9000VendorQr>(QStringLiteral("TFrmEcrPrgTecSL9000VendorQr"));
+  RegisterSL9000Listing<TFrmEcrPrgTecSL9000IngredientQr>(QStringLiteral("TFrmEcrPrgTecSL9000IngredientQr"));
+  RegisterSL9000Listing<TFrmEcrPrgTecSL9000NutritionQr>(QStringLiteral("TFrmEcrPrgTecSL9000NutritionQr"));
+  RegisterSL9000Listing<TFrmEcrPrgTecSL9000VendorQr>(QStringLiteral("TFrmEcrPrgTecSL9000VendorQr"));
   RegisterSL9000PLUListings();
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "models/tec1450_1650/program/forms/EcrPrgTec1650Qr.h"
+#include "tec/program/EcrPrgTecDmTable.h"
 
 class TReportLabel;
 class TReportTextControl;
@@ -84,6 +85,13 @@ class TFrmEcrPrgTecSL9000VendorQr : public TFrmEcrPrgTecSL9000Qr {
 public:
   TFrmEcrPrgTecSL9000VendorQr();
 };
+
+// Makes listing class T known under Name, for the tables that name it.
+template <class T>
+void RegisterSL9000Listing(const QString& name) {
+  RegisterListingClass(name, [] { return std::make_unique<T>(); });
+  AddTecFormClass(name);
+}
 
 // Makes the scale's listings known under their class names.
 void RegisterSL9000Listings();

@@ -5,7 +5,6 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportBand.h"
 #include "platform/report/ReportControls.h"
-#include "tec/program/EcrPrgTecDmTable.h"
 
 namespace {
 
@@ -58,12 +57,6 @@ QString CodeText(const QVariant& code, std::initializer_list<std::pair<int, cons
   return code.toString();
 }
 
-template <class T>
-void RegisterPlu(const QString& name) {
-  RegisterListingClass(name, [] { return std::make_unique<T>(); });
-  AddTecFormClass(name);
-}
-
 }  // namespace
 
 TFrmEcrPrgTecSL9000PLUQr::TFrmEcrPrgTecSL9000PLUQr(TRom rom)
@@ -110,7 +103,7 @@ void TFrmEcrPrgTecSL9000PLUQr::DetailBand1BeforePrint() {
 }
 
 void RegisterSL9000PLUListings() {
-  RegisterPlu<TFrmEcrPrgTecSL9000PLUQr>(QStringLiteral("TFrmEcrPrgTecSL9000PLUQr"));
-  RegisterPlu<TFrmEcrPrgTecSL9000PLUV23Qr>(QStringLiteral("TFrmEcrPrgTecSL9000PLUV23Qr"));
-  RegisterPlu<TFrmEcrPrgTecSL9000PLUV28Qr>(QStringLiteral("TFrmEcrPrgTecSL9000PLUV28Qr"));
+  RegisterSL9000Listing<TFrmEcrPrgTecSL9000PLUQr>(QStringLiteral("TFrmEcrPrgTecSL9000PLUQr"));
+  RegisterSL9000Listing<TFrmEcrPrgTecSL9000PLUV23Qr>(QStringLiteral("TFrmEcrPrgTecSL9000PLUV23Qr"));
+  RegisterSL9000Listing<TFrmEcrPrgTecSL9000PLUV28Qr>(QStringLiteral("TFrmEcrPrgTecSL9000PLUV28Qr"));
 }

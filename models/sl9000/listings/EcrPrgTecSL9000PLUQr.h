@@ -36,3 +36,6 @@ class TFrmEcrPrgTecSL9000PLUV28Qr : public TFrmEcrPrgTecSL9000PLUQr {
 public:
   TFrmEcrPrgTecSL9000PLUV28Qr() : TFrmEcrPrgTecSL9000PLUQr(TRom::V28) {}
 };
+
+// Makes the three PLU listings known; RegisterSL9000Listings calls it.
+void RegisterSL9000PLUListings();
