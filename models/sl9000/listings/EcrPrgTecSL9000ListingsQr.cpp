@@ -1,9 +1,8 @@
 #include "models/sl9000/listings/EcrPrgTecSL9000ListingsQr.h"
 
-#include "models/sl9000/listings/EcrPrgTecSL9000PLUQr.h"
-
 #include <algorithm>
 
+#include "models/sl9000/listings/EcrPrgTecSL9000PLUQr.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportBand.h"
 #include "platform/report/ReportControls.h"
