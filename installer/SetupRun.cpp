@@ -96,6 +96,8 @@ int Install(const TInstallSwitches& switches, const QString& programFile, QTextS
     if (cleanUp) TLoaderFolder::CleanUp(QFileInfo(programFile).absolutePath());
     throw EAIUserAbort();
   }
+  // The wizard divides the data on its own page; without it the divide runs here, before the files.
+  if (!options.choose) TDataDivide(SuiteDividePlaces(install)).BDE();
   install.Run();
   out << "Installed " << install.Information.ProductName << " into " << install.GetDestDir() << "\n";
   // Only the loader's own folder goes, and of it only what the loader wrote.

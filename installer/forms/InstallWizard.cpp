@@ -34,6 +34,23 @@ const char* const kLicence[] = {
     "Tick the box below to agree.",
 };
 
+const char* const kDivideHelp[] = {
+    "DATA DIRECTORY DIVIDE HELP",
+    "First Time Installing:",
+    "  There is no Q Seven Data alias yet: the install simply continues.",
+    "Q Seven Data files stored in default location:",
+    "  Backups are offered in Q7_BACKUP below the KORVANE SYSTEMS folder,",
+    "  and the new data folders are created there.",
+    "Q Seven Data files stored on another drive:",
+    "  Backups and the new data folders are created in the folder the alias points at.",
+    "Run more than once with multiple aliases:",
+    "  Backups and the new data folders are created in the folder the alias points at.",
+    "Run more than once without changing the alias:",
+    "  Nothing changes after the first run.",
+    "ERRORS:",
+    "  A step that fails is named by its number and drive; the install then continues.",
+};
+
 }  // namespace
 
 TInstallWizard::TInstallWizard(TInstall& install, QWidget* parent) : QDialog(parent), m_install(install) {
@@ -61,9 +78,16 @@ TInstallWizard::TInstallWizard(TInstall& install, QWidget* parent) : QDialog(par
                            QStringLiteral("files into separte folders according to Manufacturer.  Choose"),
                            QStringLiteral("NEXT to execute the divide or CANCEL to exit the install.")});
   auto* help = new QListWidget(divide);
-  help->addItems({QStringLiteral("DATA DIRECTORY DIVIDE HELP"), QStringLiteral("First Time Installing:"),
-                  QStringLiteral("  No alias yet: the install simply continues.")});
+  help->setStyleSheet(QStringLiteral("background: lightgray"));
+  for (const char* line : kDivideHelp) help->addItem(QString::fromLatin1(line));
   divide->layout()->addWidget(help);
+  m_divideCaption = new QLabel(divide);
+  m_divideProgress = new QProgressBar(divide);
+  m_divideProgress->setRange(0, 100);
+  m_divideCaption->hide();
+  m_divideProgress->hide();
+  divide->layout()->addWidget(m_divideCaption);
+  divide->layout()->addWidget(m_divideProgress);
   AddPage(QLatin1StringView(kCaptions[1]), divide);
 
   AddPage(QLatin1StringView(kCaptions[2]),
@@ -128,6 +152,7 @@ QWidget* TInstallWizard::AddPage(const QString& caption, QWidget* content) {
 
 void TInstallWizard::Show(int index) {
   if (index < 0 || index >= PageCount()) return;
+  if (index != CurrentPage()) m_divided = false;
   m_pages->setCurrentIndex(index);
   setWindowTitle(CurrentCaption());
   m_backBtn->setVisible(index > 0);
@@ -143,6 +168,21 @@ void TInstallWizard::Show(int index) {
 
 void TInstallWizard::Next() {
   if (!m_proceedBtn->isEnabled()) return;
+  if (CurrentCaption() == QLatin1StringView(kCaptions[1]) && !m_divided) {
+    // Once per visit of the page; the wizard goes on whatever the divide met.
+    m_divided = true;
+    m_proceedBtn->setEnabled(false);
+    TDataDivide divide(SuiteDividePlaces(m_install));
+    divide.OnProgress = [this](const QString& caption, int percent) {
+      m_divideCaption->setText(caption);
+      m_divideCaption->show();
+      m_divideProgress->show();
+      m_divideProgress->setValue(percent);
+    };
+    divide.BDE();
+    m_divideProgress->hide();
+    m_divideCaption->hide();
+  }
   if (CurrentPage() == PageCount() - 1) {
     Apply();
     accept();

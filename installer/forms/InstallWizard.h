@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -15,7 +16,8 @@ class TFileContainer;
 // The pages shown before the files are copied, in the order of the suite's
 // script: the product's own pre-install page, the data divide, Welcome, the
 // licence, the readme, the install type, the file groups and the destination
-// folder. "< Previous" is hidden on the first page; "Next >" on the last
+// folder. "Next >" on the data divide's page divides the shared data folder
+// of an earlier edition (TDataDivide) before it moves on. "< Previous" is hidden on the first page; "Next >" on the last
 // starts the install; Cancel ends it. What the user chose is handed to the
 // driver by Apply.
 class TInstallWizard : public QDialog {
@@ -35,6 +37,8 @@ public:
   QCheckBox* GroupBox(int index) const { return m_groupBoxes.value(index); }
   int GroupBoxCount() const { return static_cast<int>(m_groupBoxes.size()); }
   QCheckBox* chkAgree() const { return m_agree; }
+  // The data divide's progress, shown while it runs on its page.
+  QProgressBar* prgDivide() const { return m_divideProgress; }
 
   // The destination folder and the file groups the user left in.
   void Apply();
@@ -58,4 +62,7 @@ private:
   QCheckBox* m_agree = nullptr;
   QList<QCheckBox*> m_groupBoxes;
   QList<TFileContainer*> m_groups;
+  QLabel* m_divideCaption = nullptr;
+  QProgressBar* m_divideProgress = nullptr;
+  bool m_divided = false;
 };

@@ -8,8 +8,14 @@
 #include <QStandardPaths>
 
 #include "ArchiveTestSupport.h"
+#include "framework/AllPolls.h"
 #include "installer/Install.h"
+#include "platform/IniFile.h"
+#include "platform/Registry.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbAliases.h"
+#include "platform/db/TableDef.h"
+#include "support/RootVariable.h"
 #include "support/TempDir.h"
 
 using namespace ArchiveTest;
@@ -133,6 +139,51 @@ TEST_F(SuiteInstallTest, BuildsInstallsStartsAndUninstallsTheSuite) {
   EXPECT_FALSE(QFile::exists(Installed("Barcoding")));
   EXPECT_FALSE(QFile::exists(Installed("Q7_TEC_DATA/Q7_readme.txt")));
   EXPECT_EQ(TreeOf(dir.file("home")), homeBefore);
+}
+
+// An earlier edition kept every brand's data in one folder and its settings
+// in the key store: the install divides the one and migrates the other.
+TEST_F(SuiteInstallTest, AnInstallOverAnEarlierEditionDividesItsDataAndMigratesItsSettings) {
+  const TSetupRun build = Run(dir.file("kit/Tillsetup"), {"-b"});
+  ASSERT_EQ(build.code, 0) << build.err.toStdString();
+  const QString old = dir.file("Old Data");
+  {
+    TRootVariable root(dir.file("root"));
+    TDbAliases(dir.file("root/Aliases.ini")).SetPath("Q Seven Data", old);
+    QDir().mkpath(Installed(""));
+    TDatabase db(old);
+    CreateTable(db, AllPollsEngineDef());
+    for (const char* ecrClass : {"tEcrTecFs2600", "tEcrSharpXe"})
+      db.Exec("INSERT INTO \"AllPolls\" (\"EcrClass\") VALUES (?)", {QString::fromLatin1(ecrClass)}, "add a poll");
+    TTableDef program;
+    program.name = "Default.tEcrPrgTecFs1450PLU";
+    program.AddField("Number", TFieldType::Long);
+    CreateTable(db, program);
+    TRegistry registry(TRegRoot::LocalMachine);
+    ASSERT_TRUE(registry.OpenKey("\\SOFTWARE\\KORVANE SYSTEMS\\Q7_TEC_DATA\\Reports", true));
+    registry.WriteString("Zero Skip", "0");
+  }
+  const QString setupExe = dir.file("dist/setup.exe");
+  QFile::setPermissions(setupExe, QFile::ReadOwner | QFile::ExeOwner);
+  const TSetupRun install = Run(setupExe, {"--headless"});
+  ASSERT_EQ(install.code, 0) << install.err.toStdString() << install.out.toStdString();
+
+  TRootVariable root(dir.file("root"));
+  const TDbAliases aliases(dir.file("root/Aliases.ini"));
+  EXPECT_EQ(QDir::cleanPath(aliases.Path("Q7_TEC_DATA")), Installed("Q7_TEC_DATA"));
+  EXPECT_EQ(QDir::cleanPath(aliases.Path("Q Seven Data")), Installed("Q7_QB_DATA"));
+  {
+    TDatabase tec(Installed("Q7_TEC_DATA"));
+    EXPECT_EQ(tec.ScalarValue("SELECT group_concat(\"EcrClass\") FROM \"AllPolls\"", {}, "read").toString(),
+              "tEcrTecFs2600");
+    EXPECT_TRUE(TDatabase(Installed("Q7_TEC_DATA/Program Data")).TableExists("Default.tEcrPrgTecFs1450PLU"));
+    TDatabase sharp(Installed("Q7_SHARP_DATA"));
+    EXPECT_EQ(sharp.ScalarValue("SELECT group_concat(\"EcrClass\") FROM \"AllPolls\"", {}, "read").toString(),
+              "tEcrSharpXe");
+  }
+  EXPECT_TRUE(QFile::exists(Installed("Q7_TEC_DATA/Q7_readme.txt")));
+  // The key store lies in the engine's folder, so the settings go there too.
+  EXPECT_FALSE(TIniFile(dir.file("root/BDE/ipte634.cgr")).ReadBool("Reports", "Zero Skip", true));
 }
 
 TEST_F(SuiteInstallTest, ABuildFolderWithoutBuildInfIsRefused) {
