@@ -98,7 +98,14 @@ int Install(const TInstallSwitches& switches, const QString& programFile, QTextS
   }
   // The wizard divides the data on its own page; without it the divide runs here, before the files.
   if (!options.choose) TDataDivide(SuiteDividePlaces(install)).BDE();
-  install.Run();
+  if (options.copy) {
+    if (!options.copy(install, [&install] { install.Run(); })) {
+      if (cleanUp) TLoaderFolder::CleanUp(QFileInfo(programFile).absolutePath());
+      return 1;
+    }
+  } else {
+    install.Run();
+  }
   out << "Installed " << install.Information.ProductName << " into " << install.GetDestDir() << "\n";
   // Only the loader's own folder goes, and of it only what the loader wrote.
   if (cleanUp) TLoaderFolder::CleanUp(QFileInfo(programFile).absolutePath());

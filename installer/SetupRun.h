@@ -29,6 +29,9 @@ struct TOptions {
   bool headless = true;
   // Shows the wizard before the files are copied; false when the user cancelled.
   std::function<bool(TInstall& install)> choose;
+  // Runs Copy (the install of the files) where the user sees it; false when
+  // the install did not end well (the user has been told).
+  std::function<bool(TInstall& install, const std::function<void()>& copy)> copy;
 };
 
 int Run(const QStringList& arguments, const QString& programFile, QTextStream& out, QTextStream& err,

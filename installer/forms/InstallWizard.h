@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <functional>
 
 class TInstall;
 class TFileContainer;
@@ -25,7 +26,8 @@ class TInstallWizard : public QDialog {
 public:
   explicit TInstallWizard(TInstall& install, QWidget* parent = nullptr);
 
-  int PageCount() const { return m_pages->count(); }
+  // The pages the user walks before the copy.
+  int PageCount() const { return m_lastChoice + 1; }
   int CurrentPage() const { return m_pages->currentIndex(); }
   QString PageCaption(int index) const { return m_captions.value(index); }
   QString CurrentCaption() const { return PageCaption(CurrentPage()); }
@@ -43,6 +45,18 @@ public:
   // The destination folder and the file groups the user left in.
   void Apply();
 
+  // The copy: Run installs while the copy page shows the file being written
+  // and the progress (Cancel stops the archive), then the page of a good or
+  // a bad install says how it ended, with "Finish". True for a good install.
+  // The caller shows the wizard until Finish is chosen.
+  bool Copy(const std::function<void()>& run);
+  QProgressBar* prgCopy() const { return m_copyProgress; }
+  QLabel* lblGood() const { return m_goodText; }
+  QLabel* lblBad() const { return m_badText; }
+  static constexpr const char* kCopyCaption = "Copying Files";
+  static constexpr const char* kGoodCaption = "Installation Complete";
+  static constexpr const char* kBadCaption = "Installation Incomplete";
+
   static constexpr const char* kCaptions[] = {"Q Seven Install", "Q Seven Data Divide", "Welcome",
                                               "License Agreement", "Readme", "Installation Type",
                                               "Select Components", "Destination Folder"};
@@ -51,6 +65,8 @@ private:
   void Show(int index);
   void Next();
   QWidget* AddPage(const QString& caption, QWidget* content);
+  int CurrentPageCount() const { return m_pages->count(); }
+  void ShowEndPage(const QString& caption);
 
   TInstall& m_install;
   QStackedWidget* m_pages;
@@ -65,4 +81,10 @@ private:
   QLabel* m_divideCaption = nullptr;
   QProgressBar* m_divideProgress = nullptr;
   bool m_divided = false;
+  int m_lastChoice = 0;
+  QLabel* m_copyFile = nullptr;
+  QProgressBar* m_copyProgress = nullptr;
+  QLabel* m_goodText = nullptr;
+  QLabel* m_badText = nullptr;
+  bool m_copying = false;
 };
