@@ -18,6 +18,11 @@
 //                      self-extracting program -e names there, else from its
 //                      "files.1"); -c removes the loader's temporary folder
 //                      at the end, unless -d
+//   -r                 finishes an install that stopped part way: the
+//                      record the run keeps of itself (InstallRegistration.h)
+//                      must be there; the install runs again without asking,
+//                      from the same source. A run registers "-r" to run at
+//                      the next login, and removes that at its good end.
 //   --uninstall FILE   removes what the uninstall record FILE names
 // Messages go to Err; the answer is the program's exit code.
 class TInstall;

@@ -121,7 +121,9 @@ int RunSwitches(int argc, char** argv, QStringList args) {
     return wizard->exec() == QDialog::Accepted;
   };
   // The same window shows the copy and how the install ended, until Finish.
-  options.copy = [&wizard](TInstall&, const std::function<void()>& copy) {
+  options.copy = [&wizard](TInstall& install, const std::function<void()>& copy) {
+    // A resumed install asks nothing: its window opens on the copy.
+    if (!wizard) wizard = std::make_unique<TInstallWizard>(install);
     wizard->show();
     const bool good = wizard->Copy(copy);
     wizard->exec();

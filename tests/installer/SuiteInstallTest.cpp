@@ -186,6 +186,36 @@ TEST_F(SuiteInstallTest, AnInstallOverAnEarlierEditionDividesItsDataAndMigratesI
   EXPECT_FALSE(TIniFile(dir.file("root/BDE/ipte634.cgr")).ReadBool("Reports", "Zero Skip", true));
 }
 
+// A run that stops part way leaves its record and the entry that runs it
+// again at the next login; that run, or "-r", finishes the install.
+TEST_F(SuiteInstallTest, AnInstallThatStoppedPartWayIsFinishedAtTheNextLogin) {
+  const TSetupRun build = Run(dir.file("kit/Tillsetup"), {"-b"});
+  ASSERT_EQ(build.code, 0) << build.err.toStdString();
+  const QString setupExe = dir.file("dist/setup.exe");
+  QFile::setPermissions(setupExe, QFile::ReadOwner | QFile::ExeOwner);
+  const TSetupRun nothing = Run(setupExe, {"-r", "--headless"});
+  EXPECT_EQ(nothing.code, 1);
+  EXPECT_TRUE(nothing.err.contains("There is no unfinished install to resume")) << nothing.err.toStdString();
+
+  WriteFile(Installed("QSeven"), "a file where the program's folder goes");
+  const TSetupRun stopped = Run(setupExe, {"--headless"});
+  ASSERT_EQ(stopped.code, 1) << stopped.out.toStdString();
+  const QString autostart = dir.file("home/.config/autostart/korvane-systems-unfinished-install.desktop");
+  const QByteArray entry = ReadFile(autostart);
+  ASSERT_TRUE(entry.contains("Exec=\"" + setupExe.toUtf8() + "\" \"-r\"")) << entry.toStdString();
+  const TSetupRun check = Run(QStandardPaths::findExecutable("desktop-file-validate"), {autostart});
+  EXPECT_EQ(check.code, 0) << check.out.toStdString() << check.err.toStdString();
+  EXPECT_TRUE(ReadFile(dir.file("root/BDE/registry.ini")).contains("Brindle\\Install\\Install0"));
+
+  QFile::remove(Installed("QSeven"));
+  const TSetupRun resumed = Run(setupExe, {"-r", "--headless"});
+  ASSERT_EQ(resumed.code, 0) << resumed.err.toStdString();
+  EXPECT_EQ(ReadFile(Installed("QSeven/Tillward")), ReadFile(TW_TILLWARD_FOLDER "/Tillward"));
+  EXPECT_FALSE(QFile::exists(autostart));
+  EXPECT_FALSE(ReadFile(dir.file("root/BDE/registry.ini")).contains("Brindle"));
+  EXPECT_EQ(QDir(dir.file("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
 TEST_F(SuiteInstallTest, ABuildFolderWithoutBuildInfIsRefused) {
   QFile::remove(dir.file("kit/BUILD.INF"));
   const TSetupRun build = Run(dir.file("kit/Tillsetup"), {"-b"});
