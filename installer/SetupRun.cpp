@@ -9,6 +9,7 @@
 #include "installer/Install.h"
 #include "installer/InstallRegistration.h"
 #include "installer/InstallScript.h"
+#include "installer/NetArchive.h"
 #include "installer/SuiteInstall.h"
 
 namespace SetupRun {
@@ -100,6 +101,10 @@ int Install(const TInstallSwitches& switches, const QString& programFile, QTextS
   const QString identity = places.fromSelfExtracting ? selfExtracting : programFile;
   const QString key = InstallRegistration::Find(identity, !resume, QDateTime::currentDateTime(), selfExtracting);
   if (resume && key.isEmpty()) throw IEInstall(QStringLiteral("There is no unfinished install to resume"));
+  script.SetInstallKey(key);
+  // The manifest of the net archives travels with the installer, not with the archives.
+  QFile netManifest(QFileInfo(programFile).absolutePath() + u'/' + QLatin1StringView(NetArchive::kManifestFile));
+  if (netManifest.open(QIODevice::ReadOnly)) script.SetNetManifest(TNetManifest::Parse(netManifest.readAll()));
   const QStringList unfinished = resume ? InstallRegistration::ReadUnfinished(key) : QStringList();
   InstallRegistration::ClearUnfinished(key);
   for (const QString& line : unfinished) {
