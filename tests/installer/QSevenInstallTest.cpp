@@ -96,6 +96,22 @@ TEST(QSevenInstall, ADefaultTecFolderHoldingDataIsKeptWithAWarning) {
   EXPECT_TRUE(QFileInfo::exists(f.tecDefault + "/tables.sqlite"));
 }
 
+TEST(QSevenInstall, TheEmptyFoldersOfEarlierLayoutsGoButNoneAnAliasNames) {
+  TRepairFixture f;
+  const QString old = f.dir.file("Old");
+  for (const char* folder : {"Q7_CRS_DATA/Program Exports", "Q7_SAMSUNG_DATA", "TextBkup", "Backup"})
+    QDir().mkpath(old + "/" + folder);
+  QDir().mkpath(old + "/Q7_SHARP_DATA");  // empty, but the user's Sharp alias names it
+  f.Aliases().SetPath("Q7_SHARP_DATA", old + "/Q7_SHARP_DATA");
+  WriteFile(old + "/Backup/report.txt", "kept");
+  QSevenInstall::DeleteIcon(f.places, old);
+  for (const char* gone : {"Q7_CRS_DATA", "Q7_SAMSUNG_DATA", "TextBkup"})
+    EXPECT_FALSE(QFileInfo::exists(old + "/" + gone)) << gone;
+  EXPECT_TRUE(QFileInfo::exists(old + "/Q7_SHARP_DATA"));
+  EXPECT_TRUE(QFileInfo::exists(old + "/Backup/report.txt"));
+  EXPECT_TRUE(QFileInfo::exists(f.tecDefault));
+}
+
 TEST(QSevenInstall, WithoutTheOldAliasTheSettingsAreStillMigrated) {
   TRepairFixture f;
   f.Aliases().Remove("Q Seven Data");
