@@ -37,6 +37,24 @@ TFrmEcrPrgTec1650Qr::TFrmEcrPrgTec1650Qr(const QString& title, double titleSize,
   number->SetLeft(width);
 }
 
+void TFrmEcrPrgTec1650Qr::PrintHeaderOnce() {
+  TReport& report = QuickRep();
+  TReportBand* header = PageHeaderBand1();
+  TReportBand* band = report.AddBand(TBandType::Title, QStringLiteral("TitleBand1"), header->Height());
+  const auto* title = report.Control<TReportLabel>(QStringLiteral("qrTitle"));
+  TReportLabel* once = band->AddLabel(QStringLiteral("qrTitleOnce"), title->Left(), title->Top(), title->Caption());
+  once->SetFont(title->Font());
+  once->SetAlignment(title->Alignment());
+  for (const char* name : {"qrPrinted", "qrPageNumber"}) {
+    const auto* sys = report.Control<TReportSysData>(QLatin1StringView(name));
+    TReportSysData* copy = band->AddSysData(QLatin1StringView(name) + QStringLiteral("Once"), sys->Left(), sys->Top(),
+                                            sys->Kind(), sys->Prefix());
+    copy->SetFont(sys->Font());
+    copy->SetAlignment(sys->Alignment());
+  }
+  header->SetEnabled(false);
+}
+
 TFrmEcrPrgTec1650BlockQr::TFrmEcrPrgTec1650BlockQr(const QString& title, double titleSize, int lines)
     : TFrmEcrPrgTec1650Qr(title, titleSize, QStringLiteral("Page:")) {
   ColumnHeaderBand1()->SetEnabled(false);

@@ -15,6 +15,9 @@ class TFrmEcrPrgTec1650Qr : public TFrmEcrPrgMntGrdQr {
 public:
   TFrmEcrPrgTec1650Qr(const QString& title, double titleSize, const QString& pageCaption);
 
+  // The page header's title, date and page number go to a title band,
+  // printed once at the start; the column headings still come on every page.
+  void PrintHeaderOnce();
 };
 
 // One block of caption and value pairs per row, Lines lines high. The
