@@ -57,6 +57,8 @@ public:
 
 protected:
   void Arrange(TTable& table) override;
+  // A name as wide as the widest capital makes it: the register prints any.
+  QString WidestText(TTable& table, const QString& field) const override { return ListingWidestValue(table, field); }
 
 private:
   const TTec1350CardListingDesc& m_desc;

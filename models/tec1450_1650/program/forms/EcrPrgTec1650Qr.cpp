@@ -97,6 +97,10 @@ QString WidestValue(TTable& table, const QString& fieldName) {
 
 }  // namespace
 
+QString TFrmEcrPrgTec1650BlockQr::WidestText(TTable& table, const QString& field) const {
+  return WidestValue(table, field);
+}
+
 void TFrmEcrPrgTec1650BlockQr::Arrange(TTable& table) {
   constexpr double kCaptionGap = 3;
   constexpr double kColumnGap = 5;
@@ -123,7 +127,7 @@ void TFrmEcrPrgTec1650BlockQr::Arrange(TTable& table) {
       caption = std::max(caption, measurer.TextWidth(p.caption->Font(), p.caption->Caption()));
       if (p.column < columns && !occupied(p.line, p.column + 1)) continue;
       double& need = needs[p.column - 1];
-      need = std::max(need, measurer.TextWidth(p.value->Font(), WidestValue(table, p.field)));
+      need = std::max(need, measurer.TextWidth(p.value->Font(), WidestText(table, p.field)));
     }
     double total = kColumnGap * (columns - 1);
     for (int c = 0; c < columns; ++c) total += captions[c] + kCaptionGap + needs[c];

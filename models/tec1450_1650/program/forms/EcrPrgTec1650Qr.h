@@ -36,6 +36,10 @@ public:
 
 protected:
   void Arrange(TTable& table) override;
+  // The widest text the value of Field prints: a flag's "False", whole
+  // numbers of six digits, money to 99,999.99, other numbers of eleven
+  // digits, names as long as the field in capitals.
+  virtual QString WidestText(TTable& table, const QString& field) const;
 
 private:
   struct TPair {

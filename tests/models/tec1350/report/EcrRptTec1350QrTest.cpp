@@ -221,10 +221,21 @@ TEST_F(Tec1350Printouts, EachListPrintsItsLinesInOrderWithTheirFigures) {
     if (table.FindField("Code")) row.append({"Code", 3});
     AddRow(pollId, row);
     QStringList expected = Expected(list);
-    // The clerk's code and name follow the first line's figures.
-    if (list.report == std::string_view("tEcrRptTec1350Clerk")) expected[0] += QStringLiteral(" | 3 | ANNA");
+    // The lines as the text export has them: the texts of a line left to
+    // right, the clerk's code and name before the first line's caption.
+    QStringList asText;
+    for (const QString& line : expected) asText << line.section(QStringLiteral(": "), 1).replace(QStringLiteral(" | "), QStringLiteral(" ")).simplified();
+    const bool clerk = list.report == std::string_view("tEcrRptTec1350Clerk");
+    if (clerk) {
+      expected[0] += QStringLiteral(" | 3 | ANNA");
+      asText[0] = QStringLiteral("3 ANNA ") + asText[0];
+    }
     for (bool zeroSkip : {false, true}) {
       EXPECT_EQ(Body(pollId, zeroSkip), expected) << "zero skip " << zeroSkip;
+      QStringList exported;
+      for (const QString& line : DocumentText(Print(pollId)).split(u'\n'))
+        if (asText.contains(line.simplified())) exported << line.simplified();
+      EXPECT_EQ(exported, asText) << "zero skip " << zeroSkip;
       const QStringList all = Lines(Print(pollId));
       EXPECT_TRUE(all.value(0).contains(QStringLiteral(" | ") + QLatin1StringView(list.heading) + QStringLiteral(" | ")))
           << all.value(0).toStdString();
