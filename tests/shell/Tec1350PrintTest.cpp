@@ -5,30 +5,14 @@
 #include <QFile>
 
 #include "PolledDataTestSupport.h"
-#include "platform/report/Report.h"
 #include "platform/report/ReportOutput.h"
-#include "platform/report/ReportPresenter.h"
+#include "tec/support/KeptReport.h"
 #include "tools/tecsim/TecSimTec1350Programs.h"
 #include "tools/tecsim/TecSimTec1350Reports.h"
 
 namespace {
 
 namespace reports1350 = TecSimTec1350Reports;
-
-// What the preview would have shown, laid out.
-class TKeptPreview : public TReportPresenter {
-public:
-  bool Print(TReport& report) override { return Keep(report); }
-  bool PrintAtOnce(TReport& report) override { return Keep(report); }
-  void Preview(TReport& report) override { Keep(report); }
-  TReportDocument doc;
-
-private:
-  bool Keep(TReport& report) {
-    doc = report.Prepare();
-    return true;
-  }
-};
 
 QString Heading(const QString& report) {
   static const std::map<QString, QString> headings = {
@@ -96,7 +80,7 @@ TEST_F(Tec1350Print, EveryReportPrintsFromPollrunAndTheBrowserAndConsolidates) {
     EXPECT_GE(all.size(), skipped.size());
 
     // The browser's preview lays the same lines out.
-    TKeptPreview kept;
+    TKeptReport kept;
     {
       TScopedReportPresenter use(kept);
       ASSERT_TRUE(PresentPoll(pollId, false, false)) << messages.Texts().join('\n').toStdString();
