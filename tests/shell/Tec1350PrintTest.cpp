@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "PolledDataTestSupport.h"
+#include "platform/report/FormatFloat.h"
 #include "platform/report/ReportOutput.h"
 #include "tec/support/KeptReport.h"
 #include "tools/tecsim/TecSimTec1350Programs.h"
@@ -132,6 +133,43 @@ TEST_F(Tec1350Print, TheMediaListPrintsItsLinesInOrder) {
       if (figure.front().isDigit() || figure.startsWith(u'$') || figure.startsWith(u'('))
         something = something || !nothing.match(figure).hasMatch();
     EXPECT_TRUE(something) << line.toStdString();
+  }
+}
+
+// Two reads of the PLUs consolidate PLU by PLU: each code once, with the
+// sums of both reads, and never a code added to another.
+TEST_F(Tec1350Print, TwoPluReadsConsolidateByCode) {
+  const reports1350::TReport& plu = reports1350::Reports().at(5);
+  ASSERT_EQ(plu.Name, QStringLiteral("PLU"));
+  const int32_t first = PollReport(plu);
+  ASSERT_GT(first, 0) << last.toStdString();
+  ASSERT_GT(PollReport(plu), 0) << last.toStdString();
+  const QStringList once = PrintText(first, false);
+  ReleasePollRunUnits();
+  const QString today = QDate::currentDate().toString(Qt::ISODate);
+  const QString path = dir.path() + QStringLiteral("/plu.txt");
+  ASSERT_EQ(Pollrun({"consolidate", QString::number(first), "--from", today, "--to", today, "--type", "ALL", "--text",
+                     path}),
+            0)
+      << last.toStdString();
+  // A PLU's line: its code, its name, its amount and its items.
+  static const QRegularExpression line(QStringLiteral("^(\\d+) \\S+ (\\(?\\$[0-9,.]+\\)?) (\\S+)$"));
+  auto lines = [](const QStringList& text) {
+    std::map<int, QString> byCode;
+    for (const QString& l : text)
+      if (const auto m = line.match(l); m.hasMatch()) byCode[m.captured(1).toInt()] = m.captured(2);
+    return byCode;
+  };
+  const std::map<int, QString> read = lines(once);
+  const std::map<int, QString> summed = lines(Simplified(FileText(path)));
+  std::vector<int> codes;
+  for (const auto& [code, amount] : summed) codes.push_back(code);
+  EXPECT_EQ(codes, reports1350::PluCodes());
+  for (const auto& [code, amount] : read) {
+    double value = QString(amount).remove(QRegularExpression("[$,()]")).toDouble();
+    if (amount.startsWith(u'(')) value = -value;
+    const QString twice = CurrencyToStr(2 * value);
+    EXPECT_EQ(summed.count(code) ? summed.at(code) : QString(), twice) << code;
   }
 }
 
