@@ -18,6 +18,9 @@
 #include "models/tec1350/EcrTec1350.h"
 #include "models/tec1350/report/forms/EcrRptOptTec1350.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600Forms.h"
+#include "models/ma1535/EcrTecMA1535.h"
+#include "models/ma1535/forms/EcrPrgTecMa1535Forms.h"
+#include "models/ma1535/forms/EcrRptOptTec1535.h"
 #include "models/tec1350/forms/EcrPrgTec1350Forms.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
@@ -123,6 +126,9 @@ int main(int argc, char** argv) {
   RegisterTecReportPrintouts();
   RegisterTec1450Family();
   RegisterTecFs2600();
+  RegisterTecMa1535();
+  RegisterMa1535ReportDialogs();
+  RegisterMa1535ProgramForms();
   RegisterTecSL9000();
   RegisterTec1350();
   RegisterTec1350ReportDialogs();

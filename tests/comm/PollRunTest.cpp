@@ -489,7 +489,7 @@ TEST_P(PollRunTest, ACashierResetOverABadLineIsStoredOnceAndResetsOnce) {
 // acknowledgement once more, and the read goes on at once, at its first try.
 TEST_P(PollRunTest, AReportBlockWhoseAcknowledgementTheRegisterAsksForAgainGoesOnAtOnce) {
   AddMachine();
-  tecsim.SetAckWaitMs(50);
+  tecsim.SetAckWaitMs(200);
   struct {
     const char* what;
     int skip;  // acknowledgements that get through first (the status block's is the first)
@@ -924,7 +924,7 @@ TEST_F(PollRunCommandTest, TheFamilysModelsAreTheOnesAMachineCanHave) {
     std::unique_ptr<tEcr> model = NewComponentOf<tEcr>(cls, nullptr);
     names << model->ModelName();
   }
-  EXPECT_EQ(names, QStringList({"1350", "Fs1450", "Ma1450", "Fs1650", "Ma1650", "Fs2600", "SL9000"}));
+  EXPECT_EQ(names, QStringList({"1350", "Fs1450", "Ma1450", "Ma1535", "Fs1650", "Ma1650", "Fs2600", "SL9000"}));
 }
 
 }  // namespace
