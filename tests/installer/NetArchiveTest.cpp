@@ -29,6 +29,7 @@ protected:
     location.LoginInformation.Directory = "pub\\setup";
     location.LoginInformation.Secure = false;  // the loopback server speaks plain HTTP
     script.SetDriver(&top, "Tillward");
+    script.SetDistributeType(TDistributeType::dtTraditionalNet);
     top.NetLocation = &location;
     top.SetArchiveFile(dir.file("dist/files.1"));
     top.SetDestDir(dir.file("Program"));
