@@ -137,8 +137,9 @@ void PutFixedText(QByteArray& bytes, const QString& text, int width) {
   bytes += field;
 }
 
+// A field always ends in its zero: a field without one yields what a writer could have put in it.
 QString FixedText(const char* data, int width) {
-  return QString::fromLatin1(data, qstrnlen(data, width));
+  return QString::fromLatin1(data, static_cast<qsizetype>(qstrnlen(data, width - 1)));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "installer/InstallRegistration.h"
 #include "installer/InstallScript.h"
 #include "installer/NetArchive.h"
+#include "installer/RegistryRoutines.h"
 #include "installer/SuiteInstall.h"
 #include "support/RootVariable.h"
 #include "support/TempDir.h"
@@ -47,10 +48,13 @@ protected:
   // Builds into "dist", serves what the build laid out for the server, and
   // readies the install as a fresh installer would be: nothing known of the
   // files until the list is read.
-  void BuildAndServe() {
+  void BuildAndServe(TDistributeType type = TDistributeType::dtWeb) {
     top.NetLocation = &location;
-    top.SetDistributeType(TDistributeType::dtWeb);
+    top.SetDistributeType(type);
     top.Build(dir.file("src/Tillward"), dir.file("dist"), false);
+    // The install reads the local archive where the build wrote it.
+    top.SetArchiveFileType(nullptr);
+    top.SetArchiveFile(dir.file("dist/files.1"));
     for (const QString& name : QDir(Served()).entryList(QDir::Files))
       server.Answers["/pub/setup/" + name.toUtf8()] = TLoopbackServer::Answer("200 OK", ReadFile(Served() + "/" + name));
     script.SetNetManifest(TNetManifest::Parse(ReadFile(dir.file("dist/netfiles.lst"))));
@@ -129,6 +133,40 @@ TEST_F(NetDistributionTest, AListThatIsNotTheOneBuiltIsRefusedBeforeAnyFile) {
   EXPECT_THROW(top.Process(), ENIL_BadArchive);
   EXPECT_FALSE(QFile::exists(dir.file("Program/Tillward")));
   EXPECT_EQ(QDir(dir.file("tmp")).entryList({"tillsetup-*"}, QDir::Files), QStringList());
+}
+
+TEST_F(NetDistributionTest, ANetworkDistributionTakesOnlyTheNetFileFromTheServer) {
+  labels.Net = true;
+  BuildAndServe(TDistributeType::dtTraditionalNet);
+  QStringList served = QDir(Served()).entryList(QDir::Files);
+  served.sort();
+  EXPECT_EQ(served, QStringList({"Labels.1", "filelist.lst"}));
+  TBrdlCompress main;
+  main.SetCompressedFile(dir.file("dist/files.1"));
+  EXPECT_EQ(main.FileCount(), 1);  // the driver's own file stays in the local archive
+
+  top.Process();
+  EXPECT_EQ(ReadFile(dir.file("Program/Tillward")), Noise(30000, 1));
+  EXPECT_EQ(ReadFile(dir.file("Program/labels.dat")), Noise(40000, 2));
+  EXPECT_EQ(server.Asked, QStringList({"/pub/setup/filelist.lst", "/pub/setup/Labels.1"}));
+  // Its archive is recorded, and a later run of the same install takes it again.
+  const QString recorded = ReadRegistryString(rkLocalMachine, script.InstallKey() + "\\Labels", "LocalFile", {});
+  EXPECT_TRUE(QFile::exists(recorded));
+  QFile::remove(dir.file("Program/labels.dat"));
+  top.Process();
+  EXPECT_EQ(ReadFile(dir.file("Program/labels.dat")), Noise(40000, 2));
+  EXPECT_EQ(server.Asked.count("/pub/setup/Labels.1"), 1);
+}
+
+TEST_F(NetDistributionTest, ACancelledDownloadOfAFileKeepsNothing) {
+  BuildAndServe();
+  location.OnDataReceived = [this](const QString& name, qint64, qint64, qint64) {
+    if (name == "Labels.1") location.Abort = true;
+  };
+  EXPECT_THROW(top.Process(), EAIUserAbort);
+  EXPECT_FALSE(QFile::exists(dir.file("Program/labels.dat")));
+  EXPECT_EQ(ReadRegistryString(rkLocalMachine, script.InstallKey() + "\\Labels", "LocalFile", {}), QString());
+  EXPECT_EQ(QDir(dir.file("tmp")).entryList({"tillsetup-*.1"}, QDir::Files), QStringList());
 }
 
 TEST(NetFileList, ReadsWhatWasWrittenAndRefusesAListCutShort) {
