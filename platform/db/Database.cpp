@@ -605,6 +605,20 @@ QString TDatabase::AttachedAlias(const TDatabase& source) const {
   return m_attached.value(&source);
 }
 
+void TDatabase::SetCommitsSynced(bool synced) {
+  if (!m_durable || m_readOnly) return;
+  Exec(synced ? QStringLiteral("PRAGMA synchronous = FULL") : QStringLiteral("PRAGMA synchronous = NORMAL"), {},
+       QStringLiteral("Setting how commits reach the disk"));
+}
+
+TUnsyncedCommits::~TUnsyncedCommits() {
+  try {
+    m_db.SetCommitsSynced(true);
+  } catch (...) {
+    // A connection that cannot take the setting is a broken one: its next statement says so.
+  }
+}
+
 TDbAttachment::~TDbAttachment() {
   try {
     m_target.DetachDatabase(m_source);
