@@ -606,7 +606,9 @@ QString TDatabase::AttachedAlias(const TDatabase& source) const {
 }
 
 void TDatabase::SetCommitsSynced(bool synced) {
-  if (!m_durable || m_readOnly) return;
+  // The engine takes the setting between transactions only; inside one, the
+  // outer commit decides.
+  if (!m_durable || m_readOnly || m_transactionDepth > 0) return;
   Exec(synced ? QStringLiteral("PRAGMA synchronous = FULL") : QStringLiteral("PRAGMA synchronous = NORMAL"), {},
        QStringLiteral("Setting how commits reach the disk"));
 }
