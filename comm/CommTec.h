@@ -225,6 +225,9 @@ protected:
   // Bytes sent during a pause go when it has run out (and answer true; a
   // port that refuses them then fails the step as a line error).
   bool Send(const QByteArray& bytes);
+  // The line's own clock, in ms, and when bytes sent now go out on it.
+  qint64 LineTime() const;
+  qint64 LineFreeAt() const;
   bool SendSelect();
   bool SendPoll();
   bool SendEot() { return Send(QByteArray(1, EOT)); }
@@ -277,6 +280,13 @@ protected:
   tEcrPrg* FollowerOf(tEcrPrg& prg) const;
   // Keeps the work file of a Z whose replay failed and says where it is.
   void KeepFailedZ();
+  // The end of a receive: the follower received next, or the result posted.
+  void EndReceive();
+  // The end of a report's operation once its state is final: an answer
+  // marked and never stored is kept for its replay and told, in the words
+  // of Peer ("The register may have reset", "The scale may have cleared"),
+  // and the result posted.
+  void FinishReport(const QString& peer);
   // An operation (or a follower, or a further pass) has started: nothing idle yet.
   void ResetIdle();
   // The operation's prefix in the trace.
@@ -290,7 +300,6 @@ protected:
 private:
   // The ends of the machines.
   void EndSend();
-  void EndReceive();
   void EndReport();
   // Prepares the change list of a send by the program's class.
   void PrepareChangeList(tEcrPrg& prg);

@@ -128,6 +128,7 @@ bool TdmCommTecMa1535::PacketChecks(const QByteArray& packet, bool first) {
 
 void TdmCommTecMa1535::adpBlkPacket(const QByteArray& packet) {
   TmrBlock().Stop();
+  m_blockAt = LineTime();
   const bool first = !GotFirstBlock;
   const int skip = first ? 6 : 2;
   PollMsg event = BadCrc;
@@ -156,6 +157,11 @@ bool TdmCommTecMa1535::OneByteCode(const QByteArray& code, uint8_t* byte) {
 void TdmCommTecMa1535::ExpectFirstBlock(int size) {
   adpBlk().SetStartPattern(QByteArray("\xD9\x06\xDF?", 4));
   adpBlk().SetPacketSize(size);
+  LastBlockNo = -1;
+  RegisterMayBeAt = -1;
+  m_nakOpen = false;
+  m_sentSinceNak = 0;
+  m_nakAnswersOnBlock = 0;
 }
 
 void TdmCommTecMa1535::LogOn() {

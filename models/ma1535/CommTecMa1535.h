@@ -110,13 +110,32 @@ public:
   // this answer (-1 before the first).
   int32_t ReceivedBlockNo = -1;
   int32_t LastBlockNo = -1;
+  // The furthest block the register may be on: it moves on with every
+  // continue it takes, and a continue it took for a later block than the PC
+  // meant (one for a block it said again crossing the register's own
+  // repeat) puts it past a block the PC may never get. A block is continued
+  // only while the register cannot be past it; otherwise a NAK asks it to
+  // say where it is: a later block shows it took a continue for the last
+  // one, the last one said again to two NAKs in a row that it missed its
+  // continue. An end packet is the end of the answer only when the register
+  // cannot be past the block after the last one stored.
+  int32_t RegisterMayBeAt = -1;
 
 private:
   // Helpers of the machines.
   uint8_t MachineByte() const;
   // Fails the operation when an end packet comes while the block after the
-  // last one stored arrived damaged and was never said again.
+  // last one stored arrived damaged and was never said again, or while the
+  // register may have gone on past a block the PC never got.
   bool EndAfterDamagedBlock(const QString& what);
+  // A continue, counted: the register may take it to move on.
+  void SendContinue();
+  // Whether the block in the receive buffer came after the open NAK went
+  // out: then it is taken for the register's answer (it may also be one it
+  // said on its own before it heard the NAK), and the NAK is answered.
+  bool AnswersNak();
+  // The block stored last continued, or the register asked where it is.
+  void ContinueOrAsk(int32_t number);
   // The one byte of a register code as the link sends it (TecPrgCode, TecRptCode).
   static bool OneByteCode(const QByteArray& code, uint8_t* byte);
   // Whether a run of a machine goes on once the messages that came with its
@@ -125,7 +144,8 @@ private:
   bool BeginRun(bool hasObject);
   // The opening steps of a run: the block timer stopped, the trace.
   void OpenRun(const QString& prefix);
-  // The data packet set for the first block of an answer of Size bytes.
+  // The data packet set for the first block of an answer of Size bytes, and
+  // nothing of an earlier answer kept.
   void ExpectFirstBlock(int size);
   // A retry of the step: true (and one more counted) while below Limit;
   // otherwise the state becomes PollFailed.
@@ -158,6 +178,14 @@ private:
 
   bool m_ended = false;
   double m_lastSntBefore = 0;
+  // The line time at which the block being handled came in; a NAK not yet
+  // answered, when it goes out, and the continues sent after it.
+  qint64 m_blockAt = 0;
+  bool m_nakOpen = false;
+  qint64 m_nakAt = 0;
+  int32_t m_sentSinceNak = 0;
+  // NAKs answered with the block stored last while the register may be past it.
+  int32_t m_nakAnswersOnBlock = 0;
   // While a read and reset waits for the register's answer to its reset.
   bool m_awaitReset = false;
   int32_t m_resetTries = 0;

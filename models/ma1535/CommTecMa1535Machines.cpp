@@ -4,6 +4,7 @@
 // event.
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <unistd.h>
 
@@ -76,7 +77,11 @@ void TdmCommTecMa1535::SendNak() {
     return;
   }
   Pause(36);
+  const qint64 at = LineFreeAt();
   if (!Send(NakFrame())) return;
+  m_nakOpen = true;
+  m_nakAt = at;
+  m_sentSinceNak = 0;
   StartTimer();
   Arm({&adpEot(), &adpBlk(), &adpNak()});
 }
@@ -86,7 +91,50 @@ void TdmCommTecMa1535::SendIgnoringFailure(const QByteArray& bytes) {
   if (!Send(bytes)) SetCurrentState(state);
 }
 
+void TdmCommTecMa1535::SendContinue() {
+  if (!Send(ContinueCommand())) return;
+  ++RegisterMayBeAt;
+  if (m_nakOpen) ++m_sentSinceNak;
+}
+
+bool TdmCommTecMa1535::AnswersNak() {
+  // A packet that was whole before the NAK went out was sent before it.
+  if (!m_nakOpen || m_blockAt < m_nakAt) return false;
+  m_nakOpen = false;
+  return true;
+}
+
+void TdmCommTecMa1535::ContinueOrAsk(int32_t number) {
+  Arm({&adpEot(), &adpBlk()});
+  if (RegisterMayBeAt <= number) {
+    StartTimer();
+    Pause(1);
+    SendContinue();
+  } else if (m_nakOpen) {
+    // The answer to the NAK out tells where the register is.
+    StartTimer();
+  } else {
+    AppendToLog(QStringLiteral("?"));
+    SendNak();
+  }
+}
+
 bool TdmCommTecMa1535::EndAfterDamagedBlock(const QString& what) {
+  if (RegisterMayBeAt > LastBlockNo + 1) {
+    // A continue the register took for a later block than the PC meant may
+    // have moved it past a block the line lost: its end packet then comes
+    // right behind the block before that one, and nothing tells the two
+    // apart. A read and reset short of a block would reset totals never
+    // stored.
+    SetFailure(QStringLiteral("The register ended the %1 after block %2, but it may have gone on past a block that "
+                              "did not arrive; the %1 is not saved.")
+                   .arg(what)
+                   .arg(LastBlockNo));
+    LogStatus(FailureText(), true);
+    Trace(QStringLiteral("End_after_continue_ahead"));
+    SetCurrentState(PollFailed);
+    return true;
+  }
   // The block the PC got damaged was never said again: the register took
   // something for its continue and went on, so the answer lacks that block.
   if (LastMsg != BadCrc && LastMsg != CommErr) return false;
@@ -102,15 +150,28 @@ bool TdmCommTecMa1535::EndAfterDamagedBlock(const QString& what) {
 
 void TdmCommTecMa1535::TakeBlock(int later, const QString& what) {
   const int32_t number = ReceivedBlockNo;
+  const bool answersNak = AnswersNak();
   if (GotFirstBlock && number == LastBlockNo) {
-    // The register sent the block again: it missed the continue. The block
-    // is in the work file already and goes in once.
+    // The register sent the block again: it missed the continue, or said
+    // the block again while the continue was on its way. The block is in
+    // the work file already and goes in once; it is continued again only
+    // when the register cannot have taken the first continue.
     AppendToLog(QStringLiteral("R"));
     if (!RetryStep()) return;
-    Arm({&adpEot(), &adpBlk()});
-    StartTimer();
-    Pause(1);
-    Send(ContinueCommand());
+    if (answersNak && m_sentSinceNak > 0) {
+      // It was on this block when it heard the NAK, and the continues sent
+      // after the NAK are yet to come.
+      RegisterMayBeAt = number + m_sentSinceNak;
+      Arm({&adpEot(), &adpBlk()});
+      StartTimer();
+      return;
+    } else if (answersNak && ++m_nakAnswersOnBlock >= 2) {
+      // It was on this block when it heard the NAK, twice: the continue it
+      // missed was lost, not late. Once could be a packet it said again on
+      // its own while a late continue was still on its way.
+      RegisterMayBeAt = number;
+    }
+    ContinueOrAsk(number);
     return;
   }
   if (GotFirstBlock && number != LastBlockNo + 1) {
@@ -146,10 +207,9 @@ void TdmCommTecMa1535::TakeBlock(int later, const QString& what) {
     return;
   }
   LastBlockNo = number;
-  Arm({&adpEot(), &adpBlk()});
-  StartTimer();
-  Pause(1);
-  Send(ContinueCommand());
+  m_nakAnswersOnBlock = 0;
+  RegisterMayBeAt = std::max(RegisterMayBeAt, number);
+  ContinueOrAsk(number);
 }
 
 bool TdmCommTecMa1535::NextSendFrame() {
@@ -241,7 +301,6 @@ void TdmCommTecMa1535::GetPrgMachine() {
       SetInterval(4000);
       adpAck().Disable();
       ExpectFirstBlock(FirstPrgPacket(prg.PrgRecSize()));
-      LastBlockNo = -1;
       Arm({&adpEot(), &adpBlk(), &adpNak()});
       if (!Send(Request(kReadRequest, MachineByte(), code))) break;
       Pause(2);
@@ -286,7 +345,7 @@ void TdmCommTecMa1535::GetPrgMachine() {
           Arm({&adpEot(), &adpBlk()});
           StartTimer();
           if (LastMsg == GotBlock)
-            Send(ContinueCommand());
+            SendContinue();
           else
             SendNak();
         }
@@ -559,7 +618,6 @@ void TdmCommTecMa1535::ReadRptMachine() {
       }
       SetInterval(4000);
       ExpectFirstBlock(kFirstReportPacket);
-      LastBlockNo = -1;
       sendRequest();
       break;
 
@@ -611,7 +669,7 @@ void TdmCommTecMa1535::ReadRptMachine() {
         Arm({&adpEot(), &adpBlk()});
         StartTimer();
         if (LastMsg == GotBlock || LastMsg == GotAck)
-          Send(ContinueCommand());
+          SendContinue();
         else
           SendNak();
       } else if (event == GotEot) {

@@ -176,6 +176,7 @@ TEST_F(CommTecMa1535Line, ALostOrRepeatedPacketIsTakenOnce) {
   const Case cases[] = {
       {"a block lost", TFault::LostAnswer, 3},
       {"a continue lost: the register says the block again", TFault::DropFrame, 4},
+      {"the continue of the last of 24 blocks lost", TFault::DropFrame, 24},
       {"a block said twice", TFault::RepeatAnswer, 2},
       {"a block late", TFault::Late, 2},
   };
@@ -204,6 +205,22 @@ TEST_F(CommTecMa1535Line, AnEndPacketRightAfterADamagedBlockIsNoEndOfTheAnswer) 
     EXPECT_EQ(Generation("Department"), 0) << "the register keeps its totals";
     EXPECT_TRUE(Polls(QStringLiteral("tEcrRptTecMa1535Dept")).empty());
   }
+}
+
+TEST_F(CommTecMa1535Line, ARegisterAPacketAheadIsNotTakenToEndWhenItsLastBlockIsLost) {
+  // The continue of block 9 is late: the register says block 9 again, then
+  // takes the late continue and sends block 10, which the line loses. A
+  // second continue for block 9 would be taken for block 10, and the end
+  // packet would follow block 9.
+  sim.SetLateMs(350);
+  sim.Inject(TFault::LateFrame, 1, 9);
+  // Blocks 1 to 9 and block 9 again go out; block 10 is lost.
+  sim.Inject(TFault::LostAnswer, 1, 10);
+  ASSERT_EQ(ReadReport("tEcrRptTecMa1535Dept", 1), MpmSuccessfull) << MemoText().toStdString();
+  EXPECT_EQ(sim.FaultsMade(TFault::LateFrame), 1);
+  EXPECT_EQ(sim.FaultsMade(TFault::LostAnswer), 1);
+  EXPECT_TRUE(StoredAsSent("Department", 0)) << MemoText().toStdString();
+  EXPECT_EQ(Generation("Department"), 1);
 }
 
 TEST_F(CommTecMa1535Line, AnEndPacketForARequestEndsTheReadAtOnce) {
