@@ -26,6 +26,14 @@ QString CleanServerName(QString text) {
   return text;
 }
 
+// A fresh file of the temporary folder that a download of Remote goes into; kept until removed.
+QString NetTemporaryFile(const QString& suffix, const QString& remote) {
+  QTemporaryFile temporary(QDir::tempPath() + QStringLiteral("/tillsetup-XXXXXX") + suffix);
+  temporary.setAutoRemove(false);
+  if (!temporary.open()) throw ENIL_WriteDestFile(QStringLiteral("Cannot make a temporary file for %1").arg(remote));
+  return temporary.fileName();
+}
+
 TNetInstallLocation* DriversLocation(const TFileRelated& object) {
   const auto* driver = dynamic_cast<const TFileRelated*>(object.Script().Driver());
   return driver ? driver->NetLocation : nullptr;
@@ -107,13 +115,7 @@ QString Download(TFileRelated& object, const TNetManifest& manifest, const QStri
                                   .arg(object.Name()));
   const QString remote = object.Name() + QStringLiteral(".1");
   const TNetArchive expected = manifest.Of(remote);
-  QString local;
-  {
-    QTemporaryFile temporary(QDir::tempPath() + QStringLiteral("/tillsetup-XXXXXX.1"));
-    temporary.setAutoRemove(false);
-    if (!temporary.open()) throw ENIL_WriteDestFile(QStringLiteral("Cannot make a temporary file for %1").arg(remote));
-    local = temporary.fileName();
-  }
+  const QString local = NetTemporaryFile(QStringLiteral(".1"), remote);
   bool done = false;
   try {
     done = location->Download(remote, local, expected);
@@ -199,13 +201,7 @@ void ReadFileList(TFileRelated& driver, const TNetManifest& manifest) {
   TNetInstallLocation* location = NetLocationOf(driver);
   if (!location)
     throw IEFileRel_NoNetLocation(QStringLiteral("Could not find a net install location for %1").arg(driver.Name()));
-  QString local;
-  {
-    QTemporaryFile temporary(QDir::tempPath() + QStringLiteral("/tillsetup-XXXXXX.lst"));
-    temporary.setAutoRemove(false);
-    if (!temporary.open()) throw ENIL_WriteDestFile(QStringLiteral("Cannot make a temporary file for %1").arg(remote));
-    local = temporary.fileName();
-  }
+  const QString local = NetTemporaryFile(QStringLiteral(".lst"), remote);
   const auto removeLocal = qScopeGuard([&] { QFile::remove(local); });
   if (!location->Download(remote, local, manifest.Of(remote))) throw EAIUserAbort();
   QFile file(local);

@@ -1,18 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
-
-#include "ArchiveTestSupport.h"
-#include "LoopbackServer.h"
+#include "NetTestSupport.h"
 #include "installer/Install.h"
-#include "installer/InstallFile.h"
 #include "installer/InstallRegistration.h"
-#include "installer/InstallScript.h"
 #include "installer/NetArchive.h"
 #include "installer/RegistryRoutines.h"
 #include "installer/SuiteInstall.h"
-#include "support/RootVariable.h"
-#include "support/TempDir.h"
 
 using namespace ArchiveTest;
 
@@ -21,29 +14,17 @@ namespace {
 // A driver of the web distribution: a file of the driver's own, and a group
 // with a file whose rule looks at the installed file (so it has an archive of
 // its own on the server), served from the loopback address.
-class NetDistributionTest : public ::testing::Test {
+class NetDistributionTest : public NetSourceFixture {
 protected:
   NetDistributionTest() {
-    WriteFile(dir.file("src/Tillward"), Noise(30000, 1));
-    WriteFile(dir.file("src/labels.dat"), Noise(40000, 2));
-    location.LoginInformation.Hostname = "127.0.0.1";
-    location.LoginInformation.Port = server.Port();
-    location.LoginInformation.Directory = "pub\\setup";
-    location.LoginInformation.Secure = false;  // the loopback server speaks plain HTTP
     script.SetDriver(&top, "Tillward");
     top.SetDestDirType(nullptr);
     top.SetDestDir(dir.file("Program"));
     group.SetContainer(&top);
     group.SetDestDirType(&script.Specifier(TStandardPath::psContainerDestDir));
-    AddFile(program, top, "Tillward");
-    AddFile(labels, group, "labels.dat");
+    AddFile(script, program, top, "Tillward");
+    AddFile(script, labels, group, "labels.dat");
     labels.OverwriteMode = TOverwriteType::owDate;
-  }
-  void AddFile(TInstallFile& file, TFileContainer& container, const QString& name) {
-    file.SetContainer(&container);
-    file.SetIncludeFromDir(dir.file("src"));
-    file.SetFileName(name);
-    file.SetDestDirType(&script.Specifier(TStandardPath::psContainerDestDir));
   }
   // Builds into "dist", serves what the build laid out for the server, and
   // readies the install as a fresh installer would be: nothing known of the
@@ -67,12 +48,6 @@ protected:
   }
   QString Served() const { return dir.file("dist/127.0.0.1/pubsetup"); }
 
-  TestTempDir dir;
-  TRootVariable root{dir.path()};
-  TEnvVariable tmp{"TMPDIR", dir.file("tmp")};
-  bool madeTmp = QDir().mkpath(dir.file("tmp"));
-  TLoopbackServer server;
-  TNetInstallLocation location;
   TInstallScript script;
   TInstall& top = script.Make<TInstall>("Install");
   TInstallFileGroup& group = script.Make<TInstallFileGroup>("Group");
@@ -132,7 +107,7 @@ TEST_F(NetDistributionTest, AListThatIsNotTheOneBuiltIsRefusedBeforeAnyFile) {
   server.Answers["/pub/setup/filelist.lst"] = TLoopbackServer::Answer("200 OK", NetArchive::FileListBytes({}));
   EXPECT_THROW(top.Process(), ENIL_BadArchive);
   EXPECT_FALSE(QFile::exists(dir.file("Program/Tillward")));
-  EXPECT_EQ(QDir(dir.file("tmp")).entryList({"tillsetup-*"}, QDir::Files), QStringList());
+  EXPECT_EQ(Downloads(), QStringList());
 }
 
 TEST_F(NetDistributionTest, ANetworkDistributionTakesOnlyTheNetFileFromTheServer) {
@@ -166,7 +141,7 @@ TEST_F(NetDistributionTest, ACancelledDownloadOfAFileKeepsNothing) {
   EXPECT_THROW(top.Process(), EAIUserAbort);
   EXPECT_FALSE(QFile::exists(dir.file("Program/labels.dat")));
   EXPECT_EQ(ReadRegistryString(rkLocalMachine, script.InstallKey() + "\\Labels", "LocalFile", {}), QString());
-  EXPECT_EQ(QDir(dir.file("tmp")).entryList({"tillsetup-*.1"}, QDir::Files), QStringList());
+  EXPECT_EQ(Downloads(), QStringList());
 }
 
 TEST(NetFileList, ReadsWhatWasWrittenAndRefusesAListCutShort) {
