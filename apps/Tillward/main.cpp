@@ -18,6 +18,7 @@
 #include "models/tec1350/EcrTec1350.h"
 #include "models/tec1350/report/forms/EcrRptOptTec1350.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600Forms.h"
+#include "models/sl9000/forms/EcrPrgTecSL9000EditorForms.h"
 #include "models/tec1350/forms/EcrPrgTec1350Forms.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
   RegisterEcrPrgTec1650Tables();
   RegisterTec1650ProgramForms();
   RegisterFs2600ProgramForms();
+  RegisterSL9000EditorForms();
   RegisterTec1350ProgramForms();
   RegisterEcrPrgTecCommon();
   RegisterEcrPrgTec1650Dm();

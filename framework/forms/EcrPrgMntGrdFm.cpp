@@ -663,6 +663,8 @@ void TFrmEcrPrgMntGrd::DeleteClick() {
       if (table->State() == TDataSetState::Edit) table->Cancel();
       table->Delete();
     }
+  } catch (const EAbort&) {
+    // Given up by the user on the way: the row stays.
   } catch (const std::exception& e) {
     CurrentMessages().Show(TMsgKind::Error, ErrorText(e));
   }

@@ -43,6 +43,12 @@ struct TSL9000TableDesc {
   std::function<QVariantList(int)> defaultRow;
   // The rows a send takes at most, in row order; 0 for every row.
   int sentRows = 0;
+  // The windows of the table by their class names: the editor Maintain
+  // opens, the record form its grid's "&Detail" opens, the listing; empty
+  // for none.
+  QString mntForm;
+  QString dtlForm;
+  QString qrForm;
 };
 
 // The base of every program table of the SL9000 scale. Its send block is
@@ -80,6 +86,10 @@ public:
   int16_t GetMaxRecsInBlk() const override { return static_cast<int16_t>(Desc().maxRecs); }
   tEcrPrgCapSet GetPrgCapSet() const override { return Desc().caps; }
   TTableDef GetTableDef() const override { return Desc().table; }
+  // By the description's names, as far as a forms library made them known.
+  const TEcrMaintenanceFormClass* GetMntFrmClass() const override;
+  const TEcrFormClass* GetDtlFrmClass() const override;
+  const TEcrFormClass* GetQrClass() const override;
 
   // Up to MaxRecsInBlk rows into the block from offset 0; length 0 when no
   // row is left. A row that does not pack fails the whole send file

@@ -69,6 +69,10 @@ TTableDef PluTable(int recSize) {
 TSL9000TableDesc PluDesc(const char* name, int recSize, tEcrPrgCapSet caps) {
   TSL9000TableDesc d = SL9000TableNamed(name, "721", "880", recSize, 1, caps);
   d.table = PluTable(recSize);
+  const QString rom = recSize >= kPluV28Size ? QStringLiteral("V28") : recSize >= kPluV23Size ? QStringLiteral("V23") : QString();
+  d.mntForm = QStringLiteral("TfrmEcrPrgTecSL9000Plu%1Grd").arg(rom);
+  d.dtlForm = QStringLiteral("TfrmEcrPrgTecSL9000PLU%1").arg(rom);
+  d.qrForm = QStringLiteral("TFrmEcrPrgTecSL9000PLU%1Qr").arg(rom);
   d.record = kPluV10Record;
   if (recSize >= kPluV23Size)
     d.record.push_back({"Percent_Tare", 170, 3, TSL9000RecordField::Number, SL9000Codec::kPercent});
@@ -140,6 +144,8 @@ const TSL9000TableDesc& tEcrPrgTecSL9000PLUSale::TableDesc() {
     d.table.AddField(QStringLiteral("List End Date"), TFieldType::Timestamp);
     d.table.AddField(QStringLiteral("List Items"), TFieldType::Binary);
     d.table.AddIndex(QString(), {QStringLiteral("List Num")});
+    d.mntForm = QStringLiteral("TFrmEcrPrgMntGrd");
+    d.dtlForm = QStringLiteral("TfrmEcrPrgTecSL9000PLUSale");
     return d;
   }();
   return desc;

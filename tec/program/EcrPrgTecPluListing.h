@@ -14,6 +14,8 @@ struct TTecPluListingShape {
   QStringList hidden;
   QString code = QStringLiteral("PLU Code");
   QString name = QStringLiteral("PLU Name");
+  // A second code ("UPC Num") after the PLU's, in layouts 0 to 2; none when empty.
+  QString upc;
 };
 
 // The PLU list as the "&Listing Export" of a TEC PLU grid writes it: comma
