@@ -5,7 +5,6 @@
 #include "platform/Waits.h"
 #include "platform/db/Table.h"
 #include "tec/program/EcrPrgTecDmTable.h"
-#include "tec/program/EcrPrgTecPluStamps.h"
 
 TW_DEFINE_CLASS(tEcrPrgTecSL9000, tEcrPrgTec)
 TW_DEFINE_CLASS(tEcrPrgTecSL9000DateTime, tEcrPrgTecSL9000)
@@ -339,7 +338,4 @@ void RegisterEcrPrgTecSL9000() {
   RegisterStreamableClass<tEcrPrgTecSL9000PLUV28Change>(ReadEcrPrg, WriteEcrPrg);
   RegisterStreamableClass<tEcrPrgTecSL9000SpeedKey>(ReadEcrPrg, WriteEcrPrg);
   RegisterStreamableClass<tEcrPrgTecSL9000Vendor>(ReadEcrPrg, WriteEcrPrg);
-  // Every post of a PLU, whoever makes it, puts it into the next change list.
-  for (const char* plu : {"tEcrPrgTecSL9000PLU", "tEcrPrgTecSL9000PLUV23", "tEcrPrgTecSL9000PLUV28"})
-    AddTecPluStampRule(QLatin1StringView(plu));
 }

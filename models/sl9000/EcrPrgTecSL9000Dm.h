@@ -202,8 +202,9 @@ public:
 
   // The sale price in cents of PLU on the model's sale lists active at Now,
   // or -1. A list's items are lines: the count, then per item its PLU
-  // number, its name, its price and its sale price after one leading
-  // character; an item without its sale-price line has none. EConvertError
+  // number, its name, its price and its sale price in currency format (its
+  // sign before or after the amount); an item without its sale-price line
+  // has none. EConvertError
   // for a sale price that is not a plain decimal amount.
   int64_t SalePriceCents(int64_t plu, const QDateTime& now);
   // Whether PLU is an item of a sale list active at Now.

@@ -214,7 +214,13 @@ int64_t tEcrPrgTecSL9000PLU::SalePriceCents(int64_t plu, const QDateTime& now) {
   // An item cut short has no sale price.
   FindSaleItem(plu, now, [&cents](const QStringList& lines, qsizetype k) {
     if (k + 3 >= lines.size()) return false;
-    cents = CentsCut(lines.at(k + 3).mid(1));
+    // The sale price is the list's currency text: its sign stands before or
+    // after the amount, as the locale that wrote it puts it.
+    QString price = lines.at(k + 3).trimmed();
+    auto sign = [](QChar c) { return !c.isDigit() && c != u'.'; };
+    while (!price.isEmpty() && sign(price.front())) price.remove(0, 1);
+    while (!price.isEmpty() && sign(price.back())) price.chop(1);
+    cents = CentsCut(price);
     return true;
   });
   return cents;

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -135,13 +136,11 @@ TfrmEcrPrgTecSL9000PLU::TfrmEcrPrgTecSL9000PLU(TSL9000Rom rom, QWidget* parent)
   SetEntryRange(Edit("edtPieces"), 0, 99, QStringLiteral("Pieces must be between 0 and 99"));
   SetEntryRange(Edit("edtRelish"), 0, 9999, QStringLiteral("Relish must be between 0 and 99"));
   if (rom == TSL9000Rom::V28) {
-    // Checked after the others, the discount by the range of its type.
-    connect(Edit("edtDiscount"), &QLineEdit::editingFinished, this, [this] {
-      if (Edit("edtDiscount")->isModified()) CheckDiscount();
-    });
-    connect(Edit("edtLogo"), &QLineEdit::editingFinished, this, [this] {
-      if (Edit("edtLogo")->isModified()) CheckLogo();
-    });
+    SetEntryRange(Edit("edtLogo"), 0, 26, QStringLiteral("Logo must be between 0 and 26"));
+    // The discount's range goes by its type: checked on leaving it after typing.
+    QLineEdit* discount = Edit("edtDiscount");
+    discount->installEventFilter(this);
+    connect(discount, &QLineEdit::textEdited, this, [this] { m_discountTyped = true; });
   }
   connect(m_mode, &QComboBox::activated, this, &TfrmEcrPrgTecSL9000PLU::cbxModeChange);
   connect(m_plu, &QLineEdit::returnPressed, this, &TfrmEcrPrgTecSL9000PLU::edtPLUNumberExit);
@@ -261,17 +260,17 @@ bool TfrmEcrPrgTecSL9000PLU::CheckFields() {
     m_plu->setFocus();
     return false;
   }
-  return EntriesInRange() && CheckDiscount() && CheckLogo();
+  return EntriesInRange() && CheckDiscount();
 }
 
-bool TfrmEcrPrgTecSL9000PLU::CheckLogo() {
-  QLineEdit* entry = Edit(QStringLiteral("edtLogo"));
-  if (!entry) return true;
-  double value = 0;
-  if (SL9000NumberOf(entry, value) && value >= 0 && value <= 26) return true;
-  CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("Logo must be between 0 and 26"));
-  entry->setFocus();
-  return false;
+bool TfrmEcrPrgTecSL9000PLU::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && m_discountTyped && watched == Edit(QStringLiteral("edtDiscount")) &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+    m_discountTyped = false;
+    CheckDiscount();
+  }
+  return TFrmEcrPrgMntCtrlDtl::eventFilter(watched, event);
 }
 
 void TfrmEcrPrgTecSL9000PLU::StoreCodes() {

@@ -40,12 +40,13 @@ public:
   void edtPLUNumberExit();
   void cbxModeChange();
 
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
   bool CheckFields();
   // The discount against the range of the type chosen; true with no type.
   bool CheckDiscount();
-  // The logo (2.8), 0 to 26; true without one.
-  bool CheckLogo();
   void StoreCodes();
   void ShowCodes();
   void ShowCurrentPlu();
@@ -61,6 +62,7 @@ private:
   THookConnection m_dataChanged;
   QString m_shownPlu;
   bool m_listening = true;
+  bool m_discountTyped = false;
 };
 
 // The editors by the names the PLU tables give them.

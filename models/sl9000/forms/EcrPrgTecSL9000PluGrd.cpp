@@ -68,6 +68,11 @@ TfrmEcrPrgTecSL9000PluGrd::TfrmEcrPrgTecSL9000PluGrd(TSL9000Rom rom, QWidget* pa
 void TfrmEcrPrgTecSL9000PluGrd::CreateMnt(tEcrPrgMaint* dataSource, TTable& dataSet, tEcrPrg* prg) {
   TfrmEcrPrgTecFamilyPluGrd::CreateMnt(dataSource, dataSet, prg);
   m_beforeDelete = dataSet.BeforeDelete.Connect([this](TTable& table) { tblToUseBeforeDelete(table); });
+  // Every post made while the grid is open (the grid's, the record editor's,
+  // the number entry's, Fill Blanks') puts the PLU into the next change list.
+  m_beforePost = dataSet.BeforePost.Connect([](TTable& table) {
+    table.FieldByName(QStringLiteral("DtModified")).SetAsDateTime(ClockNow());
+  });
 }
 
 void TfrmEcrPrgTecSL9000PluGrd::tblToUseNewRecord(TTable& table) {
@@ -168,13 +173,20 @@ bool TfrmEcrPrgTecSL9000PluGrd::QueueDelete(TTable& table) {
     const auto* model = Prg() ? dynamic_cast<const tEcr*>(Prg()->Owner()) : nullptr;
     tEcrPrg* queue = model ? model->FindPrgByClass(QStringLiteral("tEcrPrgTecSL9000PLUDeleteIndiv")) : nullptr;
     if (!queue) throw EDbError(QStringLiteral("The model has no \"PLU Delete Indiv\" program."));
+    // A cursor someone else has open on the queue stays open.
+    const bool wasOpen = queue->Table() && queue->Table()->Active();
     TTable& rows = queue->OpenTable();
     struct TCloseQueue {
       TTable& rows;
-      ~TCloseQueue() { rows.Close(); }
-    } closeQueue{rows};
+      bool keep;
+      ~TCloseQueue() {
+        if (!keep) rows.Close();
+      }
+    } closeQueue{rows, wasOpen};
     try {
-      rows.AppendRecord({plu, dept});
+      rows.SetIndexName(QString());
+      // Queued already (deleted, added again and deleted again before a send): once is enough.
+      if (!rows.FindKey({plu})) rows.AppendRecord({plu, dept});
     } catch (const EDbKeyViolation&) {
       // Queued already (deleted, added again and deleted again before a send): once is enough.
       if (rows.State() != TDataSetState::Browse) rows.Cancel();

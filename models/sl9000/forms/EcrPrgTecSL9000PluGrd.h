@@ -10,7 +10,8 @@
 // blank with "TecExport" "Default" off); "&Verify" stops on the first PLU
 // without a number or with a blank field; "&Fill Blanks" gives blank fields
 // the scale's or the user's defaults; the listing export writes the prices
-// to the cent. Deleting a PLU asks whether the scale is to lose it too: Yes
+// to the cent. Every post while it is open stamps "DtModified", so the PLU
+// goes with the next change list. Deleting a PLU asks whether the scale is to lose it too: Yes
 // queues it in the model's "PLU Delete Indiv" first, and a queue that
 // cannot take it keeps the PLU here, so the two never part silently.
 //
@@ -47,6 +48,7 @@ private:
 
   TSL9000Rom m_rom;
   THookConnection m_beforeDelete;
+  THookConnection m_beforePost;
 };
 
 // The grids by the names the PLU tables give them.
