@@ -37,6 +37,7 @@
 #include "models/sl9000/forms/EcrPrgTecSL9000SpeedKeyFM.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
+#include "platform/db/DbErrors.h"
 #include "platform/db/Table.h"
 #include "support/ModalDriver.h"
 #include "support/Typing.h"
@@ -263,6 +264,27 @@ TEST_P(SL9000Editors, APluDeletedOnThePcLeavesTheScaleThroughTheQueueOnce) {
   EXPECT_EQ(Send("PLU Delete Indiv"), std::vector<QByteArray>{"0003000045"});
   EXPECT_TRUE(Queue().isEmpty());
   EXPECT_EQ(scale->Peer().Received().count(TdmCommTecSL9000::BuildCommand("791")), 1);
+}
+
+// A queue that cannot take the PLU says so and keeps it here, so it is
+// never deleted on the PC while the scale keeps it.
+TEST_P(SL9000Editors, ADeleteThatCannotBeQueuedKeepsThePlu) {
+  ReceivePlus();
+  Maintain(PluClass(rom), [&](QDialog& w, tEcr& model) {
+    auto& grid = dynamic_cast<TfrmEcrPrgTecSL9000PluGrd&>(w);
+    TTable& queue = model.FindPrgByClass("tEcrPrgTecSL9000PLUDeleteIndiv")->OpenTable();
+    THookConnection full = queue.BeforePost.Connect([](TTable&) { throw EDbError("The disk is full."); });
+    GoTo(grid, 120);
+    messages.QueueAnswer(TMsgButton::Ok);
+    messages.QueueAnswer(TMsgButton::Yes);
+    grid.DeleteClick();
+    EXPECT_TRUE(grid.tblToUse()->FindKey({120}));
+    EXPECT_EQ(messages.Texts().last().toStdString(),
+              "PLU 120 could not be added to \"PLU Delete Indiv\", so it is kept: The disk is full.");
+    full = {};
+    queue.Close();
+  });
+  EXPECT_TRUE(Queue().isEmpty());
 }
 
 // A sale price typed in the sale-list editor goes out with the PLU, and
@@ -518,6 +540,77 @@ TEST_P(SL9000Editors, TheGridVerifiesFillsAndListsThePlus) {
   ASSERT_GE(lines.size(), 3);
   EXPECT_EQ(lines[0], "\"PLU Num\",\"UPC Num\",\"PLU Name\",\"Price 1\"\r");
   EXPECT_EQ(lines[2], "12,0,\"A \"\"B\"\"\",1234.56\r");
+}
+
+// The scale's defaults fill only what is blank, and name a PLU as the
+// scale names its first: "PLU NO. " and six digits. A new PLU gets the
+// grid's defaults; typed into the number entry it is found or started.
+TEST_P(SL9000Editors, TheScalesDefaultsFillBlanksAndNameThePlu) {
+  ReceivePlus();
+  Maintain(PluClass(rom), [&](QDialog& w, tEcr&) {
+    auto& grid = dynamic_cast<TfrmEcrPrgTecSL9000PluGrd&>(w);
+    TTable& table = *grid.tblToUse();
+    for (int plu : {12, 100000}) {
+      table.Append();
+      table.FieldByName("PLU_Number").SetAsInteger(plu);
+      for (int i = 2; i < table.FieldCount() - 4; ++i) table.Fields(i).Clear();
+      table.Post();
+    }
+    // A row that holds values, false and 0 among them, keeps them.
+    ASSERT_TRUE(table.FindKey({7}));
+    const QDateTime received = table.FieldByName("DtModified").AsDateTime();
+    grid.GridModel()->Reset();
+    WhenModal(
+        [](QWidget* w) {
+          auto* option = qobject_cast<TEcrPrgTec1350PLUFillerOpt*>(w);
+          if (!option) return w->close(), void();
+          option->btnOK()->click();
+        },
+        &grid);
+    grid.btnFillBlanks()->click();
+    EXPECT_EQ(messages.Texts().last().toStdString(), "Fill Blanks Completed");
+    struct TNamed {
+      int plu;
+      const char* name1;
+      const char* name2;
+    };
+    for (const TNamed& c : {TNamed{12, "PLU NO. 000012__________COMM. 01", "PLU NO. 000012__________COMM. 02"},
+                            TNamed{100000, "PLU NO. 100000__________COMM. 01", "PLU NO. 100000__________COMM. 02"}}) {
+      ASSERT_TRUE(table.FindKey({c.plu}));
+      EXPECT_EQ(table.FieldByName("Name1").AsString().toStdString(), c.name1);
+      EXPECT_EQ(table.FieldByName("Name2").AsString().toStdString(), rom == "1.0" ? "" : c.name2);
+      EXPECT_EQ(table.FieldByName("Dept_Number").AsInteger(), 1);
+      EXPECT_TRUE(table.FieldByName("Bold1").AsBoolean());
+      EXPECT_FALSE(table.FieldByName("Bold2").IsNull());
+      EXPECT_EQ(table.FieldByName("Flag").AsString(), "0");
+    }
+    ASSERT_TRUE(table.FindKey({45}));
+    EXPECT_EQ(table.FieldByName("Dept_Number").AsInteger(), 3);
+    EXPECT_EQ(table.FieldByName("Name1").AsString().trimmed(), "PLU 45 LINE 1");
+    EXPECT_EQ(SL9000PluCodes::DefaultName(0, 4), "PLU NO. 000001__________COMM. 04");
+    ASSERT_TRUE(table.FindKey({7}));
+    if (rom != "1.0") EXPECT_EQ(table.FieldByName("DtModified").AsDateTime(), received) << "nothing blank: not posted";
+
+    // A new PLU: the grid's defaults.
+    grid.InsertClick();
+    EXPECT_EQ(table.FieldByName("Dept_Number").AsString(), "0");
+    EXPECT_EQ(table.FieldByName("UPC_Number").AsString(), "0");
+    EXPECT_EQ(table.FieldByName("DtDeleted").AsDateTime().date() == QDate(1899, 12, 30), rom != "2.3");
+    grid.CancelClick();
+    if (rom == "1.0") {
+      EXPECT_FALSE(grid.edtPLU()->isEnabled());
+      return;
+    }
+    TypeInto(grid.edtPLU(), "120");
+    QTest::keyClick(grid.edtPLU(), Qt::Key_Return);
+    EXPECT_EQ(table.FieldByName("PLU_Number").AsInteger(), 120);
+    EXPECT_EQ(table.FieldByName("Dept_Number").AsInteger(), 3);
+    TypeInto(grid.edtPLU(), "555");
+    QTest::keyClick(grid.edtPLU(), Qt::Key_Return);
+    EXPECT_EQ(table.FieldByName("PLU_Number").AsInteger(), 555);
+    EXPECT_EQ(table.FieldByName("Dept_Number").AsInteger(), 0);
+    EXPECT_NE(table.State(), TDataSetState::Browse);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Roms, SL9000Editors, ::testing::Values("1.0", "2.3", "2.8"),
