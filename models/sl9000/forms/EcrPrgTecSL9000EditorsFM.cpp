@@ -11,6 +11,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "models/sl9000/forms/EcrPrgTecSL9000ClockRpt.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/db/Table.h"
@@ -137,6 +138,17 @@ void TfrmEcrPrgTecSL9000DateTime::btnOKClick(QAbstractButton* sender) {
   TFrmEcrPrgMntCtrl::btnOKClick(sender);
 }
 
+void TfrmEcrPrgTecSL9000DateTime::btnPrintClick() {
+  TTable* table = tblToUse();
+  if (!table || !table->Active() || table->IsEmpty()) return;
+  try {
+    TrptEcrPrgTecSL9000DateTime printout(*table);
+    printout.Preview(this);
+  } catch (const std::exception& e) {
+    CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
+  }
+}
+
 // --- the PLU count ---
 
 TfrmEcrPrgTecSL9000NumOfPLU::TfrmEcrPrgTecSL9000NumOfPLU(QWidget* parent) : TFrmEcrPrgMntCtrl(parent) {
@@ -152,6 +164,13 @@ TfrmEcrPrgTecSL9000NumOfPLU::TfrmEcrPrgTecSL9000NumOfPLU(QWidget* parent) : TFrm
     BindField(edit, QLatin1StringView(field));
   }
   Body()->addLayout(form);
+}
+
+void TfrmEcrPrgTecSL9000NumOfPLU::btnPrintClick() {
+  TTable* table = tblToUse();
+  if (!table || !table->Active() || table->IsEmpty()) return;
+  TrptEcrPrgTecSL9000NumOfPLU printout(*table);
+  printout.Preview(this);
 }
 
 // --- vendors ---

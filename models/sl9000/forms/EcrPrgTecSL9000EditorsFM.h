@@ -32,6 +32,8 @@ public:
 
   void FormActivate() override;
   void btnOKClick(QAbstractButton* sender) override;
+  // Previews "Date And Time" of the stored row.
+  void btnPrintClick() override;
 
 private:
   QDateEdit* m_compDate = nullptr;
@@ -47,6 +49,8 @@ class TfrmEcrPrgTecSL9000NumOfPLU : public TFrmEcrPrgMntCtrl {
 
 public:
   explicit TfrmEcrPrgTecSL9000NumOfPLU(QWidget* parent = nullptr);
+  // Previews "Number Of PLU".
+  void btnPrintClick() override;
 };
 
 // TfrmEcrPrgTecSL9000Vendor ("Vendor"): one vendor, numbered 0 to 39.

@@ -1,5 +1,6 @@
 #include "models/sl9000/forms/EcrPrgTecSL9000PluGrd.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -39,7 +39,10 @@
 #include "platform/Messages.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/Table.h"
+#include "models/sl9000/forms/EcrPrgTecSL9000ClockRpt.h"
+#include "platform/report/ReportOutput.h"
 #include "support/ModalDriver.h"
+#include "support/ReportFit.h"
 #include "support/Typing.h"
 #include "tec/program/forms/EcrPrgTec1350PLUFillerOptFm.h"
 #include "tec/program/forms/EcrPrgTecKeyboardFm.h"
@@ -327,8 +330,16 @@ TEST_P(SL9000Editors, TheClockEditorShowsTheYearInFullAndSendsItsTwoDigits) {
       rows.Edit();
       rows.FieldByName("Year").SetAsInteger(y.stored);
       for (const char* f : {"Month", "Day"}) rows.FieldByName(f).SetAsInteger(3);
+      for (const char* f : {"Hour", "Minute", "Second"}) rows.FieldByName(f).SetAsInteger(7);
       rows.FieldByName("Computer").SetAsInteger(1);
       rows.Post();
+      // The printout gives the year as stored.
+      TrptEcrPrgTecSL9000DateTime printout(rows);
+      const TReportDocument doc = printout.Prepare();
+      EXPECT_TRUE(ReportFitProblems(doc).isEmpty());
+      const QString text = DocumentText(doc);
+      EXPECT_TRUE(text.contains(QStringLiteral("3/3/%1 07:07:07").arg(y.stored))) << text.toStdString();
+      EXPECT_TRUE(text.contains("Sending Register/User Modified Time"));
       rows.Close();
     });
     Maintain("tEcrPrgTecSL9000DateTime", [&](QDialog& w, tEcr&) {
