@@ -277,6 +277,13 @@ protected:
   tEcrPrg* FollowerOf(tEcrPrg& prg) const;
   // Keeps the work file of a Z whose replay failed and says where it is.
   void KeepFailedZ();
+  // The end of a receive: the follower received next, or the result posted.
+  void EndReceive();
+  // The end of a report's operation once its state is final: an answer
+  // marked and never stored is kept for its replay and told, in the words
+  // of Peer ("The register may have reset", "The scale may have cleared"),
+  // and the result posted.
+  void FinishReport(const QString& peer);
   // An operation (or a follower, or a further pass) has started: nothing idle yet.
   void ResetIdle();
   // The operation's prefix in the trace.
@@ -290,7 +297,6 @@ protected:
 private:
   // The ends of the machines.
   void EndSend();
-  void EndReceive();
   void EndReport();
   // Prepares the change list of a send by the program's class.
   void PrepareChangeList(tEcrPrg& prg);

@@ -1315,17 +1315,20 @@ void TdmCommTec::ReadRptMachine() {
 }
 
 void TdmCommTec::EndReport() {
+  // An acknowledged last block whose answer was never stored: the register
+  // may have reset.
+  FinishReport(QStringLiteral("The register may have reset"));
+}
+
+void TdmCommTec::FinishReport(const QString& peer) {
   m_ended = true;
   if (CurrentState() == PollFailed) Mark(QStringLiteral("F"));
   StopLine();
-  // An acknowledged last block whose answer was never stored: the register
-  // may have reset, so the answer is kept for its replay.
   if (AnswerMarked()) {
     const QString kept = KeepMarkedAnswer();
     AnswerKept(kept.isEmpty() ? WorkFilePath() : kept,
-               kept.isEmpty()
-                   ? QStringLiteral("The register may have reset this report; its data stays in ") + WorkFilePath()
-                   : QStringLiteral("The register may have reset this report; its data is kept in ") + kept);
+               kept.isEmpty() ? peer + QStringLiteral(" this report; its data stays in ") + WorkFilePath()
+                              : peer + QStringLiteral(" this report; its data is kept in ") + kept);
   }
   ProcessMessages();
   PostEnd(QStringLiteral("ReadRptCmplt-"));

@@ -20,6 +20,7 @@
 #include "platform/Exception.h"
 #include "platform/Messages.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbValue.h"
 #include "platform/db/Table.h"
 
@@ -144,6 +145,33 @@ bool TFrmEcrPrgMnt::ConfirmClose() {
     default:
       return false;
   }
+}
+
+bool TFrmEcrPrgMnt::WriteInOne(const std::function<void(TTable&)>& write) {
+  TTable* table = tblToUse();
+  if (!table || !table->Active()) return true;
+  try {
+    CancelPending();
+    TTransaction transaction(*table->Database());
+    write(*table);
+    transaction.Commit();
+    return true;
+  } catch (const std::exception& e) {
+    CancelPending();
+    CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
+    return false;
+  }
+}
+
+bool TFrmEcrPrgMnt::WriteNumberedRows(int count, const std::function<void(TTable&, int)>& write) {
+  return WriteInOne([count, &write](TTable& table) {
+    for (int n = 1; n <= count; ++n) {
+      if (!table.FindKey({n})) continue;
+      table.Edit();
+      write(table, n);
+      table.Post();
+    }
+  });
 }
 
 void TFrmEcrPrgMnt::btnCancelClick() {

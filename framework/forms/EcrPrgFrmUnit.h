@@ -93,6 +93,14 @@ public:
   // Posts a pending edit or insert, bound controls first.
   void PostPending();
   void CancelPending();
+  // Write changes the table to use in one transaction, anything pending
+  // cancelled first; an error cancels what it left pending, is shown, and
+  // gives false (nothing written). True, with nothing done, when the table
+  // is not open.
+  bool WriteInOne(const std::function<void(TTable&)>& write);
+  // WriteInOne over the rows keyed 1 to Count: Write puts row N into edit's
+  // fields; a row the table lacks is passed over.
+  bool WriteNumberedRows(int count, const std::function<void(TTable&, int)>& write);
   // Whether a bound entry holds text the user typed since it last showed the row.
   bool HoldsTypedText() const;
   // What the user typed into bound entries goes into the row, as a move off

@@ -105,6 +105,10 @@ private:
   bool StoreReplyFrame();
   // The busy reply's text, logged.
   void LogBusy();
+  // Polls the scale for its answer, a frame or EOT; after an EOT, once more
+  // after a pause (a second EOT in a row marked on the trace).
+  void PollScale();
+  void PollAfterEot();
   // A row that fails the operation with a reason of its own.
   void FailWith(const QString& reason);
   // The stop of a send the scale answered "G" to.
@@ -112,7 +116,6 @@ private:
   void TrimDeleteQueue();
   // The completions of the machines.
   void EndSend();
-  void EndReceive();
   void EndReport();
   // The report's store: the work file replayed into the report once.
   void StoreReport();

@@ -87,6 +87,19 @@ bool TdmCommTecSL9000::StoreReplyFrame() {
   return true;
 }
 
+void TdmCommTecSL9000::PollScale() {
+  Arm({&adpBlk(), &adpEot()});
+  StartTimer();
+  SendPoll();
+}
+
+void TdmCommTecSL9000::PollAfterEot() {
+  ++StepRetries;
+  if (StepRetries > 1) Mark(QStringLiteral("e"));
+  Pause(15);
+  PollScale();
+}
+
 // ---------------------------------------------------------------------------
 // Send a program table.
 
@@ -201,19 +214,10 @@ void TdmCommTecSL9000::SndPrgMachine() {
                        .arg(StepRetries + 1));
           break;
         }
-        ++StepRetries;
-        if (StepRetries > 1) Mark(QStringLiteral("e"));
-        Arm({&adpBlk(), &adpEot()});
-        StartTimer();
-        Pause(15);
-        SendPoll();
+        PollAfterEot();
       } else if (event == TimeOut) {
         Mark(QStringLiteral("T"));
-        if (Retry()) {
-          Arm({&adpBlk(), &adpEot()});
-          StartTimer();
-          SendPoll();
-        }
+        if (Retry()) PollScale();
       }
       break;
 
@@ -301,9 +305,7 @@ void TdmCommTecSL9000::SndPrgMachine() {
       if (event == GotAck) {
         Mark(QStringLiteral("A"));
         StepRetries = 0;
-        Arm({&adpBlk(), &adpEot()});
-        StartTimer();
-        SendPoll();
+        PollScale();
       } else if (event == GotBlock) {
         Mark(QStringLiteral("P"));
         StepRetries = 0;
@@ -324,19 +326,10 @@ void TdmCommTecSL9000::SndPrgMachine() {
           runAs(PollGood);
           return;
         }
-        ++StepRetries;
-        if (StepRetries > 1) Mark(QStringLiteral("e"));
-        Arm({&adpBlk(), &adpEot()});
-        StartTimer();
-        Pause(15);
-        SendPoll();
+        PollAfterEot();
       } else if (event == TimeOut) {
         Mark(QStringLiteral("T"));
-        if (Retry()) {
-          Arm({&adpBlk(), &adpEot()});
-          StartTimer();
-          SendPoll();
-        }
+        if (Retry()) PollScale();
       }
       break;
 
@@ -538,20 +531,6 @@ void TdmCommTecSL9000::GetPrgMachine() {
   if (!m_ended && SL9000Finished(CurrentState())) EndReceive();
 }
 
-void TdmCommTecSL9000::EndReceive() {
-  m_ended = true;
-  if (CurrentState() == PollFailed) Mark(QStringLiteral("F"));
-  if (CurrentState() == PollDone && CurrentPrg()) {
-    if (tEcrPrg* next = FollowerOf(*CurrentPrg())) {
-      GetPrg(*next);
-      return;
-    }
-  }
-  StopLine();
-  ProcessMessages();
-  PostEnd(QStringLiteral("GetPrgCmplt-"));
-}
-
 // ---------------------------------------------------------------------------
 // Read a report; the rows the receive shares with it.
 
@@ -567,11 +546,6 @@ void TdmCommTecSL9000::ReadRptMachine() {
       ReadRptMachine();
     else
       GetPrgMachine();
-  };
-  auto poll = [this]() {
-    Arm({&adpBlk(), &adpEot()});
-    StartTimer();
-    SendPoll();
   };
 
   switch (CurrentState()) {
@@ -617,7 +591,7 @@ void TdmCommTecSL9000::ReadRptMachine() {
         StepRetries = 0;
         NakCount = 0;
         SetCurrentState(PollNextBlk);
-        poll();
+        PollScale();
       } else if (event == GotEot) {
         Mark(QStringLiteral("e"));
         // A scale that refuses the command every time would be asked for ever.
@@ -683,16 +657,13 @@ void TdmCommTecSL9000::ReadRptMachine() {
                        .arg(StepRetries + 1));
           break;
         }
-        ++StepRetries;
-        if (StepRetries > 1) Mark(QStringLiteral("e"));
         NakCount = 0;
-        Pause(15);
-        poll();
+        PollAfterEot();
       } else if (event == GotAck) {
         Mark(QStringLiteral("A"));
         StepRetries = 0;
         NakCount = 0;
-        poll();
+        PollScale();
       } else if (event == CommErr || event == BadCrc) {
         Mark(event == CommErr ? QStringLiteral("c") : QStringLiteral("C"));
         if (Retry()) SendNak();
@@ -704,7 +675,7 @@ void TdmCommTecSL9000::ReadRptMachine() {
           const bool afterFrame = LastMsg == GotBlock;
           if (afterFrame != report) {
             Pause(15);
-            poll();
+            PollScale();
           } else {
             SendNak();
           }
@@ -798,7 +769,7 @@ void TdmCommTecSL9000::ReadRptMachine() {
         Mark(QStringLiteral("A"));
         StepRetries = 0;
         NakCount = 0;
-        poll();
+        PollScale();
       } else if (event == GotBlock) {
         Mark(QStringLiteral("P"));
         StepRetries = 0;
@@ -816,10 +787,10 @@ void TdmCommTecSL9000::ReadRptMachine() {
         Mark(QStringLiteral("e"));
         NakCount = 0;
         Pause(15);
-        poll();
+        PollScale();
       } else if (event == TimeOut) {
         Mark(QStringLiteral("T"));
-        if (Retry()) poll();
+        if (Retry()) PollScale();
       }
       break;
 
@@ -921,15 +892,6 @@ void TdmCommTecSL9000::EndReport() {
     } mark(rpt);
     StoreReport();
   }
-  m_ended = true;
-  if (CurrentState() == PollFailed) Mark(QStringLiteral("F"));
-  StopLine();
-  // A cleared answer whose store never ran: kept for its replay.
-  if (AnswerMarked()) {
-    const QString kept = KeepMarkedAnswer();
-    Notice(kept.isEmpty() ? QStringLiteral("The scale may have cleared this report; its data stays in ") + WorkFilePath()
-                          : QStringLiteral("The scale may have cleared this report; its data is kept in ") + kept);
-  }
-  ProcessMessages();
-  PostEnd(QStringLiteral("ReadRptCmplt-"));
+  // A cleared answer whose store never ran.
+  FinishReport(QStringLiteral("The scale may have cleared"));
 }

@@ -489,7 +489,7 @@ TEST_P(PollRunTest, ACashierResetOverABadLineIsStoredOnceAndResetsOnce) {
 // acknowledgement once more, and the read goes on at once, at its first try.
 TEST_P(PollRunTest, AReportBlockWhoseAcknowledgementTheRegisterAsksForAgainGoesOnAtOnce) {
   AddMachine();
-  tecsim.SetAckWaitMs(50);
+  tecsim.SetAckWaitMs(200);
   struct {
     const char* what;
     int skip;  // acknowledgements that get through first (the status block's is the first)

@@ -88,24 +88,10 @@ void TfrmEcrPrgTec1350Names::FormActivate() {
 
 void TfrmEcrPrgTec1350Names::btnOKClick(QAbstractButton* sender) {
   m_accepted = false;
-  TTable* table = tblToUse();
-  if (table && table->Active()) {
-    try {
-      CancelPending();
-      TTransaction transaction(*table->Database());
-      for (int n = 1; n <= Count(); ++n) {
-        if (!table->FindKey({n})) continue;
-        table->Edit();
-        table->FieldByName(QStringLiteral("Name")).SetAsString(edtName(n)->text());
-        table->Post();
-      }
-      transaction.Commit();
-    } catch (const std::exception& e) {
-      CancelPending();
-      CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
-      return;
-    }
-  }
+  if (!WriteNumberedRows(Count(), [this](TTable& table, int n) {
+        table.FieldByName(QStringLiteral("Name")).SetAsString(edtName(n)->text());
+      }))
+    return;
   TFrmEcrPrgMntCtrl::btnOKClick(sender);
 }
 

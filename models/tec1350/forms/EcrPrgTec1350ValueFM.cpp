@@ -313,24 +313,11 @@ void TfrmEcrPrgTec1350Rates::FormActivate() {
 
 void TfrmEcrPrgTec1350Rates::btnOKClick(QAbstractButton* sender) {
   m_accepted = false;
-  TTable* table = tblToUse();
-  if (table && table->Active()) {
-    try {
-      TTransaction transaction(*table->Database());
-      for (int n = 1; n <= Rates(); ++n) {
-        // A rate whose row the table lacks is written nowhere.
-        if (!table->FindKey({n})) continue;
-        table->Edit();
-        table->FieldByName(QStringLiteral("Rate")).SetAsFloat(edtRate(n)->GetAsFloat());
-        table->Post();
-      }
-      transaction.Commit();
-    } catch (const std::exception& e) {
-      CancelPending();
-      CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
-      return;
-    }
-  }
+  // A rate whose row the table lacks is written nowhere.
+  if (!WriteNumberedRows(Rates(), [this](TTable& table, int n) {
+        table.FieldByName(QStringLiteral("Rate")).SetAsFloat(edtRate(n)->GetAsFloat());
+      }))
+    return;
   TFrmEcrPrgMntCtrl::btnOKClick(sender);
 }
 

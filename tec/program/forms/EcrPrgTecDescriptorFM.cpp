@@ -34,18 +34,8 @@ void TfrmEcrPrgTecDescriptorList::SetNames(const QStringList& names) {
 }
 
 bool TfrmEcrPrgTecDescriptorList::WriteRows(const std::function<void(TTable&, int)>& write) {
-  TTable* table = tblToUse();
-  if (!table || !table->Active()) return true;
-  try {
-    CancelPending();
-    TTransaction transaction(*table->Database());
+  return WriteInOne([&write](TTable& table) {
     int row = 0;
-    for (table->First(); !table->Eof(); table->Next()) write(*table, row++);
-    transaction.Commit();
-    return true;
-  } catch (const std::exception& e) {
-    CancelPending();
-    CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
-    return false;
-  }
+    for (table.First(); !table.Eof(); table.Next()) write(table, row++);
+  });
 }
