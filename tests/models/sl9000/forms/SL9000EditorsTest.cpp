@@ -309,9 +309,30 @@ TEST_P(SL9000Editors, ASalePriceTypedInTheSaleListGoesToTheScaleWithTheChangeLis
     TypeInto(form->edtSearchValue(), "45");
     form->btnSearchClick();
     EXPECT_EQ(form->tblPLUActual()->FieldByName("PLU_Number").AsInteger(), 45);
+    struct TRefused {
+      const char* price;
+      const char* message;
+    };
+    for (const TRefused& c : {TRefused{"$2", "You have not entered a valid sale price."},
+                              TRefused{"2x", "You have not entered a valid sale price."}}) {
+      TypeInto(form->edtSalePrice(), c.price);
+      form->btnAddClick();
+      EXPECT_EQ(messages.Texts().last().toStdString(), c.message) << c.price;
+    }
     TypeInto(form->edtSalePrice(), "2.5");
     form->btnAddClick();
     EXPECT_EQ(form->grdItems()->item(0, 0)->text(), "45");
+    EXPECT_EQ(form->grdItems()->rowCount(), 1);
+    TypeInto(form->edtSalePrice(), "1");
+    form->btnAddClick();
+    EXPECT_EQ(messages.Texts().last().toStdString(), "This PLU is already in the sale list.");
+    form->edtSearchValue()->clear();
+    messages.QueueAnswer(TMsgButton::Ok);
+    form->btnSearchClick();
+    EXPECT_EQ(messages.Texts().last().toStdString(), "Searching value is blank");
+    TypeInto(form->edtSearchValue(), "999");
+    form->btnSearchClick();
+    EXPECT_EQ(messages.Texts().last().toStdString(), "Item Not Found");
     form->btnOK()->click();
   });
   const std::vector<QByteArray> changes = Send("PLU Changes Only");
@@ -432,9 +453,17 @@ TEST_P(SL9000Editors, TheVendorAndNutritionEditorsCheckAndShowTheirUnits) {
 TEST_P(SL9000Editors, TheSpeedKeysComeBackWithoutLegendAndWithoutARemovedPicture) {
   WithModel([](tEcr& model) {
     TTable& rows = model.FindPrgByClass("tEcrPrgTecSL9000SpeedKey")->OpenTable();
+    rows.SetIndexName("Key");
+    rows.First();
     rows.Edit();
     rows.FieldByName("Code").SetAsInteger(150);
     rows.FieldByName("Picture").SetAsBytes(QByteArray("BM picture"));
+    rows.Post();
+    // A code no key of the list carries: the key with no function.
+    rows.Next();
+    rows.Edit();
+    rows.FieldByName("Code").SetAsInteger(777);
+    rows.FieldByName("Title").SetAsString("OLD");
     rows.Post();
     rows.Close();
   });
@@ -470,6 +499,9 @@ TEST_P(SL9000Editors, TheSpeedKeysComeBackWithoutLegendAndWithoutARemovedPicture
     EXPECT_EQ(rows.FieldByName("Code").AsInteger(), 150);
     EXPECT_EQ(rows.FieldByName("Title").AsString(), QString(QChar(1)));
     EXPECT_TRUE(rows.FieldByName("Picture").IsNull() || rows.FieldByName("Picture").AsBytes().isEmpty());
+    rows.Next();
+    EXPECT_EQ(rows.FieldByName("Code").AsInteger(), 0);
+    EXPECT_EQ(rows.FieldByName("Title").AsString(), "OLD");
     rows.Close();
   });
   const std::vector<QByteArray> sent = Send("Speed Key");
