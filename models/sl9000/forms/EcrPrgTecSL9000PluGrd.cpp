@@ -63,7 +63,11 @@ TfrmEcrPrgTecSL9000PluGrd::TfrmEcrPrgTecSL9000PluGrd(TSL9000Rom rom, QWidget* pa
   lblVerify()->setText(QStringLiteral("This button checks for incorrect PLU Fields"));
   lblFill()->setText(QStringLiteral("This button fills in blank PLU Fields with default values"));
   btnFill()->setObjectName(QStringLiteral("btnFillBlanks"));
-  if (rom == TSL9000Rom::V28) rgpSearchBy()->setTitle(QString());
+  if (rom == TSL9000Rom::V28) {
+    rgpSearchBy()->setTitle(QString());
+    // The 2.8 grid asks only its own three-way question (the shortcut still asks first).
+    SetNavigatorAsksDelete(false);
+  }
 }
 
 void TfrmEcrPrgTecSL9000PluGrd::CreateMnt(tEcrPrgMaint* dataSource, TTable& dataSet, tEcrPrg* prg) {

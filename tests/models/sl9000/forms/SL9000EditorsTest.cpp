@@ -257,10 +257,13 @@ TEST_P(SL9000Editors, APluDeletedOnThePcLeavesTheScaleThroughTheQueueOnce) {
     messages.QueueAnswer(TMsgButton::Ok);
     messages.QueueAnswer(TMsgButton::Yes);
     grid.DeleteClick();
+    // The navigator's delete: the 2.8 grid asks only its own question.
     GoTo(grid, 7);
-    messages.QueueAnswer(TMsgButton::Ok);
+    const qsizetype asked = messages.Texts().size();
+    if (rom != "2.8") messages.QueueAnswer(TMsgButton::Ok);
     messages.QueueAnswer(TMsgButton::No);
-    grid.DeleteClick();
+    grid.NavButton(5)->click();
+    EXPECT_EQ(messages.Texts().size() - asked, rom == "2.8" ? 1 : 2);
     EXPECT_EQ(grid.tblToUse()->RecordCount(), 1) << messages.Texts().join('|').toStdString();
   });
   EXPECT_EQ(Queue(), QStringList{"3/45"});
