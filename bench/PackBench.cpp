@@ -2,7 +2,10 @@
 // with the model's sale lists consulted) against a raw SQLite scan of the
 // same rows, and replaying a received work file of as many PLU records
 // (tEcrPrg::ReadRcvdFile) against raw SQLite inserts of the same rows in one
-// transaction. Everything runs in one process.
+// transaction; then packing a Ma1535 PLU table of 5,000 rows into its send
+// file (one record a block, the sale lists consulted) against writing the
+// same send file from a raw SQLite scan, with no table layer. Everything
+// runs in one process.
 //   pack_bench [rows [rounds]]     (default 10000 rows, 3 rounds)
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "BenchClock.h"
 #include "BenchRoot.h"
@@ -25,6 +30,7 @@
 #include "framework/TblScn.h"
 #include "models/tec1450_1650/program/EcrPrgTec1450Registry.h"
 #include "models/tec1450_1650/program/EcrPrgTecFs1450Dm.h"
+#include "models/ma1535/program/EcrPrgTecMA1535Dm.h"
 #include "platform/Messages.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -46,6 +52,87 @@ public:
   QString GetModelName() const override { return QStringLiteral("Fs1450"); }
 };
 TW_DEFINE_CLASS(tBenchPackModel, tEcrTec)
+
+class tBenchMa1535PackModel : public tEcrTec {
+  TW_DECLARE_CLASS(tBenchMa1535PackModel)
+
+public:
+  explicit tBenchMa1535PackModel(TBare) : tEcrTec(TBare{}) {}
+  void Create(TComponent* owner) override {
+    tEcrTec::Create(owner);
+    AddPrg(NewComponent<tEcrPrgTecMA1535PLUSale>(this));
+    AddPrg(NewComponent<tEcrPrgTecMa1535PLU>(this));
+  }
+  QString GetModelName() const override { return QStringLiteral("Ma1535"); }
+};
+TW_DEFINE_CLASS(tBenchMa1535PackModel, tEcrTec)
+
+constexpr int kMaPlus = 5000;
+
+// The Ma1535 PLU table's values in the order its record holds them.
+const char* const kMaColumns[] = {"PLU Code",  "PLU Name",     "Price1",   "Price2",      "Price3",   "Tax1",
+                                  "Tax2",      "Tax3",         "Tax4",     "Food Stamp",  "Group No", "Link Dept No",
+                                  "Negative",  "HiCone",       "MandM",    "Scale",       "Manual Tare",
+                                  "FS Print",  "Halo",         "Lalo",     "Link PLU1",   "Link PLU2",
+                                  "Link PLU3", "Tare Table",   "Wt Code"};
+
+QVariantList MaPluValues(int n) {
+  return {double(n + 1000), QStringLiteral("ITEM %1").arg(n), n / 100.0, n / 50.0, 0.0, n % 2 == 0, false, n % 3 == 0,
+          false, n % 5 == 0, n % 9 + 1, n % 40 + 1, false, n % 4 == 0, false, n % 7 == 0, false, true, 5, 3, 0, 0, 0,
+          n % 3, 1};
+}
+
+void PutBcd(char* at, int bytes, int64_t value) {
+  for (int i = bytes - 1; i >= 0; --i, value /= 100) at[i] = static_cast<char>((value % 100 / 10) << 4 | value % 10);
+}
+
+// The Ma1535's send file written straight from a scan of its PLU table.
+void RawMaPack(const QString& file, const QString& table, QFile& out) {
+  const QString connection = QStringLiteral("raw-ma-pack");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(file);
+    db.open();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QStringList names;
+    for (const char* c : kMaColumns) names << QStringLiteral("\"%1\"").arg(QLatin1StringView(c));
+    if (!q.exec(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY \"PLU Code\", \"Number\"")
+                    .arg(names.join(QStringLiteral(", ")), table)))
+      std::fprintf(stderr, "raw scan failed: %s\n", qPrintable(q.lastError().text()));
+    out.resize(0);
+    out.seek(0);
+    EcrWorkFile::WriteInt32(out, 0);
+    int32_t blocks = 0;
+    char r[47];
+    while (q.next()) {
+      std::memset(r, 0, sizeof r);
+      PutBcd(r, 7, q.value(0).toLongLong());
+      const QByteArray name = q.value(1).toString().toLatin1().leftJustified(18, ' ', true);
+      std::memcpy(r + 7, name.constData(), 18);
+      for (int i = 0; i < 3; ++i) PutBcd(r + 25 + 4 * i, 4, std::llround(q.value(2 + i).toDouble() * 100));
+      int status = 0;
+      for (int i = 0; i < 5; ++i) status += q.value(5 + i).toBool() ? 1 << i : 0;
+      PutBcd(r + 37, 1, status);
+      PutBcd(r + 38, 1, q.value(10).toInt());
+      PutBcd(r + 39, 1, q.value(11).toInt());
+      int tens = 0, units = 0;
+      for (int i = 0; i < 3; ++i) {
+        tens += q.value(12 + i).toBool() ? 1 << i : 0;
+        units += q.value(15 + i).toBool() ? 1 << i : 0;
+      }
+      r[40] = static_cast<char>(tens << 4 | units);
+      r[41] = static_cast<char>(q.value(18).toInt() << 4 | q.value(19).toInt());
+      for (int i = 0; i < 5; ++i) PutBcd(r + 42 + i, 1, q.value(20 + i).toInt());
+      EcrWorkFile::WriteInt32(out, 47);
+      out.write(r, 47);
+      ++blocks;
+    }
+    out.seek(0);
+    EcrWorkFile::WriteInt32(out, blocks);
+  }
+  QSqlDatabase::removeDatabase(connection);
+}
 
 const char* const kColumns[] = {"PLU Code", "PLU Name", "Link-Dept", "Preset Price", "SI 1", "SI 2",
                                 "Food Stamp", "Lock", "Set Menu", "Price Status", "Tax 1", "Tax 2",
@@ -153,6 +240,8 @@ int main(int argc, char** argv) {
   RegisterEcrTecUnit();
   RegisterEcrPrgTec1450();
   RegisterStreamableClass<tBenchPackModel>(ReadEcr, WriteEcr);
+  RegisterEcrPrgTecMA1535Dm();
+  RegisterStreamableClass<tBenchMa1535PackModel>(ReadEcr, WriteEcr);
 
   auto model = NewComponent<tBenchPackModel>(nullptr);
   auto* plu = static_cast<tEcrPrgTecFs1450PLU*>(model->Prg(2));
@@ -198,6 +287,37 @@ int main(int argc, char** argv) {
     return EcrWorkFile::ReadInt32(send);
   }();
   const int32_t kept = plu->GetRecCount();
+
+  auto maModel = NewComponent<tBenchMa1535PackModel>(nullptr);
+  auto* maPlu = maModel->Prg(2);
+  maModel->Prg(1)->OpenTable().AppendRecord({1, QStringLiteral("Week"), now.addDays(-1), now.addDays(1),
+                                             WriteSaleItems(items)});
+  {
+    TTable& table = maPlu->OpenTable();
+    TTransaction fill(*table.Database());
+    for (int n = 0; n < kMaPlus; ++n) {
+      table.Append();
+      const QVariantList values = MaPluValues(n);
+      for (int i = 0; i < values.size(); ++i) table.FieldByName(QLatin1StringView(kMaColumns[i])).SetValue(values.at(i));
+      table.FieldByName(QStringLiteral("Number")).SetAsInteger(n + 1);
+      table.Post();
+    }
+    fill.Commit();
+    table.Close();
+  }
+  QTemporaryFile maSend;
+  maSend.open();
+  QTemporaryFile maRaw;
+  maRaw.open();
+  double maPack = 1e9, maRawPack = 1e9;
+  for (int round = 0; round < rounds; ++round) {
+    maPack = std::min(maPack, Seconds([&] { maPlu->WriteSendFile(maSend, true); }));
+    maRawPack = std::min(maRawPack, Seconds([&] { RawMaPack(dbFile, maPlu->PrgTableName(), maRaw); }));
+  }
+  maSend.seek(0);
+  maRaw.seek(0);
+  const bool same = maSend.readAll() == maRaw.readAll();
+  maModel.reset();
   model.reset();
   CloseEcrDatabases();
   FinalizeGlobalValues();
@@ -208,5 +328,8 @@ int main(int argc, char** argv) {
   std::printf("%-38s %9.3f %9.3f %7.2f\n", "pack into send blocks vs raw scan", scan, pack, pack / scan);
   std::printf("%-38s %9.3f %9.3f %7.2f\n", "replay received blocks vs raw inserts", inserts, replay,
               replay / inserts);
+  std::printf("%d Ma1535 PLU rows, the same send file both ways: %s\n", kMaPlus, same ? "yes" : "NO");
+  std::printf("%-38s %9.3f %9.3f %7.2f\n", "Ma1535 send file vs raw scan and write", maRawPack, maPack,
+              maPack / maRawPack);
   return 0;
 }

@@ -14,6 +14,12 @@
 // The data folder is that of a shop that has polled before: the tables of
 // both reports exist when the timing starts, so a read stores its poll and
 // creates nothing.
+//
+// Then the Ma1535 on its own packet link, against the simulated Ma1535 on a
+// line of 9600 baud with odd parity (11 bits a byte): a full poll of every
+// report it offers, one after the other, against the line time of its bytes
+// plus the pauses of its link (2 ticks after a request, 1 after each block,
+// 18 before a request and before a result).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -26,6 +32,8 @@
 #include "framework/MachineUnit.h"
 #include "framework/ObjPerst.h"
 #include "framework/TblScn.h"
+#include "models/ma1535/CommTecMa1535.h"
+#include "models/ma1535/EcrTecMA1535.h"
 #include "platform/Messages.h"
 #include "platform/db/Table.h"
 #include "platform/serial/ComPort.h"
@@ -36,6 +44,7 @@
 #include "models/sl9000/CommTecSL9000.h"
 #include "models/sl9000/EcrTecSL9000.h"
 #include "tools/tecsim/TecSim.h"
+#include "tools/tecsim/TecSimMa1535.h"
 #include "tools/tecsim/TecSimSL9000.h"
 
 namespace {
@@ -241,6 +250,54 @@ int main(int argc, char** argv) {
   scalePort.Close();
   scaleMachine.reset();
   machine.reset();
+
+  {
+    RegisterTecMa1535();
+    TTecSimMa1535 ma1535;
+    ma1535.SetBaud(kBaud);
+    ma1535.SetRegisterNumber(1);
+    ma1535.ServeMa1535();
+    auto register1535 = NewComponent<tMachine>(nullptr);
+    register1535->SetMachineId(QStringLiteral("Ma1535"));
+    register1535->SetMachineNumber(1);
+    register1535->SetBaudRate(kBaud);
+    register1535->SetEcr(NewComponent<tEcrTecMA1535>(nullptr));
+    tEcr& model = *register1535->GetEcr();
+    for (int i = 1; i <= model.RptCount(); ++i) {
+      std::unique_ptr<TTable> table;
+      model.Rpt(i)->OpenRptTable(table);
+    }
+    model.Rpt(1)->OpenAllPolls();
+    TComPort line;
+    line.SetDevicePath(ma1535.DevicePath());
+    line.Open();
+    auto link = NewComponent<TdmCommTecMa1535>(nullptr);
+    link->Create(nullptr, &memo, &sink, 2, &line, register1535.get());
+    QElapsedTimer wall;
+    wall.start();
+    bool good = true;
+    for (int i = 1; i <= model.RptCount() && good; ++i) {
+      sink.result = -1;
+      link->BeginOperation();
+      link->ReadRpt(*model.Rpt(i));
+      while (sink.result < 0 && wall.elapsed() < 600000) TPtyPeer::Pump(1);
+      good = sink.result == MpmSuccessfull;
+    }
+    const double wallS = wall.nsecsElapsed() / 1e9;
+    const qsizetype bytes = ma1535.Peer().Received().size() + ma1535.Peer().Sent().size();
+    const double lineS = bytes * 11.0 / kBaud;
+    const double pauseS = link->PausedTicks * kTickMs / 1000.0;
+    if (good) {
+      std::printf("Ma1535 full poll of %d reports at 9600 baud, odd parity: wall %.3f s, %lld bytes, line %.3f s, "
+                  "pauses %.3f s, ratio %.3f\n",
+                  model.RptCount(), wallS, static_cast<long long>(bytes), lineS, pauseS, wallS / (lineS + pauseS));
+    } else {
+      std::printf("Ma1535 full poll: failed\n");
+      status = 1;
+    }
+    link.reset();
+    line.Close();
+  }
   FinalizeMachineUnit();
   CloseEcrDatabases();
   FinalizeGlobalValues();

@@ -753,6 +753,14 @@ void TdmCommTec::Pause(int ticks, bool withMessages) {
   m_lineFreeAt = std::max(m_lineFreeAt, m_lineClock.elapsed()) + ms;
 }
 
+qint64 TdmCommTec::LineTime() const {
+  return m_lineClock.elapsed();
+}
+
+qint64 TdmCommTec::LineFreeAt() const {
+  return std::max(m_lineFreeAt, m_lineClock.elapsed());
+}
+
 bool TdmCommTec::LineBusy() const {
   return !m_lineSteps.empty() || m_lineFreeAt > m_lineClock.elapsed();
 }

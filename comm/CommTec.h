@@ -225,6 +225,9 @@ protected:
   // Bytes sent during a pause go when it has run out (and answer true; a
   // port that refuses them then fails the step as a line error).
   bool Send(const QByteArray& bytes);
+  // The line's own clock, in ms, and when bytes sent now go out on it.
+  qint64 LineTime() const;
+  qint64 LineFreeAt() const;
   bool SendSelect();
   bool SendPoll();
   bool SendEot() { return Send(QByteArray(1, EOT)); }

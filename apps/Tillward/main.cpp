@@ -19,7 +19,12 @@
 #include "models/tec1350/report/forms/EcrRptOptTec1350.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600Forms.h"
 #include "models/sl9000/forms/EcrPrgTecSL9000EditorForms.h"
+#include "models/ma1535/EcrTecMA1535.h"
+#include "models/ma1535/forms/EcrPrgTecMa1535Forms.h"
+#include "models/ma1535/forms/EcrRptOptTec1535.h"
 #include "models/tec1350/forms/EcrPrgTec1350Forms.h"
+#include "models/sl9000/listings/EcrPrgTecSL9000ListingsQr.h"
+#include "models/sl9000/report/forms/EcrRptOptTecSL9000.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
 #include "models/tec1450_1650/report/EcrTec1450.h"
@@ -125,9 +130,14 @@ int main(int argc, char** argv) {
   RegisterTecReportPrintouts();
   RegisterTec1450Family();
   RegisterTecFs2600();
+  RegisterTecMa1535();
+  RegisterMa1535ReportDialogs();
+  RegisterMa1535ProgramForms();
   RegisterTecSL9000();
   RegisterTec1350();
   RegisterTec1350ReportDialogs();
+  RegisterTecSL9000ReportDialogs();
+  RegisterSL9000Listings();
   RegisterScheduleUnit();
   // The calendar plans and starts the stored schedules.
   InstallScheduleCalendar();

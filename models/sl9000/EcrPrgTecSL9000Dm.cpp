@@ -85,10 +85,6 @@ const TEcrFormClass* tEcrPrgTecSL9000::GetDtlFrmClass() const {
   return TecFormClass(Desc().dtlForm);
 }
 
-const TEcrFormClass* tEcrPrgTecSL9000::GetQrClass() const {
-  return TecFormClass(Desc().qrForm);
-}
-
 int tEcrPrgTecSL9000::RecordsInFrame(const TEcrBlock& block, int32_t length) {
   const int recSize = GetPrgRecSize();
   const int maxRecs = GetMaxRecsInBlk();

@@ -44,11 +44,9 @@ struct TSL9000TableDesc {
   // The rows a send takes at most, in row order; 0 for every row.
   int sentRows = 0;
   // The windows of the table by their class names: the editor Maintain
-  // opens, the record form its grid's "&Detail" opens, the listing; empty
-  // for none.
+  // opens and the record form its grid's "&Detail" opens; empty for none.
   QString mntForm;
   QString dtlForm;
-  QString qrForm;
 };
 
 // The base of every program table of the SL9000 scale. Its send block is
@@ -89,7 +87,6 @@ public:
   // By the description's names, as far as a forms library made them known.
   const TEcrMaintenanceFormClass* GetMntFrmClass() const override;
   const TEcrFormClass* GetDtlFrmClass() const override;
-  const TEcrFormClass* GetQrClass() const override;
 
   // Up to MaxRecsInBlk rows into the block from offset 0; length 0 when no
   // row is left. A row that does not pack fails the whole send file
@@ -106,6 +103,10 @@ public:
   // The records of a received frame of Length bytes: its records' length
   // (L - 24 after EM, else L - 23) checked against the record size.
   int RecordsInFrame(const TEcrBlock& block, int32_t length);
+
+  // The listing the grid's Print shows: the one of the table's class (a
+  // change table has its PLU table's), once a forms library makes it.
+  const TEcrFormClass* GetQrClass() const override;
 
 protected:
   // What a send that cannot pack Field of the current row says: the table,

@@ -64,7 +64,6 @@ const TSL9000TableDesc& tEcrPrgTecSL9000Ingredient::TableDesc() {
     };
     d.mntForm = QStringLiteral("TFrmEcrPrgMntGrd");
     d.dtlForm = QStringLiteral("TfrmEcrPrgTecSL9000Ingredient");
-    d.qrForm = QStringLiteral("TFrmEcrPrgTecSL9000IngredientQr");
     return d;
   }();
   return desc;
@@ -110,7 +109,6 @@ const TSL9000TableDesc& tEcrPrgTecSL9000Nutrition::TableDesc() {
     };
     d.mntForm = QStringLiteral("TFrmEcrPrgMntGrd");
     d.dtlForm = QStringLiteral("TfrmEcrPrgTecSL9000Nutrition");
-    d.qrForm = QStringLiteral("TFrmEcrPrgTecSL9000NutritionQr");
     return d;
   }();
   return desc;
@@ -174,7 +172,6 @@ const TSL9000TableDesc& tEcrPrgTecSL9000Vendor::TableDesc() {
     };
     d.mntForm = QStringLiteral("TFrmEcrPrgMntGrd");
     d.dtlForm = QStringLiteral("TfrmEcrPrgTecSL9000Vendor");
-    d.qrForm = QStringLiteral("TFrmEcrPrgTecSL9000VendorQr");
     return d;
   }();
   return desc;

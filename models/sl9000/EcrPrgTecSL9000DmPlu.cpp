@@ -72,7 +72,6 @@ TSL9000TableDesc PluDesc(const char* name, int recSize, tEcrPrgCapSet caps) {
   const QString rom = recSize >= kPluV28Size ? QStringLiteral("V28") : recSize >= kPluV23Size ? QStringLiteral("V23") : QString();
   d.mntForm = QStringLiteral("TfrmEcrPrgTecSL9000Plu%1Grd").arg(rom);
   d.dtlForm = QStringLiteral("TfrmEcrPrgTecSL9000PLU%1").arg(rom);
-  d.qrForm = QStringLiteral("TFrmEcrPrgTecSL9000PLU%1Qr").arg(rom);
   d.record = kPluV10Record;
   if (recSize >= kPluV23Size)
     d.record.push_back({"Percent_Tare", 170, 3, TSL9000RecordField::Number, SL9000Codec::kPercent});

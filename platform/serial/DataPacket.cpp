@@ -39,11 +39,20 @@ void TDataPacket::SetComPort(TComPort* port) {
 
 void TDataPacket::SetStartString(const QByteArray& start) {
   m_start = start;
+  m_anyAt.clear();
+  m_anyStart = false;
+}
+
+void TDataPacket::SetStartPattern(const QByteArray& pattern, char anyByte) {
+  m_start = pattern;
+  m_anyAt.clear();
+  for (char c : pattern) m_anyAt.append(c == anyByte);
   m_anyStart = false;
 }
 
 void TDataPacket::SetStartAnyByte() {
   m_start.clear();
+  m_anyAt.clear();
   m_anyStart = true;
 }
 
@@ -105,7 +114,7 @@ int TDataPacket::StartMatch(const char* bytes, qsizetype available, bool* pendin
   const qsizetype n = m_start.size();
   const qsizetype compare = available < n ? available : n;
   for (qsizetype i = 0; i < compare; ++i)
-    if (!SameByte(bytes[i], m_start.at(i))) return 0;
+    if (!StartByteIsAny(i) && !SameByte(bytes[i], m_start.at(i))) return 0;
   if (available < n) {
     *pending = true;
     return 0;

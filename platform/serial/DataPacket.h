@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -10,7 +11,8 @@ class QTimer;
 class TComPort;
 
 // A data packet on a serial port: it watches the bytes that arrive while it is
-// enabled for its start (a start string, or any one byte), collects until its
+// enabled for its start (a start string, a start pattern in which some bytes
+// stand for any byte, or any one byte), collects until its
 // end condition holds and hands the whole packet, start and end included, to
 // OnPacket. Then it is disabled: a packet never re-arms itself, the protocol
 // enables the packets it expects next.
@@ -49,8 +51,14 @@ public:
   TComPort* ComPort() const { return m_port; }
 
   void SetStartString(const QByteArray& start);
+  // A start in which every byte equal to AnyByte matches whatever byte comes
+  // in its place: "\xD9\x06\xDF?" is D9 06 DF and one more byte. The
+  // pattern's length counts as the start's length when starts compete.
+  void SetStartPattern(const QByteArray& pattern, char anyByte = '?');
   void SetStartAnyByte();
   const QByteArray& StartString() const { return m_start; }
+  // Whether the start byte at Index matches any byte.
+  bool StartByteIsAny(qsizetype index) const { return index < m_anyAt.size() && m_anyAt.at(index); }
   bool StartsOnAnyByte() const { return m_anyStart; }
 
   void SetEndNone();
@@ -106,6 +114,7 @@ private:
   QString m_name;
   TComPort* m_port = nullptr;
   QByteArray m_start;
+  QList<bool> m_anyAt;  // the start bytes that match any byte
   bool m_anyStart = false;
   TEnd m_end = TEnd::None;
   QByteArray m_endString;

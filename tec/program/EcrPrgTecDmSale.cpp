@@ -139,8 +139,9 @@ namespace {
 
 // Hands Take the PLU number and the sale price text of every item of the
 // model's active lists, in list order, while it answers true.
-void WalkActiveSaleItems(const tEcr& model, const std::function<bool(const QString&, const QString&)>& take) {
-  tEcrPrg* sale = SaleListProgram(model);
+void WalkActiveSaleItems(const tEcr& model, const QString& saleClass,
+                         const std::function<bool(const QString&, const QString&)>& take) {
+  tEcrPrg* sale = saleClass.isEmpty() ? SaleListProgram(model) : model.FindPrgByClass(saleClass);
   if (!sale) return;
   TTable& lists = sale->OpenTable();
   const QDateTime now = tEcrPrgTecPLUPrstPrc::Clock()();
@@ -162,10 +163,11 @@ int64_t SaleCents(const QString& priceText, TCentsRule rule) {
 
 }  // namespace
 
-std::optional<int64_t> ActiveSalePriceCents(const tEcr& model, const QString& pluCode, TCentsRule rule) {
+std::optional<int64_t> ActiveSalePriceCents(const tEcr& model, const QString& pluCode, TCentsRule rule,
+                                            const QString& saleClass) {
   const QString number = PluNumberText(pluCode);
   std::optional<QString> found;
-  WalkActiveSaleItems(model, [&](const QString& plu, const QString& price) {
+  WalkActiveSaleItems(model, saleClass, [&](const QString& plu, const QString& price) {
     if (plu == number) found = price;
     return !found;
   });
@@ -173,8 +175,8 @@ std::optional<int64_t> ActiveSalePriceCents(const tEcr& model, const QString& pl
   return SaleCents(*found, rule);
 }
 
-TActiveSalePrices::TActiveSalePrices(const tEcr& model, TCentsRule rule) : m_rule(rule) {
-  WalkActiveSaleItems(model, [this](const QString& plu, const QString& price) {
+TActiveSalePrices::TActiveSalePrices(const tEcr& model, TCentsRule rule, const QString& saleClass) : m_rule(rule) {
+  WalkActiveSaleItems(model, saleClass, [this](const QString& plu, const QString& price) {
     if (!m_prices.contains(plu)) m_prices.insert(plu, price);
     return true;
   });

@@ -54,14 +54,18 @@ QDateTime SaleStampAfter(const QDateTime& now);
 // holds the PLU, or it holds it without a readable price (EConvertError
 // then). An item the list holds only in part (fewer than its four lines) is
 // no match. Moves the sale table's cursor and nothing else.
+// SaleClass names the model's sale list program when it is not of the sale
+// list class (SaleListProgram).
+inline const QString kTecSaleClass;
 std::optional<int64_t> ActiveSalePriceCents(const tEcr& model, const QString& pluCode,
-                                            TCentsRule rule = TCentsRule::Round);
+                                            TCentsRule rule = TCentsRule::Round,
+                                            const QString& saleClass = kTecSaleClass);
 // The sale prices of every PLU on the model's active sale lists as they
 // stand when it is made, for a walk over many PLUs: Find answers what
 // ActiveSalePriceCents would have answered then.
 class TActiveSalePrices {
 public:
-  TActiveSalePrices(const tEcr& model, TCentsRule rule);
+  TActiveSalePrices(const tEcr& model, TCentsRule rule, const QString& saleClass = kTecSaleClass);
   std::optional<int64_t> Find(const QString& pluCode) const;
   // Find(code.AsString()), without making the text of a whole-number code.
   std::optional<int64_t> Find(const TField& code) const;

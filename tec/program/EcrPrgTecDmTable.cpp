@@ -189,6 +189,9 @@ int64_t tEcrPrgTecTable::CheckedScaled(TTable& table, const TTecRecordField& f, 
     case TTecCodec::ExpNum:
       high = kMaxAmountLimit;
       break;
+    case TTecCodec::Digit:
+      high = 9;
+      break;
     default:
       // A limited digit sends ten and more as one mark.
       break;
@@ -231,6 +234,15 @@ void tEcrPrgTecTable::WriteField(TEcrBlock& block, int pos, const TTecRecordFiel
     case TTecCodec::Bit:
       BoolToBuf(block, at, static_cast<uint8_t>(f.bit), field.AsBoolean());
       break;
+    case TTecCodec::ClearBit:
+      BoolToBuf(block, at, static_cast<uint8_t>(f.bit), !field.AsBoolean());
+      break;
+    case TTecCodec::Digit: {
+      const int64_t value = CheckedValue(table, f, field);
+      if (at < 0 || at >= kEcrBlockSize) throw ERangeError();
+      block[at] = static_cast<uint8_t>(block[at] | (value << (f.bit & 4)));
+      break;
+    }
     case TTecCodec::Byte:
     case TTecCodec::ByteOutBcdIn: {
       const int64_t value = CheckedValue(table, f, field);
@@ -276,6 +288,13 @@ void tEcrPrgTecTable::ReadField(const TEcrBlock& block, int pos, const TTecRecor
     case TTecCodec::Bit:
       field.SetAsBoolean(BoolFromBuf(block, at, static_cast<uint8_t>(f.bit)));
       break;
+    case TTecCodec::ClearBit:
+      field.SetAsBoolean(!BoolFromBuf(block, at, static_cast<uint8_t>(f.bit)));
+      break;
+    case TTecCodec::Digit:
+      if (at < 0 || at >= kEcrBlockSize) throw ERangeError();
+      SetScaled(field, (block[at] >> (f.bit & 4)) & 0x0F, f.scale);
+      break;
     case TTecCodec::Byte:
       if (at < 0 || at >= kEcrBlockSize) throw ERangeError();
       SetScaled(field, block[at], f.scale);
@@ -303,8 +322,10 @@ const std::vector<tEcrPrgTecTable::TSpareByte>& tEcrPrgTecTable::SpareBytes() co
   std::map<int, uint8_t> held;  // the bits flags hold, by byte
   std::set<int> whole;          // bytes a value of another kind takes whole
   for (const TTecRecordField& f : desc.record) {
-    if (f.codec == TTecCodec::Bit)
+    if (f.codec == TTecCodec::Bit || f.codec == TTecCodec::ClearBit)
       held[f.offset] = static_cast<uint8_t>(held[f.offset] | (1u << (f.bit & 7)));
+    else if (f.codec == TTecCodec::Digit)
+      held[f.offset] = static_cast<uint8_t>(held[f.offset] | (0x0Fu << (f.bit & 4)));
     else
       for (int b = f.offset; b < f.offset + std::max(1, f.width); ++b) whole.insert(b);
   }
@@ -446,7 +467,9 @@ void tEcrPrgTecTable::CheckValue(TTable& table, const QString& fieldName, const 
   const double typed = value.toDouble(&number);
   for (const TTecRecordField& f : TypedFields()) {
     // Texts are cut to their width and bits take any value: only numbers have a range.
-    if (f.codec == TTecCodec::Text || f.codec == TTecCodec::Bit || f.codec == TTecCodec::Fixed) continue;
+    if (f.codec == TTecCodec::Text || f.codec == TTecCodec::Bit || f.codec == TTecCodec::ClearBit ||
+        f.codec == TTecCodec::Fixed)
+      continue;
     if (!f.field || fieldName.compare(QLatin1StringView(f.field), Qt::CaseInsensitive) != 0) continue;
     if (!number) throw EConvertError(QStringLiteral("'%1' is not a valid value for \"%2\"").arg(value.toString(), fieldName));
     CheckedScaled(table, f, fieldName, Scaled(typed, fieldName, f.scale));

@@ -15,6 +15,8 @@ enum class TTecCodec : uint8_t {
   SignedBcd,     // packed BCD ending in the sign nibble
   Text,          // register text of the field's width
   Bit,           // one bit of one byte (the byte is built by setting bits)
+  ClearBit,      // the same bit, clear when the flag is true (a switch the register keeps inverted)
+  Digit,         // one decimal digit 0 to 9 in the high (Bit 4) or low (Bit 0) half of a byte
   Byte,          // the number itself in one byte, 0 to 255
   ByteOutBcdIn,  // sent as one binary byte, read back as two BCD digits
   ExpNum,        // the amount-limit byte
@@ -33,7 +35,7 @@ struct TTecRecordField {
   int width = 1;
   TTecCodec codec = TTecCodec::Bcd;
   int scale = 1;
-  int bit = 0;          // Bit: which bit
+  int bit = 0;          // Bit, ClearBit: which bit; Digit: 4 for the high half, 0 for the low
   uint8_t fixed = 0;    // Fixed: the byte
 };
 

@@ -46,7 +46,7 @@ QByteArray TecPluListingText(TTable& table, int layout, bool headers, const TTec
     static const char* const kHeaders[] = {R"("AutoNum","PLU Num","PLU Name","Price 1")",
                                            R"("PLU Num","PLU Name","Price 1")",
                                            R"("PLU Num","PLU Name","Price 1","Dept Num")"};
-    QString header = QLatin1StringView(kHeaders[layout]);
+    QString header = shape.headers.size() == 3 ? shape.headers.at(layout) : QString(QLatin1StringView(kHeaders[layout]));
     if (!shape.upc.isEmpty()) header.replace(QStringLiteral(R"("PLU Num",)"), QStringLiteral(R"("PLU Num","UPC Num",)"));
     lines << header;
   }

@@ -924,7 +924,7 @@ TEST_F(PollRunCommandTest, TheFamilysModelsAreTheOnesAMachineCanHave) {
     std::unique_ptr<tEcr> model = NewComponentOf<tEcr>(cls, nullptr);
     names << model->ModelName();
   }
-  EXPECT_EQ(names, QStringList({"1350", "Fs1450", "Ma1450", "Fs1650", "Ma1650", "Fs2600", "SL9000"}));
+  EXPECT_EQ(names, QStringList({"1350", "Fs1450", "Ma1450", "Ma1535", "Fs1650", "Ma1650", "Fs2600", "SL9000"}));
 }
 
 }  // namespace

@@ -115,10 +115,11 @@ protected:
     return RunPollRunOn(dir.path(), std::move(args), last, output);
   }
 
-  // Stores machine T1 of Model on the simulated register's line, Options after.
-  void AddMachine(const QString& model, const QStringList& options = {}) {
-    ASSERT_EQ(Pollrun(QStringList{"machine", "add", "T1", "--model", model, "--port", tecsim.DevicePath()} + options),
-              0)
+  // Stores machine T1 of Model on the simulated register's line (or on
+  // Device), Options after.
+  void AddMachine(const QString& model, const QStringList& options = {}, const QString& device = {}) {
+    const QString port = device.isEmpty() ? tecsim.DevicePath() : device;
+    ASSERT_EQ(Pollrun(QStringList{"machine", "add", "T1", "--model", model, "--port", port} + options), 0)
         << last.toStdString();
   }
 

@@ -27,10 +27,11 @@ bool SameByte(const TDataPacket& p, char a, char b) {
   return p.IgnoreCase() ? lower(a) == lower(b) : a == b;
 }
 
-bool SameBytes(const TDataPacket& p, const QByteArray& data, qsizetype at, const QByteArray& expected) {
+bool SameBytes(const TDataPacket& p, const QByteArray& data, qsizetype at, const QByteArray& expected,
+               bool start = false) {
   if (at < 0 || at + expected.size() > data.size()) return false;
   for (qsizetype i = 0; i < expected.size(); ++i)
-    if (!SameByte(p, data.at(at + i), expected.at(i))) return false;
+    if (!(start && p.StartByteIsAny(i)) && !SameByte(p, data.at(at + i), expected.at(i))) return false;
   return true;
 }
 
@@ -38,7 +39,8 @@ bool SameBytes(const TDataPacket& p, const QByteArray& data, qsizetype at, const
 void CheckPacket(const TDataPacket& p, const QByteArray& data) {
   if (data.isEmpty()) Fail("empty", p, data);
   const qsizetype start = p.StartsOnAnyByte() ? 1 : p.StartString().size();
-  if (!p.StartsOnAnyByte() && !SameBytes(p, data, 0, p.StartString())) Fail("does not begin with its start", p, data);
+  if (!p.StartsOnAnyByte() && !SameBytes(p, data, 0, p.StartString(), true))
+    Fail("does not begin with its start", p, data);
   switch (p.End()) {
     case TDataPacket::TEnd::None:
       if (data.size() != start) Fail("longer than its start", p, data);
@@ -86,8 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TComPort port;
   port.SetInputBufferSize(512);
-  // The packets of the block protocol and of the switch boxes.
-  TDataPacket frame("frame"), ack("ack"), nak("nak"), eot("eot"), any("any"), fixed("fixed"), text("text");
+  // The packets of the block protocol, of the switch boxes and of the Ma1535.
+  TDataPacket frame("frame"), ack("ack"), nak("nak"), eot("eot"), any("any"), fixed("fixed"), text("text"),
+      pattern("pattern");
   frame.SetStartString(QByteArray("\x10\x02", 2));
   frame.SetEndDleEtx();
   ack.SetStartString(QByteArray("\x10" "0", 2));
@@ -100,9 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   text.SetStartString("OK");
   text.SetEndString("\r\n", armed >> 7);
   text.SetIgnoreCase(true);
-  TDataPacket* packets[] = {&frame, &ack, &nak, &eot, &any, &fixed, &text};
+  pattern.SetStartPattern(QByteArray("\xD9\x06\xDF?", 4));
+  pattern.SetPacketSize(8);
+  TDataPacket* packets[] = {&frame, &ack, &nak, &eot, &any, &fixed, &text, &pattern};
   int handed = 0;
-  for (int i = 0; i < 7; ++i) {
+  for (int i = 0; i < 8; ++i) {
     TDataPacket& p = *packets[i];
     p.SetComPort(&port);
     // As a protocol does: each packet handed over is armed again for the next.
@@ -111,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ++handed;
       p.Enable();
     };
-    if (armed & (1 << (i % 7))) p.Enable();
+    if (armed & (1 << i)) p.Enable();
   }
   for (qsizetype at = 0; at < line.size(); at += chunk) {
     port.Receive(line.mid(at, chunk));

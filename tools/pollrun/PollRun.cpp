@@ -27,6 +27,7 @@
 #include "framework/PolledDataServices.h"
 #include "framework/TblScn.h"
 #include "models/fs2600/EcrTecFs2600.h"
+#include "models/ma1535/EcrTecMA1535.h"
 #include "models/sl9000/EcrTecSL9000.h"
 #include "models/tec1350/EcrTec1350.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
@@ -600,6 +601,7 @@ void RegisterPollRunClasses() {
   RegisterTecReportPrintouts();
   RegisterTec1450Family();
   RegisterTecFs2600();
+  RegisterTecMa1535();
   RegisterTec1350();
   RegisterTecSL9000();
   // The opening-communications program of the TEC link.

@@ -65,7 +65,7 @@ qint64 TPtyPeer::NowUs() const {
 }
 
 qint64 TPtyPeer::LineUs(qsizetype bytes) const {
-  return m_baud > 0 ? static_cast<qint64>(bytes) * 10 * 1000000 / m_baud : 0;
+  return m_baud > 0 ? static_cast<qint64>(bytes) * m_bitsPerByte * 1000000 / m_baud : 0;
 }
 
 void TPtyPeer::SetReceiver(std::function<void(const QByteArray&)> receiver) {
@@ -73,9 +73,10 @@ void TPtyPeer::SetReceiver(std::function<void(const QByteArray&)> receiver) {
   m_receiver = std::move(receiver);
 }
 
-void TPtyPeer::SetBaud(int baud) {
+void TPtyPeer::SetBaud(int baud, int bitsPerByte) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_baud = baud > 0 ? baud : 0;
+  m_bitsPerByte = bitsPerByte > 0 ? bitsPerByte : 10;
 }
 
 int TPtyPeer::Baud() const {

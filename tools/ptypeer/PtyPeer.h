@@ -43,10 +43,12 @@ public:
   // every chunk it reads, on the peer's thread, after the script rules have
   // seen it; it answers with Send().
   void SetReceiver(std::function<void(const QByteArray& bytes)> receiver);
-  // Paces the line as a real one at this rate would (10 bits a byte; 0 for
-  // none): what the peer writes leaves no sooner than its bytes take on the
-  // line, and no answer starts before the bytes it answers have all arrived.
-  void SetBaud(int baud);
+  // Paces the line as a real one at this rate would (0 for none), a byte
+  // taking BitsPerByte bits (a start bit, 8 data bits, a parity bit if any
+  // and a stop bit): what the peer writes leaves no sooner than its bytes
+  // take on the line, and no answer starts before the bytes it answers have
+  // all arrived.
+  void SetBaud(int baud, int bitsPerByte = 10);
   int Baud() const;
 
   // Answers every occurrence of pattern (times: how often at most; -1 always).
@@ -111,6 +113,7 @@ private:
   qint64 m_lastDueUs = 0;
   qint64 m_rxFreeUs = 0;  // when the bytes read so far have all arrived on a paced line
   int m_baud = 0;
+  int m_bitsPerByte = 10;
   std::function<void(const QByteArray&)> m_receiver;
   std::vector<TCrossing> m_crossings;
   QByteArray m_received;

@@ -1,12 +1,15 @@
 // tecsim [--baud N] [--faults RATE] [--seed N] [--fault KIND[:COUNT[:SKIP]]]... [--ack-wait MS]
-//        [--record FILE] [--model MODEL [--cashiers N]]
+//        [--record FILE] [--model MODEL [--cashiers N]] [--number N]
 //
 // Serves a simulated TEC register on a pseudo-terminal until its standard
 // input ends (or it is stopped): prints the device to open, then answers the
 // link with the canned opening program and reports; with --model Fs1450,
 // Ma1450, Fs1650 or Ma1650 the reports and the department and PLU tables
 // are that model's; with --model Fs2600 its reports and every program table
-// it keeps. With --record every byte
+// it keeps; with --model Ma1535 (and --number N, the register number it
+// answers to, 0 unless given) it speaks the Ma1535's packet link with that
+// model's reports and tables, and its own faults for --fault.
+// With --record every byte
 // that crossed is written to FILE at the end, a line per chunk: "PC " or
 // "REG " and the bytes in hex. With --model 1350 it speaks the 1350's side,
 // answers its seven reports and keeps every program table of a 1350; with
@@ -24,6 +27,7 @@
 #include <QTextStream>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 #include <vector>
@@ -31,6 +35,7 @@
 #include "tools/tecsim/TecSim.h"
 #include "tools/tecsim/TecSimFs2600Programs.h"
 #include "tools/tecsim/TecSimFs2600Reports.h"
+#include "tools/tecsim/TecSimMa1535.h"
 #include "tools/tecsim/TecSimModels.h"
 #include "tools/tecsim/TecSimSL9000.h"
 #include "tools/tecsim/TecSimTec1350Programs.h"
@@ -41,9 +46,11 @@ namespace {
 void Usage() {
   std::fprintf(stderr,
                "usage: tecsim [--baud N] [--faults RATE] [--seed N] [--fault KIND[:COUNT[:SKIP]]]... [--ack-wait MS]\n"
-               "              [--record FILE] [--model MODEL [--cashiers N] [--rom ROM]]\n"
+               "              [--record FILE] [--model MODEL [--cashiers N] [--rom ROM]] [--number N]\n"
                "faults: BadCheck LostAnswer RepeatAnswer Stall NakGood Enq Busy NotReady LongFrame NakSelect\n"
-               "        DropFrame SkipFrame AckLostSilent NakPoll EotStatus EotPoll AckLost\n");
+               "        DropFrame SkipFrame AckLostSilent NakPoll EotStatus EotPoll AckLost\n"
+               "Ma1535 faults: LostAnswer BadCheck RepeatAnswer Late DropFrame GarbleFrame RepeatFrame LateFrame\n"
+               "        LostLastAck\n");
 }
 
 // The faults by the names of TTecSim::TFault, in its order.
@@ -51,19 +58,25 @@ const char* const kFaultNames[TTecSim::kFaultKinds] = {
     "BadCheck",  "LostAnswer", "RepeatAnswer", "Stall",         "NakGood", "Enq",       "Busy",    "NotReady", "LongFrame",
     "NakSelect", "DropFrame",  "SkipFrame",    "AckLostSilent", "NakPoll", "EotStatus", "EotPoll", "AckLost"};
 
+// The Ma1535's faults by the names of TTecSimMa1535::TFault, in its order.
+const char* const kMa1535FaultNames[TTecSimMa1535::kFaultKinds] = {
+    "LostAnswer", "BadCheck", "RepeatAnswer", "Late", "DropFrame", "GarbleFrame", "RepeatFrame", "LateFrame",
+    "LostLastAck"};
+
 struct TInjection {
-  TTecSim::TFault kind;
+  int kind = 0;
   int count = 1;
   int skip = 0;
 };
 
-// KIND[:COUNT[:SKIP]], or nothing when it names no fault.
-std::optional<TInjection> ParseFault(const QString& text) {
+// KIND[:COUNT[:SKIP]] with KIND one of Names, or nothing when it names no fault.
+template <size_t N>
+std::optional<TInjection> ParseFault(const QString& text, const char* const (&names)[N]) {
   const QStringList parts = text.split(QLatin1Char(':'));
   if (parts.size() > 3) return std::nullopt;
-  for (int k = 0; k < TTecSim::kFaultKinds; ++k) {
-    if (parts.at(0) != QLatin1StringView(kFaultNames[k])) continue;
-    TInjection injection{static_cast<TTecSim::TFault>(k)};
+  for (size_t k = 0; k < N; ++k) {
+    if (parts.at(0) != QLatin1StringView(names[k])) continue;
+    TInjection injection{static_cast<int>(k)};
     bool ok = true;
     if (parts.size() > 1) injection.count = parts.at(1).toInt(&ok);
     if (ok && parts.size() > 2) injection.skip = parts.at(2).toInt(&ok);
@@ -135,8 +148,9 @@ int main(int argc, char** argv) {
   QString rom = QStringLiteral("2.8");
   QStringList faultTexts;
   int cashiers = TecSimModels::kDefaultCashiers;
-  std::vector<TInjection> injections;
+  QStringList faults;
   int ackWaitMs = -1;
+  int number = 0;
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
     const QString& a = args.at(i);
@@ -158,14 +172,11 @@ int main(int argc, char** argv) {
     } else if (a == "--fault" && hasValue && model.compare(QLatin1StringView("SL9000"), Qt::CaseInsensitive) == 0) {
       faultTexts << args.at(++i);
     } else if (a == "--fault" && hasValue) {
-      const std::optional<TInjection> injection = ParseFault(args.at(++i));
-      if (!injection) {
-        Usage();
-        return 2;
-      }
-      injections.push_back(*injection);
+      faults << args.at(++i);
     } else if (a == "--ack-wait" && hasValue) {
       ackWaitMs = args.at(++i).toInt();
+    } else if (a == "--number" && hasValue) {
+      number = args.at(++i).toInt();
     } else {
       Usage();
       return 2;
@@ -178,30 +189,59 @@ int main(int argc, char** argv) {
     }
     return ServeSL9000(app, rom, baud, rate, seed, faultTexts, record);
   }
-  TTecSim sim;
-  sim.SetBaud(baud);
-  sim.Set1350(model == QLatin1StringView("1350"));
-  if (rate > 0) sim.SetFaultRate(rate, seed);
-  for (const TInjection& injection : injections) sim.Inject(injection.kind, injection.count, injection.skip);
-  if (ackWaitMs >= 0) sim.SetAckWaitMs(ackWaitMs);
-  if (model.compare(QLatin1StringView("Fs2600"), Qt::CaseInsensitive) == 0) {
-    TecSimFs2600::Serve(sim);
-    TecSimFs2600Programs::Serve(sim);
-  } else if (model == QLatin1StringView("1350")) {
-    TecSimTec1350Programs::Serve(sim);
-    TecSimTec1350Reports::Serve(sim);
-  } else if (!model.isEmpty()) {
-    const std::optional<TTecSimModel> family = TecSimModels::ModelNamed(model);
-    if (!family) {
+  // The Ma1535 speaks a link of its own, with faults of its own; every other
+  // model the TEC block link.
+  const bool isMa1535 = model.compare(QLatin1StringView("Ma1535"), Qt::CaseInsensitive) == 0;
+  std::vector<TInjection> injections;
+  for (const QString& fault : faults) {
+    const std::optional<TInjection> injection =
+        isMa1535 ? ParseFault(fault, kMa1535FaultNames) : ParseFault(fault, kFaultNames);
+    if (!injection) {
       Usage();
       return 2;
     }
-    TecSimModels::Serve(sim, *family, cashiers);
+    injections.push_back(*injection);
   }
-  std::printf("%s\n", qPrintable(sim.DevicePath()));
+  std::unique_ptr<TTecSimMa1535> ma1535;
+  std::unique_ptr<TTecSim> tec;
+  if (isMa1535) {
+    ma1535 = std::make_unique<TTecSimMa1535>();
+    ma1535->SetBaud(baud);
+    ma1535->SetRegisterNumber(number);
+    if (rate > 0) ma1535->SetFaultRate(rate, seed);
+    for (const TInjection& injection : injections)
+      ma1535->Inject(static_cast<TTecSimMa1535::TFault>(injection.kind), injection.count, injection.skip);
+    if (ackWaitMs >= 0) ma1535->SetAckWaitMs(ackWaitMs);
+    ma1535->ServeMa1535();
+  } else {
+    tec = std::make_unique<TTecSim>();
+    TTecSim& sim = *tec;
+    sim.SetBaud(baud);
+    sim.Set1350(model == QLatin1StringView("1350"));
+    if (rate > 0) sim.SetFaultRate(rate, seed);
+    for (const TInjection& injection : injections)
+      sim.Inject(static_cast<TTecSim::TFault>(injection.kind), injection.count, injection.skip);
+    if (ackWaitMs >= 0) sim.SetAckWaitMs(ackWaitMs);
+    if (model.compare(QLatin1StringView("Fs2600"), Qt::CaseInsensitive) == 0) {
+      TecSimFs2600::Serve(sim);
+      TecSimFs2600Programs::Serve(sim);
+    } else if (model == QLatin1StringView("1350")) {
+      TecSimTec1350Programs::Serve(sim);
+      TecSimTec1350Reports::Serve(sim);
+    } else if (!model.isEmpty()) {
+      const std::optional<TTecSimModel> family = TecSimModels::ModelNamed(model);
+      if (!family) {
+        Usage();
+        return 2;
+      }
+      TecSimModels::Serve(sim, *family, cashiers);
+    }
+  }
+  TPtyPeer& peer = ma1535 ? ma1535->Peer() : tec->Peer();
+  std::printf("%s\n", qPrintable(peer.SlavePath()));
   std::fflush(stdout);
 
   RunUntilInputEnds(app);
-  WriteRecord(record, sim.Peer());
+  WriteRecord(record, peer);
   return 0;
 }

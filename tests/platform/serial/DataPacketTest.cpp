@@ -216,6 +216,47 @@ TEST_F(DataPacketTest, LongerStartWinsOverAPacketThatStartsOnAnyByte) {
   }
 }
 
+TEST_F(DataPacketTest, AStartPatternTakesAnyByteInItsWildcardPlaces) {
+  // The first block of a fixed-size binary answer: three fixed bytes, one of
+  // any value, then the rest up to its size; it stays off once taken.
+  TDataPacket first("first");
+  first.SetStartPattern(Hex("d906df") + "?");
+  first.SetPacketSize(8);
+  first.SetTimeout(3);
+  first.SetComPort(&port);
+  log.Watch(first);
+  struct Case {
+    QByteArray onLine;
+    std::string event;  // empty: not a start, the bytes wait to be read
+  };
+  const Case cases[] = {
+      {Hex("d906df000102aabb"), "first:d906df000102aabb"},
+      {Hex("d906dfff0102aabb"), "first:d906dfff0102aabb"},
+      {Hex("d906df3f0102aabb"), "first:d906df3f0102aabb"},  // the wildcard's own byte is any byte too
+      {Hex("d906de000102aabb"), ""},
+  };
+  for (const Case& c : cases) {
+    log.events.clear();
+    first.Enable();
+    peer.Send(c.onLine);
+    if (c.event.empty()) {
+      // The bytes are read as they come in, none of them taken by the packet.
+      QByteArray read;
+      ASSERT_TRUE(WaitUntil([&] {
+        read += port.ReadAll();
+        return read.size() >= c.onLine.size();
+      }));
+      EXPECT_TRUE(log.events.empty());
+      EXPECT_EQ(read, c.onLine);
+      first.Disable();
+      continue;
+    }
+    ASSERT_TRUE(WaitUntil([&] { return log.size() == 1; })) << c.event;
+    EXPECT_EQ(log.events[0], c.event);
+    EXPECT_FALSE(first.Enabled()) << "a packet taken is not armed again by itself";
+  }
+}
+
 TEST_F(DataPacketTest, SizeAndEndStringPacketsOfTheFramedScale) {
   // SOH ... ETX and one check byte; the check byte may itself be ETX.
   TDataPacket frame("frame"), ack("ack"), sized("sized");
