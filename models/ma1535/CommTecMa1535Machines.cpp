@@ -83,7 +83,12 @@ void TdmCommTecMa1535::SendNak() {
   m_nakAt = at;
   m_sentSinceNak = 0;
   StartTimer();
-  Arm({&adpEot(), &adpBlk(), &adpNak()});
+  Arm({&adpEot(), &adpBlk(), FirstBlockAgain(), &adpNak()});
+}
+
+TDataPacket* TdmCommTecMa1535::FirstBlockAgain() {
+  // Once the register has gone on to block 2 it never says the first again.
+  return GotFirstBlock && LastBlockNo == m_firstBlockNo ? &adpFirstAgain() : nullptr;
 }
 
 void TdmCommTecMa1535::SendIgnoringFailure(const QByteArray& bytes) {
@@ -105,7 +110,7 @@ bool TdmCommTecMa1535::AnswersNak() {
 }
 
 void TdmCommTecMa1535::ContinueOrAsk(int32_t number) {
-  Arm({&adpEot(), &adpBlk()});
+  Arm({&adpEot(), &adpBlk(), FirstBlockAgain()});
   if (RegisterMayBeAt <= number) {
     StartTimer();
     Pause(1);
@@ -162,7 +167,7 @@ void TdmCommTecMa1535::TakeBlock(int later, const QString& what) {
       // It was on this block when it heard the NAK, and the continues sent
       // after the NAK are yet to come.
       RegisterMayBeAt = number + m_sentSinceNak;
-      Arm({&adpEot(), &adpBlk()});
+      Arm({&adpEot(), &adpBlk(), FirstBlockAgain()});
       StartTimer();
       return;
     } else if (answersNak && ++m_nakAnswersOnBlock >= 2) {
@@ -190,11 +195,13 @@ void TdmCommTecMa1535::TakeBlock(int later, const QString& what) {
   LastMsg = GotBlock;
   RetryCount = 0;
   NakCount = 0;
-  Disarm({&adpEot(), &adpBlk(), &adpAck(), &adpNak()});
+  Disarm({&adpEot(), &adpBlk(), &adpFirstAgain(), &adpAck(), &adpNak()});
   try {
     if (!GotFirstBlock) {
       CreateWorkFile();
       GotFirstBlock = true;
+      m_firstBlockNo = number;
+      adpFirstAgain().SetPacketSize(adpBlk().PacketSize());
       adpBlk().SetStartAnyByte();
       adpBlk().SetPacketSize(later);
     } else {
@@ -301,7 +308,7 @@ void TdmCommTecMa1535::GetPrgMachine() {
       SetInterval(4000);
       adpAck().Disable();
       ExpectFirstBlock(FirstPrgPacket(prg.PrgRecSize()));
-      Arm({&adpEot(), &adpBlk(), &adpNak()});
+      Arm({&adpEot(), &adpBlk(), FirstBlockAgain(), &adpNak()});
       if (!Send(Request(kReadRequest, MachineByte(), code))) break;
       Pause(2);
       StartTimer();
@@ -342,7 +349,7 @@ void TdmCommTecMa1535::GetPrgMachine() {
       } else if (event == GotNak) {
         AppendToLog(QStringLiteral("N"));
         if (RetryStep()) {
-          Arm({&adpEot(), &adpBlk()});
+          Arm({&adpEot(), &adpBlk(), FirstBlockAgain()});
           StartTimer();
           if (LastMsg == GotBlock)
             SendContinue();
@@ -520,7 +527,7 @@ void TdmCommTecMa1535::SndPrgMachine() {
     case PollDone:
       // The end frame waits for its acknowledgement like every block.
       if (event == GotAck) {
-        Disarm({&adpAck(), &adpBlk(), &adpNak()});
+        Disarm({&adpAck(), &adpBlk(), &adpFirstAgain(), &adpNak()});
         SetCurrentState(PollGood);
       } else if (event == GotNak || event == TimeOut) {
         AppendToLog(event == TimeOut ? QStringLiteral("T") : QStringLiteral("N"));
@@ -579,7 +586,7 @@ void TdmCommTecMa1535::ReadRptMachine() {
     return;
   }
   OpenRun(QStringLiteral("ReadRpt-"));
-  Disarm({&adpEot(), &adpBlk(), &adpAck(), &adpNak()});
+  Disarm({&adpEot(), &adpBlk(), &adpFirstAgain(), &adpAck(), &adpNak()});
   const QString name = rpt.RptName();
   auto sendRequest = [this, &rpt, &name] {
     uint8_t code = 0;
@@ -589,7 +596,7 @@ void TdmCommTecMa1535::ReadRptMachine() {
       SetCurrentState(PollFailed);
       return;
     }
-    Arm({&adpEot(), &adpBlk(), &adpNak()});
+    Arm({&adpEot(), &adpBlk(), FirstBlockAgain(), &adpNak()});
     if (!Send(Request(kReadRequest, MachineByte(), code))) return;
     Pause(2);
     StartTimer();
@@ -630,7 +637,7 @@ void TdmCommTecMa1535::ReadRptMachine() {
         ResetWorkBlockCount();
         RetryCount = 0;
         NakCount = 0;
-        Arm({&adpBlk(), &adpEot()});
+        Arm({&adpBlk(), FirstBlockAgain(), &adpEot()});
         StartTimer();
         Send(ContinueCommand());
         SetCurrentState(PollNextBlk);
@@ -655,7 +662,7 @@ void TdmCommTecMa1535::ReadRptMachine() {
         if (LastMsg == GotAck) {
           // No block yet after the acknowledged request: continue again.
           Pause(15);
-          Arm({&adpEot(), &adpBlk()});
+          Arm({&adpEot(), &adpBlk(), FirstBlockAgain()});
           StartTimer();
           Send(ContinueCommand());
         } else {
@@ -666,7 +673,7 @@ void TdmCommTecMa1535::ReadRptMachine() {
       } else if (event == GotNak) {
         AppendToLog(QStringLiteral("N"));
         if (!RetryStep()) break;
-        Arm({&adpEot(), &adpBlk()});
+        Arm({&adpEot(), &adpBlk(), FirstBlockAgain()});
         StartTimer();
         if (LastMsg == GotBlock || LastMsg == GotAck)
           SendContinue();
