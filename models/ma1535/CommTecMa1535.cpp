@@ -165,6 +165,8 @@ void TdmCommTecMa1535::ExpectFirstBlock(int size) {
   adpBlk().SetStartPattern(QByteArray("\xD9\x06\xDF?", 4));
   adpBlk().SetPacketSize(size);
   adpFirstAgain().Disable();
+  // Nothing an earlier operation saw decides what this one's time-outs repeat.
+  LastMsg = InitMsg;
   LastBlockNo = -1;
   m_firstBlockNo = -1;
   RegisterMayBeAt = -1;

@@ -166,6 +166,10 @@ private:
   // file) and continued, taken again as a repeat, or refused as a gap.
   // Later is the size of the packets after the first.
   void TakeBlock(int later, const QString& what);
+  // An event of the data phase of a program receive or a report read other
+  // than the end packet: a block, a damaged one, a time-out or the
+  // register's NAK; the state becomes PollNextBlk.
+  void DataPhaseEvent(int later, const QString& what);
   // Reads the next block of the send work file into SendFrame; false at its end.
   bool NextSendFrame();
   // The steps of the report machine's end of answer and its reset.

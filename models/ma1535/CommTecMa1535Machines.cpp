@@ -219,6 +219,51 @@ void TdmCommTecMa1535::TakeBlock(int later, const QString& what) {
   ContinueOrAsk(number);
 }
 
+void TdmCommTecMa1535::DataPhaseEvent(int later, const QString& what) {
+  const PollMsg event = CurrentEvent();
+  SetCurrentState(PollNextBlk);
+  switch (event) {
+    case GotBlock:
+      TakeBlock(later, what);
+      break;
+    case BadCrc:
+    case CommErr:
+      AppendToLog(event == CommErr ? QStringLiteral("c") : QStringLiteral("C"));
+      LastMsg = event;
+      if (RetryStep()) SendNak();
+      break;
+    case TimeOut:
+      AppendToLog(QStringLiteral("T"));
+      if (!RetryStep()) break;
+      if (LastMsg == GotAck) {
+        // No block yet after the acknowledged request: continue again.
+        Pause(15);
+        Arm({&adpEot(), &adpBlk(), FirstBlockAgain()});
+        StartTimer();
+        Send(ContinueCommand());
+      } else {
+        // Whether the continue or the next block went astray, a continue
+        // sent again after a lost block would skip it: the register is
+        // asked for its last packet instead.
+        SendNak();
+      }
+      break;
+    case GotNak:
+      // The register could not read what the PC sent last.
+      AppendToLog(QStringLiteral("N"));
+      if (!RetryStep()) break;
+      Arm({&adpEot(), &adpBlk(), FirstBlockAgain()});
+      StartTimer();
+      if (LastMsg == GotBlock || LastMsg == GotAck)
+        SendContinue();
+      else
+        SendNak();
+      break;
+    default:
+      break;
+  }
+}
+
 bool TdmCommTecMa1535::NextSendFrame() {
   if (!ReadWorkBlock()) {
     SetRcvLen(0);
@@ -254,17 +299,6 @@ void TdmCommTecMa1535::GetPrgMachine() {
     SetCurrentState(state);
     SetCurrentEvent(msg);
     GetPrgMachine();
-  };
-  auto dataEvent = [&] {
-    SetCurrentState(PollNextBlk);
-    SetInterval(3000);
-    if (event == GotBlock) {
-      TakeBlock(later, QStringLiteral("program"));
-      return;
-    }
-    AppendToLog(event == CommErr ? QStringLiteral("c") : QStringLiteral("C"));
-    LastMsg = event;
-    if (RetryStep()) SendNak();
   };
   auto noData = [&] {
     LogStatus(QStringLiteral("No Data in Program ") + name, false);
@@ -318,7 +352,8 @@ void TdmCommTecMa1535::GetPrgMachine() {
 
     case PollSntSelct:
       if (event == GotBlock || event == BadCrc || event == CommErr) {
-        dataEvent();
+        SetInterval(3000);
+        DataPhaseEvent(later, QStringLiteral("program"));
       } else if (event == GotNak) {
         AppendToLog(QStringLiteral("N"));
         if (RetryStep()) {
@@ -338,25 +373,10 @@ void TdmCommTecMa1535::GetPrgMachine() {
       break;
 
     case PollNextBlk:
-      if (event == GotBlock || event == BadCrc || event == CommErr) {
-        dataEvent();
-      } else if (event == TimeOut) {
-        // Whether the continue or the next block went astray, the register
-        // says its last packet again when asked.
-        AppendToLog(QStringLiteral("T"));
+      if (event != GotEot) {
         SetInterval(3000);
-        if (RetryStep()) SendNak();
-      } else if (event == GotNak) {
-        AppendToLog(QStringLiteral("N"));
-        if (RetryStep()) {
-          Arm({&adpEot(), &adpBlk(), FirstBlockAgain()});
-          StartTimer();
-          if (LastMsg == GotBlock)
-            SendContinue();
-          else
-            SendNak();
-        }
-      } else if (event == GotEot) {
+        DataPhaseEvent(later, QStringLiteral("program"));
+      } else {
         if (!GotFirstBlock) {
           noData();
           break;
@@ -602,16 +622,6 @@ void TdmCommTecMa1535::ReadRptMachine() {
     StartTimer();
     SetCurrentState(PollSntCmnd);
   };
-  auto dataEvent = [&] {
-    SetCurrentState(PollNextBlk);
-    if (event == GotBlock) {
-      TakeBlock(kLaterReportPacket, QStringLiteral("report"));
-      return;
-    }
-    AppendToLog(event == CommErr ? QStringLiteral("c") : QStringLiteral("C"));
-    LastMsg = event;
-    if (RetryStep()) SendNak();
-  };
 
   switch (CurrentState()) {
     case PollInit:
@@ -630,7 +640,7 @@ void TdmCommTecMa1535::ReadRptMachine() {
 
     case PollSntCmnd:
       if (event == GotBlock || event == BadCrc || event == CommErr) {
-        dataEvent();
+        DataPhaseEvent(kLaterReportPacket, QStringLiteral("report"));
       } else if (event == GotAck) {
         AppendToLog(QStringLiteral("A"));
         LastMsg = event;
@@ -654,32 +664,9 @@ void TdmCommTecMa1535::ReadRptMachine() {
       break;
 
     case PollNextBlk:
-      if (event == GotBlock || event == BadCrc || event == CommErr) {
-        dataEvent();
-      } else if (event == TimeOut) {
-        AppendToLog(QStringLiteral("T"));
-        if (!RetryStep()) break;
-        if (LastMsg == GotAck) {
-          // No block yet after the acknowledged request: continue again.
-          Pause(15);
-          Arm({&adpEot(), &adpBlk(), FirstBlockAgain()});
-          StartTimer();
-          Send(ContinueCommand());
-        } else {
-          // A continue sent again after a lost block would skip it: the
-          // register is asked for its last packet instead.
-          SendNak();
-        }
-      } else if (event == GotNak) {
-        AppendToLog(QStringLiteral("N"));
-        if (!RetryStep()) break;
-        Arm({&adpEot(), &adpBlk(), FirstBlockAgain()});
-        StartTimer();
-        if (LastMsg == GotBlock || LastMsg == GotAck)
-          SendContinue();
-        else
-          SendNak();
-      } else if (event == GotEot) {
+      if (event != GotEot) {
+        DataPhaseEvent(kLaterReportPacket, QStringLiteral("report"));
+      } else {
         if (GotFirstBlock && EndAfterDamagedBlock(QStringLiteral("report"))) {
           // Nothing stored, nothing reset.
         } else if (GotFirstBlock) {
