@@ -2,7 +2,8 @@
 // (reading the poll's rows, laying the bands out row by row, drawing each
 // page as soon as it is laid out) against drawing the very same strings at
 // the same places straight onto a QPdfWriter: a PLU poll of many rows and
-// the financial poll (one row of a hundred-odd lines). The strings and their
+// the financial poll (one row of a hundred-odd lines) of the Fs1650, and a
+// PLU poll of the Ma1535 (landscape, a line for each further price). The strings and their
 // places are those the printout printed (laid out once before timing), so
 // the ratio measures the printout's own cost over the drawing it must do.
 // The PDF printout holds one laid-out page at a time; the line "pages held"
@@ -18,6 +19,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <string>
 
 #include "BenchClock.h"
 #include "BenchRoot.h"
@@ -28,6 +31,7 @@
 #include "framework/ObjPerst.h"
 #include "framework/PolledDataServices.h"
 #include "framework/TblScn.h"
+#include "models/ma1535/EcrTecMA1535.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/report/EcrTec1450.h"
 #include "platform/Messages.h"
@@ -144,6 +148,7 @@ void FillPoll(tEcrRpt& rpt, int32_t pollId, int rows) {
 
 struct TMeasure {
   const char* what;
+  const char* model;
   const char* report;
   int rows;
 };
@@ -164,15 +169,23 @@ int main(int argc, char** argv) {
   RegisterEcrRptTec();
   RegisterTecReportPrintouts();
   RegisterTec1450Family();
+  RegisterTecMa1535();
   ZeroSkip = false;
 
-  auto machine = NewComponent<tMachine>(nullptr);
-  machine->SetMachineId(QStringLiteral("Bench"));
-  machine->SetEcr(NewComponentOf<tEcr>(FindStreamableClass(QStringLiteral("tEcrTecFs1650")), nullptr));
-  const TMeasure measures[] = {{"PLU poll", "PLU", rows}, {"financial poll", "Financial", 1}};
+  // A machine of each model measured.
+  std::map<std::string, std::unique_ptr<tMachine>> machines;
+  const TMeasure measures[] = {{"PLU poll", "tEcrTecFs1650", "PLU", rows},
+                               {"financial poll", "tEcrTecFs1650", "Financial", 1},
+                               {"Ma1535 PLU poll", "tEcrTecMA1535", "PLU", rows}};
   int result = 0;
   int32_t pollId = 0;
   for (const TMeasure& m : measures) {
+    std::unique_ptr<tMachine>& machine = machines[m.model];
+    if (!machine) {
+      machine = NewComponent<tMachine>(nullptr);
+      machine->SetMachineId(QStringLiteral("Bench"));
+      machine->SetEcr(NewComponentOf<tEcr>(FindStreamableClass(QLatin1StringView(m.model)), nullptr));
+    }
     tEcrRpt* rpt = ReportNamed(*machine->GetEcr(), QLatin1StringView(m.report));
     if (!rpt) {
       std::printf("the model has no %s report\n", m.report);
@@ -211,7 +224,7 @@ int main(int argc, char** argv) {
                 best / bestStraight);
     if (pages != keep.doc.PageCount()) result = 1;
   }
-  machine.reset();
+  machines.clear();
   CloseEcrDatabases();
   FinalizeGlobalValues();
   UnloadTblScnDll();

@@ -137,6 +137,9 @@ public:
   virtual void SetSQLGroupList() { m_sqlGroupList.reset(); }
   virtual void SetSQLFieldsList() { m_sqlFieldsList.reset(); }
   virtual void SetSQLSumFieldsList() { m_sqlSumFieldsList.reset(); }
+  // The field that numbers the rows of a poll, which a consolidation with a
+  // fields list numbers afresh.
+  virtual QString SQLNumberField() const { return QStringLiteral("Number"); }
   // The registration call of the table definition. The base registers
   // GetTableDef() when it has fields.
   virtual void CreateRptTable(TTblScnRegistrar& registrar);

@@ -8,6 +8,7 @@
 
 #include "installer/InstallFile.h"
 #include "installer/InstallScript.h"
+#include "installer/NetArchive.h"
 
 namespace {
 
@@ -120,8 +121,9 @@ void TFileContainer::ReadArchiveInfo() {
   const QList<TInstallContainer*> members = m_members;
   for (TInstallContainer* m : members)
     if (auto* file = dynamic_cast<TCustomInstallFile*>(m)) file->ReadInfoFromArchive();
+  // A net group reads its own once its archive is downloaded.
   for (TInstallContainer* m : members)
-    if (auto* container = dynamic_cast<TFileContainer*>(m)) container->ReadArchiveInfo();
+    if (auto* container = dynamic_cast<TFileContainer*>(m); container && !container->Net) container->ReadArchiveInfo();
 }
 
 template <class F>
@@ -180,8 +182,19 @@ void TFileContainer::CompressMembers(const TCompressOptions& options) {
       member->m_archiveFileType = nullptr;
       member->AddToArchive = TlzhCommand::lzcOverwrite;
     }
-    if (auto* container = dynamic_cast<TFileContainer*>(member))
+    auto* container = dynamic_cast<TFileContainer*>(member);
+    // A net group's archive is laid out for its server, beside the main archive.
+    const bool net = container && container->Net && !options.contains(TCompressOption::coForceNetFilesLocal);
+    if (net) {
+      member->m_archiveFile = NetArchive::BuildArchive(*member);
+      member->m_archiveFileType = nullptr;
+      member->AddToArchive = TlzhCommand::lzcOverwrite;
+      QDir().mkpath(QFileInfo(member->m_archiveFile).absolutePath());
+    }
+    if (container) {
       container->Compress(options);
+      if (net && QFileInfo::exists(FirstVolume(member->m_archiveFile))) NetArchive::NoteInManifest(FirstVolume(member->m_archiveFile));
+    }
     else if (auto* file = dynamic_cast<TCustomInstallFile*>(member))
       file->Compress();
   }
@@ -198,6 +211,17 @@ void TFileContainer::CopyFiles() {
 }
 
 void TFileContainer::InstallObjects() {
+  // A net group installs from its archive as downloaded (or as an earlier run downloaded it).
+  const QString archiveFile = m_archiveFile;
+  TCustomPathSpecifier* archiveType = m_archiveFileType;
+  const auto restore = qScopeGuard([&] {
+    m_archiveFile = archiveFile;
+    m_archiveFileType = archiveType;
+  });
+  if (Net && WillInstall()) {
+    m_archiveFile = NetArchive::Download(*this, m_script.NetManifest(), m_script.InstallKey());
+    m_archiveFileType = nullptr;
+  }
   m_operation = TOperation::Installing;
   bool wasAborted = false;
   {

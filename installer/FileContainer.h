@@ -54,14 +54,18 @@ using TInstallFileStatusEvent = std::function<void(TCustomInstallFile& file, int
 using TInstallFileNewDiskEvent = std::function<void(TCustomInstallFile& file, int newDisk, QString& path)>;
 using TAfterInstallObjectsEvent = std::function<void(TFileContainer& container, bool wasAborted)>;
 
+class TNetInstallLocation;
+
 class TFileRelated : public TInstallObject {
 public:
   TFileRelated(TInstallScript& script, const QString& name);
   bool IsFileRelated() const override { return true; }
 
   TlzhCommand AddToArchive = TlzhCommand::lzcOverwrite;
-  // Files from a server are not installed here: the flag is kept for the script.
+  // A file group marked Net takes its archive from a server (NetArchive.h).
   bool Net = false;
+  // The server; none: the container's, else the driver's (NetArchive::NetLocationOf).
+  TNetInstallLocation* NetLocation = nullptr;
 
   const QString& ArchiveFile() const { return m_archiveFile; }
   void SetArchiveFile(const QString& file);

@@ -8,6 +8,7 @@
 
 #include "installer/BrdlCompress.h"
 #include "installer/InstallContainer.h"
+#include "installer/NetInstallLocation.h"
 #include "installer/PathSpecifier.h"
 
 // The install context: what the install objects of one script share. It owns
@@ -60,6 +61,13 @@ public:
   QString AliasFile() const;
   void SetAliasFile(const QString& fileName) { m_aliasFile = fileName; }
 
+  // The manifest of the net archives the installer carries, and the key of
+  // the install's record (where downloaded archives are noted).
+  const TNetManifest& NetManifest() const { return m_netManifest; }
+  void SetNetManifest(TNetManifest manifest) { m_netManifest = std::move(manifest); }
+  const QString& InstallKey() const { return m_installKey; }
+  void SetInstallKey(const QString& key) { m_installKey = key; }
+
   // The archive the installer's own files are unpacked from.
   TBrdlCompress& SharedArchive() { return m_sharedArchive; }
 
@@ -90,5 +98,7 @@ private:
   QString m_productName;
   QString m_aliasFile;
   TBrdlCompress m_sharedArchive;
+  TNetManifest m_netManifest;
+  QString m_installKey;
   std::array<bool, kUniqueIds> m_usedIds{};
 };

@@ -7,7 +7,9 @@
 
 #include "installer/ArchiveTree.h"
 #include "installer/Install.h"
+#include "installer/InstallRegistration.h"
 #include "installer/InstallScript.h"
+#include "installer/NetArchive.h"
 #include "installer/SuiteInstall.h"
 
 namespace SetupRun {
@@ -91,15 +93,61 @@ int Install(const TInstallSwitches& switches, const QString& programFile, QTextS
   }
   install.SetCurrentInstallType(TInstallType::itFull);
   const bool cleanUp = switches.Has('c') && !switches.Has('d');
-  if (options.choose && !options.choose(install)) {
-    // A Cancel is the one end after which the loader's folder goes as after a good install.
+  const bool resume = switches.Has('r');
+
+  // The record of this install, and the entry that finishes it at the next
+  // login should the run stop part way.
+  const QString selfExtracting = places.fromSelfExtracting ? install.GetArchiveFile() : QString();
+  const QString identity = places.fromSelfExtracting ? selfExtracting : programFile;
+  const QString key = InstallRegistration::Find(identity, !resume, QDateTime::currentDateTime(), selfExtracting);
+  if (resume && key.isEmpty()) throw IEInstall(QStringLiteral("There is no unfinished install to resume"));
+  script.SetInstallKey(key);
+  // The manifest of the net archives travels with the installer, not with the archives.
+  QFile netManifest(QFileInfo(programFile).absolutePath() + u'/' + QLatin1StringView(NetArchive::kManifestFile));
+  if (netManifest.open(QIODevice::ReadOnly)) script.SetNetManifest(TNetManifest::Parse(netManifest.readAll()));
+  const QStringList unfinished = resume ? InstallRegistration::ReadUnfinished(key) : QStringList();
+  InstallRegistration::ClearUnfinished(key);
+  for (const QString& line : unfinished) {
+    bool ok = false;
+    const int action = line.section(u';', 1, 1).toInt(&ok);
+    if (!ok) throw IEInstall(QStringLiteral("There is an invalid entry for the unfinished install list %1").arg(line));
+    // Files are replaced by a rename here, so no install object waits for a restart; a file left to delete goes.
+    if (action == 1) QFile::remove(line.section(u';', 0, 0));
+  }
+  InstallRegistration::RegisterRestart(identity, InstallRegistration::RestartArguments(selfExtracting, places.installSource, cleanUp),
+                                       places.xdgAutostart);
+  const auto finished = [&] {
+    // A folder made for the restart entry that the install put files in since is the install's.
+    const QStringList left = InstallRegistration::UnregisterRestart(places.xdgAutostart);
+    if (!left.isEmpty() && QFileInfo::exists(install.ManifestFile())) {
+      TUninstallManifest manifest = TUninstallManifest::Load(install.ManifestFile());
+      for (const QString& folder : left) manifest.AddFolder(folder);
+      manifest.Save(install.ManifestFile());
+    }
+    InstallRegistration::Remove(key);
+    // Only the loader's own folder goes, and of it only what the loader wrote.
     if (cleanUp) TLoaderFolder::CleanUp(QFileInfo(programFile).absolutePath());
+  };
+
+  // A resumed install asks nothing again: the user chose before the run that stopped.
+  if (!resume && options.choose && !options.choose(install)) {
+    // A Cancel is the one end after which the loader's folder goes as after a good install.
+    finished();
     throw EAIUserAbort();
   }
-  install.Run();
+  // The wizard divides the data on its own page; without it the divide runs here, before the files.
+  if (resume || !options.choose) TDataDivide(SuiteDividePlaces(install)).BDE();
+  if (options.copy) {
+    if (!options.copy(install, [&install] { install.Run(); })) {
+      // The install stays registered: the next login, or "-r", finishes it.
+      if (script.SharedArchive().Abort) finished();
+      return 1;
+    }
+  } else {
+    install.Run();
+  }
   out << "Installed " << install.Information.ProductName << " into " << install.GetDestDir() << "\n";
-  // Only the loader's own folder goes, and of it only what the loader wrote.
-  if (cleanUp) TLoaderFolder::CleanUp(QFileInfo(programFile).absolutePath());
+  finished();
   return 0;
 }
 
@@ -118,9 +166,12 @@ int Run(const QStringList& arguments, const QString& programFile, QTextStream& o
       throw IEInstall(QStringLiteral("There are no floppy drives here: spread files.1 over volumes with "
                                      "Tillsetup --span"));
     }
-    if (switches.Has('r')) throw IEInstall(QStringLiteral("There is no unfinished install to resume"));
-    if (!switches.Has('s'))
-      return RunAsLoader(programFile, options.headless ? QStringList{QStringLiteral("--headless")} : QStringList(), err);
+    if (!switches.Has('s')) {
+      QStringList passOn;
+      if (options.headless) passOn << QStringLiteral("--headless");
+      if (switches.Has('r')) passOn << QStringLiteral("-r");
+      return RunAsLoader(programFile, passOn, err);
+    }
     return Install(switches, programFile, out, options);
   } catch (const Exception& e) {
     err << "Tillsetup: " << e.Message() << "\n";

@@ -18,6 +18,11 @@
 //                      self-extracting program -e names there, else from its
 //                      "files.1"); -c removes the loader's temporary folder
 //                      at the end, unless -d
+//   -r                 finishes an install that stopped part way: the
+//                      record the run keeps of itself (InstallRegistration.h)
+//                      must be there; the install runs again without asking,
+//                      from the same source. A run registers "-r" to run at
+//                      the next login, and removes that at its good end.
 //   --uninstall FILE   removes what the uninstall record FILE names
 // Messages go to Err; the answer is the program's exit code.
 class TInstall;
@@ -29,6 +34,9 @@ struct TOptions {
   bool headless = true;
   // Shows the wizard before the files are copied; false when the user cancelled.
   std::function<bool(TInstall& install)> choose;
+  // Runs Copy (the install of the files) where the user sees it; false when
+  // the install did not end well (the user has been told).
+  std::function<bool(TInstall& install, const std::function<void()>& copy)> copy;
 };
 
 int Run(const QStringList& arguments, const QString& programFile, QTextStream& out, QTextStream& err,

@@ -11,6 +11,7 @@
 #include "installer/InstallScript.h"
 #include "installer/PathSpecifier.h"
 #include "installer/ShellLink.h"
+#include "platform/Places.h"
 #include "platform/SafeSave.h"
 
 namespace {
@@ -244,10 +245,31 @@ TInstall& MakeSuiteScript(TInstallScript& script, const TSuiteSources& sources) 
   if (!sources.BarcodingFolder.isEmpty() && QFileInfo::exists(sources.BarcodingFolder + QStringLiteral("/Barcoding")))
     install.Programs << &file(QStringLiteral("BarcodingFile"), main, sources.BarcodingFolder, QStringLiteral("Barcoding"), 95);
 
+  install.OnAfterInstallObjects = [&install](TFileContainer&, bool) {
+    QSevenInstall::ChangeBDE(SuiteRepairPlaces(install), QLatin1StringView(DataDivide::kSupportAddress));
+  };
   install.Shortcuts = {
       {QStringLiteral("Q Seven TEC"), &tillward, {}, false},
       {QStringLiteral("Uninstall Q Seven"), &uninstaller, {QStringLiteral("--uninstall"), install.ManifestFile()}, false},
       {QStringLiteral("Q Seven TEC"), &tillward, {}, true},
   };
   return install;
+}
+
+TDataDivide::TPlaces SuiteDividePlaces(const TInstall& install) {
+  return {install.Script().AliasFile(), QDir::cleanPath(install.GetDestDir()),
+          Places::LocalPath(QStringLiteral("C:\\Korvane Exports"))};
+}
+
+QSevenInstall::TPlaces SuiteRepairPlaces(const TInstall& install) {
+  QSevenInstall::TPlaces places;
+  const TDataDivide::TPlaces divide = SuiteDividePlaces(install);
+  places.aliasFile = divide.aliasFile;
+  places.mainFolder = divide.mainFolder;
+  places.exportFolder = divide.exportFolder;
+  // The settings file Tillward reads: in the engine's folder when it exists, else beside the program.
+  places.settings.engineFolder = Places::EngineFolder();
+  places.settings.engineFolderExists = QFileInfo(places.settings.engineFolder).isDir();
+  places.settings.programFile = Places::LocalPath(QStringLiteral("C:\\Program Files\\KORVANE SYSTEMS\\Tillward"));
+  return places;
 }

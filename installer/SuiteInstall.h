@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "installer/DataDivide.h"
 #include "installer/FileContainer.h"
+#include "installer/QSevenInstall.h"
 #include "installer/Uninstall.h"
 
 class TCustomInstallAlias;
@@ -74,7 +76,14 @@ struct TSuiteSources {
   QString InstallerFile;
 };
 
+// The script binds the after-install repairs (QSevenInstall::ChangeBDE) to
+// the driver's after-install event.
 TInstall& MakeSuiteScript(TInstallScript& script, const TSuiteSources& sources);
+// Where the data divide and the after-install repairs of the suite's install
+// look: the script's alias file, the install's folder, the export folder of
+// earlier editions, and the brand settings files Tillward reads.
+TDataDivide::TPlaces SuiteDividePlaces(const TInstall& install);
+QSevenInstall::TPlaces SuiteRepairPlaces(const TInstall& install);
 // The sources a build took its files from travel with the installer, as the
 // pre-setup file "sources.inf": the install finds every file in the archive
 // under the name it was packed from.

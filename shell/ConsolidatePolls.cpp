@@ -141,7 +141,7 @@ TConsolidationSql BuildConsolidationSql(const tEcrRpt& rpt, const TTableDef& def
   for (const TItem& item : chosen) aggregated = aggregated || item.summed;
   // The running row number of a report with a fields list, unless the rows
   // are grouped by their "Number" (a customer's): that number is kept.
-  const TFieldDef* number = fieldsList ? def.FindField(QStringLiteral("Number")) : nullptr;
+  const TFieldDef* number = fieldsList ? def.FindField(rpt.SQLNumberField()) : nullptr;
   if (number && ListHas(groupList, number->name)) number = nullptr;
   if (number) {
     targets << DbSql::Quote(number->name);

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <memory>
 
 #include "installer/ArchiveTree.h"
 #include "installer/SetupRun.h"
@@ -114,9 +115,19 @@ int RunSwitches(int argc, char** argv, QStringList args) {
     return SetupRun::Run(args, QCoreApplication::applicationFilePath(), out, err, options);
   }
   QApplication app(argc, argv);
-  options.choose = [](TInstall& install) {
-    TInstallWizard wizard(install);
-    return wizard.exec() == QDialog::Accepted;
+  std::unique_ptr<TInstallWizard> wizard;
+  options.choose = [&wizard](TInstall& install) {
+    wizard = std::make_unique<TInstallWizard>(install);
+    return wizard->exec() == QDialog::Accepted;
+  };
+  // The same window shows the copy and how the install ended, until Finish.
+  options.copy = [&wizard](TInstall& install, const std::function<void()>& copy) {
+    // A resumed install asks nothing: its window opens on the copy.
+    if (!wizard) wizard = std::make_unique<TInstallWizard>(install);
+    wizard->show();
+    const bool good = wizard->Copy(copy);
+    wizard->exec();
+    return good;
   };
   return SetupRun::Run(args, QCoreApplication::applicationFilePath(), out, err, options);
 }

@@ -22,6 +22,8 @@
 #include "models/ma1535/forms/EcrPrgTecMa1535Forms.h"
 #include "models/ma1535/forms/EcrRptOptTec1535.h"
 #include "models/tec1350/forms/EcrPrgTec1350Forms.h"
+#include "models/sl9000/listings/EcrPrgTecSL9000ListingsQr.h"
+#include "models/sl9000/report/forms/EcrRptOptTecSL9000.h"
 #include "models/tec1450_1650/program/EcrPrgTec1650Registry.h"
 #include "models/tec1450_1650/program/forms/EcrPrgTec1650Forms.h"
 #include "models/tec1450_1650/report/EcrTec1450.h"
@@ -132,6 +134,8 @@ int main(int argc, char** argv) {
   RegisterTecSL9000();
   RegisterTec1350();
   RegisterTec1350ReportDialogs();
+  RegisterTecSL9000ReportDialogs();
+  RegisterSL9000Listings();
   RegisterScheduleUnit();
   // The calendar plans and starts the stored schedules.
   InstallScheduleCalendar();

@@ -1,10 +1,14 @@
 #include "installer/forms/InstallWizard.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "installer/InstallFile.h"
+#include "installer/InstallScript.h"
 #include "installer/SuiteInstall.h"
 
 namespace {
@@ -34,6 +38,23 @@ const char* const kLicence[] = {
     "Tick the box below to agree.",
 };
 
+const char* const kDivideHelp[] = {
+    "DATA DIRECTORY DIVIDE HELP",
+    "First Time Installing:",
+    "  There is no Q Seven Data alias yet: the install simply continues.",
+    "Q Seven Data files stored in default location:",
+    "  Backups are offered in Q7_BACKUP below the KORVANE SYSTEMS folder,",
+    "  and the new data folders are created there.",
+    "Q Seven Data files stored on another drive:",
+    "  Backups and the new data folders are created in the folder the alias points at.",
+    "Run more than once with multiple aliases:",
+    "  Backups and the new data folders are created in the folder the alias points at.",
+    "Run more than once without changing the alias:",
+    "  Nothing changes after the first run.",
+    "ERRORS:",
+    "  A step that fails is named by its number and drive; the install then continues.",
+};
+
 }  // namespace
 
 TInstallWizard::TInstallWizard(TInstall& install, QWidget* parent) : QDialog(parent), m_install(install) {
@@ -61,9 +82,16 @@ TInstallWizard::TInstallWizard(TInstall& install, QWidget* parent) : QDialog(par
                            QStringLiteral("files into separte folders according to Manufacturer.  Choose"),
                            QStringLiteral("NEXT to execute the divide or CANCEL to exit the install.")});
   auto* help = new QListWidget(divide);
-  help->addItems({QStringLiteral("DATA DIRECTORY DIVIDE HELP"), QStringLiteral("First Time Installing:"),
-                  QStringLiteral("  No alias yet: the install simply continues.")});
+  help->setStyleSheet(QStringLiteral("background: lightgray"));
+  for (const char* line : kDivideHelp) help->addItem(QString::fromLatin1(line));
   divide->layout()->addWidget(help);
+  m_divideCaption = new QLabel(divide);
+  m_divideProgress = new QProgressBar(divide);
+  m_divideProgress->setRange(0, 100);
+  m_divideCaption->hide();
+  m_divideProgress->hide();
+  divide->layout()->addWidget(m_divideCaption);
+  divide->layout()->addWidget(m_divideProgress);
   AddPage(QLatin1StringView(kCaptions[1]), divide);
 
   AddPage(QLatin1StringView(kCaptions[2]),
@@ -114,9 +142,36 @@ TInstallWizard::TInstallWizard(TInstall& install, QWidget* parent) : QDialog(par
   AddPage(QLatin1StringView(kCaptions[7]), folderPage);
   connect(m_destination, &QLineEdit::textChanged, this, [this] { Show(CurrentPage()); });
 
+  m_lastChoice = CurrentPageCount() - 1;
+
+  // The pages of the copy and of its end.
+  auto* copyPage = TextPage({QStringLiteral("The files are being copied.")});
+  m_copyFile = new QLabel(copyPage);
+  m_copyProgress = new QProgressBar(copyPage);
+  m_copyProgress->setRange(0, 100);
+  copyPage->layout()->addWidget(m_copyFile);
+  copyPage->layout()->addWidget(m_copyProgress);
+  AddPage(QLatin1StringView(kCopyCaption), copyPage);
+  m_goodText = new QLabel;
+  m_goodText->setWordWrap(true);
+  auto* goodPage = TextPage({});
+  goodPage->layout()->addWidget(m_goodText);
+  AddPage(QLatin1StringView(kGoodCaption), goodPage);
+  m_badText = new QLabel;
+  m_badText->setWordWrap(true);
+  auto* badPage = TextPage({});
+  badPage->layout()->addWidget(m_badText);
+  AddPage(QLatin1StringView(kBadCaption), badPage);
+
   connect(m_backBtn, &QPushButton::clicked, this, [this] { Show(CurrentPage() - 1); });
   connect(m_proceedBtn, &QPushButton::clicked, this, [this] { Next(); });
-  connect(m_cancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  connect(m_cancelBtn, &QPushButton::clicked, this, [this] {
+    // During the copy, Cancel stops the archive at its next step; the run then ends as cancelled.
+    if (m_copying)
+      m_install.Script().SharedArchive().Abort = true;
+    else
+      reject();
+  });
   Show(0);
 }
 
@@ -127,11 +182,12 @@ QWidget* TInstallWizard::AddPage(const QString& caption, QWidget* content) {
 }
 
 void TInstallWizard::Show(int index) {
-  if (index < 0 || index >= PageCount()) return;
+  if (index < 0 || index > m_lastChoice) return;
+  if (index != CurrentPage()) m_divided = false;
   m_pages->setCurrentIndex(index);
   setWindowTitle(CurrentCaption());
   m_backBtn->setVisible(index > 0);
-  const bool last = index == PageCount() - 1;
+  const bool last = index == m_lastChoice;
   m_proceedBtn->setText(last ? QStringLiteral("Install") : QStringLiteral("Next >"));
   // The licence must be agreed to, and the folder must be named.
   bool allowed = true;
@@ -143,7 +199,26 @@ void TInstallWizard::Show(int index) {
 
 void TInstallWizard::Next() {
   if (!m_proceedBtn->isEnabled()) return;
-  if (CurrentPage() == PageCount() - 1) {
+  if (CurrentCaption() == QLatin1StringView(kCaptions[1]) && !m_divided) {
+    // Once per visit of the page; the wizard goes on whatever the divide met.
+    m_divided = true;
+    m_proceedBtn->setEnabled(false);
+    TDataDivide divide(SuiteDividePlaces(m_install));
+    divide.OnProgress = [this](const QString& caption, int percent) {
+      m_divideCaption->setText(caption);
+      m_divideCaption->show();
+      m_divideProgress->show();
+      m_divideProgress->setValue(percent);
+    };
+    divide.BDE();
+    m_divideProgress->hide();
+    m_divideCaption->hide();
+  }
+  if (CurrentPage() > m_lastChoice) {
+    accept();
+    return;
+  }
+  if (CurrentPage() == m_lastChoice) {
     Apply();
     accept();
     return;
@@ -159,4 +234,56 @@ void TInstallWizard::Apply() {
     m_install.SetDestDirType(nullptr);
     m_install.SetDestDir(folder);
   }
+}
+
+void TInstallWizard::ShowEndPage(const QString& caption) {
+  m_pages->setCurrentIndex(static_cast<int>(m_captions.indexOf(caption)));
+  setWindowTitle(caption);
+  m_backBtn->hide();
+  const bool copying = caption == QLatin1StringView(kCopyCaption);
+  m_cancelBtn->setVisible(copying);
+  m_proceedBtn->setVisible(!copying);
+  m_proceedBtn->setEnabled(!copying);
+  m_proceedBtn->setText(QStringLiteral("Finish"));
+  if (isVisible() && !copying) m_proceedBtn->setFocus();
+}
+
+bool TInstallWizard::Copy(const std::function<void()>& run) {
+  ShowEndPage(QLatin1StringView(kCopyCaption));
+  m_copyProgress->setValue(0);
+  QList<TFileContainer*> containers{&m_install};
+  for (int i = 0; i < m_install.MemberCount(); ++i)
+    if (auto* group = dynamic_cast<TFileContainer*>(m_install.Members(i))) containers << group;
+  QList<TInstallFileStatusEvent> saved;
+  for (TFileContainer* container : containers) {
+    saved << container->OnStatus;
+    container->OnStatus = [this](TCustomInstallFile& file, int, int totalPercentDone) {
+      m_copyFile->setText(file.DestPath());
+      m_copyProgress->setValue(totalPercentDone);
+      // Lets a click on Cancel through; it only raises the archive's abort flag.
+      QCoreApplication::processEvents();
+    };
+  }
+  m_copying = true;
+  QString failure;
+  try {
+    run();
+    if (m_install.Script().SharedArchive().Abort) failure = EAIUserAbort().Message();
+  } catch (const Exception& e) {
+    failure = e.Message();
+  }
+  m_copying = false;
+  for (qsizetype i = 0; i < containers.size(); ++i) containers[i]->OnStatus = saved[i];
+  if (failure.isEmpty()) {
+    m_copyProgress->setValue(100);
+    m_goodText->setText(QStringLiteral("%1 %2 has been installed into %3. Choose Finish to end the install.")
+                            .arg(m_install.Information.ProductName, m_install.Information.Version,
+                                 QDir::toNativeSeparators(m_install.GetDestDir())));
+    ShowEndPage(QLatin1StringView(kGoodCaption));
+    return true;
+  }
+  m_badText->setText(QStringLiteral("%1 was not installed: %2. Choose Finish to end the install.")
+                         .arg(m_install.Information.ProductName, failure));
+  ShowEndPage(QLatin1StringView(kBadCaption));
+  return false;
 }

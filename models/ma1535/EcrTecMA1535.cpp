@@ -3,6 +3,7 @@
 #include "framework/EcrPrg.h"
 #include "framework/ObjPerst.h"
 #include "models/ma1535/CommTecMa1535.h"
+#include "models/ma1535/printout/EcrRptTecMa1535Qr.h"
 #include "models/ma1535/program/EcrPrgTecMA1535Dm.h"
 #include "models/ma1535/report/EcrRptTecMa1535.h"
 #include "platform/db/Database.h"
@@ -99,5 +100,6 @@ void RegisterTecMa1535() {
   RegisterEcrRptTec();
   RegisterEcrPrgTecMA1535Dm();
   RegisterEcrRptTecMa1535();
+  RegisterTecMa1535Printouts();
   RegisterStreamableClass<tEcrTecMA1535>(ReadEcr, WriteEcr);
 }

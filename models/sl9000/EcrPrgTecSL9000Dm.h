@@ -97,6 +97,10 @@ public:
   // (L - 24 after EM, else L - 23) checked against the record size.
   int RecordsInFrame(const TEcrBlock& block, int32_t length);
 
+  // The listing the grid's Print shows: the one of the table's class (a
+  // change table has its PLU table's), once a forms library makes it.
+  const TEcrFormClass* GetQrClass() const override;
+
 protected:
   // What a send that cannot pack Field of the current row says: the table,
   // the row's key, the field and Why (the limit it breaks).

@@ -4,6 +4,7 @@
 
 #include "framework/EcrUnit.h"
 #include "framework/ObjPerst.h"
+#include "models/sl9000/EcrRptTecSL9000Qr.h"
 #include "models/sl9000/EcrTecSL9000Codec.h"
 #include "platform/db/Table.h"
 
@@ -214,6 +215,21 @@ void tEcrRptTecSL9000Vendor::Present(bool print, int32_t pollId) {
   PresentWithNames(print, pollId, QStringLiteral("tEcrPrgTecSL9000Vendor"));
 }
 
+void tEcrRptTecSL9000Vendor::SetSQLGroupList() {
+  tEcrRpt::SetSQLGroupList(QStringList{QStringLiteral("Vendor_Number")});
+}
+
+void tEcrRptTecSL9000Vendor::SetSQLFieldsList() {
+  tEcrRpt::SetSQLFieldsList(QStringList{QStringLiteral("Count"), QStringLiteral("Vendor_Number"),
+                                        QStringLiteral("Customer"), QStringLiteral("Package"),
+                                        QStringLiteral("Amount")});
+}
+
+void tEcrRptTecSL9000Vendor::SetSQLSumFieldsList() {
+  tEcrRpt::SetSQLSumFieldsList(
+      QStringList{QStringLiteral("Customer"), QStringLiteral("Package"), QStringLiteral("Amount")});
+}
+
 void RegisterEcrRptTecSL9000() {
   static bool registered = false;
   if (registered) return;
@@ -224,4 +240,5 @@ void RegisterEcrRptTecSL9000() {
   RegisterStreamableClass<tEcrRptTecSL9000PLU>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTecSL9000Rewrap>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTecSL9000Vendor>(ReadEcrRpt, WriteEcrRpt);
+  RegisterTecSL9000Printouts();
 }

@@ -113,6 +113,12 @@ public:
   void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
   // Looks the vendor names up in "tEcrPrgTecSL9000Vendor".
   void Present(bool print, int32_t pollId) override;
+  // A consolidation sums each vendor's customers, counts and dollars and
+  // numbers the vendors afresh: "Count" only numbers the rows of one poll.
+  void SetSQLGroupList() override;
+  void SetSQLFieldsList() override;
+  void SetSQLSumFieldsList() override;
+  QString SQLNumberField() const override { return QStringLiteral("Count"); }
 };
 
 // Registers the five report classes for streaming (the report record); once.

@@ -117,15 +117,21 @@ const TFinancColumns kFinancRightColumns = {282, 469, 636, 283, 470, 637, true, 
 
 TQrEcrRptTecFinancLines::TQrEcrRptTecFinancLines(tEcrRpt* owner, const QString& regNoCaption, TRegNoPlace place,
                                                  std::span<const TFinancLine> lines, const TFinancColumns& columns)
-    : TQrEcrRptTec(owner, QStringLiteral("Financial Report"), regNoCaption, place) {
+    : TQrEcrRptTecFinancLines(owner, QStringLiteral("Financial Report"), regNoCaption, place, lines, columns, {}) {}
+
+TQrEcrRptTecFinancLines::TQrEcrRptTecFinancLines(tEcrRpt* owner, const QString& heading, const QString& regNoCaption,
+                                                 TRegNoPlace place, std::span<const TFinancLine> lines,
+                                                 const TFinancColumns& columns, const TFinancHeadings& captions)
+    : TQrEcrRptTec(owner, heading, regNoCaption, place) {
   const struct {
     const char* name;
     const char* caption;
     double at;
-  } headings[] = {{"lblCounter", "Counter", columns.headingCounter},
-                  {"lblAmount", "Amount", columns.headingAmount},
-                  {"lblItem", "Item", columns.headingItem}};
+  } headings[] = {{"lblCounter", captions.counter, columns.headingCounter},
+                  {"lblAmount", captions.amount, columns.headingAmount},
+                  {"lblItem", captions.item, columns.headingItem}};
   for (const auto& h : headings) {
+    if (!h.caption) continue;
     TReportLabel* label = AddColumnHeading(QLatin1StringView(h.name), h.at, QLatin1StringView(h.caption));
     if (columns.rightAligned) {
       // Right-aligned text ends at Left() + Width().

@@ -34,6 +34,14 @@ struct TFinancColumns {
   double lineHeight;
 };
 
+// The column headings over Counter, Amount and Item; a null one leaves its
+// column without a heading.
+struct TFinancHeadings {
+  const char* counter = "Counter";
+  const char* amount = "Amount";
+  const char* item = "Item";
+};
+
 // What the financial printouts of every TEC model share: the heading
 // "Financial Report", the column heading "Counter", "Amount", "Item", and one
 // band a line (the first the detail band, each other a child of the line
@@ -44,6 +52,11 @@ class TQrEcrRptTecFinancLines : public TQrEcrRptTec {
 public:
   TQrEcrRptTecFinancLines(tEcrRpt* owner, const QString& regNoCaption, TRegNoPlace place,
                           std::span<const TFinancLine> lines, const TFinancColumns& columns);
+  // The same frame under a heading and column headings of its own: the
+  // line lists of a model whose other reports print the same way.
+  TQrEcrRptTecFinancLines(tEcrRpt* owner, const QString& heading, const QString& regNoCaption, TRegNoPlace place,
+                          std::span<const TFinancLine> lines, const TFinancColumns& columns,
+                          const TFinancHeadings& headings);
 
   // The caption label of line n, counting from 1.
   TReportLabel* LineLabel(int n) const { return m_labels.at(static_cast<size_t>(n - 1)); }

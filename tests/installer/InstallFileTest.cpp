@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
 
 #include "ArchiveTestSupport.h"
 #include "installer/FileContainer.h"
@@ -219,4 +220,22 @@ TEST_F(InstallFileTest, AListenerInAGroupHearsThatGroupAlone) {
                                InstallEvent::kReplacing, InstallEvent::kFileStatus, InstallEvent::kReplacing,
                                InstallEvent::kFileStatus, InstallEvent::kDone, InstallEvent::kAfterProcess}));
   EXPECT_EQ(files, (QSet<QString>{"Tillward", "help.hlp"}));
+}
+
+// A program that is running is replaced by a rename: it runs on from the old
+// file, the next start takes the new one, and no restart is needed to finish.
+TEST_F(InstallFileTest, AProgramInUseIsReplacedWhileItRuns) {
+  Build();
+  QDir().mkpath(dir.file("Program"));
+  ASSERT_TRUE(QFile::copy("/bin/sleep", dir.file("Program/Tillward")));
+  QFile::setPermissions(dir.file("Program/Tillward"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QProcess running;
+  running.start(dir.file("Program/Tillward"), {"60"});
+  ASSERT_TRUE(running.waitForStarted(30000));
+  program.OverwriteMode = TOverwriteType::owAlways;
+  top.Process();
+  EXPECT_EQ(ReadFile(dir.file("Program/Tillward")), Noise(150000, 1));
+  EXPECT_EQ(running.state(), QProcess::Running);
+  running.kill();
+  running.waitForFinished(30000);
 }

@@ -8,8 +8,14 @@
 #include <QStandardPaths>
 
 #include "ArchiveTestSupport.h"
+#include "framework/AllPolls.h"
 #include "installer/Install.h"
+#include "platform/IniFile.h"
+#include "platform/Registry.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbAliases.h"
+#include "platform/db/TableDef.h"
+#include "support/RootVariable.h"
 #include "support/TempDir.h"
 
 using namespace ArchiveTest;
@@ -133,6 +139,81 @@ TEST_F(SuiteInstallTest, BuildsInstallsStartsAndUninstallsTheSuite) {
   EXPECT_FALSE(QFile::exists(Installed("Barcoding")));
   EXPECT_FALSE(QFile::exists(Installed("Q7_TEC_DATA/Q7_readme.txt")));
   EXPECT_EQ(TreeOf(dir.file("home")), homeBefore);
+}
+
+// An earlier edition kept every brand's data in one folder and its settings
+// in the key store: the install divides the one and migrates the other.
+TEST_F(SuiteInstallTest, AnInstallOverAnEarlierEditionDividesItsDataAndMigratesItsSettings) {
+  const TSetupRun build = Run(dir.file("kit/Tillsetup"), {"-b"});
+  ASSERT_EQ(build.code, 0) << build.err.toStdString();
+  const QString old = dir.file("Old Data");
+  {
+    TRootVariable root(dir.file("root"));
+    TDbAliases(dir.file("root/Aliases.ini")).SetPath("Q Seven Data", old);
+    QDir().mkpath(Installed(""));
+    TDatabase db(old);
+    CreateTable(db, AllPollsEngineDef());
+    for (const char* ecrClass : {"tEcrTecFs2600", "tEcrSharpXe"})
+      db.Exec("INSERT INTO \"AllPolls\" (\"EcrClass\") VALUES (?)", {QString::fromLatin1(ecrClass)}, "add a poll");
+    TTableDef program;
+    program.name = "Default.tEcrPrgTecFs1450PLU";
+    program.AddField("Number", TFieldType::Long);
+    CreateTable(db, program);
+    TRegistry registry(TRegRoot::LocalMachine);
+    ASSERT_TRUE(registry.OpenKey("\\SOFTWARE\\KORVANE SYSTEMS\\Q7_TEC_DATA\\Reports", true));
+    registry.WriteString("Zero Skip", "0");
+  }
+  const QString setupExe = dir.file("dist/setup.exe");
+  QFile::setPermissions(setupExe, QFile::ReadOwner | QFile::ExeOwner);
+  const TSetupRun install = Run(setupExe, {"--headless"});
+  ASSERT_EQ(install.code, 0) << install.err.toStdString() << install.out.toStdString();
+
+  TRootVariable root(dir.file("root"));
+  const TDbAliases aliases(dir.file("root/Aliases.ini"));
+  EXPECT_EQ(QDir::cleanPath(aliases.Path("Q7_TEC_DATA")), Installed("Q7_TEC_DATA"));
+  EXPECT_EQ(QDir::cleanPath(aliases.Path("Q Seven Data")), Installed("Q7_QB_DATA"));
+  {
+    TDatabase tec(Installed("Q7_TEC_DATA"));
+    EXPECT_EQ(tec.ScalarValue("SELECT group_concat(\"EcrClass\") FROM \"AllPolls\"", {}, "read").toString(),
+              "tEcrTecFs2600");
+    EXPECT_TRUE(TDatabase(Installed("Q7_TEC_DATA/Program Data")).TableExists("Default.tEcrPrgTecFs1450PLU"));
+    TDatabase sharp(Installed("Q7_SHARP_DATA"));
+    EXPECT_EQ(sharp.ScalarValue("SELECT group_concat(\"EcrClass\") FROM \"AllPolls\"", {}, "read").toString(),
+              "tEcrSharpXe");
+  }
+  EXPECT_TRUE(QFile::exists(Installed("Q7_TEC_DATA/Q7_readme.txt")));
+  // The key store lies in the engine's folder, so the settings go there too.
+  EXPECT_FALSE(TIniFile(dir.file("root/BDE/ipte634.cgr")).ReadBool("Reports", "Zero Skip", true));
+}
+
+// A run that stops part way leaves its record and the entry that runs it
+// again at the next login; that run, or "-r", finishes the install.
+TEST_F(SuiteInstallTest, AnInstallThatStoppedPartWayIsFinishedAtTheNextLogin) {
+  const TSetupRun build = Run(dir.file("kit/Tillsetup"), {"-b"});
+  ASSERT_EQ(build.code, 0) << build.err.toStdString();
+  const QString setupExe = dir.file("dist/setup.exe");
+  QFile::setPermissions(setupExe, QFile::ReadOwner | QFile::ExeOwner);
+  const TSetupRun nothing = Run(setupExe, {"-r", "--headless"});
+  EXPECT_EQ(nothing.code, 1);
+  EXPECT_TRUE(nothing.err.contains("There is no unfinished install to resume")) << nothing.err.toStdString();
+
+  WriteFile(Installed("QSeven"), "a file where the program's folder goes");
+  const TSetupRun stopped = Run(setupExe, {"--headless"});
+  ASSERT_EQ(stopped.code, 1) << stopped.out.toStdString();
+  const QString autostart = dir.file("home/.config/autostart/korvane-systems-unfinished-install.desktop");
+  const QByteArray entry = ReadFile(autostart);
+  ASSERT_TRUE(entry.contains("Exec=\"" + setupExe.toUtf8() + "\" \"-r\"")) << entry.toStdString();
+  const TSetupRun check = Run(QStandardPaths::findExecutable("desktop-file-validate"), {autostart});
+  EXPECT_EQ(check.code, 0) << check.out.toStdString() << check.err.toStdString();
+  EXPECT_TRUE(ReadFile(dir.file("root/BDE/registry.ini")).contains("Brindle\\Install\\Install0"));
+
+  QFile::remove(Installed("QSeven"));
+  const TSetupRun resumed = Run(setupExe, {"-r", "--headless"});
+  ASSERT_EQ(resumed.code, 0) << resumed.err.toStdString();
+  EXPECT_EQ(ReadFile(Installed("QSeven/Tillward")), ReadFile(TW_TILLWARD_FOLDER "/Tillward"));
+  EXPECT_FALSE(QFile::exists(autostart));
+  EXPECT_FALSE(ReadFile(dir.file("root/BDE/registry.ini")).contains("Brindle"));
+  EXPECT_EQ(QDir(dir.file("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(SuiteInstallTest, ABuildFolderWithoutBuildInfIsRefused) {

@@ -58,26 +58,6 @@ void PlaceHeader(TFrmEcrPrgMntGrdQr& qr) {
   report.Control<TReportSysData>(QStringLiteral("qrPageNumber"))->SetLeft(width);
 }
 
-// The page header's title, date and page number go to a title band, printed
-// once at the start; the column headings still come on every page.
-void PrintHeaderOnce(TFrmEcrPrgMntGrdQr& qr) {
-  TReport& report = qr.QuickRep();
-  TReportBand* header = qr.PageHeaderBand1();
-  TReportBand* band = report.AddBand(TBandType::Title, QStringLiteral("TitleBand1"), header->Height());
-  const auto* title = report.Control<TReportLabel>(QStringLiteral("qrTitle"));
-  TReportLabel* once = band->AddLabel(QStringLiteral("qrTitleOnce"), title->Left(), title->Top(), title->Caption());
-  once->SetFont(title->Font());
-  once->SetAlignment(title->Alignment());
-  for (const char* name : {"qrPrinted", "qrPageNumber"}) {
-    const auto* sys = report.Control<TReportSysData>(QLatin1StringView(name));
-    TReportSysData* copy = band->AddSysData(QLatin1StringView(name) + QStringLiteral("Once"), sys->Left(), sys->Top(),
-                                            sys->Kind(), sys->Prefix());
-    copy->SetFont(sys->Font());
-    copy->SetAlignment(sys->Alignment());
-  }
-  header->SetEnabled(false);
-}
-
 TReportLabel* AddGroupHeading(TReportBand* band, int index, const TFs2600GroupHeading& group) {
   TReportLabel* label = band->AddLabel(QStringLiteral("qrGroup%1").arg(index), 0, 2, group.caption);
   label->Font().bold = true;
@@ -294,7 +274,7 @@ TFrmEcrPrgTecFs2600LineQr::TFrmEcrPrgTecFs2600LineQr(const TFs2600ColumnListingD
                               QList<std::pair<QString, QString>>(desc.columns.begin(), desc.columns.end())),
       m_desc(desc) {
   TReport& report = QuickRep();
-  if (desc.titleBand) PrintHeaderOnce(*this);
+  if (desc.titleBand) PrintHeaderOnce();
   if (desc.ruled) {
     ColumnHeaderBand1()->Frame().top = true;
     DetailBand1()->Frame().top = true;
@@ -346,7 +326,8 @@ void TFrmEcrPrgTecFs2600LineQr::Arrange(TTable& table) {
 TFrmEcrPrgTecFs2600CardQr::TFrmEcrPrgTecFs2600CardQr(const TFs2600CardListingDesc& desc)
     : TFrmEcrPrgTec1650BlockQr(desc.title, kTitleSize, desc.lines), m_desc(desc) {
   TReport& report = QuickRep();
-  report.Control<TReportSysData>(QStringLiteral("qrPageNumber"))->SetPrefix(QString());
+  report.Control<TReportSysData>(QStringLiteral("qrPageNumber"))->SetPrefix(desc.pageCaption);
+  if (!desc.dateCaption.isEmpty()) report.Control<TReportSysData>(QStringLiteral("qrPrinted"))->SetPrefix(desc.dateCaption);
   if (desc.landscape) {
     report.Page().SetOrientation(TPageOrientation::Landscape);
     PlaceHeader(*this);
@@ -386,13 +367,18 @@ void TFrmEcrPrgTecFs2600CardQr::Arrange(TTable& table) {
   }
 }
 
-void RegisterFs2600Listings() {
-  for (const TFs2600ColumnListingDesc& desc : Fs2600ColumnListings()) {
+void RegisterFs2600LayoutListings(const std::vector<TFs2600ColumnListingDesc>& columns,
+                                  const std::vector<TFs2600CardListingDesc>& cards) {
+  for (const TFs2600ColumnListingDesc& desc : columns) {
     RegisterListingClass(desc.className, [&desc] { return std::make_unique<TFrmEcrPrgTecFs2600LineQr>(desc); });
     AddTecFormClass(desc.className);
   }
-  for (const TFs2600CardListingDesc& desc : Fs2600CardListings()) {
+  for (const TFs2600CardListingDesc& desc : cards) {
     RegisterListingClass(desc.className, [&desc] { return std::make_unique<TFrmEcrPrgTecFs2600CardQr>(desc); });
     AddTecFormClass(desc.className);
   }
+}
+
+void RegisterFs2600Listings() {
+  RegisterFs2600LayoutListings(Fs2600ColumnListings(), Fs2600CardListings());
 }

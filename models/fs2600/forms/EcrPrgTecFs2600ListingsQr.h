@@ -49,6 +49,8 @@ struct TFs2600CardListingDesc {
   QString className;
   QString title;
   bool landscape = false;
+  QString pageCaption;  // printed before the page number
+  QString dateCaption;  // printed before the date and time of printing
   bool ruled = false;
   bool boldCaptions = false;
   int lines = 0;
@@ -88,3 +90,7 @@ private:
 
 // Makes every Fs2600 listing known under its class name.
 void RegisterFs2600Listings();
+// Makes the listings of these descriptions known under their class names;
+// the descriptions live as long as the program.
+void RegisterFs2600LayoutListings(const std::vector<TFs2600ColumnListingDesc>& columns,
+                                  const std::vector<TFs2600CardListingDesc>& cards);

@@ -218,6 +218,24 @@ void tEcrRptTecMa1535Dept::ProcessRecord(TTable& table, const TEcrBlock& block, 
   table.FieldByName(QStringLiteral("Group")).SetAsInteger(group);
 }
 
+void tEcrRptTecMa1535Dept::SetSQLGroupList() {
+  tEcrRptTecMa1535::SetSQLGroupList();
+  tEcrRpt::SetSQLGroupList({QStringLiteral("Dept Number"), QStringLiteral("Dept Name"), QStringLiteral("Group Name"),
+                            QStringLiteral("Group")});
+}
+
+void tEcrRptTecMa1535Dept::SetSQLFieldsList() {
+  tEcrRptTecMa1535::SetSQLFieldsList();
+  tEcrRpt::SetSQLFieldsList({QStringLiteral("Dept Number"), QStringLiteral("Dept Name"), QStringLiteral("Group Name"),
+                             QStringLiteral("Total"), QStringLiteral("Count"), QStringLiteral("Qty"),
+                             QStringLiteral("Group")});
+}
+
+void tEcrRptTecMa1535Dept::SetSQLSumFieldsList() {
+  tEcrRptTecMa1535::SetSQLSumFieldsList();
+  tEcrRpt::SetSQLSumFieldsList({QStringLiteral("Total"), QStringLiteral("Count"), QStringLiteral("Qty")});
+}
+
 // --- hourly and in-drawer ---
 
 TTableDef tEcrRptTecMa1535Hourly::GetTableDef() const {
@@ -309,6 +327,22 @@ TTableDef tEcrRptTecMa1535PLUClerkSales::GetTableDef() const {
       .AddField(QStringLiteral("PLU Count"), TFieldType::Number)
       .AddIndex(QString(), {kPollId, QStringLiteral("Clerk Id"), QStringLiteral("PLU Id")});
   return def;
+}
+
+void tEcrRptTecMa1535PLUClerkSales::SetSQLGroupList() {
+  tEcrRptTecMa1535::SetSQLGroupList();
+  tEcrRpt::SetSQLGroupList({QStringLiteral("Clerk Id"), QStringLiteral("PLU Id"), QStringLiteral("PLU Code")});
+}
+
+void tEcrRptTecMa1535PLUClerkSales::SetSQLFieldsList() {
+  tEcrRptTecMa1535::SetSQLFieldsList();
+  tEcrRpt::SetSQLFieldsList({QStringLiteral("Clerk Id"), QStringLiteral("PLU Id"), QStringLiteral("PLU Code"),
+                             QStringLiteral("PLU Total"), QStringLiteral("PLU Count")});
+}
+
+void tEcrRptTecMa1535PLUClerkSales::SetSQLSumFieldsList() {
+  tEcrRptTecMa1535::SetSQLSumFieldsList();
+  tEcrRpt::SetSQLSumFieldsList({QStringLiteral("PLU Total"), QStringLiteral("PLU Count")});
 }
 
 void tEcrRptTecMa1535PLUClerkSales::ReadRptFile(QFile& file) {

@@ -159,6 +159,11 @@ public:
   }
   TTableDef GetTableDef() const override;
   QString GetTecRptCode() const override { return QStringLiteral("r"); }
+  // A consolidation adds up the totals of each department and keeps its
+  // number, names and group as they are.
+  void SetSQLGroupList() override;
+  void SetSQLFieldsList() override;
+  void SetSQLSumFieldsList() override;
 };
 
 class tEcrRptTecMa1535DeptAcc : public tEcrRptTecMa1535Dept {
@@ -276,6 +281,11 @@ public:
   void ProcessBlock(TTable& table, const TEcrBlock& block) override;
   void ReadRptFile(QFile& file) override;
   QString GetTecRptCode() const override { return QStringLiteral("v"); }
+  // A consolidation adds up the totals of each clerk's line and keeps the
+  // PLU's code as it is.
+  void SetSQLGroupList() override;
+  void SetSQLFieldsList() override;
+  void SetSQLSumFieldsList() override;
 
 private:
   bool m_headerDone = false;

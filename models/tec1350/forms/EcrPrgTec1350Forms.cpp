@@ -7,6 +7,7 @@
 #include "models/tec1350/forms/EcrPrgTec1350DescriptorFM.h"
 #include "models/tec1350/forms/EcrPrgTec1350DetailFM.h"
 #include "models/tec1350/forms/EcrPrgTec1350KeyboardFm.h"
+#include "models/tec1350/forms/EcrPrgTec1350ListingsQr.h"
 #include "models/tec1350/forms/EcrPrgTec1350PLUPriceFM.h"
 #include "models/tec1350/forms/EcrPrgTec1350PLUSaleFM.h"
 #include "models/tec1350/forms/EcrPrgTec1350PluGrd.h"
@@ -42,6 +43,7 @@ void RegisterTec1350ProgramForms() {
   if (registered) return;
   registered = true;
   RegisterTecProgramForms();
+  RegisterTec1350Listings();
   RegisterTecEditor<TfrmEcrPrgTec1350CaTax>(QStringLiteral("TfrmEcrPrgTec1350CaTax"));
   RegisterTecEditor<TfrmEcrPrgTec1350Cash>(QStringLiteral("TfrmEcrPrgTec1350Cash"));
   RegisterTecEditor<TfrmEcrPrgTec1350Other>(QStringLiteral("TfrmEcrPrgTec1350Other"));

@@ -5,6 +5,7 @@
 
 #include "framework/EcrUnit.h"
 #include "framework/ObjPerst.h"
+#include "models/tec1350/report/EcrRptTec1350Qr.h"
 #include "models/tec1450_1650/report/EcrRptTecFamily.h"
 #include "platform/Ansi.h"
 #include "platform/db/Table.h"
@@ -380,6 +381,33 @@ void tEcrRptTec1350Clerk::Present(bool print, int32_t pollId) {
   PresentWithNames(print, pollId, QStringLiteral("tEcrPrgTec1350Clerk"));
 }
 
+namespace {
+
+// The amount and count columns of the clerk's totals, as the table has them.
+QStringList ClerkTotals() {
+  QStringList columns;
+  for (const TItem1350& item : kClerkItems) {
+    const QString name = QString::fromLatin1(item.entry.item);
+    if (item.entry.kind != 'C') columns << name + QStringLiteral(" Amount");
+    if (item.entry.kind == 'B' || item.entry.kind == 'C') columns << name + QStringLiteral(" Count");
+  }
+  return columns;
+}
+
+}  // namespace
+
+void tEcrRptTec1350Clerk::SetSQLGroupList() {
+  tEcrRpt::SetSQLGroupList(QStringList{"Code"});
+}
+
+void tEcrRptTec1350Clerk::SetSQLFieldsList() {
+  tEcrRpt::SetSQLFieldsList(QStringList{"Code"} + ClerkTotals());
+}
+
+void tEcrRptTec1350Clerk::SetSQLSumFieldsList() {
+  tEcrRpt::SetSQLSumFieldsList(ClerkTotals());
+}
+
 // --- registration ---
 
 void RegisterEcrRptTec1350() {
@@ -395,4 +423,5 @@ void RegisterEcrRptTec1350() {
   RegisterStreamableClass<tEcrRptTec1350Media>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTec1350PLU>(ReadEcrRpt, WriteEcrRpt);
   RegisterStreamableClass<tEcrRptTec1350PLUByDept>(ReadEcrRpt, WriteEcrRpt);
+  RegisterTec1350Printouts();
 }

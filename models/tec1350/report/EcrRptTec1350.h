@@ -154,6 +154,10 @@ public:
   void ProcessBlock(TTable& table, const TEcrBlock& block) override;
   // With the clerk names of the model's clerk table.
   void Present(bool print, int32_t pollId) override;
+  // Consolidated by clerk.
+  void SetSQLGroupList() override;
+  void SetSQLFieldsList() override;
+  void SetSQLSumFieldsList() override;
   int16_t GetMaxRecsInBlk() const override { return 1; }
   QString GetTecRptCode() const override { return QString(QChar(0x0A)); }
 
@@ -187,7 +191,8 @@ public:
   void SetSQLFieldsList() override;
   void SetSQLSumFieldsList() override;
   TTableDef GetTableDef() const override;
-  // With the department names of the model's department table.
+  // With the department and group names of the model's department and
+  // group tables.
   void Present(bool print, int32_t pollId) override;
   int16_t GetMaxRecsInBlk() const override { return 14; }
   QString GetTecRptCode() const override { return QString(QChar(0x03)); }
@@ -214,6 +219,10 @@ public:
   TTableDef GetTableDef() const override;
   int16_t GetMaxRecsInBlk() const override { return 14; }
   QString GetTecRptCode() const override { return QString(QChar(0x06)); }
+  // Consolidated by hour range.
+  void SetSQLGroupList() override;
+  void SetSQLFieldsList() override;
+  void SetSQLSumFieldsList() override;
 
 protected:
   // "4" a time marker (hours and minutes at 14), "1" a row, anything else skipped.
@@ -261,6 +270,10 @@ public:
   void Present(bool print, int32_t pollId) override;
   int16_t GetMaxRecsInBlk() const override { return 14; }
   QString GetTecRptCode() const override { return QString(QChar(0x05)); }
+  // Consolidated by PLU: the totals of each code summed.
+  void SetSQLGroupList() override;
+  void SetSQLFieldsList() override;
+  void SetSQLSumFieldsList() override;
 
 protected:
   bool WantsRow(const TEcrBlock& block, int pos) override;
@@ -279,11 +292,17 @@ class tEcrRptTec1350PLUByDept : public tEcrRptTec1350PLU {
 public:
   explicit tEcrRptTec1350PLUByDept(TBare b) : tEcrRptTec1350PLU(b) {}
 
+  // The index that keeps a poll's rows by department, for the printout.
+  static constexpr char kByDepartment[] = "ByDepartment";
+
   void ProcessRecord(TTable& table, const TEcrBlock& block, int& pos, int16_t index) override;
   const TEcrPrintoutClass* GetQrClass() const override {
     return TecRptPrintout(QStringLiteral("TQrEcrRptTec1350PLUByDept"));
   }
   TTableDef GetTableDef() const override;
+  // Consolidated by department and PLU.
+  void SetSQLGroupList() override;
+  void SetSQLFieldsList() override;
 
 protected:
   void ResetMarkers() override;
@@ -293,5 +312,5 @@ private:
   bool m_looked = false;
 };
 
-// Registers the seven report classes for streaming; once.
+// Registers the seven report classes for streaming, and their printouts; once.
 void RegisterEcrRptTec1350();

@@ -3,6 +3,7 @@
 
 #include "framework/EcrUnit.h"
 #include "models/tec1350/report/EcrRptTec1350.h"
+#include "models/tec1350/report/EcrRptTec1350DeptQr.h"
 #include "platform/db/Table.h"
 
 TW_DEFINE_CLASS(tEcrRptTec1350Dept, tEcrRptTec1350)
@@ -105,10 +106,33 @@ void tEcrRptTec1350Dept::ProcessRecord(TTable& table, const TEcrBlock& block, in
 }
 
 void tEcrRptTec1350Dept::Present(bool print, int32_t pollId) {
-  PresentWithNames(print, pollId, QStringLiteral("tEcrPrgTec1350DP"));
+  PresentWith(print, pollId, [this](TEcrPrintout& printout) {
+    auto* qr = dynamic_cast<TQrEcrRptTec1350Dept*>(&printout);
+    if (!qr) return;
+    // Cursors of their own: the lookups leave the programs' tables where they are.
+    auto open = [](TTable* program, std::unique_ptr<TTable>& names) {
+      if (!program) return;
+      names = std::make_unique<TTable>(*program->Database(), program->TableName());
+      names->Open();
+    };
+    open(ModelTable(QStringLiteral("tEcrPrgTec1350DP")), qr->tblDesc());
+    open(ModelTable(QStringLiteral("tEcrPrgTec1350GP")), qr->tblDesc2());
+  });
 }
 
 // --- hourly ---
+
+void tEcrRptTec1350Hourly::SetSQLGroupList() {
+  tEcrRpt::SetSQLGroupList(QStringList{"Code"});
+}
+
+void tEcrRptTec1350Hourly::SetSQLFieldsList() {
+  tEcrRpt::SetSQLFieldsList(QStringList{"Code", "Amt", "Cust Cnt"});
+}
+
+void tEcrRptTec1350Hourly::SetSQLSumFieldsList() {
+  tEcrRpt::SetSQLSumFieldsList(QStringList{"Amt", "Cust Cnt"});
+}
 
 TTableDef tEcrRptTec1350Hourly::GetTableDef() const {
   TTableDef def;
@@ -178,6 +202,18 @@ const TEcrOptionsDialogClass* tEcrRptTec1350PLU::GetOptFrmClass() const {
   return TecRptOptionsDialog(QStringLiteral("TfmEcrRptOptTec1350PLU"));
 }
 
+void tEcrRptTec1350PLU::SetSQLGroupList() {
+  tEcrRpt::SetSQLGroupList(QStringList{"Code"});
+}
+
+void tEcrRptTec1350PLU::SetSQLFieldsList() {
+  tEcrRpt::SetSQLFieldsList(QStringList{"Code", "Amt", "Item"});
+}
+
+void tEcrRptTec1350PLU::SetSQLSumFieldsList() {
+  tEcrRpt::SetSQLSumFieldsList(QStringList{"Amt", "Item"});
+}
+
 TTableDef tEcrRptTec1350PLU::GetTableDef() const {
   TTableDef def;
   def.AddField("Poll Id", TFieldType::Long)
@@ -225,8 +261,17 @@ TTableDef tEcrRptTec1350PLUByDept::GetTableDef() const {
       .AddField("Code", TFieldType::Long)
       .AddField("Amt", TFieldType::Money)
       .AddField("Item", TFieldType::Number)
-      .AddIndex("", {"Poll Id", "Number"});
+      .AddIndex("", {"Poll Id", "Number"})
+      .AddIndex(QString::fromLatin1(kByDepartment), {"Poll Id", "Link Dept", "Number"});
   return def;
+}
+
+void tEcrRptTec1350PLUByDept::SetSQLGroupList() {
+  tEcrRpt::SetSQLGroupList(QStringList{"Link Dept", "Code"});
+}
+
+void tEcrRptTec1350PLUByDept::SetSQLFieldsList() {
+  tEcrRpt::SetSQLFieldsList(QStringList{"Link Dept", "Code", "Amt", "Item"});
 }
 
 void tEcrRptTec1350PLUByDept::ResetMarkers() {

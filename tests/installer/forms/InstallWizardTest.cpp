@@ -2,7 +2,12 @@
 
 #include <QTest>
 
+#include "installer/Install.h"
+#include "installer/InstallFile.h"
 #include "installer/InstallScript.h"
+#include "platform/Messages.h"
+#include "platform/db/DbAliases.h"
+#include "../ArchiveTestSupport.h"
 #include "installer/SuiteInstall.h"
 #include "installer/forms/InstallWizard.h"
 #include "support/RootVariable.h"
@@ -68,6 +73,60 @@ TEST_F(InstallWizardTest, TheFolderTypedAndTheGroupsLeftOutReachTheDriver) {
   EXPECT_EQ(install.GetDestDir(), dir.file("Shop"));
   EXPECT_FALSE(script.Find("FileGroup2")->Include);
   EXPECT_TRUE(script.Find("FileGroup")->Include);
+}
+
+TEST_F(InstallWizardTest, NextOnTheDividePageDividesTheOldSharedFolder) {
+  ScriptedMessages messages;
+  messages.QueueAnswer(TMsgButton::No);  // no backup
+  const QString old = dir.file("Q Seven Data");
+  ArchiveTest::WriteFile(old + "/TEC labels.txt", "tec");
+  QDir().mkpath(install.GetDestDir());
+  TDbAliases(script.AliasFile()).SetPath("Q Seven Data", old);
+  Next();
+  ASSERT_EQ(wizard.CurrentCaption(), "Q Seven Data Divide");
+  Next();
+  EXPECT_EQ(wizard.CurrentCaption(), "Welcome");
+  EXPECT_TRUE(QFile::exists(install.GetDestDir() + "/Q7_TEC_DATA/TEC labels.txt"));
+  EXPECT_FALSE(QFile::exists(old + "/TEC labels.txt"));
+  EXPECT_TRUE(wizard.prgDivide()->isHidden());
+}
+
+TEST_F(InstallWizardTest, TheCopyShowsItsProgressAndEndsOnTheGoodInstallPage) {
+  auto* tillward = dynamic_cast<TCustomInstallFile*>(script.Find("TillwardFile"));
+  ASSERT_NE(tillward, nullptr);
+  auto* group = dynamic_cast<TFileContainer*>(script.Find("FileGroup"));
+  int seen = -1;
+  const bool good = wizard.Copy([&] {
+    EXPECT_EQ(wizard.CurrentCaption(), "Copying Files");
+    EXPECT_TRUE(wizard.BackBtn()->isHidden());
+    group->OnStatus(*tillward, 100, 40);
+    seen = wizard.prgCopy()->value();
+  });
+  EXPECT_TRUE(good);
+  EXPECT_EQ(seen, 40);
+  EXPECT_EQ(wizard.CurrentCaption(), "Installation Complete");
+  EXPECT_TRUE(wizard.lblGood()->text().startsWith("Q Seven 6.0 has been installed into ")) << wizard.lblGood()->text().toStdString();
+  EXPECT_TRUE(wizard.CancelBtn()->isHidden());
+  EXPECT_EQ(wizard.ProceedBtn()->text(), "Finish");
+  Next();
+  EXPECT_EQ(wizard.result(), QDialog::Accepted);
+}
+
+TEST_F(InstallWizardTest, AFailedOrCancelledCopyEndsOnTheBadInstallPage) {
+  EXPECT_FALSE(wizard.Copy([] { throw IEInstall("Cannot write the file /full/disk"); }));
+  EXPECT_EQ(wizard.CurrentCaption(), "Installation Incomplete");
+  EXPECT_EQ(wizard.lblBad()->text(),
+            "Q Seven was not installed: Cannot write the file /full/disk. Choose Finish to end the install.");
+
+  auto* tillward = dynamic_cast<TCustomInstallFile*>(script.Find("TillwardFile"));
+  auto* group = dynamic_cast<TFileContainer*>(script.Find("FileGroup"));
+  EXPECT_FALSE(wizard.Copy([&] {
+    QTest::mouseClick(wizard.CancelBtn(), Qt::LeftButton);
+    group->OnStatus(*tillward, 10, 10);
+  }));
+  EXPECT_TRUE(script.SharedArchive().Abort);
+  EXPECT_TRUE(wizard.isVisible());  // Cancel stopped the copy, not the window
+  EXPECT_TRUE(wizard.lblBad()->text().contains("Installation aborted by the user"));
 }
 
 TEST_F(InstallWizardTest, CancelEndsTheInstall) {

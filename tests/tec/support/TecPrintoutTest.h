@@ -33,6 +33,7 @@ protected:
         .AddField("Misc Info 3", TFieldType::Long)
         .AddField("Misc Data 2", TFieldType::Alpha, 32)
         .AddField("Misc Data 3", TFieldType::Alpha, 32)
+        .AddField("Report Name", TFieldType::Alpha, 24)
         .AddIndex("", {"Poll Id"});
     CreateTable(db, polls);
     allPolls.Open();

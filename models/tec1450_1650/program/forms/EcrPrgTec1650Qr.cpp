@@ -37,6 +37,24 @@ TFrmEcrPrgTec1650Qr::TFrmEcrPrgTec1650Qr(const QString& title, double titleSize,
   number->SetLeft(width);
 }
 
+void TFrmEcrPrgTec1650Qr::PrintHeaderOnce() {
+  TReport& report = QuickRep();
+  TReportBand* header = PageHeaderBand1();
+  TReportBand* band = report.AddBand(TBandType::Title, QStringLiteral("TitleBand1"), header->Height());
+  const auto* title = report.Control<TReportLabel>(QStringLiteral("qrTitle"));
+  TReportLabel* once = band->AddLabel(QStringLiteral("qrTitleOnce"), title->Left(), title->Top(), title->Caption());
+  once->SetFont(title->Font());
+  once->SetAlignment(title->Alignment());
+  for (const char* name : {"qrPrinted", "qrPageNumber"}) {
+    const auto* sys = report.Control<TReportSysData>(QLatin1StringView(name));
+    TReportSysData* copy = band->AddSysData(QLatin1StringView(name) + QStringLiteral("Once"), sys->Left(), sys->Top(),
+                                            sys->Kind(), sys->Prefix());
+    copy->SetFont(sys->Font());
+    copy->SetAlignment(sys->Alignment());
+  }
+  header->SetEnabled(false);
+}
+
 TFrmEcrPrgTec1650BlockQr::TFrmEcrPrgTec1650BlockQr(const QString& title, double titleSize, int lines)
     : TFrmEcrPrgTec1650Qr(title, titleSize, QStringLiteral("Page:")) {
   ColumnHeaderBand1()->SetEnabled(false);
@@ -46,7 +64,9 @@ TFrmEcrPrgTec1650BlockQr::TFrmEcrPrgTec1650BlockQr(const QString& title, double 
 void TFrmEcrPrgTec1650BlockQr::AddPair(int line, int column, const QString& caption, const QString& field) {
   const double top = (line - 1) * kLineHeight + 2;
   const QString name = QStringLiteral("qr%1_%2").arg(line).arg(column);
-  TReportLabel* label = DetailBand1()->AddLabel(QStringLiteral("l") + name, 0, top, caption + u':');
+  // A value without a caption prints alone, with no colon before it.
+  TReportLabel* label =
+      DetailBand1()->AddLabel(QStringLiteral("l") + name, 0, top, caption.isEmpty() ? caption : caption + u':');
   TReportDataText* value = DetailBand1()->AddDataText(name, 0, top, field);
   label->SetAutoSize(false);
   value->SetAutoSize(false);
@@ -79,6 +99,10 @@ QString WidestValue(TTable& table, const QString& fieldName) {
 
 }  // namespace
 
+QString TFrmEcrPrgTec1650BlockQr::WidestText(TTable& table, const QString& field) const {
+  return WidestValue(table, field);
+}
+
 void TFrmEcrPrgTec1650BlockQr::Arrange(TTable& table) {
   constexpr double kCaptionGap = 3;
   constexpr double kColumnGap = 5;
@@ -105,7 +129,7 @@ void TFrmEcrPrgTec1650BlockQr::Arrange(TTable& table) {
       caption = std::max(caption, measurer.TextWidth(p.caption->Font(), p.caption->Caption()));
       if (p.column < columns && !occupied(p.line, p.column + 1)) continue;
       double& need = needs[p.column - 1];
-      need = std::max(need, measurer.TextWidth(p.value->Font(), WidestValue(table, p.field)));
+      need = std::max(need, measurer.TextWidth(p.value->Font(), WidestText(table, p.field)));
     }
     double total = kColumnGap * (columns - 1);
     for (int c = 0; c < columns; ++c) total += captions[c] + kCaptionGap + needs[c];

@@ -15,6 +15,9 @@ class TFrmEcrPrgTec1650Qr : public TFrmEcrPrgMntGrdQr {
 public:
   TFrmEcrPrgTec1650Qr(const QString& title, double titleSize, const QString& pageCaption);
 
+  // The page header's title, date and page number go to a title band,
+  // printed once at the start; the column headings still come on every page.
+  void PrintHeaderOnce();
 };
 
 // One block of caption and value pairs per row, Lines lines high. The
@@ -33,6 +36,10 @@ public:
 
 protected:
   void Arrange(TTable& table) override;
+  // The widest text the value of Field prints: a flag's "False", whole
+  // numbers of six digits, money to 99,999.99, other numbers of eleven
+  // digits, names as long as the field in capitals.
+  virtual QString WidestText(TTable& table, const QString& field) const;
 
 private:
   struct TPair {

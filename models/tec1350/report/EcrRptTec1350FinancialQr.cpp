@@ -1,0 +1,92 @@
+#include "models/tec1350/report/EcrRptTec1350FinancialQr.h"
+
+#include "models/tec1350/report/EcrRptTec1350Qr.h"
+
+namespace {
+
+// band, caption, count, amount, items, and the field a line tests when it
+// is not every figure it shows. Counts the register keeps to two places
+// are items. The food stamp exemptions, the new net sales, the foreign
+// currencies and the two counters close the list.
+const TFinancLine kFinancialLines[] = {
+    {"DetailBand1", "Grand Total", nullptr, "GT Amount", nullptr},
+    {"ChildBand1", "Net Grand Total", nullptr, "Net GT Amount", nullptr},
+    {"ChildBand2", "Gross Sale", nullptr, "GS Amount", "GS Count"},
+    {"ChildBand3", "Percent Charge1 (%+)", "Prct1 Count", "Prct1 Amount", nullptr},
+    {"ChildBand4", "Percent Charge2 (%+)", "Prct2 Count", "Prct2 Amount", nullptr},
+    {"ChildBand5", "Net Sales (without tax)", nullptr, "NS Amount", "NS Count", "NS Amount"},
+    {"ChildBand6", "GST(exclude)", nullptr, "GST Amount", nullptr},
+    {"ChildBand7", "TAX 1", nullptr, "Tax01 Amount", nullptr},
+    {"ChildBand8", "TAX 2", nullptr, "Tax02 Amount", nullptr},
+    {"ChildBand9", "TAX 3", nullptr, "Tax03 Amount", nullptr},
+    {"ChildBand10", "TAX 4", nullptr, "Tax04 Amount", nullptr},
+    {"ChildBand12", "Net Sales (with tax)", nullptr, "NS tax Amount", "NS tax Count", "NS tax Amount"},
+    {"ChildBand13", "Total of Other Income Depts.", nullptr, "Hash Amount", "Hash Count", "Hash Amount"},
+    {"ChildBand15", "% Discount on Subtotal1 (%-) ", "ST01 Count", "ST01 Amount", nullptr},
+    {"ChildBand16", "% Discount on Subtotal2 (%-) ", "ST02 Count", "ST02 Amount", nullptr},
+    {"ChildBand17", "Vendor Coupon ", "Vcpn Count", "Vcpn Amount", nullptr},
+    {"ChildBand18", "Dollar Discount", "DolDisc Count", "DolDisc Amount", nullptr},
+    {"ChildBand20", "All Media Total", "Media Count", "Media Amount", nullptr},
+    {"ChildBand21", "Cash Sales", "Cash Count", "Cash Amount", nullptr},
+    {"ChildBand22", "Check Sales", "Check Count", "Check Amount", nullptr},
+    {"ChildBand23", "Charge Sales", "Chg Count", "Chg Amount", nullptr},
+    {"ChildBand24", "Miscellaneous Sales", "Misc Count", "Misc Amount", nullptr},
+    {"ChildBand25", "Media-coupon Sales", "CPN Count", "CPN Amount", nullptr},
+    {"ChildBand30", "Food Stamp Sales", "FdStmp Count", "FdStmp Amount", nullptr},
+    {"ChildBand31", "Received-on-Account", "RA Count", "RA Amount", nullptr},
+    {"ChildBand32", "Paid Out", "PO Count", "PO Amount", nullptr},
+    {"ChildBand35", "Cash-in-drawer", nullptr, "Cash Id Amount", nullptr},
+    {"ChildBand36", "Check-in-drawer", "Check Id Count", "Check Id Amount", nullptr},
+    {"ChildBand37", "Charge-in-drawer", "Chg Id Count", "Chg Id Amount", nullptr},
+    {"ChildBand38", "Misc. Media-in-drawer", "Misc Id Count", "Misc Id Amount", nullptr},
+    {"ChildBand39", "Media-coupon-in-drawer", "CPN Id Count", "CPN Id Amount", nullptr},
+    {"ChildBand44", "Food Stamp-in-drawer", "FS Id Count", "FS Id Amount", nullptr},
+    {"ChildBand45", "Food Stamp Change Amount", nullptr, "FS Cg Amount", nullptr},
+    {"ChildBand47", "Item Correct", "Corr Count", "Corr Amount", nullptr},
+    {"ChildBand48", "Void", "Void Count", "Void Amount", nullptr},
+    {"ChildBand49", "Misc. Void", "Misc Vd Count", "Misc Vd Amount", nullptr},
+    {"ChildBand50", "Cancel/All Viod", "Cancel Count", "Cancel Amount", nullptr},
+    {"ChildBand51", "% Discount on Line Item1 (%-)", "Prct Itm01 Count", "Prct Itm01 Amount", nullptr},
+    {"ChildBand52", "% Discount on Line Item2 (%-)", "Prct Itm02 Count", "Prct Itm02 Amount", nullptr},
+    {"ChildBand54", "Store Coupon", nullptr, "Scpn Amount", "Scpn Count", "Scpn Amount"},
+    {"ChildBand55", "Total of Negative Depts.", nullptr, "Neg DP Amount", "Neg DP Count", "Neg DP Amount"},
+    {"ChildBand56", "Returned Merchandise", nullptr, "Rtn Amount", "Rtn Count"},
+    {"ChildBand57", "Netative Tax Amount", nullptr, "Neg Tax Amount", nullptr},
+    {"ChildBand59", "Negative Mode", "Reg Minus Count", "Reg Minus Amount", nullptr},
+    {"ChildBand87", "Transfer Total", nullptr, "Trf Tl Amount", nullptr},
+    {"ChildBand88", "Transfer (+) GT", nullptr, "Trf Gt Amount", nullptr},
+    {"ChildBand89", "Transfer (-) GT", nullptr, "Trf Neg Gt Amount", nullptr},
+    {"ChildBand61", "Transfer (+) Daily", nullptr, "Trf Amount", nullptr},
+    {"ChildBand62", "Transfer (-) Daily", nullptr, "Trf Neg Amount", nullptr},
+    {"ChildBand70", "Previous Balance Sales", "PB Count", "PB Amount", nullptr},
+    {"ChildBand71", "Previous Balance R/A", "PB RA Count", "PB RA Amount", nullptr},
+    {"ChildBand77", "Previous Balance PO", "PB PO Count", "PB PO Amount", nullptr},
+    {"ChildBand63", "GST Non-taxable", nullptr, "GST NonTxbl Amount", nullptr},
+    {"ChildBand65", "Sale Total subject to GST", nullptr, "GST Txbl Amount", nullptr},
+    {"ChildBand69", "GST (inclusive)", nullptr, "GST incld Amount", nullptr},
+    {"ChildBand66", "Sale Total subject to Tax 1", nullptr, "TXBL01 Amount", nullptr},
+    {"ChildBand67", "Sale Total subject to Tax 2", nullptr, "TXBL02 Amount", nullptr},
+    {"ChildBand68", "Sale Total subject to Tax 3", nullptr, "TXBL03 Amount", nullptr},
+    {"ChildBand72", "Tax Exempted Customer", "EX CUS Count", nullptr, nullptr},
+    {"ChildBand73", "GST Exempt ", nullptr, "GST Ex Amount", nullptr},
+    {"ChildBand74", "Tax 1 Exempt ", nullptr, "EX01 Amount", nullptr},
+    {"ChildBand75", "Tax 2 Exempt ", nullptr, "EX02 Amount", nullptr},
+    {"ChildBand76", "Tax 3 Exempt ", nullptr, "EX03 Amount", nullptr},
+    {"ChildBand78", "Food Stamp Tax 1 Exempt", nullptr, "FS EX01 Amount", nullptr},
+    {"ChildBand79", "Food Stamp Tax 2 Exempt", nullptr, "FS EX02 Amount", nullptr},
+    {"ChildBand80", "Food Stamp Tax 3 Exempt", nullptr, "FS EX03 Amount", nullptr},
+    {"ChildBand81", "New Net Sales", nullptr, "Nns Amount", nullptr},
+    {"ChildBand82", "Foreign Currency 1-in-drawer", "Cur01 Count", "Cur01 Amount", nullptr},
+    {"ChildBand83", "Foreign Currency 2-in-drawer", "Cur02 Count", "Cur02 Amount", nullptr},
+    {"ChildBand84", "Foreign Currency 3-in-drawer", "Cur03 Count", "Cur03 Amount", nullptr},
+    {"ChildBand85", "Foreign Currency 4-in-drawer", "Cur04 Count", "Cur04 Amount", nullptr},
+    {"ChildBand90", "No Sale ", "NS Ctr Count", nullptr, nullptr},
+    {"ChildBand91", "Validation Print", "Vali Count", nullptr, nullptr},
+};
+
+}  // namespace
+
+TQrEcrRptTec1350Financial::TQrEcrRptTec1350Financial(tEcrRpt* owner)
+    : TQrEcrRptTecFinancLines(owner, QStringLiteral("Financial Report"), QStringLiteral("Reg. No:"),
+                              TRegNoPlace::Totalizer, kFinancialLines, Tec1350Qr::kColumns,
+                              {"Count", "Amount", "Number of Items"}) {}
