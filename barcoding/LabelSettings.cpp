@@ -7,6 +7,7 @@
 namespace {
 
 const char kLabelSection[] = "Barcoding";
+const char kPrintDialogSection[] = "PrintDialog";
 
 // The 26 fields of a tab, as keys behind the type's prefix.
 struct TTabField {
@@ -105,6 +106,10 @@ TLabelSettings TLabelSettings::Load(const QString& file) {
   settings.Custom.Units = settings.Units;
   for (const TAreaField& field : kAreaFields)
     settings.Custom.*field.text = ini.ReadString(s, QLatin1StringView(field.key), QStringLiteral("0"));
+  const QString p = QLatin1StringView(kPrintDialogSection);
+  settings.PrinterName = ini.ReadString(p, QStringLiteral("PrinterName"), settings.PrinterName);
+  settings.Duplex = ini.ReadInteger(p, QStringLiteral("Duplex"), 0);
+  settings.PrintOrientation = ini.ReadInteger(p, QStringLiteral("Orientation"), 0);
   return settings;
 }
 
@@ -135,5 +140,12 @@ void TLabelSettings::Save(const QString& file) const {
     }
   }
   for (const TAreaField& field : kAreaFields) values.append({QLatin1StringView(field.key), Custom.*field.text});
-  TIniFile(file).WriteStrings(QLatin1StringView(kLabelSection), values);
+  QList<TIniValue> all;
+  const QString section = QLatin1StringView(kLabelSection);
+  for (const auto& [key, value] : values) all.append({section, key, value});
+  const QString p = QLatin1StringView(kPrintDialogSection);
+  all.append({p, QStringLiteral("PrinterName"), PrinterName});
+  all.append({p, QStringLiteral("Duplex"), QString::number(Duplex)});
+  all.append({p, QStringLiteral("Orientation"), QString::number(PrintOrientation)});
+  TIniFile(file).WriteValues(all);
 }

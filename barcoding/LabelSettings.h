@@ -10,7 +10,8 @@
 // Every choice of the label template dialog, kept in a label settings file
 // (section "Barcoding", beside the program's own keys): label options,
 // printer kind, product and label, which texts print, the custom area and
-// the placement of every item for each of the eight barcode types.
+// the placement of every item for each of the eight barcode types; and, in
+// section "PrintDialog", the printer, its two-sided printing and orientation.
 struct TLabelSettings {
   bool DotMatrix = false;
   bool Laser = true;
@@ -22,6 +23,9 @@ struct TLabelSettings {
   int Units = 0;
   int Orientation = 0;
   bool Defaults = false;  // read only: print at once when the dialog opens
+  QString PrinterName = QStringLiteral("Default");
+  int Duplex = 0;            // 0 "None", 1 "Horizontal", 2 "Vertical"
+  int PrintOrientation = 0;  // 0 "Horizontal" (portrait), 1 "Vertical" (landscape)
   std::array<TLabelTab, kBarcodeTypeCount> Tabs;
   TCustomArea Custom;
 

@@ -152,6 +152,10 @@ void OpenAllPollsTable(const QString& databaseName) {
 }
 
 int32_t ReservePollId(TDatabase& db) {
+  // The number goes to the caller only, who stores its poll (or its
+  // consolidation) with a commit that waits for the disk and so puts this one
+  // there too. Lost in a crash before then, it was given to nothing stored.
+  const TUnsyncedCommits unsynced(db);
   TTransaction transaction(db);
   const QString stored = db.RequireTable(QLatin1StringView(kAllPollsTable));
   const qint64 sequence = DbSchema::Sequence(db, stored);

@@ -19,6 +19,7 @@ constexpr qint64 kInflateInput = 65536;
 // Larger than a floppy-era buffer: each buffer is one write and one progress step.
 constexpr qint64 kInflateOutput = 65536;
 constexpr qint64 kCopyBlock = 8192;
+constexpr qint64 kWriteBackStep = 4 << 20;
 constexpr int kMaxVolume = 255;
 
 QString FolderOf(const QString& path) {
@@ -95,6 +96,11 @@ public:
     if (m_written < 4) m_head += QByteArray(data, static_cast<qsizetype>(std::min<qint64>(size, 4 - m_written)));
     m_owner.WriteAll(*m_file->Device(), data, size);
     m_written += size;
+    // A long file goes to disk while the rest is unpacked, not all at the final flush.
+    if (m_written - m_writeBackAt >= kWriteBackStep) {
+      m_file->StartWriteBack();
+      m_writeBackAt = m_written;
+    }
   }
   qint64 Written() const { return m_written; }
 
@@ -114,6 +120,7 @@ private:
   QString m_fileName;
   std::unique_ptr<TSafeSaveFile> m_file;
   qint64 m_written = 0;
+  qint64 m_writeBackAt = 0;
   QByteArray m_head;
 };
 

@@ -115,6 +115,15 @@ void TSafeSaveFile::Commit() {
   if (!m_flushLater) SyncFolder(QFileInfo(m_fileName).absolutePath());
 }
 
+void TSafeSaveFile::StartWriteBack() {
+  if (m_done || !m_file.flush()) return;
+  const qint64 end = m_file.pos();
+  // A failed write shows in Commit.
+  if (end > m_writeBackFrom)
+    ::sync_file_range(m_file.handle(), m_writeBackFrom, end - m_writeBackFrom, SYNC_FILE_RANGE_WRITE);
+  m_writeBackFrom = end;
+}
+
 bool FlushFileSystemOf(const QString& path) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;

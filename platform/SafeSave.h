@@ -48,6 +48,10 @@ public:
   // and then flushes their file system once (FlushFileSystemOf). A crash of
   // the program still leaves the old file or the new one.
   void SetFlushLater() { m_flushLater = true; }
+  // Starts the disk on what is written so far, without waiting for it: a
+  // long file written for a later flush is then mostly on disk by the time
+  // that flush comes.
+  void StartWriteBack();
   // Makes the new contents the file's; raises ESafeSaveError (old file kept).
   void Commit();
   // Puts the new contents on disk under the temporary name and hands that
@@ -65,6 +69,7 @@ private:
   QDateTime m_modified;
   bool m_executable = false;
   bool m_flushLater = false;
+  qint64 m_writeBackFrom = 0;
   bool m_done = false;
 };
 

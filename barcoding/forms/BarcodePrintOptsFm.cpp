@@ -14,7 +14,6 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -145,10 +144,10 @@ void TfrmPrintOpts::BuildControls() {
   m_laserJet->setChecked(true);
   m_printers = new QComboBox(printer);
   m_printers->setObjectName(QStringLiteral("cbxPrinterList"));
-  m_printers->addItems(QPrinterInfo::availablePrinterNames());
+  m_printers->addItems(CurrentPrinters().Names());
   m_trays = new QComboBox(printer);
   m_trays->setObjectName(QStringLiteral("cbxPaperTrays"));
-  m_trays->addItem(QStringLiteral("Automatically Select"));
+  FillPaperTrays();
   m_printerOrientation = new QComboBox(printer);
   m_printerOrientation->setObjectName(QStringLiteral("cbxOrientation"));
   m_printerOrientation->addItems({QStringLiteral("Horizontal"), QStringLiteral("Vertical")});
@@ -273,6 +272,7 @@ void TfrmPrintOpts::BuildControls() {
   connect(m_dotMatrix, &QRadioButton::clicked, this, &TfrmPrintOpts::PrinterKindClick);
   connect(m_laserJet, &QRadioButton::clicked, this, &TfrmPrintOpts::PrinterKindClick);
   connect(m_products, &QComboBox::activated, this, &TfrmPrintOpts::ProductChange);
+  connect(m_printers, &QComboBox::currentIndexChanged, this, &TfrmPrintOpts::FillPaperTrays);
   connect(m_labels, &QListWidget::currentRowChanged, this, [this] {
     if (!m_loading) RefreshPreview();
   });
@@ -435,6 +435,10 @@ void TfrmPrintOpts::LoadLabelSettings() {
   if (s.LabelProducts >= 0 && s.LabelProducts < m_products->count()) m_products->setCurrentIndex(s.LabelProducts);
   ProductChange();
   if (s.LabelItems >= 0 && s.LabelItems < m_labels->count()) m_labels->setCurrentRow(s.LabelItems);
+  // The printer first: its trays are the ones the stored tray is picked from.
+  m_printers->setCurrentIndex(std::max(m_printers->findText(s.PrinterName), m_printers->count() > 0 ? 0 : -1));
+  m_duplex->setCurrentIndex(std::clamp(s.Duplex, 0, m_duplex->count() - 1));
+  m_printerOrientation->setCurrentIndex(s.PrintOrientation == 1 ? 1 : 0);
   m_trays->setCurrentIndex(std::clamp(s.PaperTray, 0, m_trays->count() - 1));
   (s.LabelOptions == 1 ? m_customLabels : m_defaultLabels)->setChecked(true);
   LabelOptionsClick();
@@ -447,6 +451,9 @@ TLabelSettings TfrmPrintOpts::CurrentSettings() const {
   s.Options = Options();
   s.LabelOptions = m_customLabels->isChecked() ? 1 : (m_defaultLabels->isChecked() ? 0 : -1);
   s.PaperTray = m_trays->currentIndex();
+  s.PrinterName = m_printers->currentText();
+  s.Duplex = m_duplex->currentIndex();
+  s.PrintOrientation = m_printerOrientation->currentIndex();
   s.LabelProducts = m_products->currentIndex();
   s.LabelItems = m_labels->currentRow();
   s.Units = m_units->currentIndex();
@@ -480,6 +487,26 @@ void TfrmPrintOpts::ProductChange() {
     ReadCustomAreaEdits();
     AutoSizeClick();
   }
+}
+
+void TfrmPrintOpts::FillPaperTrays() {
+  const int tray = m_trays->currentIndex();
+  m_trayList = CurrentPrinters().Trays(m_printers->currentText());
+  m_trays->clear();
+  for (const TPaperTray& t : m_trayList) m_trays->addItem(t.name);
+  if (m_trays->count() > 0) m_trays->setCurrentIndex(std::clamp(tray, 0, m_trays->count() - 1));
+}
+
+TPrintChoices TfrmPrintOpts::PrintChoices() const {
+  TPrintChoices choices;
+  choices.printer = m_printers->currentText();
+  const int tray = m_trays->currentIndex();
+  if (tray >= 0 && tray < m_trayList.size()) choices.tray = m_trayList[tray].source;
+  // "Horizontal" binds on the short edge, "Vertical" on the long one.
+  constexpr QPrinter::DuplexMode kDuplex[] = {QPrinter::DuplexNone, QPrinter::DuplexShortSide,
+                                              QPrinter::DuplexLongSide};
+  choices.duplex = kDuplex[std::clamp(m_duplex->currentIndex(), 0, 2)];
+  return choices;
 }
 
 void TfrmPrintOpts::PrinterKindClick() {
@@ -659,7 +686,7 @@ void TfrmPrintOpts::OkClick() {
     return;
   }
   if (m_printerOrientation->currentIndex() == 1) doc.setup.SetOrientation(TPageOrientation::Landscape);
-  PrintDocumentOrOffer(doc, this);
+  PrintDocumentOrOffer(doc, PrintChoices(), this);
   m_printed = true;
   try {
     CurrentSettings().Save(m_settingsFile);

@@ -7,6 +7,7 @@
 #include "barcoding/BarcodePrint.h"
 #include "barcoding/LabelDefinition.h"
 #include "barcoding/LabelSettings.h"
+#include "platform/report/Printers.h"
 #include "platform/report/ReportDocument.h"
 
 class QButtonGroup;
@@ -54,7 +55,12 @@ public:
   QRadioButton* rbLaserJet() const { return m_laserJet; }
   QComboBox* cbxLabelProducts() const { return m_products; }
   QListWidget* lbxLabels() const { return m_labels; }
+  QComboBox* cbxPrinterList() const { return m_printers; }
+  QComboBox* cbxPaperTrays() const { return m_trays; }
   QComboBox* cbxOrientation() const { return m_printerOrientation; }
+  QComboBox* cbxDuplex() const { return m_duplex; }
+  // The printer, tray and sides the print goes to.
+  TPrintChoices PrintChoices() const;
   QComboBox* cbUnits() const { return m_units; }
   QComboBox* cbOrientation() const { return m_orientation; }
   QLineEdit* CustomEdit(const char* name) const;
@@ -96,6 +102,7 @@ private:
   void ManHeightClick(bool checked);
   void LabelOptionsClick();
   void PrinterKindClick();
+  void FillPaperTrays();
   void OkClick();
   void SaveSettingsClick();
   TLabelTab TabFromEdits(int type) const;
@@ -122,6 +129,7 @@ private:
   QRadioButton* m_laserJet;
   QComboBox* m_printers;
   QComboBox* m_trays;
+  QList<TPaperTray> m_trayList;
   QComboBox* m_printerOrientation;
   QComboBox* m_duplex;
   QComboBox* m_products;

@@ -605,6 +605,22 @@ QString TDatabase::AttachedAlias(const TDatabase& source) const {
   return m_attached.value(&source);
 }
 
+void TDatabase::SetCommitsSynced(bool synced) {
+  // The engine takes the setting between transactions only; inside one, the
+  // outer commit decides.
+  if (!m_durable || m_readOnly || m_transactionDepth > 0) return;
+  Exec(synced ? QStringLiteral("PRAGMA synchronous = FULL") : QStringLiteral("PRAGMA synchronous = NORMAL"), {},
+       QStringLiteral("Setting how commits reach the disk"));
+}
+
+TUnsyncedCommits::~TUnsyncedCommits() {
+  try {
+    m_db.SetCommitsSynced(true);
+  } catch (...) {
+    // A connection that cannot take the setting is a broken one: its next statement says so.
+  }
+}
+
 TDbAttachment::~TDbAttachment() {
   try {
     m_target.DetachDatabase(m_source);

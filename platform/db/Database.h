@@ -66,6 +66,9 @@ public:
   static QStringList OpenFolders();
   // Opened to be read only (see above).
   bool ReadOnly() const { return m_readOnly; }
+  // Whether commits wait for the disk (see TUnsyncedCommits); a durable
+  // database's do unless told otherwise.
+  void SetCommitsSynced(bool synced);
   // EDbReadOnly when the database is read only; every write of the engine asks first.
   void CheckWritable() const;
   // "The data folder <folder> is read-only; nothing can be changed there."
@@ -207,6 +210,22 @@ public:
 private:
   TDatabase& m_db;
   bool m_open = true;
+};
+
+// While it lives, the database's commits do not wait for the disk. For a
+// write that a commit of the same database that does wait always follows
+// (that wait puts the earlier one on disk as well), and whose loss in a crash
+// before then loses nothing anyone was given. The database stays whole either
+// way. Inside a transaction it changes nothing: the outer commit waits.
+class TUnsyncedCommits {
+public:
+  explicit TUnsyncedCommits(TDatabase& db) : m_db(db) { m_db.SetCommitsSynced(false); }
+  ~TUnsyncedCommits();
+  TUnsyncedCommits(const TUnsyncedCommits&) = delete;
+  TUnsyncedCommits& operator=(const TUnsyncedCommits&) = delete;
+
+private:
+  TDatabase& m_db;
 };
 
 // `source` attached to `target` for the life of the scope.

@@ -156,33 +156,39 @@ TBackupRefresh RefreshTableBackupKeepingNotes(TDatabase& db, const QString& name
 
   int& written = refresh.written;
   {
-    // The data's engine, whose cache holds the rows, writes them into the backup itself. The
-    // transaction takes the backup's write lock only: the data is read, never locked for writing.
-    TDbAttachment attached(db, backup);
-    const QString target = attached.Alias() + u'.' + DbSql::Quote(existing);
-    const QString noted = QStringLiteral("SELECT \"row\" FROM main.%1 WHERE \"table_name\" = ? AND rowid <= ?")
-                              .arg(DbSql::Quote(kChanges));
-    TTransaction transaction(db, true);
+    // The backup's own connection writes: it keeps the backup's log open from one refresh to the
+    // next, where a connection that attached it anew would make the disk take the log's folder
+    // entry again at every commit. The data is attached to it and read, never locked for writing.
+    const qint64 sequence = autoInc ? DbSchema::Sequence(db, stored) : 0;
+    TDbAttachment attached(backup, db);
+    const QString target = QStringLiteral("main.") + DbSql::Quote(existing);
+    const QString source = attached.Alias() + u'.' + DbSql::Quote(stored);
+    const QString noted = QStringLiteral("SELECT \"row\" FROM %1.%2 WHERE \"table_name\" = ? AND rowid <= ?")
+                              .arg(attached.Alias(), DbSql::Quote(kChanges));
+    TTransaction transaction(backup, true);
     // The rows added since the last refresh are those past the backup's last.
     const qint64 backedUp =
-        db.ScalarValue(QStringLiteral("SELECT max(rowid) FROM %1").arg(target), {}, what).toLongLong();
+        backup.ScalarValue(QStringLiteral("SELECT max(rowid) FROM %1").arg(target), {}, what).toLongLong();
     const QVariantList noteKeys{stored.toLower(), lastNote, backedUp};
     if (lastNote > 0) {
       // Every noted row goes first, so that a key that moved from one row to another is free again.
-      written += db.Exec(QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)").arg(target, noted), noteKeys.mid(0, 2),
-                         what, existing, &def)
+      written += backup
+                     .Exec(QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)").arg(target, noted), noteKeys.mid(0, 2),
+                           what, existing, &def)
                      .numRowsAffected();
-      written += db.Exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM main.%3 WHERE rowid IN (%4) AND rowid <= ? "
-                                        "ORDER BY rowid")
-                             .arg(target, list, DbSql::Quote(stored), noted),
-                         noteKeys, what, existing, &def)
+      written += backup
+                     .Exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE rowid IN (%4) AND rowid <= ? "
+                                          "ORDER BY rowid")
+                               .arg(target, list, source, noted),
+                           noteKeys, what, existing, &def)
                      .numRowsAffected();
     }
-    written += db.Exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM main.%3 WHERE rowid > ? ORDER BY rowid")
-                           .arg(target, list, DbSql::Quote(stored)),
-                       {backedUp}, what, existing, &def)
+    written += backup
+                   .Exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE rowid > ? ORDER BY rowid")
+                             .arg(target, list, source),
+                         {backedUp}, what, existing, &def)
                    .numRowsAffected();
-    if (autoInc) DbSchema::RaiseSequence(db, existing, DbSchema::Sequence(db, stored), attached.Alias());
+    if (autoInc) DbSchema::RaiseSequence(backup, existing, sequence);
     transaction.Commit();
   }
   backup.TableChanged(existing);

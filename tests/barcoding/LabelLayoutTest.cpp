@@ -255,6 +255,7 @@ TEST(LabelSettingsTest, DefaultsRoundTripAndTheFileName) {
   EXPECT_EQ(missing.Tabs[btCode39].PriceLeft, "2.09");
   EXPECT_EQ(missing.Tabs[btEan8].BarWidth, "0.0075");
   EXPECT_EQ(missing.Custom.ColumnPos, "0");
+  EXPECT_EQ(missing.PrinterName, "Default");
 
   missing.Options.PrintDate = true;
   missing.Options.MiscText = "Sale";
@@ -262,17 +263,28 @@ TEST(LabelSettingsTest, DefaultsRoundTripAndTheFileName) {
   missing.Tabs[btInterleaved].BarTop = "0.3500";
   missing.Tabs[btMsi].ManHeight = true;
   missing.Custom.ColumnPos = "0.25;2.88;5.51";
+  missing.PrinterName = "Label Laser";
+  missing.Duplex = 2;
+  missing.PrintOrientation = 1;
   missing.Save(file);
   const TIniFile ini(file);
   EXPECT_EQ(ini.ReadSection("Barcoding").size(), 18 + 26 * 8 + 11);
   EXPECT_EQ(ini.ReadString("Barcoding", "InterleavedBarTop", ""), "0.3500");
   EXPECT_EQ(ini.ReadString("Barcoding", "PrintDate", ""), "1");
+  // The printer's keys come last, in a section of their own, with an
+  // "Orientation" apart from the custom label's.
+  EXPECT_EQ(ini.ReadSections(), (QStringList{"Barcoding", "PrintDialog"}));
+  EXPECT_EQ(ini.ReadSection("PrintDialog"), (QStringList{"PrinterName", "Duplex", "Orientation"}));
+  EXPECT_EQ(ini.ReadString("Barcoding", "Orientation", ""), "0");
   const TLabelSettings read = TLabelSettings::Load(file);
   EXPECT_TRUE(read.Options.PrintDate);
   EXPECT_EQ(read.Options.MiscText, "Sale");
   EXPECT_EQ(read.LabelOptions, 1);
   EXPECT_TRUE(read.Tabs[btMsi].ManHeight);
   EXPECT_EQ(read.Custom.ColumnPos, "0.25;2.88;5.51");
+  EXPECT_EQ(read.PrinterName, "Label Laser");
+  EXPECT_EQ(read.Duplex, 2);
+  EXPECT_EQ(read.PrintOrientation, 1);
 }
 
 TEST(BuilderControlsTest, GridCellsDivideTheWidthAndRotatedBoundsAtZeroAreTheText) {

@@ -108,8 +108,17 @@ bool PrintReportOrOffer(TReport& report, QWidget* parent) {
 }
 
 bool PrintDocumentOrOffer(const TReportDocument& doc, QWidget* parent) {
+  return PrintDocumentOrOffer(doc, TPrintChoices(), parent);
+}
+
+bool PrintDocumentOrOffer(const TReportDocument& doc, const TPrintChoices& choices, QWidget* parent) {
   if (doc.IsEmpty()) return false;
-  if (std::unique_ptr<QPrinter> printer = DefaultPrinter()) return PrintOnPrinter(doc, *printer, parent);
+  std::unique_ptr<QPrinter> printer =
+      choices.printer.isEmpty() ? DefaultPrinter() : CurrentPrinters().Make(choices.printer);
+  if (printer) {
+    ApplyPrintChoices(choices, *printer);
+    return PrintOnPrinter(doc, *printer, parent);
+  }
   const int choice =
       CurrentMessages().Choose(QStringLiteral("No Printer"), NoPrinterText(doc.title), NoPrinterChoices(), 0);
   if (choice == 0) {
@@ -135,9 +144,7 @@ TDefaultPrinterSource SetDefaultPrinterSource(TDefaultPrinterSource source) {
 
 std::unique_ptr<QPrinter> DefaultPrinter() {
   if (PrinterSource()) return PrinterSource()();
-  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-  if (info.isNull()) return nullptr;
-  return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+  return CurrentPrinters().Make(QString());
 }
 
 bool PrintReportAtOnce(TReport& report, QWidget* parent) {

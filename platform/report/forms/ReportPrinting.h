@@ -6,6 +6,7 @@
 
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportPresenter.h"
+#include "platform/report/Printers.h"
 
 class QPrinter;
 class QWidget;
@@ -36,6 +37,9 @@ bool PrintReportAtOnce(TReport& report, QWidget* parent = nullptr);
 bool PrintReportOrOffer(TReport& report, QWidget* parent = nullptr);
 // The same for pages laid out already (label sheets).
 bool PrintDocumentOrOffer(const TReportDocument& doc, QWidget* parent = nullptr);
+// The same on the printer, tray and sides the user chose. A chosen printer
+// that is no longer there is offered the way a missing default printer is.
+bool PrintDocumentOrOffer(const TReportDocument& doc, const TPrintChoices& choices, QWidget* parent = nullptr);
 
 // The text the user is shown when a report cannot be printed for want of a
 // printer, and the choices offered then.

@@ -12,7 +12,10 @@
 #include "barcoding/forms/BarcodePrintOptsFm.h"
 #include "platform/IniFile.h"
 #include "platform/report/forms/ReportPrinting.h"
+#include "support/RecordingPrinter.h"
 #include "support/Typing.h"
+
+#include <utility>
 
 namespace {
 
@@ -36,6 +39,50 @@ std::vector<TCodeRow> UpcAndEanLabels() {
   }
   return labels;
 }
+
+// What a print left on its printer, read when the print is done with it.
+struct TPrinterSeen {
+  QString name;
+  QPrinter::PaperSource tray;
+  QPrinter::DuplexMode duplex;
+  QPageLayout::Orientation orientation;
+  int pages;
+};
+
+class TSeenPrinter : public TRecordingPrinter {
+public:
+  TSeenPrinter(QString name, std::vector<TPrinterSeen>& seen) : m_name(std::move(name)), m_seen(seen) {}
+  ~TSeenPrinter() override {
+    m_seen.push_back({m_name, paperSource(), duplex(), Engine().Layout().orientation(), Engine().Pages()});
+  }
+
+private:
+  QString m_name;
+  std::vector<TPrinterSeen>& m_seen;
+};
+
+// A computer with no printer set up.
+class TNoPrinters : public TPrinterList {
+public:
+  QStringList Names() const override { return {}; }
+  std::unique_ptr<QPrinter> Make(const QString&) const override { return nullptr; }
+};
+
+// Two printers, the second with trays of its own.
+class TScriptedPrinters : public TPrinterList {
+public:
+  QStringList Names() const override { return {"Front Desk", "Label Laser"}; }
+  QList<TPaperTray> Trays(const QString& printer) const override {
+    if (printer != "Label Laser") return {{"Automatically Select", QPrinter::Auto}};
+    return {{"Automatically Select", QPrinter::Auto}, {"Label Drawer", QPrinter::Lower},
+            {"Manual Feed", QPrinter::Manual}};
+  }
+  std::unique_ptr<QPrinter> Make(const QString& printer) const override {
+    if (!Names().contains(printer)) return nullptr;
+    return std::make_unique<TSeenPrinter>(printer, seen);
+  }
+  mutable std::vector<TPrinterSeen> seen;
+};
 
 class PrintOptsTest : public BarcodingTest {
 protected:
@@ -124,6 +171,8 @@ TEST_F(PrintOptsTest, AStockLabelFillsTheCustomAreaAndAutoSizeThePlacement) {
 
 TEST_F(PrintOptsTest, PrintWithoutAPrinterSavesThePdfAndTheSettings) {
   const TDefaultPrinterSource oldPrinters = SetDefaultPrinterSource([] { return std::unique_ptr<QPrinter>(); });
+  TNoPrinters none;
+  const TScopedPrinters scoped(none);
   const QString pdf = dir.file("labels.pdf");
   const TPdfFileChooser oldChooser = SetPdfFileChooser([&](QWidget*, const QString&) { return pdf; });
   Open();
@@ -149,4 +198,68 @@ TEST_F(PrintOptsTest, PrintWithoutAPrinterSavesThePdfAndTheSettings) {
   EXPECT_TRUE(QFile::exists(pdf));
   SetPdfFileChooser(oldChooser);
   SetDefaultPrinterSource(oldPrinters);
+}
+
+namespace {
+
+// Picks a combo box's entry with the arrow keys, as a user does.
+void PickWithKeys(QComboBox* box, int index) {
+  ActivateWindowOf(box);
+  box->setFocus();
+  while (box->currentIndex() < index) QTest::keyClick(box, Qt::Key_Down);
+  while (box->currentIndex() > index) QTest::keyClick(box, Qt::Key_Up);
+}
+
+}  // namespace
+
+TEST_F(PrintOptsTest, ThePrinterTrayAndSidesChosenReachThePrinterAndAreKept) {
+  TScriptedPrinters printers;
+  const TScopedPrinters scoped(printers);
+  const struct {
+    int printer, tray, duplex, orientation;
+    QString name;
+    QPrinter::PaperSource source;
+    QPrinter::DuplexMode sides;
+    QPageLayout::Orientation page;
+  } cases[] = {
+      {1, 2, 1, 0, "Label Laser", QPrinter::Manual, QPrinter::DuplexShortSide, QPageLayout::Portrait},
+      {1, 1, 2, 1, "Label Laser", QPrinter::Lower, QPrinter::DuplexLongSide, QPageLayout::Landscape},
+      {0, 0, 0, 0, "Front Desk", QPrinter::Auto, QPrinter::DuplexNone, QPageLayout::Portrait},
+  };
+  int stored[4] = {0, 0, 0, 0};
+  for (const auto& c : cases) {
+    Open();
+    // Each dialog shows what the print before it stored.
+    EXPECT_EQ(dialog->cbxPrinterList()->currentIndex(), stored[0]) << c.name.toStdString();
+    EXPECT_EQ(dialog->cbxPaperTrays()->currentIndex(), stored[1]);
+    EXPECT_EQ(dialog->cbxDuplex()->currentIndex(), stored[2]);
+    EXPECT_EQ(dialog->cbxOrientation()->currentIndex(), stored[3]);
+    Toggle(dialog->rbDefaultLabels());
+    dialog->lbxLabels()->setCurrentRow(0);
+    PickWithKeys(dialog->cbxPrinterList(), c.printer);
+    PickWithKeys(dialog->cbxPaperTrays(), c.tray);
+    PickWithKeys(dialog->cbxDuplex(), c.duplex);
+    PickWithKeys(dialog->cbxOrientation(), c.orientation);
+    const std::size_t before = printers.seen.size();
+    dialog->btnOK()->click();
+    ASSERT_EQ(printers.seen.size(), before + 1) << c.name.toStdString();
+    const TPrinterSeen& seen = printers.seen.back();
+    EXPECT_EQ(seen.name, c.name);
+    EXPECT_EQ(seen.tray, c.source) << c.name.toStdString();
+    EXPECT_EQ(seen.duplex, c.sides) << c.name.toStdString();
+    EXPECT_EQ(seen.orientation, c.page) << c.name.toStdString();
+    EXPECT_EQ(seen.pages, 1);
+    const int now[4] = {c.printer, c.tray, c.duplex, c.orientation};
+    std::copy(std::begin(now), std::end(now), std::begin(stored));
+  }
+  const TIniFile ini(dir.file("Labels.INI"));
+  EXPECT_EQ(ini.ReadString("PrintDialog", "PrinterName", ""), "Front Desk");
+  EXPECT_EQ(ini.ReadSections().last(), "PrintDialog");
+
+  // A stored printer that is gone gives the list's first; the second's trays
+  // are not offered for it.
+  TIniFile(dir.file("Labels.INI")).WriteString("PrintDialog", "PrinterName", "Back Office");
+  Open();
+  EXPECT_EQ(dialog->cbxPrinterList()->currentText(), "Front Desk");
+  EXPECT_EQ(dialog->cbxPaperTrays()->count(), 1);
 }

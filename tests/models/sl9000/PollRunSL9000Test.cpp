@@ -396,6 +396,9 @@ TEST_F(PollRunSL9000Test, ReadAndResetsOnAFaultyLineAreStoredOnceEach) {
   // here, not the half minute of the shipped setting.
   OpenSettingsSection(QStringLiteral("History"))->WriteInteger(QStringLiteral("WaitTime"), 1);
   scale->SetFaultRate(0.03, 9000);
+  // Which faults the rate makes hangs on the line's timing; each is made at
+  // least once besides, at its sixth chance.
+  for (TSL9000Sim::TFault kind : TSL9000Sim::kLineFaults) scale->Inject(kind, 1, 5);
   std::vector<int32_t> stored;
   for (int i = 0; i < 60; ++i) {
     const TReport& report = kReports[static_cast<size_t>(i) % std::size(kReports)];
