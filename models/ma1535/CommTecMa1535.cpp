@@ -50,14 +50,21 @@ void TdmCommTecMa1535::Create(TComponent* owner) {
   // A data packet whose start came but not the rest in time is dropped; the
   // block timer of the step asks again.
   adpBlk().SetTimeout(ScaledMa1535Ticks(36));
+  adpFirstAgain().SetStartPattern(QByteArray("\xD9\x06\xDF?", 4));
+  adpFirstAgain().SetTimeout(ScaledMa1535Ticks(36));
 }
 
 void TdmCommTecMa1535::Create(QObject* owner, TLogMemo* logMemo, QObject* ownerWindow, uint8_t sessionIndex,
                               TComPort* port, tMachine* machine) {
   TdmCommTec::Create(owner, logMemo, ownerWindow, sessionIndex, port, machine);
-  adpBlk().OnPacket = [this](const QByteArray& packet) { adpBlkPacket(packet); };
+  adpBlk().OnPacket = [this](const QByteArray& packet) { adpBlkPacket(packet, !GotFirstBlock); };
   adpBlk().OnTimeout = [this] { Trace(QStringLiteral("Block_Time_Out")); };
-  for (TDataPacket* p : {&adpEot(), &adpAck(), &adpNak(), &adpBlk(), &adpAck0(), &adpAck1(), &adpEnq()}) p->Disable();
+  adpFirstAgain().SetComPort(port);
+  adpFirstAgain().OnPacket = [this](const QByteArray& packet) { adpBlkPacket(packet, true); };
+  adpFirstAgain().OnTimeout = [this] { Trace(QStringLiteral("Block_Time_Out")); };
+  for (TDataPacket* p :
+       {&adpEot(), &adpAck(), &adpNak(), &adpBlk(), &adpFirstAgain(), &adpAck0(), &adpAck1(), &adpEnq()})
+    p->Disable();
   SendBlockNo = 0;
   GotFirstBlock = false;
 }
@@ -126,15 +133,15 @@ bool TdmCommTecMa1535::PacketChecks(const QByteArray& packet, bool first) {
 
 // --- line events ---
 
-void TdmCommTecMa1535::adpBlkPacket(const QByteArray& packet) {
+void TdmCommTecMa1535::adpBlkPacket(const QByteArray& packet, bool first) {
   TmrBlock().Stop();
   m_blockAt = LineTime();
-  const bool first = !GotFirstBlock;
   const int skip = first ? 6 : 2;
+  const int size = first && GotFirstBlock ? adpFirstAgain().PacketSize() : adpBlk().PacketSize();
   PollMsg event = BadCrc;
   // The stored block has the packet's length: its data and check bytes from
   // byte 0, then as many zeros as the framing took off the front.
-  if (packet.size() == adpBlk().PacketSize() && PacketChecks(packet, first) &&
+  if (packet.size() == size && PacketChecks(packet, first) &&
       StoreFrame(packet.mid(skip) + QByteArray(skip, '\0'))) {
     ReceivedBlockNo = BlockNumberOf(static_cast<uint8_t>(packet.at(skip - 2)), static_cast<uint8_t>(packet.at(skip - 1)));
     event = GotBlock;
@@ -157,7 +164,11 @@ bool TdmCommTecMa1535::OneByteCode(const QByteArray& code, uint8_t* byte) {
 void TdmCommTecMa1535::ExpectFirstBlock(int size) {
   adpBlk().SetStartPattern(QByteArray("\xD9\x06\xDF?", 4));
   adpBlk().SetPacketSize(size);
+  adpFirstAgain().Disable();
+  // Nothing an earlier operation saw decides what this one's time-outs repeat.
+  LastMsg = InitMsg;
   LastBlockNo = -1;
+  m_firstBlockNo = -1;
   RegisterMayBeAt = -1;
   m_nakOpen = false;
   m_sentSinceNak = 0;
@@ -235,12 +246,16 @@ void TdmCommTecMa1535::ReadRpt(tEcrRpt& rpt) {
 
 void TdmCommTecMa1535::Stop() {
   TdmCommTec::Stop();
+  adpFirstAgain().OnPacket = [this](const QByteArray&) { DefaultPacket(); };
+  adpFirstAgain().Disable();
   m_postTimer.stop();
 }
 
 void TdmCommTecMa1535::StopLine() {
   TmrBlock().Stop();
-  for (TDataPacket* p : {&adpBlk(), &adpEot(), &adpNak(), &adpAck(), &adpAck0(), &adpAck1(), &adpEnq()}) p->Disable();
+  for (TDataPacket* p :
+       {&adpBlk(), &adpFirstAgain(), &adpEot(), &adpNak(), &adpAck(), &adpAck0(), &adpAck1(), &adpEnq()})
+    p->Disable();
   CloseWorkFile();
 }
 

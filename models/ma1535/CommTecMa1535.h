@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "comm/CommTec.h"
+#include "platform/serial/DataPacket.h"
 
 // The link of the Ma1535 register. It speaks none of the TEC block link's
 // DLE framing: the register and the PC exchange fixed-size binary packets
@@ -90,8 +91,13 @@ public:
   // --- Line events. ---
 
   // A data packet whole: its data and check bytes to the receive buffer, or
-  // BadCrc when its check bytes do not hold.
-  void adpBlkPacket(const QByteArray& packet);
+  // BadCrc when its check bytes do not hold. First says it has the form of
+  // the first block of an answer.
+  void adpBlkPacket(const QByteArray& packet, bool first);
+  // The first block of an answer said again, in its own form and size: it
+  // is watched for beside the later blocks while the first is the one
+  // stored last (block 2 starts with its number, never with D9).
+  TDataPacket& adpFirstAgain() { return m_adpFirstAgain; }
 
   // --- The state machines (CommTecMa1535Machines.cpp). ---
 
@@ -124,6 +130,8 @@ public:
 private:
   // Helpers of the machines.
   uint8_t MachineByte() const;
+  // adpFirstAgain while the register may say the first block again, else none.
+  TDataPacket* FirstBlockAgain();
   // Fails the operation when an end packet comes while the block after the
   // last one stored arrived damaged and was never said again, or while the
   // register may have gone on past a block the PC never got.
@@ -158,6 +166,10 @@ private:
   // file) and continued, taken again as a repeat, or refused as a gap.
   // Later is the size of the packets after the first.
   void TakeBlock(int later, const QString& what);
+  // An event of the data phase of a program receive or a report read other
+  // than the end packet: a block, a damaged one, a time-out or the
+  // register's NAK; the state becomes PollNextBlk.
+  void DataPhaseEvent(int later, const QString& what);
   // Reads the next block of the send work file into SendFrame; false at its end.
   bool NextSendFrame();
   // The steps of the report machine's end of answer and its reset.
@@ -176,6 +188,8 @@ private:
   void StopLine();
   void PostEnd(const QString& tracePrefix, bool good);
 
+  TDataPacket m_adpFirstAgain{QStringLiteral("adpFirstAgain")};
+  int32_t m_firstBlockNo = -1;
   bool m_ended = false;
   double m_lastSntBefore = 0;
   // The line time at which the block being handled came in; a NAK not yet

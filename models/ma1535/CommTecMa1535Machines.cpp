@@ -83,7 +83,12 @@ void TdmCommTecMa1535::SendNak() {
   m_nakAt = at;
   m_sentSinceNak = 0;
   StartTimer();
-  Arm({&adpEot(), &adpBlk(), &adpNak()});
+  Arm({&adpEot(), &adpBlk(), FirstBlockAgain(), &adpNak()});
+}
+
+TDataPacket* TdmCommTecMa1535::FirstBlockAgain() {
+  // Once the register has gone on to block 2 it never says the first again.
+  return GotFirstBlock && LastBlockNo == m_firstBlockNo ? &adpFirstAgain() : nullptr;
 }
 
 void TdmCommTecMa1535::SendIgnoringFailure(const QByteArray& bytes) {
@@ -105,7 +110,7 @@ bool TdmCommTecMa1535::AnswersNak() {
 }
 
 void TdmCommTecMa1535::ContinueOrAsk(int32_t number) {
-  Arm({&adpEot(), &adpBlk()});
+  Arm({&adpEot(), &adpBlk(), FirstBlockAgain()});
   if (RegisterMayBeAt <= number) {
     StartTimer();
     Pause(1);
@@ -162,7 +167,7 @@ void TdmCommTecMa1535::TakeBlock(int later, const QString& what) {
       // It was on this block when it heard the NAK, and the continues sent
       // after the NAK are yet to come.
       RegisterMayBeAt = number + m_sentSinceNak;
-      Arm({&adpEot(), &adpBlk()});
+      Arm({&adpEot(), &adpBlk(), FirstBlockAgain()});
       StartTimer();
       return;
     } else if (answersNak && ++m_nakAnswersOnBlock >= 2) {
@@ -190,11 +195,13 @@ void TdmCommTecMa1535::TakeBlock(int later, const QString& what) {
   LastMsg = GotBlock;
   RetryCount = 0;
   NakCount = 0;
-  Disarm({&adpEot(), &adpBlk(), &adpAck(), &adpNak()});
+  Disarm({&adpEot(), &adpBlk(), &adpFirstAgain(), &adpAck(), &adpNak()});
   try {
     if (!GotFirstBlock) {
       CreateWorkFile();
       GotFirstBlock = true;
+      m_firstBlockNo = number;
+      adpFirstAgain().SetPacketSize(adpBlk().PacketSize());
       adpBlk().SetStartAnyByte();
       adpBlk().SetPacketSize(later);
     } else {
@@ -210,6 +217,51 @@ void TdmCommTecMa1535::TakeBlock(int later, const QString& what) {
   m_nakAnswersOnBlock = 0;
   RegisterMayBeAt = std::max(RegisterMayBeAt, number);
   ContinueOrAsk(number);
+}
+
+void TdmCommTecMa1535::DataPhaseEvent(int later, const QString& what) {
+  const PollMsg event = CurrentEvent();
+  SetCurrentState(PollNextBlk);
+  switch (event) {
+    case GotBlock:
+      TakeBlock(later, what);
+      break;
+    case BadCrc:
+    case CommErr:
+      AppendToLog(event == CommErr ? QStringLiteral("c") : QStringLiteral("C"));
+      LastMsg = event;
+      if (RetryStep()) SendNak();
+      break;
+    case TimeOut:
+      AppendToLog(QStringLiteral("T"));
+      if (!RetryStep()) break;
+      if (LastMsg == GotAck) {
+        // No block yet after the acknowledged request: continue again.
+        Pause(15);
+        Arm({&adpEot(), &adpBlk(), FirstBlockAgain()});
+        StartTimer();
+        Send(ContinueCommand());
+      } else {
+        // Whether the continue or the next block went astray, a continue
+        // sent again after a lost block would skip it: the register is
+        // asked for its last packet instead.
+        SendNak();
+      }
+      break;
+    case GotNak:
+      // The register could not read what the PC sent last.
+      AppendToLog(QStringLiteral("N"));
+      if (!RetryStep()) break;
+      Arm({&adpEot(), &adpBlk(), FirstBlockAgain()});
+      StartTimer();
+      if (LastMsg == GotBlock || LastMsg == GotAck)
+        SendContinue();
+      else
+        SendNak();
+      break;
+    default:
+      break;
+  }
 }
 
 bool TdmCommTecMa1535::NextSendFrame() {
@@ -247,17 +299,6 @@ void TdmCommTecMa1535::GetPrgMachine() {
     SetCurrentState(state);
     SetCurrentEvent(msg);
     GetPrgMachine();
-  };
-  auto dataEvent = [&] {
-    SetCurrentState(PollNextBlk);
-    SetInterval(3000);
-    if (event == GotBlock) {
-      TakeBlock(later, QStringLiteral("program"));
-      return;
-    }
-    AppendToLog(event == CommErr ? QStringLiteral("c") : QStringLiteral("C"));
-    LastMsg = event;
-    if (RetryStep()) SendNak();
   };
   auto noData = [&] {
     LogStatus(QStringLiteral("No Data in Program ") + name, false);
@@ -301,7 +342,7 @@ void TdmCommTecMa1535::GetPrgMachine() {
       SetInterval(4000);
       adpAck().Disable();
       ExpectFirstBlock(FirstPrgPacket(prg.PrgRecSize()));
-      Arm({&adpEot(), &adpBlk(), &adpNak()});
+      Arm({&adpEot(), &adpBlk(), FirstBlockAgain(), &adpNak()});
       if (!Send(Request(kReadRequest, MachineByte(), code))) break;
       Pause(2);
       StartTimer();
@@ -311,7 +352,8 @@ void TdmCommTecMa1535::GetPrgMachine() {
 
     case PollSntSelct:
       if (event == GotBlock || event == BadCrc || event == CommErr) {
-        dataEvent();
+        SetInterval(3000);
+        DataPhaseEvent(later, QStringLiteral("program"));
       } else if (event == GotNak) {
         AppendToLog(QStringLiteral("N"));
         if (RetryStep()) {
@@ -331,25 +373,10 @@ void TdmCommTecMa1535::GetPrgMachine() {
       break;
 
     case PollNextBlk:
-      if (event == GotBlock || event == BadCrc || event == CommErr) {
-        dataEvent();
-      } else if (event == TimeOut) {
-        // Whether the continue or the next block went astray, the register
-        // says its last packet again when asked.
-        AppendToLog(QStringLiteral("T"));
+      if (event != GotEot) {
         SetInterval(3000);
-        if (RetryStep()) SendNak();
-      } else if (event == GotNak) {
-        AppendToLog(QStringLiteral("N"));
-        if (RetryStep()) {
-          Arm({&adpEot(), &adpBlk()});
-          StartTimer();
-          if (LastMsg == GotBlock)
-            SendContinue();
-          else
-            SendNak();
-        }
-      } else if (event == GotEot) {
+        DataPhaseEvent(later, QStringLiteral("program"));
+      } else {
         if (!GotFirstBlock) {
           noData();
           break;
@@ -520,7 +547,7 @@ void TdmCommTecMa1535::SndPrgMachine() {
     case PollDone:
       // The end frame waits for its acknowledgement like every block.
       if (event == GotAck) {
-        Disarm({&adpAck(), &adpBlk(), &adpNak()});
+        Disarm({&adpAck(), &adpBlk(), &adpFirstAgain(), &adpNak()});
         SetCurrentState(PollGood);
       } else if (event == GotNak || event == TimeOut) {
         AppendToLog(event == TimeOut ? QStringLiteral("T") : QStringLiteral("N"));
@@ -579,7 +606,7 @@ void TdmCommTecMa1535::ReadRptMachine() {
     return;
   }
   OpenRun(QStringLiteral("ReadRpt-"));
-  Disarm({&adpEot(), &adpBlk(), &adpAck(), &adpNak()});
+  Disarm({&adpEot(), &adpBlk(), &adpFirstAgain(), &adpAck(), &adpNak()});
   const QString name = rpt.RptName();
   auto sendRequest = [this, &rpt, &name] {
     uint8_t code = 0;
@@ -589,21 +616,11 @@ void TdmCommTecMa1535::ReadRptMachine() {
       SetCurrentState(PollFailed);
       return;
     }
-    Arm({&adpEot(), &adpBlk(), &adpNak()});
+    Arm({&adpEot(), &adpBlk(), FirstBlockAgain(), &adpNak()});
     if (!Send(Request(kReadRequest, MachineByte(), code))) return;
     Pause(2);
     StartTimer();
     SetCurrentState(PollSntCmnd);
-  };
-  auto dataEvent = [&] {
-    SetCurrentState(PollNextBlk);
-    if (event == GotBlock) {
-      TakeBlock(kLaterReportPacket, QStringLiteral("report"));
-      return;
-    }
-    AppendToLog(event == CommErr ? QStringLiteral("c") : QStringLiteral("C"));
-    LastMsg = event;
-    if (RetryStep()) SendNak();
   };
 
   switch (CurrentState()) {
@@ -623,14 +640,14 @@ void TdmCommTecMa1535::ReadRptMachine() {
 
     case PollSntCmnd:
       if (event == GotBlock || event == BadCrc || event == CommErr) {
-        dataEvent();
+        DataPhaseEvent(kLaterReportPacket, QStringLiteral("report"));
       } else if (event == GotAck) {
         AppendToLog(QStringLiteral("A"));
         LastMsg = event;
         ResetWorkBlockCount();
         RetryCount = 0;
         NakCount = 0;
-        Arm({&adpBlk(), &adpEot()});
+        Arm({&adpBlk(), FirstBlockAgain(), &adpEot()});
         StartTimer();
         Send(ContinueCommand());
         SetCurrentState(PollNextBlk);
@@ -647,32 +664,9 @@ void TdmCommTecMa1535::ReadRptMachine() {
       break;
 
     case PollNextBlk:
-      if (event == GotBlock || event == BadCrc || event == CommErr) {
-        dataEvent();
-      } else if (event == TimeOut) {
-        AppendToLog(QStringLiteral("T"));
-        if (!RetryStep()) break;
-        if (LastMsg == GotAck) {
-          // No block yet after the acknowledged request: continue again.
-          Pause(15);
-          Arm({&adpEot(), &adpBlk()});
-          StartTimer();
-          Send(ContinueCommand());
-        } else {
-          // A continue sent again after a lost block would skip it: the
-          // register is asked for its last packet instead.
-          SendNak();
-        }
-      } else if (event == GotNak) {
-        AppendToLog(QStringLiteral("N"));
-        if (!RetryStep()) break;
-        Arm({&adpEot(), &adpBlk()});
-        StartTimer();
-        if (LastMsg == GotBlock || LastMsg == GotAck)
-          SendContinue();
-        else
-          SendNak();
-      } else if (event == GotEot) {
+      if (event != GotEot) {
+        DataPhaseEvent(kLaterReportPacket, QStringLiteral("report"));
+      } else {
         if (GotFirstBlock && EndAfterDamagedBlock(QStringLiteral("report"))) {
           // Nothing stored, nothing reset.
         } else if (GotFirstBlock) {

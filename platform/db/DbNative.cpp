@@ -85,9 +85,13 @@ QVariant Column(sqlite3_stmt* statement, int column) {
     case SQLITE_BLOB:
       return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
                                  sqlite3_column_bytes(statement, column)));
-    default:
-      return QVariant(QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(statement, column)),
-                              sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar))));
+    default: {
+      // Text is stored as UTF-8: Qt decodes it faster than SQLite translates
+      // it to UTF-16 for every value. Empty text stays empty, not null.
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+      const int bytes = sqlite3_column_bytes(statement, column);
+      return QVariant(bytes > 0 ? QString::fromUtf8(text, bytes) : QString(0, QChar()));
+    }
   }
 }
 

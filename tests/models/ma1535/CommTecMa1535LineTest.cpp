@@ -175,6 +175,8 @@ TEST_F(CommTecMa1535Line, ALostOrRepeatedPacketIsTakenOnce) {
   };
   const Case cases[] = {
       {"a block lost", TFault::LostAnswer, 3},
+      {"the first block said twice", TFault::RepeatAnswer, 0},
+      {"the continue of the first block lost: the register says the first block again", TFault::DropFrame, 1},
       {"a continue lost: the register says the block again", TFault::DropFrame, 4},
       {"the continue of the last of 24 blocks lost", TFault::DropFrame, 24},
       {"a block said twice", TFault::RepeatAnswer, 2},
@@ -221,6 +223,37 @@ TEST_F(CommTecMa1535Line, ARegisterAPacketAheadIsNotTakenToEndWhenItsLastBlockIs
   EXPECT_EQ(sim.FaultsMade(TFault::LostAnswer), 1);
   EXPECT_TRUE(StoredAsSent("Department", 0)) << MemoText().toStdString();
   EXPECT_EQ(Generation("Department"), 1);
+}
+
+TEST_F(CommTecMa1535Line, AProgramIsNotReceivedShortWhenItsLastBlockIsLostBehindARegisterAhead) {
+  // As for the report above, on a program table: the continue of block 9
+  // is late, block 9 is said again and block 10 is lost. The table is
+  // received whole, or the receive fails with its reason and the table
+  // keeps what it held.
+  tEcrPrg& depts = Program("tEcrPrgTecMA1535Dept");
+  ASSERT_EQ(Run([&] { dm->GetPrg(depts); }), MpmSuccessfull) << MemoText().toStdString();
+  std::vector<QByteArray> renamed = sim535::DeptRecords();
+  for (QByteArray& record : renamed) record.replace("DEPT", "SECT");
+  sim.SetProgram(0x03, 28, renamed);
+  sim.ClearRecord();
+  NewModule();
+  sim.SetLateMs(350);
+  sim.Inject(TFault::LateFrame, 1, 9);
+  sim.Inject(TFault::LostAnswer, 1, 10);
+  const int result = Run([&] { dm->GetPrg(depts); });
+  EXPECT_EQ(sim.FaultsMade(TFault::LateFrame), 1);
+  EXPECT_EQ(sim.FaultsMade(TFault::LostAnswer), 1);
+  TTable& table = depts.OpenTable();
+  EXPECT_EQ(table.RecordCount(), sim535::kDepts) << MemoText().toStdString();
+  table.Last();
+  const QString last = table.FieldByName(QStringLiteral("Dept Name")).AsString();
+  table.Close();
+  if (result == MpmSuccessfull) {
+    EXPECT_EQ(last, QStringLiteral("SECT 10           ")) << MemoText().toStdString();
+  } else {
+    EXPECT_EQ(last, QStringLiteral("DEPT 10           "));
+    EXPECT_FALSE(dm->FailureText().isEmpty());
+  }
 }
 
 TEST_F(CommTecMa1535Line, AnEndPacketForARequestEndsTheReadAtOnce) {
