@@ -58,9 +58,19 @@ QComboBox* TFrmEcrPrgTec1535Record::AddList(QFormLayout* form, const char* name,
                                             const QStringList& items, const char* field) {
   QComboBox* list = Ma1535ComboBox(this, QLatin1StringView(name), items);
   form->addRow(QLatin1StringView(caption), list);
-  BindField(list, QLatin1StringView(field), true);
   m_lists.insert(QLatin1StringView(field), list);
   return list;
+}
+
+void TFrmEcrPrgTec1535Record::ControlsLoaded() {
+  TTable* table = tblToUse();
+  if (table && table->Active() && !table->IsEmpty())
+    for (auto it = m_lists.cbegin(); it != m_lists.cend(); ++it) {
+      const TField& field = table->FieldByName(it.key());
+      const int value = field.IsNull() ? -1 : field.AsInteger();
+      it.value()->setCurrentIndex(value >= 0 && value < it.value()->count() ? value : -1);
+    }
+  TFrmEcrPrgMntCtrlDtl::ControlsLoaded();
 }
 
 void TFrmEcrPrgTec1535Record::AddRange(const char* field, double low, double high, const char* message) {
@@ -71,7 +81,8 @@ void TFrmEcrPrgTec1535Record::btnOKClick(QAbstractButton* sender) {
   m_accepted = false;
   const bool passed = EveryEntryInRange();
   // The lists' choices reach the row whatever the checks gave; Cancel still
-  // gives them up with the rest.
+  // gives them up with the rest. A stored value that is none of a list's
+  // items stays as it is until the user picks one.
   TTable* table = tblToUse();
   if (table && table->Active() && table->State() != TDataSetState::Browse)
     for (auto it = m_lists.cbegin(); it != m_lists.cend(); ++it)

@@ -37,6 +37,7 @@ protected:
   QComboBox* AddList(QFormLayout* form, const char* name, const char* caption, const QStringList& items,
                      const char* field);
   void AddRange(const char* field, double low, double high, const char* message);
+  void ControlsLoaded() override;
 
 private:
   QHash<QString, QLineEdit*> m_edits;

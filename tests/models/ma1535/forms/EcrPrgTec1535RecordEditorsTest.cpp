@@ -39,6 +39,18 @@ protected:
     QTest::keyClick(entry, Qt::Key_Backspace);
     QTest::keyClicks(entry, text);
   }
+  // Rows as an editor's new rows start, with Values over them.
+  void FillWhole(tEcrPrg& prg, const std::vector<TValues>& rows) {
+    Fill(prg, {});
+    TTable& table = prg.OpenTable();
+    for (const TValues& row : rows) {
+      table.Append();
+      TFrmEcrPrgMnt::SetNewRowDefaults(table);
+      for (const auto& [name, value] : row) table.FieldByName(QLatin1StringView(name)).SetValue(value);
+      table.Post();
+    }
+    table.Close();
+  }
   // Maintain shows the program's grid; Drive gets its record editor ("&Detail").
   template <class T>
   void OpenDetail(const char* cls, const std::function<void(T&)>& drive) {
@@ -77,16 +89,18 @@ const TRecordCheck kRecordChecks[] = {
      {"Price 1 must be less than 999999.99", "Lalo digit must be between 0 and 7"}},
     {"tEcrPrgTecMA1535Dept", {"Price1=999999.99", "Halo=7", "Lalo=0", "Age Restr=4"}, {}},
     {"tEcrPrgTecMa1535PLU", {"Link PLU2=51"}, {"Link PLU2 must be between 0 and 50"}},
-    {"tEcrPrgTecMa1535PLU", {"Group No=-1", "Price3=1000000", "Tare Table=-2"},
-     {"Group Number must be positive", "Price 3 must be less than 999999.99", "Tare Table Number must be positive"}},
+    {"tEcrPrgTecMa1535PLU", {"Group No=-1", "Price3=1000000", "Link PLU3=51"},
+     {"Group Number must be positive", "Price 3 must be less than 999999.99", "Link PLU3 must be between 0 and 50"}},
     {"tEcrPrgTecMa1535PLU", {"Link Dept No=-3", "Link PLU1=50", "Price2=999999.99"},
      {"Link Department Number must be positive"}},
 };
 
 TEST_F(EcrPrgTec1535RecordEditors, EachValueIsCheckedAsItIsLeftAndOkTellsEveryRefusedOne) {
-  Fill(Program("tEcrPrgTecMA1535Cashier"), {{{"Cashier Num", 1}, {"Cashier Name", "ANN"}}});
-  Fill(Program("tEcrPrgTecMA1535Dept"), {{{"Dept Number", 1}, {"Dept Name", "DAIRY"}}});
-  Fill(Program("tEcrPrgTecMa1535PLU"), {{{"PLU Code", 25}, {"Number", 1}, {"PLU Name", "COLA"}}});
+  FillWhole(Program("tEcrPrgTecMA1535Cashier"),
+       {{{"Cashier Num", 1}, {"Cashier Name", "ANN"}, {"Cashier Status", 0}, {"Comm Factor", 0}}});
+  FillWhole(Program("tEcrPrgTecMA1535Dept"), {{{"Dept Number", 1}, {"Dept Name", "DAIRY"}}});
+  FillWhole(Program("tEcrPrgTecMa1535PLU"),
+       {{{"PLU Code", 25}, {"Number", 1}, {"PLU Name", "COLA"}, {"Halo", 0}, {"Lalo", 0}, {"Wt Code", 0}}});
   for (const TRecordCheck& c : kRecordChecks) {
     SCOPED_TRACE(std::string(c.cls) + " " + c.typed.join(' ').toStdString());
     OpenDetail<TFrmEcrPrgTec1535Record>(c.cls, [&](TFrmEcrPrgTec1535Record& form) {
@@ -116,7 +130,7 @@ TEST_F(EcrPrgTec1535RecordEditors, EachValueIsCheckedAsItIsLeftAndOkTellsEveryRe
 }
 
 TEST_F(EcrPrgTec1535RecordEditors, TheListsReachTheRowAndOnlyOkKeepsThem) {
-  Fill(Program("tEcrPrgTecMA1535Cashier"), {{{"Cashier Num", 1}, {"Cashier Status", 0}, {"Comm Factor", 0}}});
+  FillWhole(Program("tEcrPrgTecMA1535Cashier"), {{{"Cashier Num", 1}, {"Cashier Status", 0}, {"Comm Factor", 0}}});
   OpenDetail<TfrmEcrPrgTec1535Cashier>("tEcrPrgTecMA1535Cashier", [&](TfrmEcrPrgTec1535Cashier& form) {
     QComboBox* status = form.List("Cashier Status");
     status->setFocus();
@@ -129,7 +143,7 @@ TEST_F(EcrPrgTec1535RecordEditors, TheListsReachTheRowAndOnlyOkKeepsThem) {
   });
   EXPECT_EQ(Rows(Program("tEcrPrgTecMA1535Cashier"), {"Cashier Status", "Comm Factor"}), QStringList({"2|1"}));
 
-  Fill(Program("tEcrPrgTecMa1535PLU"), {{{"PLU Code", 25}, {"Number", 1}, {"Halo", 0}, {"Lalo", 0}, {"Wt Code", 0}}});
+  FillWhole(Program("tEcrPrgTecMa1535PLU"), {{{"PLU Code", 25}, {"Number", 1}, {"Halo", 0}, {"Lalo", 0}, {"Wt Code", 0}}});
   OpenDetail<TfrmEcrPrgTec1535PLU>("tEcrPrgTecMa1535PLU", [&](TfrmEcrPrgTec1535PLU& form) {
     EXPECT_EQ(form.List("Wt Code")->itemText(10), "1/2 LB / 100 g");
     form.List("Halo")->setCurrentIndex(3);
@@ -268,11 +282,12 @@ TEST_F(EcrPrgTec1535RecordEditors, ASaleListKeepsItsPricesWithADollarAndAPlainPo
   const QLocale saved;
   // A currency format with grouping marks, as a user's may be.
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  Fill(Program("tEcrPrgTecMa1535PLU"), {{{"PLU Code", 1234}, {"Number", 1}, {"PLU Name", "COLA"}, {"Price1", 1500.0}},
+  FillWhole(Program("tEcrPrgTecMa1535PLU"), {{{"PLU Code", 1234}, {"Number", 1}, {"PLU Name", "COLA"}, {"Price1", 1500.0}},
                                         {{"PLU Code", 77}, {"Number", 2}, {"PLU Name", "TEA"}, {"Price1", 2.0}}});
-  Fill(Program("tEcrPrgTecMA1535PLUSale"), {{{"List Num", 1}, {"List Name", "JUNE"}}});
+  FillWhole(Program("tEcrPrgTecMA1535PLUSale"), {{{"List Num", 1}, {"List Name", "JUNE"}}});
   OpenDetail<TfrmEcrPrgTec1535PLUSale>("tEcrPrgTecMA1535PLUSale", [&](TfrmEcrPrgTec1535PLUSale& form) {
-    form.SelectPlu(0);
+    // In code order: TEA, then COLA.
+    form.SelectPlu(1);
     EXPECT_EQ(form.edtRegPrice()->text(), "$1500.00");
     Type(form.edtSalePrice(), "1000");
     for (QPushButton* b : form.findChildren<QPushButton*>())
@@ -281,7 +296,7 @@ TEST_F(EcrPrgTec1535RecordEditors, ASaleListKeepsItsPricesWithADollarAndAPlainPo
     for (QPushButton* b : form.findChildren<QPushButton*>())
       if (b->text() == "---->") b->click();
     EXPECT_EQ(messages.Texts().value(0), "This PLU is already in the sale list.");
-    form.SelectPlu(1);
+    form.SelectPlu(0);
     for (QPushButton* b : form.findChildren<QPushButton*>())
       if (b->text() == "---->") b->click();
     form.dtpBegin()->setDate(QDate(2001, 3, 1));
