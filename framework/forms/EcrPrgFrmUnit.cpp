@@ -297,6 +297,13 @@ bool TFrmEcrPrgMnt::EntriesInRange() {
   return true;
 }
 
+bool TFrmEcrPrgMnt::EveryEntryInRange() {
+  bool all = true;
+  for (const TEntryRange& range : m_ranges)
+    if (!InRange(range)) all = false;
+  return all;
+}
+
 bool TFrmEcrPrgMnt::CheckEntry(QLineEdit* entry) {
   for (const TEntryRange& range : m_ranges)
     if (range.entry == entry && !InRange(range)) return false;

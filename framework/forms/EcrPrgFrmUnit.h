@@ -115,6 +115,9 @@ public:
   void SetEntryRange(QLineEdit* entry, double low, double high, const QString& message);
   // Every range in the order given: false at the first refused, told, its entry focused.
   bool EntriesInRange();
+  // Every range, each refused one told in turn: false when any was, the
+  // focus then in the last refused entry.
+  bool EveryEntryInRange();
   // The check made as the user leaves Entry: its ranges, then for a bound
   // entry whether its field takes the text and the register's field holds
   // the value. False when refused: told, and the focus is back in Entry.

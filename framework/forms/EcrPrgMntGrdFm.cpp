@@ -289,7 +289,7 @@ QVariant TEcrGridModel::headerData(int section, Qt::Orientation orientation, int
 Qt::ItemFlags TEcrGridModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-  if (m_table.Active() && index.column() < m_table.FieldCount()) {
+  if (m_table.Active() && index.column() < m_table.FieldCount() && !m_readOnlyColumns.contains(index.column())) {
     const TFieldType type = m_table.Fields(index.column()).DataType();
     if (type != TFieldType::Binary && type != TFieldType::Bytes && type != TFieldType::AutoInc)
       f |= Qt::ItemIsEditable;

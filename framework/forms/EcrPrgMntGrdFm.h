@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QLocale>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -54,6 +55,8 @@ public:
   // false keeps the grid on the row. Code that posts or moves the cursor
   // itself is never asked.
   std::function<bool()> BeforeLeaveRow;
+  // A column the user reads but does not edit (a row's fixed number).
+  void SetReadOnlyColumn(int column) { m_readOnlyColumns.insert(column); }
   // The user's move off the current row: BeforeLeaveRow, then PostRow.
   bool LeaveRow();
 
@@ -80,6 +83,7 @@ private:
   int StoredRows() const;
 
   TTable& m_table;
+  QSet<int> m_readOnlyColumns;
   QString m_lastError;
   mutable int m_storedRows = -1;
   THookConnection m_viewChanged, m_afterPost, m_afterDelete, m_dataChanged;

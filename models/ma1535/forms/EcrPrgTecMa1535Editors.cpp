@@ -1,7 +1,10 @@
 #include "models/ma1535/forms/EcrPrgTecMa1535Editors.h"
 
 #include "models/ma1535/forms/EcrPrgTec1535OptionsFM.h"
+#include "models/ma1535/forms/EcrPrgTec1535PLUSaleFM.h"
 #include "models/ma1535/forms/EcrPrgTec1535PluGrd.h"
+#include "models/ma1535/forms/EcrPrgTec1535RecordEditorsFM.h"
+#include "models/ma1535/forms/EcrPrgTecMa1535MiscOptFm.h"
 #include "models/ma1535/forms/EcrPrgTec1535TableEditorsFM.h"
 #include "tec/program/forms/EcrPrgTecForms.h"
 
@@ -22,4 +25,10 @@ void RegisterMa1535Editors() {
   RegisterTecEditor<TFrmEcrPrgTec1535MediaKey2>(QStringLiteral("TFrmEcrPrgTec1535MediaKey2"));
   RegisterTecEditor<TFrmEcrPrgTec1535FCXChange>(QStringLiteral("TFrmEcrPrgTec1535FCXChange"));
   RegisterTecEditor<TFrmEcrPrgTec1535EFT>(QStringLiteral("TFrmEcrPrgTec1535EFT"));
+  RegisterTecDetailForm<TfrmEcrPrgTec1535Cashier>(QStringLiteral("TfrmEcrPrgTec1535Cashier"));
+  RegisterTecDetailForm<TfrmEcrPrgTec1535Department>(QStringLiteral("TfrmEcrPrgTec1535Department"));
+  RegisterTecDetailForm<TfrmEcrPrgTec1535PLU>(QStringLiteral("TfrmEcrPrgTec1535PLU"));
+  RegisterTecEditor<TfrmEcrPrgTecMa1535DeptNameGrd>(QStringLiteral("TfrmEcrPrgTecMa1535DeptNameGrd"));
+  RegisterTecDetailForm<TfrmEcrPrgTec1535PLUSale>(QStringLiteral("TfrmEcrPrgTec1535PLUSale"));
+  RegisterTecEditor<TFrmEcrPrgTecMa1535MiscOpt>(QStringLiteral("TFrmEcrPrgTecMa1535MiscOpt"));
 }

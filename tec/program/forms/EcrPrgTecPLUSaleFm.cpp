@@ -185,6 +185,10 @@ bool TfrmEcrPrgTecPLUSale::ShowsPluColumn(const QString& name) const {
          name == RegPriceField();
 }
 
+QString TfrmEcrPrgTecPLUSale::CurrencyText(double amount) const {
+  return SaleCurrencyText(amount);
+}
+
 void TfrmEcrPrgTecPLUSale::SearchValueBlank() {
   CurrentMessages().Show(TMsgKind::Plain, QStringLiteral("Searching value is blank"));
 }
@@ -201,7 +205,7 @@ void TfrmEcrPrgTecPLUSale::ShowRegPrice() {
     m_regPrice->clear();
     return;
   }
-  m_regPrice->setText(SaleCurrencyText(m_pluTable->FieldByName(RegPriceField()).AsFloat()));
+  m_regPrice->setText(CurrencyText(m_pluTable->FieldByName(RegPriceField()).AsFloat()));
 }
 
 bool TfrmEcrPrgTecPLUSale::ReadSalePrice(double& price) {
@@ -213,7 +217,7 @@ bool TfrmEcrPrgTecPLUSale::ReadSalePrice(double& price) {
     return false;
   }
   price = std::round(price * 10000.0) / 10000.0;
-  m_salePrice->setText(SaleCurrencyText(price));
+  m_salePrice->setText(CurrencyText(price));
   return true;
 }
 
@@ -232,7 +236,7 @@ void TfrmEcrPrgTecPLUSale::btnAddClick() {
   const int row = m_items->rowCount() - 1;
   SetCell(m_items, row, 0, number);
   SetCell(m_items, row, 1, m_pluTable->FieldByName(NameField()).AsString());
-  SetCell(m_items, row, 2, SaleCurrencyText(m_pluTable->FieldByName(RegPriceField()).AsFloat()));
+  SetCell(m_items, row, 2, CurrencyText(m_pluTable->FieldByName(RegPriceField()).AsFloat()));
   SetCell(m_items, row, 3, m_salePrice->text());
   m_salePrice->clear();
   m_itemsKept = false;

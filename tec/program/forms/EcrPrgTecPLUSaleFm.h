@@ -59,6 +59,8 @@ protected:
   virtual bool ShowsPluColumn(const QString& fieldName) const;
   // A price the user typed, shown again after it could not be placed.
   virtual QString GeneralNumberText(double value) const { return QString::number(value, 'g', 15); }
+  // A price as the list's lines keep it.
+  virtual QString CurrencyText(double amount) const;
   // Told when a search is started with nothing to search for.
   virtual void SearchValueBlank();
 

@@ -14,6 +14,8 @@
 #include "framework/forms/EcrPrgMntGrdFm.h"
 #include "models/ma1535/forms/EcrPrgTecMa1535Forms.h"
 #include "support/ModalDriver.h"
+#include "models/ma1535/forms/EcrPrgTec1535RecordEditorsFM.h"
+#include "models/ma1535/forms/EcrPrgTecMa1535MiscOptFm.h"
 #include "tools/tecsim/TecSimMa1535Programs.h"
 
 namespace {
@@ -36,11 +38,37 @@ void Ok(QWidget* w) {
   ctrl->btnCancel()->click();
 }
 
+// The grid's record editor on its first row: Edit types into it, then OK
+// closes it and the grid.
+std::function<void(QWidget*)> InDetail(std::function<void(TFrmEcrPrgTec1535Record&)> edit) {
+  return [edit](QWidget* w) {
+    auto* grid = dynamic_cast<TFrmEcrPrgMntGrd*>(w);
+    if (!grid) {
+      ADD_FAILURE() << "no grid";
+      return;
+    }
+    grid->btnDetail()->click();
+    auto* detail = dynamic_cast<TFrmEcrPrgTec1535Record*>(grid->DetailForm());
+    if (detail) {
+      QApplication::setActiveWindow(detail);
+      EXPECT_TRUE(QTest::qWaitForWindowActive(detail));
+      edit(*detail);
+      detail->btnOK()->click();
+      EXPECT_FALSE(detail->isVisible()) << "OK refused the edited row";
+    } else {
+      ADD_FAILURE() << "no record editor";
+    }
+    grid->close();
+  };
+}
+
 struct TEditCase {
   const char* cls;
   uint8_t code;
   std::function<void(QWidget*)> edit;  // ends with OK
   std::vector<QByteArray> expected;   // empty: as received
+  // Changes the received records into the expected ones, when given.
+  std::function<void(std::vector<QByteArray>&)> patch = {};
 };
 
 std::vector<QByteArray> Hexes(std::initializer_list<const char*> hexes) {
@@ -84,6 +112,33 @@ const std::vector<TEditCase>& EditCases() {
        },
        Hexes({"12", "34", "56", "25", "50", "43", "01", "23", "45", "67", "15", "17"})},
       {"tEcrPrgTecMa1535PLU", TecSimMa1535::kPluCode, Ok, {}},
+      {"tEcrPrgTecMA1535Cashier", TecSimMa1535::kCashierCode,
+       InDetail([](TFrmEcrPrgTec1535Record& f) {
+         QTest::keyClicks(Entry(&f, "edtCommRate"), "12.5");
+         QTest::keyClicks(Entry(&f, "edtCashierName"), "ZOE");
+       }),
+       {},
+       [](std::vector<QByteArray>& r) {
+         r[0].replace(0, 18, QByteArray("ZOE").leftJustified(18, ' '));
+         r[0][21] = 0x12;
+         r[0][22] = 0x50;
+       }},
+      {"tEcrPrgTecMA1535Dept", TecSimMa1535::kDeptCode, InDetail([](TFrmEcrPrgTec1535Record& f) {
+         QTest::keyClicks(Entry(&f, "edtDeptName"), "DELI");
+       }),
+       {},
+       [](std::vector<QByteArray>& r) { r[0].replace(0, 18, QByteArray("DELI").leftJustified(18, ' ')); }},
+      {"tEcrPrgTecMA1535MiscOpts", '9',
+       [](QWidget* w) {
+         auto* form = dynamic_cast<TFrmEcrPrgTecMa1535MiscOpt*>(w);
+         if (!form) {
+           ADD_FAILURE() << "no miscellaneous options";
+           return;
+         }
+         QTest::keyClicks(Entry(form, "edtZPass"), "4321");
+         Ok(w);
+       },
+       Hexes({"4321", "5678"})},
   };
   return cases;
 }
@@ -104,7 +159,9 @@ TEST_F(EcrPrgTec1535RoundTrip, EachEditedTableGoesToTheRegisterAndComesBackToThe
     EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join('\n').toStdString();
     ASSERT_EQ(Run([&] { dm->SendPrg(prg); }), MpmSuccessfull) << MemoText().toStdString();
     const std::vector<QByteArray> sent = sim.Program(c.code);
-    EXPECT_EQ(sent, c.expected.empty() ? received : c.expected);
+    std::vector<QByteArray> expected = c.expected.empty() ? received : c.expected;
+    if (c.patch) c.patch(expected);
+    EXPECT_EQ(sent, expected);
     ASSERT_EQ(Run([&] { dm->GetPrg(prg); }), MpmSuccessfull) << MemoText().toStdString();
     ASSERT_EQ(Run([&] { dm->SendPrg(prg); }), MpmSuccessfull) << MemoText().toStdString();
     EXPECT_EQ(sim.Program(c.code), sent) << "back to the byte";

@@ -27,6 +27,18 @@ const std::map<QString, QString> kOwnEditors = {
     {"tEcrPrgTecMa1535MediaTenderKey2", "TFrmEcrPrgTec1535MediaKey2"},
     {"tEcrPrgTecMa1535FCXChange", "TFrmEcrPrgTec1535FCXChange"},
     {"tEcrPrgTecMA1535EFT", "TFrmEcrPrgTec1535EFT"},
+    {"tEcrPrgTecMA1535MiscOpts", "TFrmEcrPrgTecMa1535MiscOpt"},
+    {"tEcrPrgTecMA1535DeptGrp", "TfrmEcrPrgTecMa1535DeptNameGrd"},
+    {"tEcrPrgTecMa1535PLUStock", "TfrmEcrPrgTecMa1535DeptNameGrd"},
+    {"tEcrPrgTecMA1535PLUGrp", "TfrmEcrPrgTecMa1535DeptNameGrd"},
+    {"tEcrPrgTecMA1535PLUCshrRpt", "TfrmEcrPrgTecMa1535DeptNameGrd"},
+    {"tEcrPrgTecMA1535PLULink", "TfrmEcrPrgTecMa1535DeptNameGrd"},
+    {"tEcrPrgTecMA1535StoreMsg", "TfrmEcrPrgTecMa1535DeptNameGrd"},
+    {"tEcrPrgTecMA1535AdMsg", "TfrmEcrPrgTecMa1535DeptNameGrd"},
+    {"tEcrPrgTecMA1535ReportMsg", "TfrmEcrPrgTecMa1535DeptNameGrd"},
+    {"tEcrPrgTecMA1535DisplayMsg", "TfrmEcrPrgTecMa1535DeptNameGrd"},
+    {"tEcrPrgTecMA1535EndorseMsg", "TfrmEcrPrgTecMa1535DeptNameGrd"},
+    {"tEcrPrgTecMA1535LineItemMsg", "TfrmEcrPrgTecMa1535DeptNameGrd"},
 };
 
 class EcrPrgTecMa1535Forms : public Ma1535Test {};
