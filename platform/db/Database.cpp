@@ -355,8 +355,12 @@ QStringList TDatabase::TableNames() const {
 const TTableDef& TDatabase::TableDefinition(const QString& name) {
   const QString stored = RequireTable(name);
   // Another connection (another program, or the table-definition library) may have changed a
-  // definition since it was read.
-  const qint64 version = DataVersion();
+  // definition since it was read. A database in memory is reached by this process alone, whose
+  // definitions are written through its own connection (which forgets them then); a connection
+  // that attached it can still make or drop its tables, which moves its schema version. Its data
+  // version moves with every write transaction of such a connection, written there or not: the
+  // data's, where staged rows are swapped in.
+  const qint64 version = m_memoryName.isEmpty() ? DataVersion() : SchemaVersion();
   if (version != m_defsVersion) {
     m_defs.clear();
     m_defsVersion = version;
@@ -508,13 +512,20 @@ int TDatabase::AppendRows(const QString& name, TDatabase& target, const QString&
                   targetStored, &targetDef);
     added = int(rows);
   } else if (&target == this || !target.AttachedAlias(*this).isEmpty()) {
-    // SQLite copies the rows itself.
+    // SQLite copies the rows itself, with a statement kept prepared: the column list of a wide
+    // table costs more to parse than a row costs to copy.
     const QString source = &target == this ? DbSql::Quote(stored)
                                            : target.AttachedAlias(*this) + u'.' + DbSql::Quote(stored);
-    QSqlQuery insert = target.Exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
-                                       .arg(DbSql::Quote(targetStored), list, source),
-                                   {}, what, targetStored, &targetDef);
+    QSqlQuery& insert = target.Kept(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
+                                        .arg(DbSql::Quote(targetStored), list, source),
+                                    what);
+    if (!insert.exec()) {
+      const QSqlError error = insert.lastError();
+      insert.finish();
+      target.RaiseFor(error, what, targetStored, &targetDef);
+    }
     added = insert.numRowsAffected();
+    insert.finish();
   } else {
     QSqlQuery read = Exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(list, DbSql::Quote(stored)), {}, what);
     QStringList marks;
@@ -582,12 +593,16 @@ TTransaction::TTransaction(TDatabase& db, bool deferred) : m_db(db) {
 }
 
 QString TDatabase::AttachDatabase(const TDatabase& source) {
-  if (m_attached.contains(&source)) return m_attached.value(&source);
+  // Named after the source's own connection, which no other database of the process has: an
+  // attachment kept from one use to the next is known for the same database's by its alias
+  // alone, also where a closed database's place was taken by another.
+  const QString alias = QStringLiteral("tw_attached_") + source.m_connectionName;
+  const auto attached = m_attached.constFind(&source);
+  if (attached != m_attached.cend() && *attached == alias) return alias;
   if (m_transactionDepth > 0)
     throw EDbInvalidState(QStringLiteral("The database %1 cannot be attached inside a transaction.")
                               .arg(QDir::toNativeSeparators(source.FileName())));
-  static QAtomicInt counter;
-  const QString alias = QStringLiteral("tw_attached_%1").arg(counter.fetchAndAddRelaxed(1));
+  if (attached != m_attached.cend()) DetachDatabase(source);
   Exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), {source.FileName()},
        QStringLiteral("Attaching the database %1").arg(QDir::toNativeSeparators(source.FileName())));
   m_attached.insert(&source, alias);
