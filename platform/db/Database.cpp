@@ -17,6 +17,7 @@
 
 #include "platform/db/DbAliases.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/DbNative.h"
 #include "platform/db/DbSchema.h"
 #include "platform/db/DbSql.h"
 
@@ -485,6 +486,56 @@ void TDatabase::CopyTable(const QString& name, TDatabase& target, const QString&
   target.TableChanged(targetStored);
 }
 
+namespace {
+
+// A native statement taken from its database's spares, or prepared anew, and given back to them.
+struct TSpareStatement {
+  TDatabase& db;
+  QString sql;
+  sqlite3_stmt* statement = nullptr;
+  TSpareStatement(TDatabase& d, sqlite3* connection, const QString& s, const char* what, const QString& table)
+      : db(d), sql(s), statement(db.TakeStatement(sql)) {
+    if (!statement) statement = DbNative::Prepare(connection, sql, what, table);
+  }
+  ~TSpareStatement() { db.KeepStatement(sql, statement); }
+  TSpareStatement(const TSpareStatement&) = delete;
+  TSpareStatement& operator=(const TSpareStatement&) = delete;
+};
+
+// The rows of one database's table written into another's, a row at a time on SQLite directly,
+// with both statements kept prepared: for the few rows of most reads this costs less than
+// attaching the source, after which the target's connection prepares every statement it keeps
+// anew. Each value goes over as it is stored, as INSERT ... SELECT takes it.
+int CopyRowsNatively(TDatabase& source, sqlite3* from, const QString& stored, TDatabase& target, sqlite3* to,
+                     const QString& targetStored, const TTableDef& targetDef, const QString& list, int width,
+                     const QString& what) {
+  QStringList marks;
+  for (int i = 0; i < width; ++i) marks << QStringLiteral("?");
+  const TSpareStatement read(source, from,
+                             QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(list, DbSql::Quote(stored)),
+                             "Reading \"%1\"", stored);
+  const TSpareStatement write(
+      target, to,
+      QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(DbSql::Quote(targetStored), list, marks.join(u',')),
+      "Adding rows to \"%1\"", targetStored);
+  int added = 0;
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(read.statement)) == SQLITE_ROW) {
+    for (int i = 0; i < width; ++i) sqlite3_bind_value(write.statement, i + 1, sqlite3_column_value(read.statement, i));
+    if (sqlite3_step(write.statement) != SQLITE_DONE) {
+      const QSqlError error = DbNative::Error(to);
+      sqlite3_reset(write.statement);
+      DbSql::Raise(error, what, targetStored, &targetDef);
+    }
+    sqlite3_reset(write.statement);
+    ++added;
+  }
+  if (step != SQLITE_DONE) DbSql::Raise(DbNative::Error(from), what);
+  return added;
+}
+
+}  // namespace
+
 int TDatabase::AppendRows(const QString& name, TDatabase& target, const QString& targetName, TRowIds rowIds) {
   const QString stored = RequireTable(name);
   const QString targetStored = target.RequireTable(targetName);
@@ -526,6 +577,10 @@ int TDatabase::AppendRows(const QString& name, TDatabase& target, const QString&
     }
     added = insert.numRowsAffected();
     insert.finish();
+  } else if (sqlite3* const from = DbNative::Connection(m_connection),
+             *const to = DbNative::Connection(target.m_connection);
+             from && to) {
+    added = CopyRowsNatively(*this, from, stored, target, to, targetStored, targetDef, list, width, what);
   } else {
     QSqlQuery read = Exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(list, DbSql::Quote(stored)), {}, what);
     QStringList marks;
