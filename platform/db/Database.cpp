@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSet>
 #include <QSqlError>
 #include <QThread>
 #include <QUrl>
@@ -542,11 +543,15 @@ int TDatabase::AppendRows(const QString& name, TDatabase& target, const QString&
   const TTableDef sourceDef = TableDefinition(stored);
   const TTableDef targetDef = target.TableDefinition(targetStored);
   const bool keep = rowIds == TRowIds::Keep;
+  // Looked up by name once each, not field by field: a wide table has a hundred and more.
+  QSet<QString> sourceFields;
+  sourceFields.reserve(sourceDef.fields.size());
+  for (const TFieldDef& f : sourceDef.fields) sourceFields.insert(f.name.toCaseFolded());
   QStringList columns;
   for (const TFieldDef& f : targetDef.fields) {
     // The row id carries an auto-increment column's number.
     if (f.type == TFieldType::AutoInc) continue;
-    if (sourceDef.FindField(f.name)) columns << f.name;
+    if (sourceFields.contains(f.name.toCaseFolded())) columns << f.name;
   }
   const QString list = (keep ? QStringLiteral("rowid") : QString()) +
                        (keep && !columns.isEmpty() ? QStringLiteral(", ") : QString()) + DbSql::QuoteList(columns);
@@ -610,8 +615,9 @@ void TDatabase::StartTransaction(bool deferred) {
   if (!deferred) CheckWritable();
   if (m_transactionDepth == 0) ++m_transactionSerial;
   if (m_transactionDepth == 0)
-    Exec(deferred ? QStringLiteral("BEGIN DEFERRED") : QStringLiteral("BEGIN IMMEDIATE"), {},
-         QStringLiteral("Starting a transaction"));
+    // Kept prepared, as every statement of a read that runs again at the next.
+    ScalarValue(deferred ? QStringLiteral("BEGIN DEFERRED") : QStringLiteral("BEGIN IMMEDIATE"), {},
+                QStringLiteral("Starting a transaction"));
   else
     Exec(QStringLiteral("SAVEPOINT tw_%1").arg(m_transactionDepth), {},
          QStringLiteral("Starting a nested transaction"));
@@ -621,7 +627,7 @@ void TDatabase::StartTransaction(bool deferred) {
 void TDatabase::Commit() {
   if (m_transactionDepth == 0) throw EDbInvalidState(QStringLiteral("Commit without a transaction."));
   if (m_transactionDepth == 1)
-    Exec(QStringLiteral("COMMIT"), {}, QStringLiteral("Committing a transaction"));
+    ScalarValue(QStringLiteral("COMMIT"), {}, QStringLiteral("Committing a transaction"));
   else
     Exec(QStringLiteral("RELEASE SAVEPOINT tw_%1").arg(m_transactionDepth - 1), {},
          QStringLiteral("Committing a nested transaction"));
