@@ -46,7 +46,7 @@ QByteArray TecPluListingText(TTable& table, int layout, bool headers, const TTec
     static const char* const kHeaders[] = {R"("AutoNum","PLU Num","PLU Name","Price 1")",
                                            R"("PLU Num","PLU Name","Price 1")",
                                            R"("PLU Num","PLU Name","Price 1","Dept Num")"};
-    lines << QLatin1StringView(kHeaders[layout]);
+    lines << (shape.headers.size() == 3 ? shape.headers.at(layout) : QString(QLatin1StringView(kHeaders[layout])));
   }
   int number = 0;
   for (table.First(); !table.Eof(); table.Next()) {

@@ -14,6 +14,8 @@ struct TTecPluListingShape {
   QStringList hidden;
   QString code = QStringLiteral("PLU Code");
   QString name = QStringLiteral("PLU Name");
+  // The header lines of layouts 0 to 2 where a model names its columns otherwise.
+  QStringList headers;
 };
 
 // The PLU list as the "&Listing Export" of a TEC PLU grid writes it: comma

@@ -3,6 +3,7 @@
 #include "framework/Component.h"
 #include "framework/forms/EcrPrgMntGrdFm.h"
 #include "models/ma1535/EcrTecMA1535.h"
+#include "models/ma1535/forms/EcrPrgTecMa1535Editors.h"
 #include "models/ma1535/forms/EcrPrgTecMa1535ListingsQr.h"
 #include "models/ma1535/program/EcrPrgTecMA1535Dm.h"
 #include "tec/program/forms/EcrPrgTecForms.h"
@@ -14,6 +15,7 @@ void RegisterMa1535ProgramForms() {
   RegisterTecProgramForms();
   RegisterTecMa1535();
   RegisterMa1535Listings();
+  RegisterMa1535Editors();
   const std::unique_ptr<tEcrTecMA1535> model = NewComponent<tEcrTecMA1535>(nullptr);
   for (int i = 1; i <= model->PrgCount(); ++i) {
     const auto* prg = dynamic_cast<const tEcrPrgTecMA1535*>(model->Prg(i));

@@ -37,6 +37,8 @@ void SetValue(TField& field, const QVariant& value) {
     field.SetAsBoolean(value.toBool());
   else if (value.typeId() == QMetaType::Int)
     field.SetAsInteger(value.toInt());
+  else if (value.typeId() == QMetaType::QDateTime)
+    field.SetAsDateTime(value.toDateTime());
   else if (field.DataType() == TFieldType::Alpha)
     // A name made of a long code and a descriptor keeps what the register holds.
     field.SetAsString(value.toString().left(field.Size()));
@@ -186,8 +188,9 @@ void TfrmEcrPrgTecFamilyPluGrd::btnFillClick() {
   } else {
     const TFillValue valueFor = AskUserDefaults();
     if (!valueFor) return;
-    done = FillRows([&valueFor](const QString& field, TTable& row, int record) {
-      if (field == kPluCode || IsStamp(field)) return QVariant();
+    done = FillRows([this, &valueFor](const QString& field, TTable& row, int record) {
+      if (field == kPluCode) return QVariant();
+      if (IsStamp(field)) return BlankStampDefault(field);
       return valueFor(field, row, record);
     });
   }

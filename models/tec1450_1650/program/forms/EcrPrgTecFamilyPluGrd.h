@@ -45,6 +45,8 @@ protected:
   // What a blank field gets from the register's defaults; invalid for none.
   // Record is the row's place in the table, from 1.
   virtual QVariant RegisterDefault(const QString& field, TTable& row, int record) const;
+  // What a blank stamp gets from "User Defined Defaults": by default nothing.
+  virtual QVariant BlankStampDefault(const QString& field) const { return {}; }
   virtual QString FillCompletedText() const { return QStringLiteral("Fill blanks function completed"); }
   // What a blank field gets from "User Defined Defaults", asked of the user
   // in the model's form; empty when the user gives up. The answer keeps the

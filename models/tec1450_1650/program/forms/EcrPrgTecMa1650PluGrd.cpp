@@ -1,14 +1,7 @@
 #include "models/tec1450_1650/program/forms/EcrPrgTecMa1650PluGrd.h"
 
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QProcess>
-#include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -18,7 +11,6 @@
 #include "platform/Ansi.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
-#include "platform/Places.h"
 #include "platform/SafeSave.h"
 #include "platform/db/Table.h"
 #include "tec/program/EcrPrgTecPluListing.h"
@@ -48,36 +40,9 @@ QByteArray Lines(const QStringList& lines, const QString& what) {
 }  // namespace
 
 TfrmEcrPrgTecMa1650PluGrd::TfrmEcrPrgTecMa1650PluGrd(QWidget* parent)
-    : TfrmEcrPrgTecFamilyPluGrd(TTecPluModel::Ma1650, parent) {
-  m_printBarcodes = new QPushButton(QStringLiteral("Print Barcodes"), this);
-  m_printBarcodes->setObjectName(QStringLiteral("btnPrintBarcodes"));
-  m_printBarcodes->setAutoDefault(false);
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  row->addWidget(m_printBarcodes);
-  if (auto* box = qobject_cast<QVBoxLayout*>(layout())) box->insertLayout(3, row);
-  connect(m_printBarcodes, &QPushButton::clicked, this, &TfrmEcrPrgTecMa1650PluGrd::btnPrintBarcodesClick);
-  DBGrid1()->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBGrid1()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  DBGrid1()->installEventFilter(this);
-  connect(DBGrid1(), &QTableView::clicked, this, [this](const QModelIndex& index) { DBGrid1CellClick(index.row()); });
-}
+    : TfrmEcrPrgTecBarcodePluGrd(TTecPluModel::Ma1650, kNumber, parent) {}
 
 TfrmEcrPrgTecMa1650PluGrd::~TfrmEcrPrgTecMa1650PluGrd() = default;
-
-void TfrmEcrPrgTecMa1650PluGrd::FormActivate() {
-  TfrmEcrPrgTecFamilyPluGrd::FormActivate();
-  m_anchor = 0;
-}
-
-bool TfrmEcrPrgTecMa1650PluGrd::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == DBGrid1() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (event->type() == QEvent::KeyPress && (key->modifiers() & Qt::ShiftModifier)) m_shift = true;
-    if (event->type() == QEvent::KeyRelease && !(key->modifiers() & Qt::ShiftModifier)) m_shift = false;
-  }
-  return TfrmEcrPrgTecFamilyPluGrd::eventFilter(watched, event);
-}
 
 int TfrmEcrPrgTecMa1650PluGrd::NextNumber(TTable& table) {
   TTable other(*table.Database(), table.TableName());
@@ -210,68 +175,11 @@ void TfrmEcrPrgTecMa1650PluGrd::CopyClick() {
   DBGrid1()->edit(DBGrid1()->currentIndex());
 }
 
-void TfrmEcrPrgTecMa1650PluGrd::DBGrid1CellClick(int row) {
-  TTable* table = tblToUse();
-  if (!table || !table->Active() || row < 0) return;
-  QItemSelectionModel* selection = DBGrid1()->selectionModel();
-  if (!GridModel()->PostRow()) return;
-  if (row >= table->RecordCount()) return;
-  table->MoveTo(row);
-  const int clicked = table->FieldByName(kNumber).AsInteger();
-  if (!m_shift || selection->selectedRows().isEmpty()) {
-    m_anchor = clicked;
-    return;
-  }
-  const int low = std::min(m_anchor, clicked);
-  const int high = std::max(m_anchor, clicked);
-  m_anchor = low;
-  if (!table->Locate(kNumber, low)) return;
-  while (!table->Eof()) {
-    selection->select(GridModel()->index(table->RecNo(), 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    if (table->FieldByName(kNumber).AsInteger() == high) break;
-    if (!table->Next()) break;
-  }
-  if (table->Eof()) table->Last();
-  m_anchor = table->FieldByName(kNumber).AsInteger();
-  ShowCurrentPlu();
-}
-
 QString TfrmEcrPrgTecMa1650PluGrd::BarcodeLine(TTable& row) {
   const QString code = GeneralNumber(row.FieldByName(kPluCode).AsFloat());
-  QString name = row.FieldByName(QStringLiteral("PLU Name")).AsString();
-  for (QChar& c : name)
-    if (c == u',' || c == u'\r' || c == u'\n') c = u' ';
+  const QString name = TecBarcodeName(row.FieldByName(QStringLiteral("PLU Name")).AsString());
   const QString price = GeneralNumber(row.FieldByName(QStringLiteral("Preset Price")).AsFloat());
   if (code.size() >= 4 && code.size() <= 7)
     return code + UpcECheckDigit(code) + u',' + name + u',' + price + QStringLiteral(",4");
   return code + u',' + name + u',' + price;
-}
-
-void TfrmEcrPrgTecMa1650PluGrd::btnPrintBarcodesClick() {
-  TTable* table = tblToUse();
-  if (!table || !table->Active() || !GridModel()->PostRow()) return;
-  const QString program = GetBarcodingPath();
-  const QString listFile = Places::BarcodeListFile(program);
-  QStringList lines;
-  QModelIndexList selected = DBGrid1()->selectionModel()->selectedRows();
-  try {
-    if (selected.isEmpty()) {
-      for (table->First(); !table->Eof(); table->Next()) lines << BarcodeLine(*table);
-      table->First();
-    } else {
-      for (const QModelIndex& index : selected) {
-        table->MoveTo(index.row());
-        lines << BarcodeLine(*table);
-      }
-    }
-    SafeSave(listFile, Lines(lines, QStringLiteral("the barcode list")));
-  } catch (const std::exception& e) {
-    ShowWalkEnd();
-    CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
-    return;
-  }
-  ShowWalkEnd();
-  // The label program runs on its own; nothing waits for it.
-  if (!QProcess::startDetached(Places::LocalPath(program), {listFile}))
-    CurrentMessages().Show(TMsgKind::Error, QStringLiteral("%1 could not be started.").arg(program));
 }

@@ -3,38 +3,26 @@
 #include <QByteArray>
 #include <functional>
 
-#include "models/tec1450_1650/program/forms/EcrPrgTecFamilyPluGrd.h"
+#include "models/tec1450_1650/program/forms/EcrPrgTecBarcodePluGrd.h"
 
 class QPushButton;
 
 // TfrmEcrPrgTecMa1650PluGrd: the Ma1650 PLU grid. Beside the family's grid
-// it numbers a new or copied PLU after the highest "Number" (the keyboard
-// keys its PLUs by it, so a number once given is not given again while the
-// PLU stands), verifies the register's limits and neighbouring duplicate
-// codes, exports the PLU list in the 1595 layout when the settings ask for
-// it, selects a range of rows by a click with the shift key, and hands the
-// PLUs to the barcode label program ("Print Barcodes").
-class TfrmEcrPrgTecMa1650PluGrd : public TfrmEcrPrgTecFamilyPluGrd {
+// with the barcode hand-over (its ranges go by "Number") it numbers a new or
+// copied PLU after the highest "Number" (the keyboard keys its PLUs by it,
+// so a number once given is not given again while the PLU stands), verifies
+// the register's limits and neighbouring duplicate codes, and exports the
+// PLU list in the 1595 layout when the settings ask for it.
+class TfrmEcrPrgTecMa1650PluGrd : public TfrmEcrPrgTecBarcodePluGrd {
   Q_OBJECT
 
 public:
   explicit TfrmEcrPrgTecMa1650PluGrd(QWidget* parent = nullptr);
   ~TfrmEcrPrgTecMa1650PluGrd() override;
 
-  void FormActivate() override;
-  QPushButton* btnPrintBarcodes() const { return m_printBarcodes; }
-
   void btnVerifyClick() override;
   void btnInvtExpClick() override;
   void CopyClick() override;
-  void btnPrintBarcodesClick();
-  // A click on a cell of grid row Row; with the shift key held and a row
-  // selected it selects the rows from the last plain click's "Number" to
-  // this row's.
-  void DBGrid1CellClick(int row);
-  void SetShiftHeld(bool held) { m_shift = held; }
-  int RangeAnchor() const { return m_anchor; }
-
   // The line of the barcode list for the current row: the code (with its
   // UPC-E check digit when it has 4 to 7 digits), the name and the price,
   // and ",4" for a UPC-E code. A comma or line break of the name would
@@ -49,10 +37,5 @@ protected:
   void NewPluDefaults(TTable& table) override;
   QVariant RegisterDefault(const QString& field, TTable& row, int record) const override;
   QString FillCompletedText() const override { return QStringLiteral("Fill Blanks has completed."); }
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-  QPushButton* m_printBarcodes = nullptr;
-  int m_anchor = 0;
-  bool m_shift = false;
+  QString ListLine(TTable& row) const override { return BarcodeLine(row); }
 };

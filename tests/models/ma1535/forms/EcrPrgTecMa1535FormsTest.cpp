@@ -1,6 +1,8 @@
 // Every Ma1535 table the user may edit opens in Maintain: in its own editor
 // where one is made, in the common grid until then, captioned with its name.
 
+#include <map>
+
 #include <QDialog>
 #include <QPushButton>
 
@@ -10,6 +12,22 @@
 #include "support/ModalDriver.h"
 
 namespace {
+
+// The tables with an editor of their own, and its class.
+const std::map<QString, QString> kOwnEditors = {
+    {"tEcrPrgTecMa1535PLU", "TfrmEcrPrgTec1535PluGrd"},
+    {"tEcrPrgTecMA1535RptOpt", "TFrmEcrPrgTec1535RptOptDM"},
+    {"tEcrPrgTecMA1535SysOpt", "TFrmEcrPrgTec1535SysOptDM"},
+    {"tEcrPrgTecMa1535PercentPresetRate", "TFrmEcrPrgTec1535PercentPresetFM"},
+    {"tEcrPrgTecMa1535InStoreBarCode", "TFrmEcrPrgTec1535BarCode"},
+    {"tEcrPrgTecMa1535TareTable", "TFrmEcrPrgTec1535TareTable"},
+    {"tEcrPrgTecMA1535AgeLimit", "TFrmEcrPrg1535AgeLimitFM"},
+    {"tEcrPrgTecMA1535ChgDiscPreset", "TFrmEcrPrgTec1535ChgDiscPreset"},
+    {"tEcrPrgTecMA1535CouponStatus", "TFrmEcrPrgTec1535CouponStatus"},
+    {"tEcrPrgTecMa1535MediaTenderKey2", "TFrmEcrPrgTec1535MediaKey2"},
+    {"tEcrPrgTecMa1535FCXChange", "TFrmEcrPrgTec1535FCXChange"},
+    {"tEcrPrgTecMA1535EFT", "TFrmEcrPrgTec1535EFT"},
+};
 
 class EcrPrgTecMa1535Forms : public Ma1535Test {};
 
@@ -32,7 +50,8 @@ TEST_F(EcrPrgTecMa1535Forms, EveryTableOfferedForEditingOpensInMaintain) {
         w->close();
     });
     prg->Maintain();
-    EXPECT_EQ(shown, QStringLiteral("TFrmEcrPrgMntGrd"));
+    const auto own = kOwnEditors.find(prg->ClassName());
+    EXPECT_EQ(shown, own == kOwnEditors.end() ? QStringLiteral("TFrmEcrPrgMntGrd") : own->second);
     ++opened;
   }
   EXPECT_EQ(opened, 30);
