@@ -485,8 +485,7 @@ void tEcrRpt::ReadRptFile(QFile& file) {
   const TBackupRefresh backedUp = RefreshBackup(db, stored);
   if (!failure) {
     try {
-      // The one short write: the poll row and its report rows together,
-      // copied by the database engine itself.
+      // The one short write: the poll row and its report rows together.
       // Many rows are copied by the database engine itself, from the private database attached;
       // a few are copied a row at a time, which costs less than attaching it.
       std::optional<TDbAttachment> attached;

@@ -74,7 +74,7 @@ QString TScratchDatabase::ReuseLike(TDatabase& source, const QString& sourceName
     if (made.def.fields == def.fields && made.def.indexes == def.indexes) {
       if (!made.empty)
         m_db->ScalarValue(QStringLiteral("DELETE FROM %1").arg(DbSql::Quote(made.stored)), {},
-                   QStringLiteral("Emptying \"%1\"").arg(made.stored));
+                          QStringLiteral("Emptying \"%1\"").arg(made.stored));
       made.empty = false;
       return made.stored;
     }
@@ -91,7 +91,7 @@ void TScratchDatabase::EmptyTables() {
     if (made.empty) continue;
     // Kept prepared: a scratch database kept from one use to the next is emptied after each.
     m_db->ScalarValue(QStringLiteral("DELETE FROM %1").arg(DbSql::Quote(made.stored)), {},
-               QStringLiteral("Emptying \"%1\"").arg(made.stored));
+                      QStringLiteral("Emptying \"%1\"").arg(made.stored));
     made.empty = true;
   }
 }

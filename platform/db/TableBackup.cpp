@@ -102,8 +102,8 @@ qint64 RowCount(TDatabase& db, const QString& stored) {
 // wide table costs more to parse than the rows of a refresh cost to write. Answers the rows it
 // wrote. A write that fails is raised as the engine's own statements raise it (a key or a width
 // named), which runs it once more: a failed statement has written nothing.
-int KeptWrite(TDatabase& db, const QString& sql, const QVariantList& values, const QString& what,
-              const QString& table, const TTableDef& def) {
+int KeptWrite(TDatabase& db, const QString& sql, const QVariantList& values, const QString& what, const QString& table,
+              const TTableDef& def) {
   try {
     db.ScalarValue(sql, values, what);
   } catch (const std::exception&) {
