@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlQuery>
+#include <optional>
 
 #include "framework/AllPolls.h"
 #include "framework/EcrUnit.h"
@@ -384,6 +385,17 @@ void DeletePollRows(TDatabase& db, const QString& stored, int32_t pollId) {
   rows.ExecSql();
 }
 
+// Whether a staged table holds more rows than are copied a row at a time as quickly as the
+// database engine copies them from a database attached.
+bool ManyStagedRows(TDatabase& db, const QString& stored) {
+  constexpr int kFewRows = 100;
+  return db.ScalarValue(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT %2)")
+                            .arg(DbSql::Quote(stored))
+                            .arg(kFewRows + 1),
+                        {}, QStringLiteral("Counting the rows of \"%1\"").arg(stored))
+             .toInt() > kFewRows;
+}
+
 }  // namespace
 
 void tEcrRpt::ReadRptFile(QFile& file) {
@@ -473,9 +485,11 @@ void tEcrRpt::ReadRptFile(QFile& file) {
   const TBackupRefresh backedUp = RefreshBackup(db, stored);
   if (!failure) {
     try {
-      // The one short write: the poll row and its report rows together,
-      // copied by the database engine itself.
-      TDbAttachment attached(db, staging->scratch.Db());
+      // The one short write: the poll row and its report rows together.
+      // Many rows are copied by the database engine itself, from the private database attached;
+      // a few are copied a row at a time, which costs less than attaching it.
+      std::optional<TDbAttachment> attached;
+      if (ManyStagedRows(staging->scratch.Db(), staging->reportCopy)) attached.emplace(db, staging->scratch.Db());
       TTransaction transaction(db);
       ForgetBackedUp(db, backedUp);
       // Looked for in the same write, so no other read comes in between.

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSet>
 #include <QSqlError>
 #include <QThread>
 #include <QUrl>
@@ -17,6 +18,7 @@
 
 #include "platform/db/DbAliases.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/DbNative.h"
 #include "platform/db/DbSchema.h"
 #include "platform/db/DbSql.h"
 
@@ -355,8 +357,12 @@ QStringList TDatabase::TableNames() const {
 const TTableDef& TDatabase::TableDefinition(const QString& name) {
   const QString stored = RequireTable(name);
   // Another connection (another program, or the table-definition library) may have changed a
-  // definition since it was read.
-  const qint64 version = DataVersion();
+  // definition since it was read. A database in memory is reached by this process alone, whose
+  // definitions are written through its own connection (which forgets them then); a connection
+  // that attached it can still make or drop its tables, which moves its schema version. Its data
+  // version moves with every write transaction of such a connection, written there or not: the
+  // data's, where staged rows are swapped in.
+  const qint64 version = m_memoryName.isEmpty() ? DataVersion() : SchemaVersion();
   if (version != m_defsVersion) {
     m_defs.clear();
     m_defsVersion = version;
@@ -481,17 +487,71 @@ void TDatabase::CopyTable(const QString& name, TDatabase& target, const QString&
   target.TableChanged(targetStored);
 }
 
+namespace {
+
+// A native statement taken from its database's spares, or prepared anew, and given back to them.
+struct TSpareStatement {
+  TDatabase& db;
+  QString sql;
+  sqlite3_stmt* statement = nullptr;
+  TSpareStatement(TDatabase& d, sqlite3* connection, const QString& s, const char* what, const QString& table)
+      : db(d), sql(s), statement(db.TakeStatement(sql)) {
+    if (!statement) statement = DbNative::Prepare(connection, sql, what, table);
+  }
+  ~TSpareStatement() { db.KeepStatement(sql, statement); }
+  TSpareStatement(const TSpareStatement&) = delete;
+  TSpareStatement& operator=(const TSpareStatement&) = delete;
+};
+
+// The rows of one database's table written into another's, a row at a time on SQLite directly,
+// with both statements kept prepared: for the few rows of most reads this costs less than
+// attaching the source, after which the target's connection prepares every statement it keeps
+// anew. Each value goes over as it is stored, as INSERT ... SELECT takes it.
+int CopyRowsNatively(TDatabase& source, sqlite3* from, const QString& stored, TDatabase& target, sqlite3* to,
+                     const QString& targetStored, const TTableDef& targetDef, const QString& list, int width,
+                     const QString& what) {
+  QStringList marks;
+  for (int i = 0; i < width; ++i) marks << QStringLiteral("?");
+  const TSpareStatement read(source, from,
+                             QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(list, DbSql::Quote(stored)),
+                             "Reading \"%1\"", stored);
+  const TSpareStatement write(
+      target, to,
+      QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(DbSql::Quote(targetStored), list, marks.join(u',')),
+      "Adding rows to \"%1\"", targetStored);
+  int added = 0;
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(read.statement)) == SQLITE_ROW) {
+    for (int i = 0; i < width; ++i) sqlite3_bind_value(write.statement, i + 1, sqlite3_column_value(read.statement, i));
+    if (sqlite3_step(write.statement) != SQLITE_DONE) {
+      const QSqlError error = DbNative::Error(to);
+      sqlite3_reset(write.statement);
+      DbSql::Raise(error, what, targetStored, &targetDef);
+    }
+    sqlite3_reset(write.statement);
+    ++added;
+  }
+  if (step != SQLITE_DONE) DbSql::Raise(DbNative::Error(from), what);
+  return added;
+}
+
+}  // namespace
+
 int TDatabase::AppendRows(const QString& name, TDatabase& target, const QString& targetName, TRowIds rowIds) {
   const QString stored = RequireTable(name);
   const QString targetStored = target.RequireTable(targetName);
   const TTableDef sourceDef = TableDefinition(stored);
   const TTableDef targetDef = target.TableDefinition(targetStored);
   const bool keep = rowIds == TRowIds::Keep;
+  // Looked up by name once each, not field by field: a wide table has a hundred and more.
+  QSet<QString> sourceFields;
+  sourceFields.reserve(sourceDef.fields.size());
+  for (const TFieldDef& f : sourceDef.fields) sourceFields.insert(f.name.toCaseFolded());
   QStringList columns;
   for (const TFieldDef& f : targetDef.fields) {
     // The row id carries an auto-increment column's number.
     if (f.type == TFieldType::AutoInc) continue;
-    if (sourceDef.FindField(f.name)) columns << f.name;
+    if (sourceFields.contains(f.name.toCaseFolded())) columns << f.name;
   }
   const QString list = (keep ? QStringLiteral("rowid") : QString()) +
                        (keep && !columns.isEmpty() ? QStringLiteral(", ") : QString()) + DbSql::QuoteList(columns);
@@ -508,13 +568,24 @@ int TDatabase::AppendRows(const QString& name, TDatabase& target, const QString&
                   targetStored, &targetDef);
     added = int(rows);
   } else if (&target == this || !target.AttachedAlias(*this).isEmpty()) {
-    // SQLite copies the rows itself.
+    // SQLite copies the rows itself, with a statement kept prepared: the column list of a wide
+    // table costs more to parse than a row costs to copy.
     const QString source = &target == this ? DbSql::Quote(stored)
                                            : target.AttachedAlias(*this) + u'.' + DbSql::Quote(stored);
-    QSqlQuery insert = target.Exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
-                                       .arg(DbSql::Quote(targetStored), list, source),
-                                   {}, what, targetStored, &targetDef);
+    QSqlQuery& insert = target.Kept(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
+                                        .arg(DbSql::Quote(targetStored), list, source),
+                                    what);
+    if (!insert.exec()) {
+      const QSqlError error = insert.lastError();
+      insert.finish();
+      target.RaiseFor(error, what, targetStored, &targetDef);
+    }
     added = insert.numRowsAffected();
+    insert.finish();
+  } else if (sqlite3* const from = DbNative::Connection(m_connection),
+             *const to = DbNative::Connection(target.m_connection);
+             from && to) {
+    added = CopyRowsNatively(*this, from, stored, target, to, targetStored, targetDef, list, width, what);
   } else {
     QSqlQuery read = Exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(list, DbSql::Quote(stored)), {}, what);
     QStringList marks;
@@ -544,8 +615,9 @@ void TDatabase::StartTransaction(bool deferred) {
   if (!deferred) CheckWritable();
   if (m_transactionDepth == 0) ++m_transactionSerial;
   if (m_transactionDepth == 0)
-    Exec(deferred ? QStringLiteral("BEGIN DEFERRED") : QStringLiteral("BEGIN IMMEDIATE"), {},
-         QStringLiteral("Starting a transaction"));
+    // Kept prepared, as every statement of a read that runs again at the next.
+    ScalarValue(deferred ? QStringLiteral("BEGIN DEFERRED") : QStringLiteral("BEGIN IMMEDIATE"), {},
+                QStringLiteral("Starting a transaction"));
   else
     Exec(QStringLiteral("SAVEPOINT tw_%1").arg(m_transactionDepth), {},
          QStringLiteral("Starting a nested transaction"));
@@ -555,7 +627,7 @@ void TDatabase::StartTransaction(bool deferred) {
 void TDatabase::Commit() {
   if (m_transactionDepth == 0) throw EDbInvalidState(QStringLiteral("Commit without a transaction."));
   if (m_transactionDepth == 1)
-    Exec(QStringLiteral("COMMIT"), {}, QStringLiteral("Committing a transaction"));
+    ScalarValue(QStringLiteral("COMMIT"), {}, QStringLiteral("Committing a transaction"));
   else
     Exec(QStringLiteral("RELEASE SAVEPOINT tw_%1").arg(m_transactionDepth - 1), {},
          QStringLiteral("Committing a nested transaction"));
@@ -582,12 +654,16 @@ TTransaction::TTransaction(TDatabase& db, bool deferred) : m_db(db) {
 }
 
 QString TDatabase::AttachDatabase(const TDatabase& source) {
-  if (m_attached.contains(&source)) return m_attached.value(&source);
+  // Named after the source's own connection, which no other database of the process has: an
+  // attachment kept from one use to the next is known for the same database's by its alias
+  // alone, also where a closed database's place was taken by another.
+  const QString alias = QStringLiteral("tw_attached_") + source.m_connectionName;
+  const auto attached = m_attached.constFind(&source);
+  if (attached != m_attached.cend() && *attached == alias) return alias;
   if (m_transactionDepth > 0)
     throw EDbInvalidState(QStringLiteral("The database %1 cannot be attached inside a transaction.")
                               .arg(QDir::toNativeSeparators(source.FileName())));
-  static QAtomicInt counter;
-  const QString alias = QStringLiteral("tw_attached_%1").arg(counter.fetchAndAddRelaxed(1));
+  if (attached != m_attached.cend()) DetachDatabase(source);
   Exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), {source.FileName()},
        QStringLiteral("Attaching the database %1").arg(QDir::toNativeSeparators(source.FileName())));
   m_attached.insert(&source, alias);

@@ -73,8 +73,8 @@ QString TScratchDatabase::ReuseLike(TDatabase& source, const QString& sourceName
     if (made.def.name.compare(name, Qt::CaseInsensitive) != 0) continue;
     if (made.def.fields == def.fields && made.def.indexes == def.indexes) {
       if (!made.empty)
-        m_db->Exec(QStringLiteral("DELETE FROM %1").arg(DbSql::Quote(made.stored)), {},
-                   QStringLiteral("Emptying \"%1\"").arg(made.stored));
+        m_db->ScalarValue(QStringLiteral("DELETE FROM %1").arg(DbSql::Quote(made.stored)), {},
+                          QStringLiteral("Emptying \"%1\"").arg(made.stored));
       made.empty = false;
       return made.stored;
     }
@@ -89,8 +89,9 @@ QString TScratchDatabase::ReuseLike(TDatabase& source, const QString& sourceName
 void TScratchDatabase::EmptyTables() {
   for (TMade& made : m_made) {
     if (made.empty) continue;
-    m_db->Exec(QStringLiteral("DELETE FROM %1").arg(DbSql::Quote(made.stored)), {},
-               QStringLiteral("Emptying \"%1\"").arg(made.stored));
+    // Kept prepared: a scratch database kept from one use to the next is emptied after each.
+    m_db->ScalarValue(QStringLiteral("DELETE FROM %1").arg(DbSql::Quote(made.stored)), {},
+                      QStringLiteral("Emptying \"%1\"").arg(made.stored));
     made.empty = true;
   }
 }

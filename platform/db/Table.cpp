@@ -352,10 +352,13 @@ void TTable::Post() {
 void TTable::PostInsert() {
   ValidateRow(true);
   if (m_hasDefaults < 0) {
-    QSqlQuery info =
-        m_db->Exec(QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE dflt_value IS NOT NULL"), {m_stored},
-                   QStringLiteral("Reading the columns of table \"%1\"").arg(m_stored));
-    m_hasDefaults = info.next() && info.value(0).toLongLong() > 0 ? 1 : 0;
+    // Kept prepared by the database: a read opens its staging tables anew each time.
+    m_hasDefaults =
+        m_db->ScalarValue(QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE dflt_value IS NOT NULL"),
+                          {m_stored}, QStringLiteral("Reading the columns of table \"%1\"").arg(m_stored))
+                    .toLongLong() > 0
+            ? 1
+            : 0;
   }
   m_insertKey.assign(m_fields.size(), '0');
   for (size_t i = 0; i < m_fields.size(); ++i)

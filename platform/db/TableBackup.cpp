@@ -98,6 +98,21 @@ qint64 RowCount(TDatabase& db, const QString& stored) {
       .toLongLong();
 }
 
+// A write kept prepared on the database's connection, as its reads are: the column list of a
+// wide table costs more to parse than the rows of a refresh cost to write. Answers the rows it
+// wrote. A write that fails is raised as the engine's own statements raise it (a key or a width
+// named), which runs it once more: a failed statement has written nothing.
+int KeptWrite(TDatabase& db, const QString& sql, const QVariantList& values, const QString& what, const QString& table,
+              const TTableDef& def) {
+  try {
+    db.ScalarValue(sql, values, what);
+  } catch (const std::exception&) {
+    db.Exec(sql, values, what, table, &def);
+    throw;
+  }
+  return db.ScalarValue(QStringLiteral("SELECT changes()"), {}, what).toInt();
+}
+
 }  // namespace
 
 int RefreshTableBackup(TDatabase& db, const QString& name, TDatabase& backup) {
@@ -160,11 +175,14 @@ TBackupRefresh RefreshTableBackupKeepingNotes(TDatabase& db, const QString& name
     // next, where a connection that attached it anew would make the disk take the log's folder
     // entry again at every commit. The data is attached to it and read, never locked for writing.
     const qint64 sequence = autoInc ? DbSchema::Sequence(db, stored) : 0;
-    TDbAttachment attached(backup, db);
+    // The data stays attached from one refresh to the next: attaching reads the data's whole
+    // schema anew, which costs more than a refresh that has a row or two to bring. Nothing is
+    // held between refreshes: the data is only read, in the refresh's own transaction.
+    const QString alias = backup.AttachDatabase(db);
     const QString target = QStringLiteral("main.") + DbSql::Quote(existing);
-    const QString source = attached.Alias() + u'.' + DbSql::Quote(stored);
+    const QString source = alias + u'.' + DbSql::Quote(stored);
     const QString noted = QStringLiteral("SELECT \"row\" FROM %1.%2 WHERE \"table_name\" = ? AND rowid <= ?")
-                              .arg(attached.Alias(), DbSql::Quote(kChanges));
+                              .arg(alias, DbSql::Quote(kChanges));
     TTransaction transaction(backup, true);
     // The rows added since the last refresh are those past the backup's last.
     const qint64 backedUp =
@@ -172,22 +190,18 @@ TBackupRefresh RefreshTableBackupKeepingNotes(TDatabase& db, const QString& name
     const QVariantList noteKeys{stored.toLower(), lastNote, backedUp};
     if (lastNote > 0) {
       // Every noted row goes first, so that a key that moved from one row to another is free again.
-      written += backup
-                     .Exec(QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)").arg(target, noted), noteKeys.mid(0, 2),
-                           what, existing, &def)
-                     .numRowsAffected();
-      written += backup
-                     .Exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE rowid IN (%4) AND rowid <= ? "
+      written += KeptWrite(backup, QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)").arg(target, noted),
+                           noteKeys.mid(0, 2), what, existing, def);
+      written += KeptWrite(backup,
+                           QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE rowid IN (%4) AND rowid <= ? "
                                           "ORDER BY rowid")
                                .arg(target, list, source, noted),
-                           noteKeys, what, existing, &def)
-                     .numRowsAffected();
+                           noteKeys, what, existing, def);
     }
-    written += backup
-                   .Exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE rowid > ? ORDER BY rowid")
+    written += KeptWrite(backup,
+                         QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE rowid > ? ORDER BY rowid")
                              .arg(target, list, source),
-                         {backedUp}, what, existing, &def)
-                   .numRowsAffected();
+                         {backedUp}, what, existing, def);
     if (autoInc) DbSchema::RaiseSequence(backup, existing, sequence);
     transaction.Commit();
   }

@@ -1,7 +1,9 @@
 // A table's backup in another database, refreshed at the cost of what changed since the last one.
 
+#include <QDir>
 #include <QSqlQuery>
 #include <functional>
+#include <optional>
 
 #include "DbTestSupport.h"
 #include "platform/db/TableBackup.h"
@@ -120,6 +122,32 @@ TEST_F(TableBackup, RowsAddedAreFoundWithoutANoteOfTheirOwn) {
   EXPECT_EQ(db->ScalarValue("SELECT count(*) FROM \"__tw_backup_changes\"", {}, "test").toInt(), 0);
   EXPECT_EQ(RefreshTableBackup(*db, "Items", *backup), 10);
   EXPECT_EQ(Rows(*backup), Rows(*db));
+}
+
+TEST_F(TableBackup, ADatabaseOpenedInAClosedOnesPlaceIsTheOneRead) {
+  // The backup keeps the data attached from one refresh to the next. Opened again in the very
+  // place in memory of the one that closed, on a file made anew, the data is read from that file.
+  const QString folder = dir.path() + "/Again";
+  std::optional<TDatabase> data(std::in_place, folder);
+  auto fill = [&data](std::initializer_list<int> numbers) {
+    CreateTable(*data, ItemsDef());
+    for (int number : numbers) Add(*data, number);
+  };
+  fill({1, 2});
+  RefreshTableBackup(*data, "Items", *backup);
+  Add(*data, 3);
+  EXPECT_EQ(RefreshTableBackup(*data, "Items", *backup), 1);
+  const TDatabase* const before = &*data;
+  data.reset();
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  data.emplace(folder);
+  ASSERT_EQ(&*data, before);
+  fill({7, 8, 9, 10});
+  RefreshTableBackup(*data, "Items", *backup);
+  EXPECT_EQ(Rows(*backup), Rows(*data));
+  Add(*data, 11);
+  EXPECT_EQ(RefreshTableBackup(*data, "Items", *backup), 1);
+  EXPECT_EQ(Rows(*backup), Rows(*data));
 }
 
 TEST_F(TableBackup, ATableMadeAnewWithoutRowsLeavesTheBackupAlone) {
