@@ -172,17 +172,23 @@ TEST_F(CommTecMa1535Line, ALostOrRepeatedPacketIsTakenOnce) {
     const char* what;
     TFault fault;
     int skip;
+    // How long the register waits for the PC before it says a packet again.
+    int ackWaitMs = 300;
   };
   const Case cases[] = {
       {"a block lost", TFault::LostAnswer, 3},
       {"a continue lost: the register says the block again", TFault::DropFrame, 4},
       {"the continue of the last of 24 blocks lost", TFault::DropFrame, 24},
+      // The PC answers slower than the register waits: the register says
+      // the block again on its own between the answers to the PC's NAKs.
+      {"the continue of the last of 24 blocks lost behind a slow PC", TFault::DropFrame, 24, 150},
       {"a block said twice", TFault::RepeatAnswer, 2},
       {"a block late", TFault::Late, 2},
   };
   for (const Case& c : cases) {
     NewModule();
     sim.ClearFaults();
+    sim.SetAckWaitMs(c.ackWaitMs);
     sim.Inject(c.fault, 1, c.skip);
     ASSERT_EQ(ReadReport("tEcrRptTecMa1535Hourly", 0), MpmSuccessfull) << c.what << "\n" << MemoText().toStdString();
     EXPECT_EQ(sim.FaultsMade(c.fault), 1) << c.what;
