@@ -123,7 +123,19 @@ void TFileContainer::ReadArchiveInfo() {
     if (auto* file = dynamic_cast<TCustomInstallFile*>(m)) file->ReadInfoFromArchive();
   // A net group reads its own once its archive is downloaded.
   for (TInstallContainer* m : members)
-    if (auto* container = dynamic_cast<TFileContainer*>(m); container && !container->Net) container->ReadArchiveInfo();
+    if (auto* container = dynamic_cast<TFileContainer*>(m); container && !(container->Net && m_script.NetDistribution()))
+      container->ReadArchiveInfo();
+  // What the archives on the server hold is known before any is downloaded.
+  if (m_script.Driver() == this && m_script.NetDistribution()) NetArchive::ReadFileList(*this, m_script.NetManifest());
+}
+
+QString TFileContainer::MembersNetArchive() {
+  if (LocalArchive.isEmpty()) LocalArchive = NetArchive::Download(*this, m_script.NetManifest(), m_script.InstallKey());
+  return LocalArchive;
+}
+
+QString TFileContainer::AvailableNetArchive() const {
+  return !LocalArchive.isEmpty() ? LocalArchive : NetArchive::LocalFile(*this, m_script.InstallKey());
 }
 
 template <class F>
@@ -152,12 +164,25 @@ void TFileContainer::Compress(const TCompressOptions& options) {
 
 void TFileContainer::CompressMembers(const TCompressOptions& options) {
   const QString archive = GetArchiveFile();
-  if (AddToArchive == TlzhCommand::lzcOverwrite && !archive.isEmpty()) {
-    const QString first = FirstVolume(archive);
-    if (QFile::exists(first) && !QFile::remove(first))
-      throw IEFileContainer(QStringLiteral("%1 cannot delete the archive file %2").arg(m_name, first));
-  }
+  const auto removeOld = [&](const QString& path) {
+    if (QFile::exists(path) && !QFile::remove(path))
+      throw IEFileContainer(QStringLiteral("%1 cannot delete the archive file %2").arg(m_name, path));
+  };
+  if (AddToArchive == TlzhCommand::lzcOverwrite && !archive.isEmpty()) removeOld(FirstVolume(archive));
+  const bool forceLocal = options.contains(TCompressOption::coForceNetFilesLocal);
+  const bool forceNet = options.contains(TCompressOption::coForceFilesNet);
   const QList<TInstallContainer*> members = m_members;
+  // The member files marked Net (every file, when all come from the server)
+  // that have no archive of their own share one for this container on the server.
+  bool sharesNetArchive = false;
+  for (TInstallContainer* m : members)
+    if (auto* file = dynamic_cast<TCustomInstallFile*>(m); file && !forceLocal && (file->Net || forceNet) && !file->HasOwnNetArchive())
+      sharesNetArchive = true;
+  const QString netArchive = sharesNetArchive && !Net ? NetArchive::BuildArchive(*this) : QString();
+  if (!netArchive.isEmpty()) {
+    removeOld(netArchive);
+    QDir().mkpath(QFileInfo(netArchive).absolutePath());
+  }
   for (TInstallContainer* m : members) {
     auto* member = dynamic_cast<TFileRelated*>(m);
     if (!member) continue;
@@ -194,10 +219,23 @@ void TFileContainer::CompressMembers(const TCompressOptions& options) {
     if (container) {
       container->Compress(options);
       if (net && QFileInfo::exists(FirstVolume(member->m_archiveFile))) NetArchive::NoteInManifest(FirstVolume(member->m_archiveFile));
-    }
-    else if (auto* file = dynamic_cast<TCustomInstallFile*>(member))
+    } else if (auto* file = dynamic_cast<TCustomInstallFile*>(member)) {
+      const bool netFile = !forceLocal && (file->Net || forceNet);
+      const bool own = netFile && file->HasOwnNetArchive();
+      if (own) {
+        member->m_archiveFile = NetArchive::BuildArchive(*member);
+        member->AddToArchive = TlzhCommand::lzcOverwrite;
+        removeOld(member->m_archiveFile);
+      } else if (netFile && !Net) {
+        member->m_archiveFile = netArchive;
+        member->AddToArchive = TlzhCommand::lzcOnlyAdd;
+      }
+      if (own || (netFile && !Net)) member->m_archiveFileType = nullptr;
       file->Compress();
+      if (own && QFileInfo::exists(member->m_archiveFile)) NetArchive::NoteInManifest(member->m_archiveFile);
+    }
   }
+  if (!netArchive.isEmpty() && QFileInfo::exists(netArchive)) NetArchive::NoteInManifest(netArchive);
 }
 
 void TFileContainer::CopyFiles() {
@@ -217,9 +255,10 @@ void TFileContainer::InstallObjects() {
   const auto restore = qScopeGuard([&] {
     m_archiveFile = archiveFile;
     m_archiveFileType = archiveType;
+    LocalArchive.clear();
   });
-  if (Net && WillInstall()) {
-    m_archiveFile = NetArchive::Download(*this, m_script.NetManifest(), m_script.InstallKey());
+  if (Net && m_script.NetDistribution() && WillInstall()) {
+    m_archiveFile = LocalArchive = NetArchive::Download(*this, m_script.NetManifest(), m_script.InstallKey());
     m_archiveFileType = nullptr;
   }
   m_operation = TOperation::Installing;

@@ -66,6 +66,9 @@ public:
   bool Net = false;
   // The server; none: the container's, else the driver's (NetArchive::NetLocationOf).
   TNetInstallLocation* NetLocation = nullptr;
+  // The archive used at install time when it is a downloaded net archive (or
+  // the one an earlier run downloaded); empty otherwise.
+  QString LocalArchive;
 
   const QString& ArchiveFile() const { return m_archiveFile; }
   void SetArchiveFile(const QString& file);
@@ -124,6 +127,12 @@ public:
   void ReadArchiveInfo();
 
   void DoInformationEventControl(TInstallContainer* sender, int code, void* po) override;
+
+  // The net archive of the member files that have none of their own:
+  // downloaded on first use in a run (or the one an earlier run recorded).
+  QString MembersNetArchive();
+  // That archive when it is here already, without downloading; else empty.
+  QString AvailableNetArchive() const;
 
 protected:
   void InstallObjects() override;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "installer/InstallScript.h"
 #include "platform/SafeSave.h"
 
 namespace {
@@ -172,4 +173,22 @@ bool TLoaderFolder::CleanUp(const QString& folder) {
   QFile::remove(marker);
   QDir().rmdir(folder);  // only when empty: a file someone else put there keeps it
   return true;
+}
+
+void ResumeUnfinished(TInstallScript& script, const QStringList& unfinished) {
+  for (const QString& line : unfinished) {
+    const QString name = line.section(u';', 0, 0);
+    bool ok = false;
+    const int action = line.section(u';', 1, 1).toInt(&ok);
+    if (!ok) throw IEInstall(QStringLiteral("There is an invalid entry for the unfinished install list %1").arg(line));
+    if (action == 0) {
+      // The list may change while an object completes itself.
+      const QList<TInstallContainer*> live = script.Containers();
+      for (TInstallContainer* object : live)
+        if (script.Containers().contains(object) && object->Name().compare(name, Qt::CaseInsensitive) == 0)
+          object->ResumeAfterReboot();
+    } else if (action == 1) {
+      QFile::remove(name);
+    }
+  }
 }

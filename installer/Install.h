@@ -32,6 +32,15 @@ private:
   std::array<QString, 7> m_texts;
 };
 
+class TInstallScript;
+
+// The unfinished business of a run that stopped, "name;action" a line, in
+// order: action 0 completes every live object of that name (without regard
+// to case), action 1 deletes the file of that name (a failure is ignored),
+// any other action does nothing. IEInstall for an action that is not a
+// number, naming the line.
+void ResumeUnfinished(TInstallScript& script, const QStringList& unfinished);
+
 // The last 56 bytes of a self-extracting "setup.exe": where the copies of
 // "setup.1" and "files.1" lie in it (first and last byte; both 0 for a build
 // without "files.1").

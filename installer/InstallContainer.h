@@ -177,6 +177,9 @@ public:
   virtual void ComponentCall(TInstallContainer* container, int componentCall, TEventParameter* po);
   virtual void RemoveReferencesTo(TInstallContainer* object);
   virtual void WriteUninstallInfo(const QString& uninstallKey);
+  // Work left for the run that finishes an install which stopped part way
+  // (an unfinished entry of action 0 names the object); nothing here.
+  virtual void ResumeAfterReboot() {}
 
   // Objects that carry an archive (file containers and files) say so and where it is.
   virtual bool IsFileRelated() const { return false; }

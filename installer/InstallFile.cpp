@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 
 #include "installer/InstallScript.h"
+#include "installer/NetArchive.h"
 #include "installer/RegistryRoutines.h"
 #include "platform/Messages.h"
 
@@ -243,8 +244,38 @@ void TCustomInstallFile::ReadSourceInfo() {
   Version = FileVersionOf(source);
 }
 
+bool TCustomInstallFile::HasOwnNetArchive() const {
+  return NetLocation || OverwriteMode == TOverwriteType::owVersion || OverwriteMode == TOverwriteType::owDate ||
+         OverwriteMode == TOverwriteType::owVersionDate;
+}
+
+bool TCustomInstallFile::InstallsFromNet() const {
+  return m_script.NetDistribution() && (Net || m_script.DistributeType() == TDistributeType::dtWeb);
+}
+
+QString TCustomInstallFile::AvailableNetArchive() const {
+  if (HasOwnNetArchive()) return !LocalArchive.isEmpty() ? LocalArchive : NetArchive::LocalFile(*this, m_script.InstallKey());
+  const auto* container = dynamic_cast<const TFileContainer*>(Container());
+  return container ? container->AvailableNetArchive() : QString();
+}
+
+QString TCustomInstallFile::InstallArchive() {
+  if (!InstallsFromNet()) return GetArchiveFile();
+  if (HasOwnNetArchive()) {
+    if (LocalArchive.isEmpty()) LocalArchive = NetArchive::Download(*this, m_script.NetManifest(), m_script.InstallKey());
+    return LocalArchive;
+  }
+  // A group marked Net installs all of its members from its own downloaded archive already.
+  auto* container = dynamic_cast<TFileContainer*>(Container());
+  if (container && !container->Net) return container->MembersNetArchive();
+  return GetArchiveFile();
+}
+
 bool TCustomInstallFile::ReadInfoFromArchive() {
-  const QString archivePath = GetArchiveFile();
+  // A net file's information comes from its archive once that is here, else from the net file list.
+  const bool fromNet = InstallsFromNet();
+  const QString archivePath = fromNet ? AvailableNetArchive() : GetArchiveFile();
+  if (fromNet && archivePath.isEmpty()) return false;
   if (archivePath.trimmed().isEmpty()) throw IECustomInstallFile(BlankArchiveMessage().arg(m_fileName));
   const TInstallContainer* driver = m_script.Driver();
   const bool shared = driver && driver->GetArchiveFile().compare(archivePath, Qt::CaseInsensitive) == 0;
@@ -280,6 +311,7 @@ void TCustomInstallFile::Compress() {
     Wire(archive, InfoCall::kCompressStatus);
     archive.SetFilesToProcess({SourcePath()});
     archive.Compress(AddToArchive == TlzhCommand::lzcOnlyAdd, m_uniqueId);
+    CompressedInBuild = true;
     if (OnAfterCompress) OnAfterCompress(*this);
     if (Container()) Container()->DoInformationEventControl(this, InfoCall::kAfterCompress, nullptr);
   } catch (const EAbort&) {
@@ -352,7 +384,11 @@ void TCustomInstallFile::ReplaceExisting() {
 
 void TCustomInstallFile::Extract() {
   m_state = TInstallFileState::ifsInstall;
-  const QString archivePath = GetArchiveFile();
+  const auto forget = qScopeGuard([&] {
+    LocalArchive.clear();
+    m_state = TInstallFileState::ifsNone;
+  });
+  const QString archivePath = InstallArchive();
   const TInstallContainer* driver = m_script.Driver();
   const bool shared = driver && driver->GetArchiveFile().compare(archivePath, Qt::CaseInsensitive) == 0;
   TBrdlCompress own;

@@ -70,6 +70,16 @@ public:
   void ReadSourceInfo();
   // False when the archive holds no file of this UniqueID.
   bool ReadInfoFromArchive();
+  // A net file of its own server, or one whose overwrite rule looks at the
+  // installed file, has an archive of its own on the server, so that a file
+  // that is kept costs no download.
+  bool HasOwnNetArchive() const;
+  // Whether the file comes from a net archive in this run (a net
+  // distribution, and the file marked Net or every file from the server).
+  bool InstallsFromNet() const;
+  // Set when the file was compressed in this build (the net file list names only these).
+  bool CompressedInBuild = false;
+
   // The user's Cancel while the archive works on this file.
   [[noreturn]] void Abort();
 
@@ -86,6 +96,10 @@ private:
   void NewDisk(int diskNumber, QString& path);
   void Changed(bool sourceChanged);
   QString BlankArchiveMessage() const;
+  // The archive the file is unpacked from in this run, downloaded when it must be.
+  QString InstallArchive();
+  // The net archive the file's information can be read from without downloading; empty when none is here.
+  QString AvailableNetArchive() const;
 
   QString m_fileName;
   QString m_includeFromDir;

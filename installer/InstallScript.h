@@ -11,6 +11,11 @@
 #include "installer/NetInstallLocation.h"
 #include "installer/PathSpecifier.h"
 
+// Where the archives come from: all from the local archive; all from the
+// net location; the files marked Net from the net location, the others from
+// the local archive.
+enum class TDistributeType { dtTraditional, dtWeb, dtTraditionalNet };
+
 // The install context: what the install objects of one script share. It owns
 // every object (as the installer's form owns its components), the fourteen
 // standard path specifiers and the places they resolve to, the archive the
@@ -66,6 +71,10 @@ public:
   const TNetManifest& NetManifest() const { return m_netManifest; }
   void SetNetManifest(TNetManifest manifest) { m_netManifest = std::move(manifest); }
   const QString& InstallKey() const { return m_installKey; }
+  // The driver's distribution; the two net ones take archives from its net location.
+  TDistributeType DistributeType() const { return m_distributeType; }
+  void SetDistributeType(TDistributeType type) { m_distributeType = type; }
+  bool NetDistribution() const { return m_distributeType != TDistributeType::dtTraditional; }
   void SetInstallKey(const QString& key) { m_installKey = key; }
 
   // The archive the installer's own files are unpacked from.
@@ -100,5 +109,6 @@ private:
   TBrdlCompress m_sharedArchive;
   TNetManifest m_netManifest;
   QString m_installKey;
+  TDistributeType m_distributeType = TDistributeType::dtTraditional;
   std::array<bool, kUniqueIds> m_usedIds{};
 };

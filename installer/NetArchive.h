@@ -18,6 +18,21 @@ TW_EXCEPTION_CLASS(IEFileRel_NoNetLocation, IEFileRelated)
 namespace NetArchive {
 
 inline constexpr char kManifestFile[] = "netfiles.lst";
+inline constexpr char kFileList[] = "filelist.lst";
+
+// One record of "filelist.lst": what a build compressed of one install file.
+struct TFileListRecord {
+  static constexpr int kSize = 72;
+  qint32 FileSize = 0;
+  double FileDate = 0;  // days since 1899-12-30
+  QString Name;         // the install file's component name, at most 39 characters
+  QString Version;      // at most 19 characters
+  bool operator==(const TFileListRecord&) const = default;
+};
+// A 32-bit count, then the records; IEInstall "Cannot read the remote list of
+// files: <Where>" for a count or record cut short.
+QByteArray FileListBytes(const QList<TFileListRecord>& records);
+QList<TFileListRecord> ParseFileList(const QByteArray& bytes, const QString& where);
 
 // The object's own location; for an install file without one, its file
 // container's (the container's own, else the driver's); else the driver's.
@@ -37,5 +52,16 @@ void RecordLocalFile(const TFileRelated& object, const QString& installKey, cons
 // the temporary folder and recorded. EAIUserAbort when the user cancelled the
 // download (nothing is kept).
 QString Download(TFileRelated& object, const TNetManifest& manifest, const QString& installKey);
+
+// A net build writes "filelist.lst" beside the net archives of the driver's
+// server: the size, date and version of every install file this build
+// compressed, in the order they were made; it goes into the manifest too.
+void WriteFileList(const TFileRelated& driver);
+// The install reads it from the server, checked against the manifest, and
+// gives each install file of the record's name (without regard to case) the
+// size, date and version the build saw, so a file whose rule keeps the
+// installed one is decided without its archive. A manifest that does not
+// name the list (a script compressed without a build) has none to read.
+void ReadFileList(TFileRelated& driver, const TNetManifest& manifest);
 
 }  // namespace NetArchive

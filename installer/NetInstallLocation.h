@@ -52,6 +52,7 @@ public:
   static TNetManifest Parse(const QByteArray& text);
   // Throws ENIL_BadArchive for a name the manifest does not hold.
   TNetArchive Of(const QString& remoteName) const;
+  bool Has(const QString& remoteName) const { return m_archives.contains(remoteName); }
 
 private:
   QHash<QString, TNetArchive> m_archives;

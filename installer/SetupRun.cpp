@@ -107,13 +107,7 @@ int Install(const TInstallSwitches& switches, const QString& programFile, QTextS
   if (netManifest.open(QIODevice::ReadOnly)) script.SetNetManifest(TNetManifest::Parse(netManifest.readAll()));
   const QStringList unfinished = resume ? InstallRegistration::ReadUnfinished(key) : QStringList();
   InstallRegistration::ClearUnfinished(key);
-  for (const QString& line : unfinished) {
-    bool ok = false;
-    const int action = line.section(u';', 1, 1).toInt(&ok);
-    if (!ok) throw IEInstall(QStringLiteral("There is an invalid entry for the unfinished install list %1").arg(line));
-    // Files are replaced by a rename here, so no install object waits for a restart; a file left to delete goes.
-    if (action == 1) QFile::remove(line.section(u';', 0, 0));
-  }
+  ResumeUnfinished(script, unfinished);
   InstallRegistration::RegisterRestart(identity, InstallRegistration::RestartArguments(selfExtracting, places.installSource, cleanUp),
                                        places.xdgAutostart);
   const auto finished = [&] {

@@ -9,6 +9,7 @@
 #include "installer/InstallAlias.h"
 #include "installer/InstallFile.h"
 #include "installer/InstallScript.h"
+#include "installer/NetArchive.h"
 #include "installer/PathSpecifier.h"
 #include "installer/ShellLink.h"
 #include "platform/Places.h"
@@ -52,6 +53,17 @@ QString TInstall::ManifestFile() const {
   return GetDestDir() + QStringLiteral("/uninstall.manifest");
 }
 
+void TInstall::SetDistributeType(TDistributeType type) {
+  if (type != TDistributeType::dtTraditional && !NetLocation)
+    throw IEInstallNetLocNil(QStringLiteral(
+        "Must assign a net location via the NetLocation property before you can set the distribute type"));
+  m_script.SetDistributeType(type);
+}
+
+TDistributeType TInstall::DistributeType() const {
+  return m_script.DistributeType();
+}
+
 void TInstall::Build(const QString& programFile, const QString& buildFolder, bool selfExtracting) {
   if (programFile.trimmed().isEmpty()) throw IEInstall(QStringLiteral("Cannot create setup file. Executable is blank"));
   if (!QFileInfo::exists(programFile))
@@ -86,7 +98,20 @@ void TInstall::Build(const QString& programFile, const QString& buildFolder, boo
     SetArchiveFile(savedFile);
     SetArchiveFileType(savedType);
   });
-  Compress({TCompressOption::coRelocateArchives, TCompressOption::coForceNetFilesLocal, TCompressOption::coIncludeAll});
+  for (TInstallContainer* object : m_script.Containers())
+    if (auto* file = dynamic_cast<TCustomInstallFile*>(object)) file->CompressedInBuild = false;
+  switch (DistributeType()) {
+    case TDistributeType::dtTraditional:
+      Compress({TCompressOption::coRelocateArchives, TCompressOption::coForceNetFilesLocal, TCompressOption::coIncludeAll});
+      break;
+    case TDistributeType::dtWeb:
+      Compress({TCompressOption::coRelocateArchives, TCompressOption::coForceFilesNet, TCompressOption::coIncludeAll});
+      break;
+    case TDistributeType::dtTraditionalNet:
+      Compress({TCompressOption::coRelocateArchives, TCompressOption::coIncludeAll});
+      break;
+  }
+  if (DistributeType() != TDistributeType::dtTraditional) NetArchive::WriteFileList(*this);
   if (selfExtracting) MakeSelfExtracting(setupExe, setup1, files1);
 }
 

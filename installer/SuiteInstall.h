@@ -8,6 +8,8 @@
 #include "installer/QSevenInstall.h"
 #include "installer/Uninstall.h"
 
+TW_EXCEPTION_CLASS(IEInstallNetLocNil, IException)
+
 class TCustomInstallAlias;
 class TInstallFile;
 
@@ -44,7 +46,13 @@ public:
   // Files that are programs: they are made runnable once in place.
   QList<const TCustomInstallFile*> Programs;
 
-  // Writes the distribution into BuildFolder; ProgramFile is the installer program.
+  // A net distribution needs the driver's NetLocation (IEInstallNetLocNil).
+  void SetDistributeType(TDistributeType type);
+  TDistributeType DistributeType() const;
+
+  // Writes the distribution into BuildFolder; ProgramFile is the installer
+  // program. A net build lays the net archives out for their servers beside
+  // "files.1", with "filelist.lst", and lists them in "netfiles.lst".
   void Build(const QString& programFile, const QString& buildFolder, bool selfExtracting);
   // The install run, headless: every file, the shortcuts, and the uninstall
   // record of what it wrote (the folders it made, the files that were not

@@ -18,6 +18,7 @@
 #include "models/tec1350/EcrTec1350.h"
 #include "models/tec1350/report/forms/EcrRptOptTec1350.h"
 #include "models/fs2600/forms/EcrPrgTecFs2600Forms.h"
+#include "models/sl9000/forms/EcrPrgTecSL9000EditorForms.h"
 #include "models/ma1535/EcrTecMA1535.h"
 #include "models/ma1535/forms/EcrPrgTecMa1535Forms.h"
 #include "models/ma1535/forms/EcrRptOptTec1535.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
   RegisterEcrPrgTec1650Tables();
   RegisterTec1650ProgramForms();
   RegisterFs2600ProgramForms();
+  RegisterSL9000EditorForms();
   RegisterTec1350ProgramForms();
   RegisterEcrPrgTecCommon();
   RegisterEcrPrgTec1650Dm();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "framework/EcrUnitDialogs.h"
+#include "platform/Exception.h"
 #include "platform/Messages.h"
 #include "platform/db/DbHooks.h"
 
@@ -17,6 +18,11 @@ class TField;
 class TTable;
 class tEcrPrg;
 class tEcrPrgMaint;
+
+// A step the user gave up in an editor (a Cancel answered to a question
+// raised on the way, as a row is about to be deleted): whoever catches it
+// ends the step without a message.
+TW_EXCEPTION_CLASS(EAbort, Exception)
 
 // TFrmEcrPrgMnt: the base of every program editor. It binds the form to the
 // table of one program: the data source (the program's maintenance source),

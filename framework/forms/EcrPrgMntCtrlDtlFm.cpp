@@ -257,11 +257,17 @@ void TFrmEcrPrgMntCtrlDtl::CancelRowClick() {
 void TFrmEcrPrgMntCtrlDtl::DeleteRowClick() {
   TTable* table = tblToUse();
   if (!table || !table->Active()) return;
-  if (table->State() == TDataSetState::Insert || table->State() == TDataSetState::Append) {
-    table->Cancel();
-  } else if (!table->IsEmpty()) {
-    if (table->State() == TDataSetState::Edit) table->Cancel();
-    table->Delete();
+  try {
+    if (table->State() == TDataSetState::Insert || table->State() == TDataSetState::Append) {
+      table->Cancel();
+    } else if (!table->IsEmpty()) {
+      if (table->State() == TDataSetState::Edit) table->Cancel();
+      table->Delete();
+    }
+  } catch (const EAbort&) {
+    // Given up by the user on the way: the row stays.
+  } catch (const std::exception& e) {
+    CurrentMessages().Show(TMsgKind::Error, QString::fromUtf8(e.what()));
   }
   FormActivate();
 }

@@ -428,7 +428,7 @@ void TFrmEcrPrgMntGrd::BuildForm() {
   connect(m_nav[2], &QToolButton::clicked, this, [this] { Navigate(2); });
   connect(m_nav[3], &QToolButton::clicked, this, [this] { Navigate(3); });
   connect(m_nav[4], &QToolButton::clicked, this, &TFrmEcrPrgMntGrd::InsertClick);
-  connect(m_nav[5], &QToolButton::clicked, this, &TFrmEcrPrgMntGrd::DeleteClick);
+  connect(m_nav[5], &QToolButton::clicked, this, [this] { DeleteRow(m_navigatorAsksDelete); });
   connect(m_nav[6], &QToolButton::clicked, this, [this] {
     if (tblToUse() && tblToUse()->Active() && !tblToUse()->IsEmpty() && !Editing(*tblToUse())) tblToUse()->Edit();
   });
@@ -651,10 +651,14 @@ void TFrmEcrPrgMntGrd::CancelClick() {
 }
 
 void TFrmEcrPrgMntGrd::DeleteClick() {
+  DeleteRow(true);
+}
+
+void TFrmEcrPrgMntGrd::DeleteRow(bool ask) {
   TTable* table = tblToUse();
   if (!table || !table->Active()) return;
-  if (CurrentMessages().Ask(TMsgKind::Confirmation, QStringLiteral("Delete Current Record?"),
-                            TMsgButton::Ok | TMsgButton::Cancel) != TMsgButton::Ok)
+  if (ask && CurrentMessages().Ask(TMsgKind::Confirmation, QStringLiteral("Delete Current Record?"),
+                                   TMsgButton::Ok | TMsgButton::Cancel) != TMsgButton::Ok)
     return;
   try {
     if (m_model->Inserting())
@@ -663,6 +667,8 @@ void TFrmEcrPrgMntGrd::DeleteClick() {
       if (table->State() == TDataSetState::Edit) table->Cancel();
       table->Delete();
     }
+  } catch (const EAbort&) {
+    // Given up by the user on the way: the row stays.
   } catch (const std::exception& e) {
     CurrentMessages().Show(TMsgKind::Error, ErrorText(e));
   }

@@ -137,7 +137,10 @@ public:
   void PrintClick();
   void ExportClick();
   void ImportClick();
+  // The shortcut's delete: asks "Delete Current Record?" first.
   void DeleteClick();
+  // Deletes the current row (a row being inserted is given up), asking first when Ask.
+  void DeleteRow(bool ask);
   void InsertClick();
   void SaveClick();
   void CancelClick();
@@ -154,6 +157,9 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  // Whether the navigator's delete (NavButton(5)) asks "Delete Current
+  // Record?" first; an editor that asks a question of its own turns it off.
+  void SetNavigatorAsksDelete(bool ask) { m_navigatorAsksDelete = ask; }
 
 private:
   bool MayClose();
@@ -190,4 +196,5 @@ private:
   THookConnection m_countAfterPost, m_countAfterDelete;
   bool m_syncing = false;
   bool m_activated = false;
+  bool m_navigatorAsksDelete = true;
 };

@@ -9,6 +9,7 @@
 
 #include "installer/InstallFile.h"
 #include "installer/InstallScript.h"
+#include "installer/NetInstallLocation.h"
 #include "installer/SuiteInstall.h"
 
 namespace {
@@ -167,9 +168,10 @@ TInstallWizard::TInstallWizard(TInstall& install, QWidget* parent) : QDialog(par
   connect(m_proceedBtn, &QPushButton::clicked, this, [this] { Next(); });
   connect(m_cancelBtn, &QPushButton::clicked, this, [this] {
     // During the copy, Cancel stops the archive at its next step; the run then ends as cancelled.
-    if (m_copying)
+    if (m_copying) {
       m_install.Script().SharedArchive().Abort = true;
-    else
+      for (TNetInstallLocation* location : m_locations) location->Abort = true;
+    } else
       reject();
   });
   Show(0);
@@ -264,6 +266,21 @@ bool TInstallWizard::Copy(const std::function<void()>& run) {
       QCoreApplication::processEvents();
     };
   }
+  // A download shows as the copy's progress, with the archive it fetches.
+  m_locations.clear();
+  for (TInstallContainer* object : m_install.Script().Containers())
+    if (auto* related = dynamic_cast<TFileRelated*>(object); related && related->NetLocation &&
+                                                            !m_locations.contains(related->NetLocation))
+      m_locations << related->NetLocation;
+  QList<decltype(TNetInstallLocation::OnDataReceived)> savedReceivers;
+  for (TNetInstallLocation* location : m_locations) {
+    savedReceivers << location->OnDataReceived;
+    location->OnDataReceived = [this](const QString& remoteName, qint64, qint64 total, qint64 size) {
+      m_copyFile->setText(QStringLiteral("Downloading %1").arg(remoteName));
+      m_copyProgress->setValue(size > 0 ? static_cast<int>(total * 100 / size) : 0);
+      QCoreApplication::processEvents();
+    };
+  }
   m_copying = true;
   QString failure;
   try {
@@ -274,6 +291,11 @@ bool TInstallWizard::Copy(const std::function<void()>& run) {
   }
   m_copying = false;
   for (qsizetype i = 0; i < containers.size(); ++i) containers[i]->OnStatus = saved[i];
+  for (qsizetype i = 0; i < m_locations.size(); ++i) {
+    m_locations[i]->OnDataReceived = savedReceivers[i];
+    m_locations[i]->Abort = false;
+  }
+  m_locations.clear();
   if (failure.isEmpty()) {
     m_copyProgress->setValue(100);
     m_goodText->setText(QStringLiteral("%1 %2 has been installed into %3. Choose Finish to end the install.")

@@ -13,6 +13,7 @@
 
 class TInstall;
 class TFileContainer;
+class TNetInstallLocation;
 
 // The pages shown before the files are copied, in the order of the suite's
 // script: the product's own pre-install page, the data divide, Welcome, the
@@ -51,6 +52,7 @@ public:
   // The caller shows the wizard until Finish is chosen.
   bool Copy(const std::function<void()>& run);
   QProgressBar* prgCopy() const { return m_copyProgress; }
+  QLabel* lblCopy() const { return m_copyFile; }
   QLabel* lblGood() const { return m_goodText; }
   QLabel* lblBad() const { return m_badText; }
   static constexpr const char* kCopyCaption = "Copying Files";
@@ -87,4 +89,6 @@ private:
   QLabel* m_goodText = nullptr;
   QLabel* m_badText = nullptr;
   bool m_copying = false;
+  // The servers the copy may download from; Cancel stops their downloads too.
+  QList<TNetInstallLocation*> m_locations;
 };

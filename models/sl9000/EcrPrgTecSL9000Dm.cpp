@@ -4,6 +4,7 @@
 #include "framework/ObjPerst.h"
 #include "platform/Waits.h"
 #include "platform/db/Table.h"
+#include "tec/program/EcrPrgTecDmTable.h"
 
 TW_DEFINE_CLASS(tEcrPrgTecSL9000, tEcrPrgTec)
 TW_DEFINE_CLASS(tEcrPrgTecSL9000DateTime, tEcrPrgTecSL9000)
@@ -74,6 +75,14 @@ TSL9000TableDesc SL9000TableNamed(const char* name, const char* send, const char
 const TSL9000TableDesc& tEcrPrgTecSL9000::Desc() const {
   static const TSL9000TableDesc empty;
   return empty;
+}
+
+const TEcrMaintenanceFormClass* tEcrPrgTecSL9000::GetMntFrmClass() const {
+  return Desc().mntForm.isEmpty() ? nullptr : TecMntFormClass(Desc().mntForm);
+}
+
+const TEcrFormClass* tEcrPrgTecSL9000::GetDtlFrmClass() const {
+  return TecFormClass(Desc().dtlForm);
 }
 
 int tEcrPrgTecSL9000::RecordsInFrame(const TEcrBlock& block, int32_t length) {
@@ -196,6 +205,7 @@ const TSL9000TableDesc& tEcrPrgTecSL9000DateTime::TableDesc() {
     TSL9000TableDesc d = SL9000TableNamed("Date/Time", "710", "840", 12, 1, {EcrPrgSend, EcrPrgReceive, EcrPrgMaint});
     d.table = ShortFields({"Year", "Month", "Day", "Hour", "Minute", "Second", "Computer"});
     d.record = kClockRecord;
+    d.mntForm = QStringLiteral("TfrmEcrPrgTecSL9000DateTime");
     return d;
   }();
   return desc;
@@ -243,6 +253,7 @@ const TSL9000TableDesc& tEcrPrgTecSL9000NumOfPLU::TableDesc() {
     d.table.AddIndex(QStringLiteral(""), {QStringLiteral("Status")});
     d.record = {{"Status", 0, 1}, {"NumOfPLUExisting", 1, 6}, {"NumOfPLULeft", 7, 6}};
     d.defaultRows = 1;
+    d.mntForm = QStringLiteral("TfrmEcrPrgTecSL9000NumOfPLU");
     return d;
   }();
   return desc;

@@ -43,6 +43,10 @@ struct TSL9000TableDesc {
   std::function<QVariantList(int)> defaultRow;
   // The rows a send takes at most, in row order; 0 for every row.
   int sentRows = 0;
+  // The windows of the table by their class names: the editor Maintain
+  // opens and the record form its grid's "&Detail" opens; empty for none.
+  QString mntForm;
+  QString dtlForm;
 };
 
 // The base of every program table of the SL9000 scale. Its send block is
@@ -80,6 +84,9 @@ public:
   int16_t GetMaxRecsInBlk() const override { return static_cast<int16_t>(Desc().maxRecs); }
   tEcrPrgCapSet GetPrgCapSet() const override { return Desc().caps; }
   TTableDef GetTableDef() const override { return Desc().table; }
+  // By the description's names, as far as a forms library made them known.
+  const TEcrMaintenanceFormClass* GetMntFrmClass() const override;
+  const TEcrFormClass* GetDtlFrmClass() const override;
 
   // Up to MaxRecsInBlk rows into the block from offset 0; length 0 when no
   // row is left. A row that does not pack fails the whole send file
@@ -196,8 +203,9 @@ public:
 
   // The sale price in cents of PLU on the model's sale lists active at Now,
   // or -1. A list's items are lines: the count, then per item its PLU
-  // number, its name, its price and its sale price after one leading
-  // character; an item without its sale-price line has none. EConvertError
+  // number, its name, its price and its sale price in currency format (its
+  // sign before or after the amount); an item without its sale-price line
+  // has none. EConvertError
   // for a sale price that is not a plain decimal amount.
   int64_t SalePriceCents(int64_t plu, const QDateTime& now);
   // Whether PLU is an item of a sale list active at Now.

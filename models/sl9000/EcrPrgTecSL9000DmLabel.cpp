@@ -62,6 +62,8 @@ const TSL9000TableDesc& tEcrPrgTecSL9000Ingredient::TableDesc() {
     d.defaultRow = [](int) -> QVariantList {
       return {1, 1, 1, 1, QStringLiteral("PLU NO. 000001___________________Ingredient Line No.01"), 0};
     };
+    d.mntForm = QStringLiteral("TFrmEcrPrgMntGrd");
+    d.dtlForm = QStringLiteral("TfrmEcrPrgTecSL9000Ingredient");
     return d;
   }();
   return desc;
@@ -105,6 +107,8 @@ const TSL9000TableDesc& tEcrPrgTecSL9000Nutrition::TableDesc() {
       for (int i = 0; i < 14; ++i) row << 0;
       return row;
     };
+    d.mntForm = QStringLiteral("TFrmEcrPrgMntGrd");
+    d.dtlForm = QStringLiteral("TfrmEcrPrgTecSL9000Nutrition");
     return d;
   }();
   return desc;
@@ -131,6 +135,7 @@ const TSL9000TableDesc& tEcrPrgTecSL9000SpeedKey::TableDesc() {
       return {n, key, function ? 1 : 0, 0, title, 0xFFFFFF, QStringLiteral("Arial"), 0, 8, false, false, false, false, QVariant()};
     };
     d.sentRows = kSpeedKeysSent;
+    d.mntForm = QStringLiteral("TfrmEcrPrgTecSL9000SpeedKey");
     return d;
   }();
   return desc;
@@ -165,6 +170,8 @@ const TSL9000TableDesc& tEcrPrgTecSL9000Vendor::TableDesc() {
     d.defaultRow = [](int n) -> QVariantList {
       return {n - 1, QStringLiteral("Vendor%1").arg(n - 1, 2, 10, QLatin1Char('0'))};
     };
+    d.mntForm = QStringLiteral("TFrmEcrPrgMntGrd");
+    d.dtlForm = QStringLiteral("TfrmEcrPrgTecSL9000Vendor");
     return d;
   }();
   return desc;

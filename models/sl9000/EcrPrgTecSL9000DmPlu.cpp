@@ -69,6 +69,9 @@ TTableDef PluTable(int recSize) {
 TSL9000TableDesc PluDesc(const char* name, int recSize, tEcrPrgCapSet caps) {
   TSL9000TableDesc d = SL9000TableNamed(name, "721", "880", recSize, 1, caps);
   d.table = PluTable(recSize);
+  const QString rom = recSize >= kPluV28Size ? QStringLiteral("V28") : recSize >= kPluV23Size ? QStringLiteral("V23") : QString();
+  d.mntForm = QStringLiteral("TfrmEcrPrgTecSL9000Plu%1Grd").arg(rom);
+  d.dtlForm = QStringLiteral("TfrmEcrPrgTecSL9000PLU%1").arg(rom);
   d.record = kPluV10Record;
   if (recSize >= kPluV23Size)
     d.record.push_back({"Percent_Tare", 170, 3, TSL9000RecordField::Number, SL9000Codec::kPercent});
@@ -140,6 +143,8 @@ const TSL9000TableDesc& tEcrPrgTecSL9000PLUSale::TableDesc() {
     d.table.AddField(QStringLiteral("List End Date"), TFieldType::Timestamp);
     d.table.AddField(QStringLiteral("List Items"), TFieldType::Binary);
     d.table.AddIndex(QString(), {QStringLiteral("List Num")});
+    d.mntForm = QStringLiteral("TFrmEcrPrgMntGrd");
+    d.dtlForm = QStringLiteral("TfrmEcrPrgTecSL9000PLUSale");
     return d;
   }();
   return desc;
@@ -208,7 +213,13 @@ int64_t tEcrPrgTecSL9000PLU::SalePriceCents(int64_t plu, const QDateTime& now) {
   // An item cut short has no sale price.
   FindSaleItem(plu, now, [&cents](const QStringList& lines, qsizetype k) {
     if (k + 3 >= lines.size()) return false;
-    cents = CentsCut(lines.at(k + 3).mid(1));
+    // The sale price is the list's currency text: its sign stands before or
+    // after the amount, as the locale that wrote it puts it.
+    QString price = lines.at(k + 3).trimmed();
+    auto sign = [](QChar c) { return !c.isDigit() && c != u'.'; };
+    while (!price.isEmpty() && sign(price.front())) price.remove(0, 1);
+    while (!price.isEmpty() && sign(price.back())) price.chop(1);
+    cents = CentsCut(price);
     return true;
   });
   return cents;

@@ -46,7 +46,9 @@ QByteArray TecPluListingText(TTable& table, int layout, bool headers, const TTec
     static const char* const kHeaders[] = {R"("AutoNum","PLU Num","PLU Name","Price 1")",
                                            R"("PLU Num","PLU Name","Price 1")",
                                            R"("PLU Num","PLU Name","Price 1","Dept Num")"};
-    lines << (shape.headers.size() == 3 ? shape.headers.at(layout) : QString(QLatin1StringView(kHeaders[layout])));
+    QString header = shape.headers.size() == 3 ? shape.headers.at(layout) : QString(QLatin1StringView(kHeaders[layout]));
+    if (!shape.upc.isEmpty()) header.replace(QStringLiteral(R"("PLU Num",)"), QStringLiteral(R"("PLU Num","UPC Num",)"));
+    lines << header;
   }
   int number = 0;
   for (table.First(); !table.Eof(); table.Next()) {
@@ -59,8 +61,9 @@ QByteArray TecPluListingText(TTable& table, int layout, bool headers, const TTec
     }
     QStringList values;
     if (layout == 0) values << QString::number(number);
-    values << CodeText(table.FieldByName(shape.code))
-           << Quoted(table.FieldByName(shape.name).AsString())
+    values << CodeText(table.FieldByName(shape.code));
+    if (!shape.upc.isEmpty()) values << CodeText(table.FieldByName(shape.upc));
+    values << Quoted(table.FieldByName(shape.name).AsString())
            << PriceText(table.FieldByName(shape.price));
     if (layout == 2) values << QString::number(table.FieldByName(shape.dept).AsLargeInt());
     lines << values.join(u',');

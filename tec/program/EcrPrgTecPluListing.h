@@ -16,6 +16,8 @@ struct TTecPluListingShape {
   QString name = QStringLiteral("PLU Name");
   // The header lines of layouts 0 to 2 where a model names its columns otherwise.
   QStringList headers;
+  // A second code ("UPC Num") after the PLU's, in layouts 0 to 2; none when empty.
+  QString upc;
 };
 
 // The PLU list as the "&Listing Export" of a TEC PLU grid writes it: comma

@@ -6,7 +6,10 @@
 
 #include "ArchiveTestSupport.h"
 #include "installer/DataDivide.h"
+#include "installer/FileContainer.h"
 #include "installer/Install.h"
+#include "installer/InstallScript.h"
+#include "support/RootVariable.h"
 #include "support/TempDir.h"
 
 using namespace ArchiveTest;
@@ -161,6 +164,37 @@ TEST(DataDivideListing, PassesOverTheDotEntriesByNameWhereverTheyStand) {
   QStringList listed = DataDivide::ListFolder(dir.path());
   listed.sort();
   EXPECT_EQ(listed, QStringList({"one", "two"}));
+}
+
+// A group that notes each time a finishing run completes it.
+class TResumedGroup : public TInstallFileGroup {
+public:
+  using TInstallFileGroup::TInstallFileGroup;
+  void ResumeAfterReboot() override { ++Resumed; }
+  int Resumed = 0;
+};
+
+TEST(ResumeUnfinished, CompletesTheNamedObjectsDeletesTheNamedFilesAndStopsAtABadLine) {
+  TestTempDir dir;
+  TRootVariable root{dir.path()};
+  TInstallScript script;
+  TResumedGroup& labels = script.Make<TResumedGroup>("Labels");
+  TResumedGroup& other = script.Make<TResumedGroup>("Other");
+  WriteFile(dir.file("move.sh"), "mv");
+  WriteFile(dir.file("keep.sh"), "mv");
+  ResumeUnfinished(script, {"labels;0", "LABELS;0", "Nobody;0", dir.file("move.sh") + ";1", dir.file("keep.sh") + ";2",
+                            dir.file("missing.sh") + ";1"});
+  EXPECT_EQ(labels.Resumed, 2);
+  EXPECT_EQ(other.Resumed, 0);
+  EXPECT_FALSE(QFile::exists(dir.file("move.sh")));
+  EXPECT_TRUE(QFile::exists(dir.file("keep.sh")));
+  try {
+    ResumeUnfinished(script, {"Other;0", "Labels;x", "Other;0"});
+    ADD_FAILURE();
+  } catch (const IEInstall& e) {
+    EXPECT_EQ(e.Message(), "There is an invalid entry for the unfinished install list Labels;x");
+  }
+  EXPECT_EQ(other.Resumed, 1);  // the lines before the bad one were done, none after it
 }
 
 }  // namespace

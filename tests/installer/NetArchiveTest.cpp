@@ -1,17 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
-
-#include "ArchiveTestSupport.h"
-#include "LoopbackServer.h"
-#include "installer/FileContainer.h"
-#include "installer/InstallFile.h"
+#include "NetTestSupport.h"
 #include "installer/InstallRegistration.h"
-#include "installer/InstallScript.h"
 #include "installer/NetArchive.h"
 #include "installer/RegistryRoutines.h"
-#include "support/RootVariable.h"
-#include "support/TempDir.h"
 
 using namespace ArchiveTest;
 
@@ -19,16 +11,11 @@ namespace {
 
 // A driver's stand-in with a local group and a group whose archive lies on a
 // server on the loopback address.
-class NetArchiveTest : public ::testing::Test {
+class NetArchiveTest : public NetSourceFixture {
 protected:
   NetArchiveTest() {
-    WriteFile(dir.file("src/Tillward"), Noise(30000, 1));
-    WriteFile(dir.file("src/labels.dat"), Noise(40000, 2));
-    location.LoginInformation.Hostname = "127.0.0.1";
-    location.LoginInformation.Port = server.Port();
-    location.LoginInformation.Directory = "pub\\setup";
-    location.LoginInformation.Secure = false;  // the loopback server speaks plain HTTP
     script.SetDriver(&top, "Tillward");
+    script.SetDistributeType(TDistributeType::dtTraditionalNet);
     top.NetLocation = &location;
     top.SetArchiveFile(dir.file("dist/files.1"));
     top.SetDestDir(dir.file("Program"));
@@ -37,33 +24,17 @@ protected:
       group->SetDestDirType(&script.Specifier(TStandardPath::psContainerDestDir));
     }
     net.Net = true;
-    AddFile(program, local, "Tillward");
-    AddFile(labels, net, "labels.dat");
+    AddFile(script, program, local, "Tillward");
+    AddFile(script, labels, net, "labels.dat");
     top.Compress();
     server.Answers["/pub/setup/NetGroup.1"] = TLoopbackServer::Answer("200 OK", ReadFile(NetBuilt()));
     script.SetNetManifest(TNetManifest::Parse(ReadFile(dir.file("dist/netfiles.lst"))));
     script.SetInstallKey(InstallRegistration::Find(dir.file("dist/files.1"), true, QDateTime::currentDateTime()));
   }
-  void AddFile(TInstallFile& file, TFileContainer& group, const QString& name) {
-    file.SetContainer(&group);
-    file.SetIncludeFromDir(dir.file("src"));
-    file.SetFileName(name);
-    file.SetDestDirType(&script.Specifier(TStandardPath::psContainerDestDir));
-  }
   QString NetBuilt() const { return dir.file("dist/127.0.0.1/pubsetup/NetGroup.1"); }
   QString Recorded() const {
     return ReadRegistryString(rkLocalMachine, script.InstallKey() + "\\NetGroup", "LocalFile", {});
   }
-  QStringList Downloads() const {
-    return QDir(dir.file("tmp")).entryList({"tillsetup-*"}, QDir::Files);
-  }
-
-  TestTempDir dir;
-  TRootVariable root{dir.path()};
-  TEnvVariable tmp{"TMPDIR", dir.file("tmp")};
-  bool madeTmp = QDir().mkpath(dir.file("tmp"));
-  TLoopbackServer server;
-  TNetInstallLocation location;
   TInstallScript script;
   TInstallFileGroup& top = script.Make<TInstallFileGroup>("Install");
   TInstallFileGroup& local = script.Make<TInstallFileGroup>("LocalGroup");

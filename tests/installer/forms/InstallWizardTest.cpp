@@ -5,6 +5,7 @@
 #include "installer/Install.h"
 #include "installer/InstallFile.h"
 #include "installer/InstallScript.h"
+#include "installer/NetInstallLocation.h"
 #include "platform/Messages.h"
 #include "platform/db/DbAliases.h"
 #include "../ArchiveTestSupport.h"
@@ -126,6 +127,24 @@ TEST_F(InstallWizardTest, AFailedOrCancelledCopyEndsOnTheBadInstallPage) {
   }));
   EXPECT_TRUE(script.SharedArchive().Abort);
   EXPECT_TRUE(wizard.isVisible());  // Cancel stopped the copy, not the window
+  EXPECT_TRUE(wizard.lblBad()->text().contains("Installation aborted by the user"));
+}
+
+TEST_F(InstallWizardTest, ADownloadShowsOnTheCopyPageAndCancelStopsIt) {
+  TNetInstallLocation location;
+  install.NetLocation = &location;
+  bool stopped = false;
+  EXPECT_FALSE(wizard.Copy([&] {
+    location.OnDataReceived("Labels.1", 8192, 30000, 40000);
+    EXPECT_EQ(wizard.lblCopy()->text(), "Downloading Labels.1");
+    EXPECT_EQ(wizard.prgCopy()->value(), 75);
+    QTest::mouseClick(wizard.CancelBtn(), Qt::LeftButton);
+    stopped = location.Abort;
+    throw EAIUserAbort();  // as the download ends once it sees the flag
+  }));
+  EXPECT_TRUE(stopped);
+  EXPECT_FALSE(location.Abort);  // a later run starts afresh
+  EXPECT_FALSE(location.OnDataReceived);
   EXPECT_TRUE(wizard.lblBad()->text().contains("Installation aborted by the user"));
 }
 

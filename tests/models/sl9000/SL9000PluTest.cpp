@@ -168,6 +168,7 @@ TEST_F(SL9000PluTest, AnActiveSaleListSendsItsPriceCutAndDatesThePluPastTheSend)
       {"cut, not rounded", kPluNow.addDays(-1), kPluNow.addDays(1), "2\n45\nPEARS\n$1.00\n$0.50\n7\nAPPLES\n$12.34\n$9.999",
        "000999"},
       {"exact decimals", kPluNow.addDays(-1), kPluNow.addDays(1), "1\n7\nAPPLES\n$12.34\n$0.29", "000029"},
+      {"the sign after the amount", kPluNow.addDays(-1), kPluNow.addDays(1), "1\n7\nAPPLES\n12.34 $\n2.50 $", "000250"},
       {"a list that begins and ends now", kPluNow, kPluNow, "1\n7\nAPPLES\n$12.34\n$5", "000500"},
       {"a list that ended a second ago", kPluNow.addDays(-1), before, "1\n7\nAPPLES\n$12.34\n$9.99", "001234"},
       {"an item without its sale price", kPluNow.addDays(-1), kPluNow.addDays(1), "1\n7\nAPPLES\n$12.34", "001234"},

@@ -95,7 +95,11 @@ void SetTecFamilyNewPlu(TTecPluModel model, TTable& table, const QString& fs1650
 }
 
 TfrmEcrPrgTecFamilyPluGrd::TfrmEcrPrgTecFamilyPluGrd(TTecPluModel model, QWidget* parent)
-    : TfrmEcrPrgTecPluGrd(parent), m_model(model) {
+    : TfrmEcrPrgTecFamilyPluGrd(model, kPluCode, QStringLiteral("PLU Name"), parent) {}
+
+TfrmEcrPrgTecFamilyPluGrd::TfrmEcrPrgTecFamilyPluGrd(TTecPluModel model, const QString& codeField,
+                                                     const QString& nameField, QWidget* parent)
+    : TfrmEcrPrgTecPluGrd(codeField, nameField, parent), m_model(model) {
   lblPLUNum()->setText(QStringLiteral("PLU Code"));
   lblDesc()->setText(QStringLiteral("PLU Name"));
   if (model != TTecPluModel::Fs1450) {

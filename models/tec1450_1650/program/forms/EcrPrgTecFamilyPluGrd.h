@@ -20,6 +20,8 @@ class TfrmEcrPrgTecFamilyPluGrd : public TfrmEcrPrgTecPluGrd {
 
 public:
   TfrmEcrPrgTecFamilyPluGrd(TTecPluModel model, QWidget* parent = nullptr);
+  // A model whose PLU table names the code and the name otherwise.
+  TfrmEcrPrgTecFamilyPluGrd(TTecPluModel model, const QString& codeField, const QString& nameField, QWidget* parent);
 
   TTecPluModel Model() const { return m_model; }
   QPushButton* btnVerify() const { return m_verify; }
