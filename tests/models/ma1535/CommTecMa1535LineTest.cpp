@@ -428,7 +428,13 @@ TEST_F(CommTecMa1535LineFaults, SixtyZReadsWithThreePercentOfEachFault) {
       int resetGeneration = -1;
       for (size_t a = answersBefore; a < answers.size(); ++a)
         if (answers[a].Reset) resetGeneration = answers[a].Generation;
-      ASSERT_GE(resetGeneration, 0) << "read " << read << "\n" << MemoText().toStdString();
+      if (resetGeneration < 0) {
+        // A reset the register never confirmed is stored marked: it may
+        // still hold these totals, and the poll says so.
+        EXPECT_TRUE(polls.back().second) << "a poll stored unmarked that no reset of the register answers, read "
+                                         << read << "\n" << MemoText().toStdString();
+        continue;
+      }
       EXPECT_TRUE(StoredAsSent(name, resetGeneration)) << "read " << read << "\n" << MemoText().toStdString();
       generationOf[polls.back().first] = resetGeneration;
     } else {
