@@ -162,7 +162,11 @@ void TdmCommTecMa1535::TakeBlock(int later, const QString& what) {
     // the work file already and goes in once; it is continued again only
     // when the register cannot have taken the first continue.
     AppendToLog(QStringLiteral("R"));
-    if (!RetryStep()) return;
+    // Only a block it says again on its own is a retry. One said again for
+    // a NAK was asked for, and the NAK counts against its own limit: the
+    // asking after a lost continue (two answers on the block) would
+    // otherwise leave one repeat to spare for a slow PC.
+    if (!answersNak && !RetryStep()) return;
     if (answersNak && m_sentSinceNak > 0) {
       // It was on this block when it heard the NAK, and the continues sent
       // after the NAK are yet to come.

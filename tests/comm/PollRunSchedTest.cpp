@@ -33,16 +33,25 @@ namespace sim = TecSimModels;
 
 class PollRunSchedTest : public ::testing::Test {
 protected:
+  static constexpr double kTimeScale = 0.5;
+
   PollRunSchedTest() {
     RegisterPollRunClasses();
     // Three lines at once in one process: the link's waits keep room for
     // the simulated registers, which answer on the same event loop.
-    TdmCommTec::SetTimeScale(0.5);
+    TdmCommTec::SetTimeScale(kTimeScale);
     TRegistry registry(TRegRoot::LocalMachine);
     if (registry.OpenKey(QStringLiteral("Software\\Borland\\Database Engine"), true))
       registry.WriteString(QStringLiteral("DLLPath"),
                            QFileInfo(QString::fromLocal8Bit(TW_COMM_TBLSCN_LIBRARY)).absolutePath());
-    for (TTecSim& register_ : registers) sim::Serve(register_, TTecSimModel::Fs1450);
+    for (TTecSim& register_ : registers) {
+      sim::Serve(register_, TTecSimModel::Fs1450);
+      // A register waits for the PC's acknowledgement on the link's time,
+      // not a fixed 300 ms: one line's store may hold the event loop that
+      // long on a loaded machine, and a register that gives its answer up
+      // fails a poll that was sound.
+      register_.SetAckWaitMs(static_cast<int>(3000 * kTimeScale));
+    }
   }
   ~PollRunSchedTest() override {
     TdmCommTec::SetTimeScale(1);

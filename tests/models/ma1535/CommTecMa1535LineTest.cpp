@@ -172,6 +172,8 @@ TEST_F(CommTecMa1535Line, ALostOrRepeatedPacketIsTakenOnce) {
     const char* what;
     TFault fault;
     int skip;
+    // How long the register waits for the PC before it says a packet again.
+    int ackWaitMs = 300;
   };
   const Case cases[] = {
       {"a block lost", TFault::LostAnswer, 3},
@@ -179,12 +181,16 @@ TEST_F(CommTecMa1535Line, ALostOrRepeatedPacketIsTakenOnce) {
       {"the continue of the first block lost: the register says the first block again", TFault::DropFrame, 1},
       {"a continue lost: the register says the block again", TFault::DropFrame, 4},
       {"the continue of the last of 24 blocks lost", TFault::DropFrame, 24},
+      // The PC answers slower than the register waits: the register says
+      // the block again on its own between the answers to the PC's NAKs.
+      {"the continue of the last of 24 blocks lost behind a slow PC", TFault::DropFrame, 24, 150},
       {"a block said twice", TFault::RepeatAnswer, 2},
       {"a block late", TFault::Late, 2},
   };
   for (const Case& c : cases) {
     NewModule();
     sim.ClearFaults();
+    sim.SetAckWaitMs(c.ackWaitMs);
     sim.Inject(c.fault, 1, c.skip);
     ASSERT_EQ(ReadReport("tEcrRptTecMa1535Hourly", 0), MpmSuccessfull) << c.what << "\n" << MemoText().toStdString();
     EXPECT_EQ(sim.FaultsMade(c.fault), 1) << c.what;
@@ -455,7 +461,13 @@ TEST_F(CommTecMa1535LineFaults, SixtyZReadsWithThreePercentOfEachFault) {
       int resetGeneration = -1;
       for (size_t a = answersBefore; a < answers.size(); ++a)
         if (answers[a].Reset) resetGeneration = answers[a].Generation;
-      ASSERT_GE(resetGeneration, 0) << "read " << read << "\n" << MemoText().toStdString();
+      if (resetGeneration < 0) {
+        // A reset the register never confirmed is stored marked: it may
+        // still hold these totals, and the poll says so.
+        EXPECT_TRUE(polls.back().second) << "a poll stored unmarked that no reset of the register answers, read "
+                                         << read << "\n" << MemoText().toStdString();
+        continue;
+      }
       EXPECT_TRUE(StoredAsSent(name, resetGeneration)) << "read " << read << "\n" << MemoText().toStdString();
       generationOf[polls.back().first] = resetGeneration;
     } else {
