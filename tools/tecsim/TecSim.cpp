@@ -197,35 +197,28 @@ std::vector<QByteArray> TTecSim::DefaultReport(const TRequest& request, int zCou
 
 void TTecSim::SetFaultRate(double rate, unsigned seed) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  for (double& r : m_rates) r = rate;
-  m_random.seed(seed);
+  for (int k = 0; k < kFaultKinds; ++k) m_faults.SetRate(k, rate);
+  m_faults.Seed(seed);
 }
 
 void TTecSim::SetFaultRate(TFault kind, double rate) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_rates[static_cast<int>(kind)] = rate;
+  m_faults.SetRate(static_cast<int>(kind), rate);
 }
 
 void TTecSim::Inject(TFault kind, int count, int skip) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_injected[static_cast<int>(kind)] += count;
-  m_skip[static_cast<int>(kind)] = skip;
+  m_faults.Inject(static_cast<int>(kind), count, skip);
 }
 
 void TTecSim::ClearFaults() {
   std::lock_guard<std::mutex> lock(m_mutex);
-  for (int k = 0; k < kFaultKinds; ++k) {
-    m_rates[k] = 0;
-    m_injected[k] = 0;
-    m_skip[k] = 0;
-    m_made[k] = 0;
-  }
+  m_faults.Clear();
 }
 
 void TTecSim::ClearInjected() {
   std::lock_guard<std::mutex> lock(m_mutex);
-  for (int& n : m_injected) n = 0;
-  for (int& n : m_skip) n = 0;
+  m_faults.ClearInjected();
 }
 
 void TTecSim::SilenceAfterFrames(int frames) {
@@ -246,7 +239,7 @@ void TTecSim::SetAckWaitMs(int ms) {
 
 int TTecSim::FaultsMade(TFault kind) const {
   std::lock_guard<std::mutex> lock(m_mutex);
-  return m_made[static_cast<int>(kind)];
+  return m_faults.Made(static_cast<int>(kind));
 }
 
 int TTecSim::ZCounter() const {
@@ -272,21 +265,7 @@ void TTecSim::ClearRecord() {
 }
 
 bool TTecSim::Fault(TFault kind) {
-  const int k = static_cast<int>(kind);
-  if (m_injected[k] > 0) {
-    if (m_skip[k] > 0) {
-      --m_skip[k];
-      return false;
-    }
-    --m_injected[k];
-    ++m_made[k];
-    return true;
-  }
-  if (m_rates[k] > 0 && std::uniform_real_distribution<double>(0, 1)(m_random) < m_rates[k]) {
-    ++m_made[k];
-    return true;
-  }
-  return false;
+  return m_faults.Draw(static_cast<int>(kind));
 }
 
 void TTecSim::Write(const QByteArray& bytes, int delayMs) {

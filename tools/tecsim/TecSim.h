@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/ptypeer/PtyPeer.h"
+#include "tools/tecsim/TecSimFaults.h"
 
 // A simulated TEC register on the far end of a pseudo-terminal: it speaks the
 // register's side of the block link (select and poll, frames with their check
@@ -206,13 +207,9 @@ private:
   std::vector<TReceived> m_received;
   bool m_receiving = false;
   int m_lastDataBlock = -1;
-  std::mt19937 m_random{1};
-  double m_rates[kFaultKinds] = {};
-  int m_injected[kFaultKinds] = {};
-  int m_skip[kFaultKinds] = {};
+  TTecSimFaults<kFaultKinds> m_faults;
   int m_silenceAfter = -1;
   bool m_silent = false;
-  int m_made[kFaultKinds] = {};
   int m_stallMs = 700;
   int m_ackWaitMs = 300;
   // The acknowledgement wait: when it runs out, and how often the register has asked again.

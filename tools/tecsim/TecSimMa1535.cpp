@@ -112,29 +112,28 @@ void TTecSimMa1535::ServeMa1535() {
 
 void TTecSimMa1535::SetFaultRate(double rate, unsigned seed) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  for (double& r : m_rates) r = rate;
-  m_random.seed(seed);
+  for (int k = 0; k < kFaultKinds; ++k) m_faults.SetRate(k, rate);
+  m_faults.Seed(seed);
 }
 
 void TTecSimMa1535::SetFaultRate(TFault kind, double rate) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_rates[static_cast<int>(kind)] = rate;
+  m_faults.SetRate(static_cast<int>(kind), rate);
 }
 
 void TTecSimMa1535::Inject(TFault kind, int count, int skip) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_injected[static_cast<int>(kind)] += count;
-  m_skip[static_cast<int>(kind)] = skip;
+  m_faults.Inject(static_cast<int>(kind), count, skip);
 }
 
 void TTecSimMa1535::ClearFaults() {
   std::lock_guard<std::mutex> lock(m_mutex);
-  for (int k = 0; k < kFaultKinds; ++k) m_rates[k] = m_injected[k] = m_skip[k] = m_made[k] = 0;
+  m_faults.Clear();
 }
 
 int TTecSimMa1535::FaultsMade(TFault kind) const {
   std::lock_guard<std::mutex> lock(m_mutex);
-  return m_made[static_cast<int>(kind)];
+  return m_faults.Made(static_cast<int>(kind));
 }
 
 void TTecSimMa1535::SetAckWaitMs(int ms) {
@@ -179,21 +178,7 @@ void TTecSimMa1535::ClearRecord() {
 }
 
 bool TTecSimMa1535::Fault(TFault kind) {
-  const int k = static_cast<int>(kind);
-  if (m_injected[k] > 0) {
-    if (m_skip[k] > 0) {
-      --m_skip[k];
-      return false;
-    }
-    --m_injected[k];
-    ++m_made[k];
-    return true;
-  }
-  if (m_rates[k] > 0 && std::uniform_real_distribution<double>(0, 1)(m_random) < m_rates[k]) {
-    ++m_made[k];
-    return true;
-  }
-  return false;
+  return m_faults.Draw(static_cast<int>(kind));
 }
 
 void TTecSimMa1535::After(int ms, std::function<void()> action) {
@@ -457,7 +442,7 @@ void TTecSimMa1535::WriteOut(const QByteArray& bytes, bool faults) {
   if (faults && Fault(TFault::LostAnswer)) return;
   QByteArray out = bytes;
   if (faults && Fault(TFault::BadCheck)) {
-    const auto at = static_cast<qsizetype>(std::uniform_int_distribution<int>(0, static_cast<int>(out.size()) - 1)(m_random));
+    const auto at = static_cast<qsizetype>(std::uniform_int_distribution<int>(0, static_cast<int>(out.size()) - 1)(m_faults.Random()));
     out[at] = static_cast<char>(out.at(at) ^ 0x5A);
   }
   const int delay = faults && Fault(TFault::Late) ? m_lateMs : 0;

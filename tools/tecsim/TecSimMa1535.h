@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/ptypeer/PtyPeer.h"
+#include "tools/tecsim/TecSimFaults.h"
 
 // A simulated Ma1535 register on the far end of a pseudo-terminal. It speaks
 // the register's side of the Ma1535 packet link: a read request is answered
@@ -154,11 +155,7 @@ private:
   std::vector<TAnswer> m_answers;
   std::vector<TReceived> m_received;
 
-  std::mt19937 m_random{1};
-  double m_rates[kFaultKinds] = {};
-  int m_injected[kFaultKinds] = {};
-  int m_skip[kFaultKinds] = {};
-  int m_made[kFaultKinds] = {};
+  TTecSimFaults<kFaultKinds> m_faults;
   int m_ackWaitMs = 300;
   int m_lateMs = 700;
   uint64_t m_ackSerial = 0;

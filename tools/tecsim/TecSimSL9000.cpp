@@ -176,29 +176,28 @@ void TSL9000Sim::ClearRecord() {
 
 void TSL9000Sim::SetFaultRate(double rate, unsigned seed) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  for (TFault kind : kLineFaults) m_rates[static_cast<int>(kind)] = rate;
-  m_random.seed(seed);
+  for (TFault kind : kLineFaults) m_faults.SetRate(static_cast<int>(kind), rate);
+  m_faults.Seed(seed);
 }
 
 void TSL9000Sim::SetFaultRate(TFault kind, double rate) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_rates[static_cast<int>(kind)] = rate;
+  m_faults.SetRate(static_cast<int>(kind), rate);
 }
 
 void TSL9000Sim::Inject(TFault kind, int count, int skip) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_injected[static_cast<int>(kind)] += count;
-  m_skip[static_cast<int>(kind)] = skip;
+  m_faults.Inject(static_cast<int>(kind), count, skip);
 }
 
 void TSL9000Sim::ClearFaults() {
   std::lock_guard<std::mutex> lock(m_mutex);
-  for (int k = 0; k < kFaultKinds; ++k) m_rates[k] = m_injected[k] = m_skip[k] = m_made[k] = 0;
+  m_faults.Clear();
 }
 
 int TSL9000Sim::FaultsMade(TFault kind) const {
   std::lock_guard<std::mutex> lock(m_mutex);
-  return m_made[static_cast<int>(kind)];
+  return m_faults.Made(static_cast<int>(kind));
 }
 
 void TSL9000Sim::SetStallMs(int ms) {
@@ -207,21 +206,7 @@ void TSL9000Sim::SetStallMs(int ms) {
 }
 
 bool TSL9000Sim::Fault(TFault kind) {
-  const int k = static_cast<int>(kind);
-  if (m_injected[k] > 0) {
-    if (m_skip[k] > 0) {
-      --m_skip[k];
-      return false;
-    }
-    --m_injected[k];
-    ++m_made[k];
-    return true;
-  }
-  if (m_rates[k] > 0 && std::uniform_real_distribution<double>(0, 1)(m_random) < m_rates[k]) {
-    ++m_made[k];
-    return true;
-  }
-  return false;
+  return m_faults.Draw(static_cast<int>(kind));
 }
 
 // --- what the PC sends ---

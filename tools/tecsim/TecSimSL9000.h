@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/ptypeer/PtyPeer.h"
+#include "tools/tecsim/TecSimFaults.h"
 
 // A simulated SL9000 scale of one ROM version on the far end of a
 // pseudo-terminal. It speaks the scale's side of its link: it answers the
@@ -159,10 +160,6 @@ private:
   int m_stopPlu = 0;
   int m_stopDept = 0;
   int m_stopTimes = 0;
-  std::mt19937 m_random{1};
-  double m_rates[kFaultKinds] = {};
-  int m_injected[kFaultKinds] = {};
-  int m_skip[kFaultKinds] = {};
-  int m_made[kFaultKinds] = {};
+  TTecSimFaults<kFaultKinds> m_faults;
   int m_stallMs = 700;
 };
